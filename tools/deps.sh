@@ -46,5 +46,5 @@ ambrel_build() {
     cmake --preset "$preset" -S "$ambrel_root" >/dev/null || ambrel_fail "configuring $preset failed"
   fi
   ambrel_say "building $preset"
-  cmake --build --preset "$preset" || ambrel_fail "building $preset failed"
+  cmake --build --preset "$preset" ${AMBREL_JOBS:+-j "$AMBREL_JOBS"} || ambrel_fail "building $preset failed"
 }

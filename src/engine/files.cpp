@@ -1,0 +1,126 @@
+#include "engine/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace ambrel {
+namespace {
+
+FileError FromErrno(int err) {
+  FileError e;
+  e.message = std::strerror(err);
+  e.noSpace = err == ENOSPC || err == EDQUOT;
+  e.notFound = err == ENOENT;
+  return e;
+}
+
+template <class T>
+FileResult<T> ReadAll(const std::string& path) {
+  FileResult<T> r;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    r.error = FromErrno(errno);
+    return r;
+  }
+  T data;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      r.error = FromErrno(errno);
+      ::close(fd);
+      return r;
+    }
+    if (n == 0) break;
+    data.insert(data.end(), buffer, buffer + n);
+  }
+  ::close(fd);
+  r.value = std::move(data);
+  return r;
+}
+
+}  // namespace
+
+FileResult<std::string> Files::ReadText(const std::string& path) { return ReadAll<std::string>(path); }
+FileResult<std::vector<uint8_t>> Files::ReadBytes(const std::string& path) {
+  return ReadAll<std::vector<uint8_t>>(path);
+}
+
+std::optional<FileError> Files::WriteAtomic(const std::string& path, std::string_view data) {
+  const std::string temp = path + "._new";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return FromErrno(errno);
+  const char* p = data.data();
+  std::size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      FileError e = FromErrno(errno);
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return e;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    FileError e = FromErrno(errno);
+    ::unlink(temp.c_str());
+    return e;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    FileError e = FromErrno(errno);
+    ::unlink(temp.c_str());
+    return e;
+  }
+  return std::nullopt;
+}
+
+bool Files::Exists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::optional<FileError> Files::Remove(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return FromErrno(errno);
+  return std::nullopt;
+}
+
+std::optional<FileError> Files::Move(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
+  return std::nullopt;
+}
+
+std::optional<FileError> Files::MakeFolders(const std::string& path, bool ownerOnly) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) return FileError{ec.message(), ec.value() == ENOSPC, false};
+  if (ownerOnly) {
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
+    if (ec) return FileError{ec.message(), false, false};
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> Files::List(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace ambrel

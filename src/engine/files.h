@@ -1,0 +1,41 @@
+// Files under the data folder and the shipped content. Every write is atomic: the data goes to
+// PATH + "._new", is flushed and closed, and is then renamed over PATH in one step, so a kill at any
+// moment leaves either the old file or the new one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ambrel {
+
+struct FileError {
+  std::string message;    // what the system said, e.g. "No space left on device"
+  bool noSpace = false;   // the storage is full
+  bool notFound = false;  // the file does not exist
+};
+
+template <class T>
+struct FileResult {
+  std::optional<T> value;
+  FileError error;
+  bool ok() const { return value.has_value(); }
+};
+
+class Files {
+ public:
+  static FileResult<std::string> ReadText(const std::string& path);
+  static FileResult<std::vector<uint8_t>> ReadBytes(const std::string& path);
+  // Writes PATH + "._new" then renames it over PATH. Returns nullopt on success.
+  static std::optional<FileError> WriteAtomic(const std::string& path, std::string_view data);
+  static bool Exists(const std::string& path);
+  static std::optional<FileError> Remove(const std::string& path);  // absent counts as success
+  static std::optional<FileError> Move(const std::string& from, const std::string& to);
+  static std::optional<FileError> MakeFolders(const std::string& path, bool ownerOnly = false);
+  // Names (not paths) of the entries of a folder, sorted; empty when it does not exist.
+  static std::vector<std::string> List(const std::string& folder);
+};
+
+}  // namespace ambrel
