@@ -1,0 +1,46 @@
+// Non-blocking HTTP. A request is sent at once and answered exactly once, on the main thread, in a
+// later frame (during the frame's "input and platform answers" step). Only http and https are spoken,
+// redirects included, and certificates are verified. The game gets one Http from its Application: the
+// real client, or the stand-in server inside the process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ambrel {
+
+struct HttpRequest {
+  std::string method = "GET";  // GET or PUT (POST is accepted too)
+  std::string url;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;
+  double timeoutSeconds = 30;  // 0: no time-out
+};
+
+struct HttpResponse {
+  int status = 0;  // 0 when no answer came
+  std::string body;
+  std::string error;  // transport error ("timeout", "refused", "unsupported scheme", ...), empty when answered
+  bool Answered() const { return error.empty() && status != 0; }
+  bool Ok() const { return error.empty() && status == 200; }
+};
+
+using HttpCallId = uint64_t;
+
+class Http {
+ public:
+  virtual ~Http() = default;
+  // Starts the request; `done` runs once, from Poll, in a later frame.
+  virtual HttpCallId Send(HttpRequest request, std::function<void(HttpResponse)> done) = 0;
+  // Drops the call: its callback never runs.
+  virtual void Cancel(HttpCallId id) = 0;
+  // Delivers the answers that have arrived. The engine calls it once a frame.
+  virtual void Poll() = 0;
+  // Calls still waiting for an answer.
+  virtual int InFlight() const = 0;
+};
+
+}  // namespace ambrel
