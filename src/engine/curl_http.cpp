@@ -70,8 +70,10 @@ class CurlHttp final : public Http {
     HttpCallId id = nextId++;
     Call& call = calls[id];
     call.done = std::move(done);
-    if (!HasHttpScheme(request.url)) call.early.error = "unsupported scheme";
-    else if (!IsKnownMethod(request.method)) call.early.error = "unsupported method";
+    if (!HasHttpScheme(request.url))
+      call.early.error = "unsupported scheme";
+    else if (!IsKnownMethod(request.method))
+      call.early.error = "unsupported method";
     if (!call.early.error.empty()) {
       Log::Warning("HTTP {} {}: {}", request.method, request.url, call.early.error);
       return id;

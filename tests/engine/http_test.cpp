@@ -30,9 +30,8 @@ class LoopbackServer {
     });
     server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-    server.Get("/to_file", [](const httplib::Request&, httplib::Response& res) {
-      res.set_redirect("file:///etc/hostname");
-    });
+    server.Get("/to_file",
+               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
     server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(std::chrono::milliseconds(700));
       res.set_content("late", "text/plain");
@@ -195,8 +194,8 @@ TEST(FakeHttp, AnswersInALaterPollAsScripted) {
   http.AnswerOnce("GET", "https://game/profile", FakeHttp::Failure("timeout", 2));
   std::vector<HttpResponse> got;
   auto keep = [&](HttpResponse r) { got.push_back(std::move(r)); };
-  http.Send(Get("https://game/profile?id=1"), keep);  // the once-rule: fails after two more Polls
-  http.Send(Get("https://game/profile?id=2"), keep);  // the lasting rule
+  http.Send(Get("https://game/profile?id=1"), keep);             // the once-rule: fails after two more Polls
+  http.Send(Get("https://game/profile?id=2"), keep);             // the lasting rule
   http.Send({"PUT", "https://game/profile", {}, "x", 5}, keep);  // no rule for PUT
   EXPECT_TRUE(got.empty());
 
