@@ -1,13 +1,12 @@
 #include "engine/atlas_data.h"
 
-#include <charconv>
-#include <cstdlib>
-#include <nlohmann/json.hpp>
+#include "engine/json_fields.h"
 
 namespace ambrel {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using json_fields::Json;
+using json_fields::Short;
 
 // Both directions walk the same lists below, so a field is named in one place only.
 struct Pivot {
@@ -34,53 +33,14 @@ void SpriteFields(Visit& v, AtlasSprite& s) {
   v("border", s.border, true);
 }
 
-// 0.3f written as a double would print as 0.30000001192092896.
-double Short(float f) {
-  char text[32];
-  auto end = std::to_chars(text, text + sizeof text, f).ptr;
-  *end = 0;
-  return std::strtod(text, nullptr);
-}
-
-struct Writer {
-  Json& j;
-  void operator()(const char* key, const std::string& v) { j[key] = v; }
-  void operator()(const char* key, int v) { j[key] = v; }
-  void operator()(const char* key, bool v) { j[key] = v; }
-  void operator()(const char* key, float v) { j[key] = Short(v); }
+struct Writer : json_fields::Writer {
+  using json_fields::Writer::operator();
   void operator()(const char* key, Pivot& p, bool) { j[key] = Json::array({Short(p.x), Short(p.y)}); }
   void operator()(const char* key, AtlasBorder& b, bool) { j[key] = Json::array({b.left, b.bottom, b.right, b.top}); }
 };
 
-struct Reader {
-  const Json& j;
-  std::string where;
-  std::string error;
-
-  const Json* Member(const char* key, bool optional) {
-    if (!error.empty()) return nullptr;
-    auto it = j.find(key);
-    if (it == j.end()) {
-      if (!optional) error = where + ": missing \"" + key + "\"";
-      return nullptr;
-    }
-    return &*it;
-  }
-  void Fail(const char* key, const char* what) {
-    if (error.empty()) error = where + ": \"" + key + "\" is not " + what;
-  }
-  void operator()(const char* key, std::string& v) {
-    if (auto m = Member(key, false)) m->is_string() ? void(v = m->get<std::string>()) : Fail(key, "a text");
-  }
-  void operator()(const char* key, int& v) {
-    if (auto m = Member(key, false)) m->is_number_integer() ? void(v = m->get<int>()) : Fail(key, "a whole number");
-  }
-  void operator()(const char* key, bool& v) {
-    if (auto m = Member(key, false)) m->is_boolean() ? void(v = m->get<bool>()) : Fail(key, "true or false");
-  }
-  void operator()(const char* key, float& v) {
-    if (auto m = Member(key, false)) m->is_number() ? void(v = m->get<float>()) : Fail(key, "a number");
-  }
+struct Reader : json_fields::Reader {
+  using json_fields::Reader::operator();
   static bool Numbers(const Json& m, size_t count) {
     if (!m.is_array() || m.size() != count) return false;
     for (auto& e : m)
@@ -126,10 +86,11 @@ std::optional<AtlasData> AtlasData::Parse(std::string_view text, std::string* er
     if (error) *error = std::move(message);
     return std::nullopt;
   };
-  Json j = Json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return fail("an atlas is a JSON object");
+  std::optional<Json> parsed = json_fields::ParseObject(text, "atlas", error);
+  if (!parsed) return std::nullopt;
+  const Json& j = *parsed;
   AtlasData atlas;
-  Reader top{j, "atlas", ""};
+  Reader top{{j, "atlas", ""}};
   top("name", atlas.name);
   top("premultiplied", atlas.premultiplied);
   top("ppu", atlas.ppu);
@@ -142,7 +103,7 @@ std::optional<AtlasData> AtlasData::Parse(std::string_view text, std::string* er
   for (auto& p : *pages) {
     if (!p.is_object()) return fail("atlas: a page is not an object");
     AtlasPage page;
-    Reader r{p, "page " + std::to_string(atlas.pages.size()), ""};
+    Reader r{{p, "page " + std::to_string(atlas.pages.size()), ""}};
     PageFields(r, page);
     if (!r.error.empty()) return fail(r.error);
     if (page.width <= 0 || page.height <= 0) return fail(r.where + ": no size");
@@ -151,7 +112,7 @@ std::optional<AtlasData> AtlasData::Parse(std::string_view text, std::string* er
   for (auto& [name, s] : sprites->items()) {
     if (!s.is_object()) return fail("sprite \"" + name + "\" is not an object");
     AtlasSprite sprite;
-    Reader r{s, "sprite \"" + name + "\"", ""};
+    Reader r{{s, "sprite \"" + name + "\"", ""}};
     SpriteFields(r, sprite);
     if (!r.error.empty()) return fail(r.error);
     if (auto wrong = CheckSprite(atlas, name, sprite); !wrong.empty()) return fail(wrong);
@@ -162,21 +123,21 @@ std::optional<AtlasData> AtlasData::Parse(std::string_view text, std::string* er
 
 std::string AtlasData::ToJson() const {
   Json j;
-  Writer top{j};
+  Writer top{{j}};
   top("name", name);
   top("premultiplied", premultiplied);
   top("ppu", ppu);
   Json& pageList = j["pages"] = Json::array();
   for (auto page : pages) {
     Json p;
-    Writer w{p};
+    Writer w{{p}};
     PageFields(w, page);
     pageList.push_back(std::move(p));
   }
   Json& spriteList = j["sprites"] = Json::object();
   for (auto [spriteName, sprite] : sprites) {
     Json s;
-    Writer w{s};
+    Writer w{{s}};
     SpriteFields(w, sprite);
     spriteList[spriteName] = std::move(s);
   }

@@ -101,13 +101,12 @@ void DrawList::AddFieldQuad(const Quad& quad, Color tint, const FieldStyle& styl
   uint32_t color = PackPremultiplied(tint);
   // Without an outline the rim takes the fill colour, so the edge does not blend towards another colour.
   uint32_t outline = style.outline > 0 ? PackPremultiplied(style.outlineColor) : color;
-  uint32_t params = 1u | uint32_t{UnitByte(style.dilation * 2)} << 8 | uint32_t{UnitByte(style.outline * 2)} << 16 |
+  uint32_t params = 255u | uint32_t{UnitByte(style.dilation * 2)} << 8 | uint32_t{UnitByte(style.outline * 2)} << 16 |
                     uint32_t{UnitByte(style.softness * 2)} << 24;
   AddVertices(quad, color, outline, params);
 }
 
-void DrawList::AddQuad(const glm::mat4& world, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
-                       Color tint) {
+Quad DrawList::Place(const glm::mat4& world, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax) {
   auto at = [&](float x, float y) {
     glm::vec4 p = world * glm::vec4(x, y, 0, 1);
     return glm::vec2(p.x, p.y);
@@ -116,7 +115,17 @@ void DrawList::AddQuad(const glm::mat4& world, glm::vec2 min, glm::vec2 max, glm
   q.corners = {at(min.x, min.y), at(max.x, min.y), at(max.x, max.y), at(min.x, max.y)};
   // uvMin is the picture's top left: the top edge of the quad takes the smaller v.
   q.uvs = {glm::vec2(uvMin.x, uvMax.y), glm::vec2(uvMax.x, uvMax.y), glm::vec2(uvMax.x, uvMin.y), uvMin};
-  AddQuad(q, tint);
+  return q;
+}
+
+void DrawList::AddQuad(const glm::mat4& world, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
+                       Color tint) {
+  AddQuad(Place(world, min, max, uvMin, uvMax), tint);
+}
+
+void DrawList::AddFieldQuad(const glm::mat4& world, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax,
+                            Color tint, const FieldStyle& style) {
+  AddFieldQuad(Place(world, min, max, uvMin, uvMax), tint, style);
 }
 
 std::vector<uint32_t> DrawList::SortedItems() const {

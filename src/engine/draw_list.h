@@ -29,7 +29,7 @@ struct Vertex {
   glm::vec2 uv;
   uint32_t color;    // premultiplied RGBA bytes
   uint32_t outline;  // premultiplied RGBA bytes: the outline's colour, for distance-field text
-  uint32_t params;   // bytes: mode (0 picture, 1 distance field), dilation, outline width, extra softness
+  uint32_t params;   // bytes: mode (0 picture, 255 distance field), dilation, outline width, extra softness
 };
 
 // How a distance-field glyph is drawn, in units of its field (0.5 is the glyph's edge).
@@ -97,6 +97,8 @@ class DrawList {
   void AddFieldQuad(const Quad& quad, Color tint, const FieldStyle& style);
   // A quad placed by a matrix: the unit square's corners (0,0)..(1,1) map through `world`.
   void AddQuad(const glm::mat4& world, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, Color tint);
+  void AddFieldQuad(const glm::mat4& world, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax, Color tint,
+                    const FieldStyle& style);
 
   const std::vector<Item>& Items() const { return items; }
   const std::vector<Mask>& Masks() const { return masks; }
@@ -108,6 +110,7 @@ class DrawList {
 
  private:
   void AddVertices(const Quad& quad, uint32_t color, uint32_t outline, uint32_t params);
+  static Quad Place(const glm::mat4& world, glm::vec2 min, glm::vec2 max, glm::vec2 uvMin, glm::vec2 uvMax);
 
   std::vector<Item> items;
   std::vector<Mask> masks;

@@ -38,7 +38,6 @@ class SpriteBatchTest : public testing::GfxTest {
 
   testing::TempFolder folder;
   std::unique_ptr<FolderSpriteSource> sprites;
-  DrawList list;
 };
 
 TEST_F(SpriteBatchTest, TintedSpriteCoversItsPixelSize) {

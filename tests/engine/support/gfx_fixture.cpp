@@ -7,6 +7,7 @@
 
 #include "engine/atlas_data.h"
 #include "engine/files.h"
+#include "engine/font_build.h"
 #include "engine/support/paint.h"
 
 namespace ambrel::testing {
@@ -42,6 +43,25 @@ void WriteFixtureAtlas(const std::string& folder) {
   atlas.sprites["square"] = {0, 190, 0, 32, 32, 0, 0, {}};
   Files::WriteAtomic(folder + "/fixture.json", atlas.ToJson());
   Files::WriteAtomic(folder + "/fixture_0.png", EncodePng(page));
+}
+
+namespace {
+std::unique_ptr<TempFolder> fontFolder;  // removed when the program ends
+}  // namespace
+
+const std::string& FixtureFontFolder() {
+  if (fontFolder) return fontFolder->Path();
+  fontFolder = std::make_unique<TempFolder>();
+  TempFolder* folder = fontFolder.get();
+  std::vector<uint32_t> letters = GameLetters();
+  FieldFontResult built =
+      BuildFieldFont("/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf", letters, FieldFontOptions{});
+  EXPECT_TRUE(built.font) << built.error;
+  if (built.font) {
+    Files::WriteAtomic(folder->Path() + "/font.json", built.font->ToJson());
+    Files::WriteAtomic(folder->Path() + "/font.png", EncodePng(built.page));
+  }
+  return folder->Path();
 }
 
 void GfxTest::SetUpTestSuite() {

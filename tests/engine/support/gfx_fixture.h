@@ -31,6 +31,10 @@ class TempFolder {
 //   square  32 x 32, solid red, pivot at its bottom left
 void WriteFixtureAtlas(const std::string& folder);
 
+// The game's font, made once per test program from the system's copy of its TrueType file into a
+// folder of its own as font.json and font.png (48 pixels an em, spread 6, every letter of the game).
+const std::string& FixtureFontFolder();
+
 // Opens the window once per test program; every test gets a clean frame.
 class GfxTest : public ::testing::Test {
  protected:
@@ -45,6 +49,7 @@ class GfxTest : public ::testing::Test {
   static Window* window;
   static SpriteBatch* batch;
   Camera camera;
+  DrawList list;
 };
 
 // Pixel at (x, y) from the top left, as bytes.
