@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ambrel {
@@ -15,19 +16,19 @@ int HexDigit(char c) {
   return -1;
 }
 
-int Byte(float v) { return static_cast<int>(std::lround(std::fmin(std::fmax(v, 0.0f), 1.0f) * 255.0f)); }
+int Byte(float channel) { return static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255)); }
 
 }  // namespace
 
 std::optional<Color> Color::Parse(std::string_view text) {
-  if (text.empty() || text.front() != '#') return std::nullopt;
-  text.remove_prefix(1);
-  if (text.size() != 6 && text.size() != 8) return std::nullopt;
+  if (text.size() != 7 && text.size() != 9) return std::nullopt;
+  if (text[0] != '#') return std::nullopt;
   float channels[4] = {1, 1, 1, 1};
-  for (size_t i = 0; i < text.size(); i += 2) {
-    int high = HexDigit(text[i]), low = HexDigit(text[i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    channels[i / 2] = static_cast<float>(high * 16 + low) / 255.0f;
+  for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
+    int hi = HexDigit(text[1 + i * 2]);
+    int lo = HexDigit(text[2 + i * 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    channels[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
   }
   return Color{channels[0], channels[1], channels[2], channels[3]};
 }
