@@ -89,11 +89,13 @@ struct SpriteBatch::State {
   GLuint ibo = 0;
   GLint viewProjection = -1;
   GLint alphaCutoff = -1;
+  GLuint white = 0;  // drawn for items with no picture: solid quads and rectangular masks
   size_t indexQuads = 0;
   size_t vertexCapacity = 0;
   std::vector<Vertex> upload;
 
   ~State() {
+    if (white) glDeleteTextures(1, &white);
     if (ibo) glDeleteBuffers(1, &ibo);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (vao) glDeleteVertexArrays(1, &vao);
@@ -120,7 +122,7 @@ struct SpriteBatch::State {
   }
 
   void DrawQuads(Texture* texture, uint32_t firstQuad, uint32_t count) {
-    glBindTexture(GL_TEXTURE_2D, texture ? texture->Handle() : 0);
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->Handle() : white);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(firstQuad) * 6 * sizeof(uint32_t)));
   }
@@ -145,6 +147,13 @@ SpriteBatch::CreateResult SpriteBatch::Create() {
   s->alphaCutoff = glGetUniformLocation(s->program, "alphaCutoff");
   glUseProgram(s->program);
   glUniform1i(glGetUniformLocation(s->program, "picture"), 0);
+
+  const uint8_t opaque[4] = {255, 255, 255, 255};
+  glGenTextures(1, &s->white);
+  glBindTexture(GL_TEXTURE_2D, s->white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, opaque);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   glGenVertexArrays(1, &s->vao);
   glGenBuffers(1, &s->vbo);

@@ -1,6 +1,6 @@
 // Draws a DrawList with one GL program: consecutive items of one texture and one mask become one draw
-// call. Masks are drawn into the stencil buffer (each nested mask one level deeper) whenever the run of
-// items changes mask.
+// call. An item with no texture draws solid. Masks are drawn into the stencil buffer (each nested mask one level
+// deeper) whenever the run of items changes mask.
 #pragma once
 
 #include <glm/mat4x4.hpp>
