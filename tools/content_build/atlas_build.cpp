@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -17,6 +18,8 @@
 
 namespace ambrel::content {
 namespace {
+
+namespace fs = std::filesystem;
 
 // Raised whenever a change here would draw or pack differently, so that old caches are not reused.
 constexpr int kDrawingVersion = 1;
@@ -48,12 +51,17 @@ Drawing Prepare(const AtlasSource& atlas, const SpriteSource& sprite, const std:
     d.key = hash.Hex();
     return d;
   }
-  d.where = atlas.Shown(sprite.svg);
+  // Files are named from the atlas folder, and may be shared with a neighbouring atlas of the art folder.
+  auto shown = [&](const std::string& file) { return (fs::path(atlas.shown) / file).lexically_normal().string(); };
+  d.where = shown(sprite.svg);
   auto readPart = [&](const std::string& file) {
-    if (file.find('/') != std::string::npos || file.starts_with('.'))
-      throw BuildError(fmt::format("{}: the part \"{}\" is not a file of the atlas folder", d.where, file));
-    auto text = Files::ReadText(atlas.folder + "/" + file);
-    if (!text.ok()) throw BuildError(fmt::format("{}: {}", atlas.Shown(file), text.error.message));
+    auto art = fs::path(atlas.folder).parent_path().lexically_normal();
+    auto path = (fs::path(atlas.folder) / file).lexically_normal();
+    auto inside = path.lexically_relative(art);
+    if (fs::path(file).is_absolute() || inside.empty() || *inside.begin() == "..")
+      throw BuildError(fmt::format("{}: \"{}\" is not a file of the art folder", d.where, file));
+    auto text = Files::ReadText(path.string());
+    if (!text.ok()) throw BuildError(fmt::format("{}: {}", shown(file), text.error.message));
     return *text.value;
   };
   d.svg = Substitute(readPart(sprite.svg), sprite.params, readPart, d.where);
