@@ -53,14 +53,20 @@ Drawing Prepare(const AtlasSource& atlas, const SpriteSource& sprite, const std:
   }
   // Files are named from the atlas folder, and may be shared with a neighbouring atlas of the art folder.
   auto shown = [&](const std::string& file) { return (fs::path(atlas.shown) / file).lexically_normal().string(); };
-  d.where = shown(sprite.svg);
-  auto readPart = [&](const std::string& file) {
+  auto inArt = [&](const std::string& file) {
     auto art = fs::path(atlas.folder).parent_path().lexically_normal();
     auto path = (fs::path(atlas.folder) / file).lexically_normal();
     auto inside = path.lexically_relative(art);
-    if (fs::path(file).is_absolute() || inside.empty() || *inside.begin() == "..")
-      throw BuildError(fmt::format("{}: \"{}\" is not a file of the art folder", d.where, file));
-    auto text = Files::ReadText(path.string());
+    return !fs::path(file).is_absolute() && !inside.empty() && *inside.begin() != "..";
+  };
+  auto outside = [&](const std::string& by, const std::string& file) {
+    return BuildError(fmt::format("{}: \"{}\" is not a file of the art folder", by, file));
+  };
+  if (!inArt(sprite.svg)) throw outside(atlas.Shown("atlas.yaml"), sprite.svg);
+  d.where = shown(sprite.svg);
+  auto readPart = [&](const std::string& file) {
+    if (!inArt(file)) throw outside(d.where, file);
+    auto text = Files::ReadText((fs::path(atlas.folder) / file).lexically_normal().string());
     if (!text.ok()) throw BuildError(fmt::format("{}: {}", shown(file), text.error.message));
     return *text.value;
   };
