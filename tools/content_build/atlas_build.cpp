@@ -157,6 +157,17 @@ void Pack(const AtlasSource& atlas, const std::vector<const Drawing*>& drawings,
   write(atlas.name + ".key", key);
 }
 
+// An atlas whose description or a page went missing is packed again.
+bool Complete(const std::string& stage, const std::string& atlas) {
+  try {
+    for (auto& file : AtlasFiles(stage, atlas))
+      if (!Files::Exists(stage + "/atlases/" + file)) return false;
+    return true;
+  } catch (const BuildError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 AtlasBuildCount BuildAtlases(const std::vector<AtlasSource>& atlases, NotoSource& noto, const std::string& stage,
@@ -184,7 +195,7 @@ AtlasBuildCount BuildAtlases(const std::vector<AtlasSource>& atlases, NotoSource
     keys.push_back(AtlasKey(atlases[a], byAtlas[a]));
     auto folder = stage + "/atlases/" + atlases[a].name;
     auto old = Files::ReadText(folder + ".key");
-    if (old.ok() && *old.value == keys[a] && Files::Exists(folder + ".json")) continue;
+    if (old.ok() && *old.value == keys[a] && Complete(stage, atlases[a].name)) continue;
     stale.push_back(a);
     for (auto* d : byAtlas[a])
       if (!Files::Exists(RenderPath(stage, d->key))) toDraw.emplace(d->key, d);
