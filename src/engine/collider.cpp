@@ -78,7 +78,8 @@ void Gather(const Object& o, glm::vec2 world, std::vector<Hit>& hits, int& order
   if (!o.ActiveInHierarchy()) return;
   for (int i = 0; i < o.ComponentCount(); ++i) {
     auto* c = dynamic_cast<Collider*>(&o.ComponentAt(i));
-    if (c && c->Enabled() && c->Contains(world)) hits.push_back({c, c->transform().WorldPosition().z, order, hits.size()});
+    if (c && c->Enabled() && c->Contains(world))
+      hits.push_back({c, c->transform().WorldPosition().z, order, hits.size()});
   }
   ++order;
   for (int i = 0; i < o.ChildCount(); ++i) Gather(o.Child(i), world, hits, order);

@@ -156,7 +156,8 @@ Object& Instantiate(const Object& original, Object* parent) {
   if (!parent && !scene) throw EngineError("no scene is active for a copy of " + original.Name());
   auto copy = CopyTree(original);
   copy->SetName(original.Name() + "(Clone)");
-  Object& made = parent ? ObjectAccess::AddChild(*parent, std::move(copy)) : ObjectAccess::AddRoot(*scene, std::move(copy));
+  Object& made =
+      parent ? ObjectAccess::AddChild(*parent, std::move(copy)) : ObjectAccess::AddRoot(*scene, std::move(copy));
   ObjectAccess::SetScene(made, scene);
   engine.lifecycle().Refresh(made);
   return made;

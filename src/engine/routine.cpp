@@ -21,7 +21,8 @@ struct RoutineEntry {
 namespace {
 
 void Report(std::exception_ptr error, const RoutineEntry& entry) {
-  std::string where = entry.ownerToken.expired() ? std::string("routine") : "routine of " + DescribeTarget(*entry.owner);
+  std::string where =
+      entry.ownerToken.expired() ? std::string("routine") : "routine of " + DescribeTarget(*entry.owner);
   try {
     std::rethrow_exception(std::move(error));
   } catch (const std::exception& e) {
@@ -83,7 +84,8 @@ void RoutineHandle::Stop() {
 Request<HttpResponse> Fetch(Http& http, HttpRequest request) {
   Request<HttpResponse> result;
   auto answer = result.WeakAnswer();
-  HttpCallId id = http.Send(std::move(request), [answer](HttpResponse response) { answer.Complete(std::move(response)); });
+  HttpCallId id =
+      http.Send(std::move(request), [answer](HttpResponse response) { answer.Complete(std::move(response)); });
   result.OnAbandon([&http, id] { http.Cancel(id); });
   return result;
 }

@@ -274,8 +274,7 @@ class SceneBuilder {
       std::size_t slash = path.find('/');
       std::string_view first = path.substr(0, slash);
       for (auto& r : roots)
-        if (r->Name() == first)
-          return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
+        if (r->Name() == first) return slash == std::string_view::npos ? r.get() : r->Find(path.substr(slash + 1));
       return nullptr;
     };
     ApplyPending(resolve);
@@ -347,8 +346,8 @@ class SceneBuilder {
 
   // The keys that change an object: its pose, flags and components.
   void Apply(const Source& src, const YAML::Node& n, Object& o) {
-    static const std::set<std::string> objectKeys = {"name", "template", "set", "children", "tag",
-                                                     "active", "at", "turn", "scale", "onClick"};
+    static const std::set<std::string> objectKeys = {"name",   "template", "set",  "children", "tag",
+                                                     "active", "at",       "turn", "scale",    "onClick"};
     Transform& t = o.transform();
     for (auto it = n.begin(); it != n.end(); ++it) {
       auto key = Text(src, it->first);

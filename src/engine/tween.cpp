@@ -59,16 +59,21 @@ struct EaseEntry {
 };
 
 constexpr EaseEntry kEases[] = {
-    {Ease::Linear, "Linear"},         {Ease::InSine, "InSine"},         {Ease::OutSine, "OutSine"},
-    {Ease::InOutSine, "InOutSine"},   {Ease::InQuad, "InQuad"},         {Ease::OutQuad, "OutQuad"},
-    {Ease::InOutQuad, "InOutQuad"},   {Ease::InCubic, "InCubic"},       {Ease::OutCubic, "OutCubic"},
-    {Ease::InOutCubic, "InOutCubic"}, {Ease::InQuart, "InQuart"},       {Ease::OutQuart, "OutQuart"},
-    {Ease::InOutQuart, "InOutQuart"}, {Ease::InQuint, "InQuint"},       {Ease::OutQuint, "OutQuint"},
-    {Ease::InOutQuint, "InOutQuint"}, {Ease::InExpo, "InExpo"},         {Ease::OutExpo, "OutExpo"},
-    {Ease::InOutExpo, "InOutExpo"},   {Ease::InCirc, "InCirc"},         {Ease::OutCirc, "OutCirc"},
-    {Ease::InOutCirc, "InOutCirc"},   {Ease::InBack, "InBack"},         {Ease::OutBack, "OutBack"},
-    {Ease::InOutBack, "InOutBack"},   {Ease::InElastic, "InElastic"},   {Ease::OutElastic, "OutElastic"},
-    {Ease::InOutElastic, "InOutElastic"}, {Ease::InBounce, "InBounce"}, {Ease::OutBounce, "OutBounce"},
+    {Ease::Linear, "Linear"},           {Ease::InSine, "InSine"},
+    {Ease::OutSine, "OutSine"},         {Ease::InOutSine, "InOutSine"},
+    {Ease::InQuad, "InQuad"},           {Ease::OutQuad, "OutQuad"},
+    {Ease::InOutQuad, "InOutQuad"},     {Ease::InCubic, "InCubic"},
+    {Ease::OutCubic, "OutCubic"},       {Ease::InOutCubic, "InOutCubic"},
+    {Ease::InQuart, "InQuart"},         {Ease::OutQuart, "OutQuart"},
+    {Ease::InOutQuart, "InOutQuart"},   {Ease::InQuint, "InQuint"},
+    {Ease::OutQuint, "OutQuint"},       {Ease::InOutQuint, "InOutQuint"},
+    {Ease::InExpo, "InExpo"},           {Ease::OutExpo, "OutExpo"},
+    {Ease::InOutExpo, "InOutExpo"},     {Ease::InCirc, "InCirc"},
+    {Ease::OutCirc, "OutCirc"},         {Ease::InOutCirc, "InOutCirc"},
+    {Ease::InBack, "InBack"},           {Ease::OutBack, "OutBack"},
+    {Ease::InOutBack, "InOutBack"},     {Ease::InElastic, "InElastic"},
+    {Ease::OutElastic, "OutElastic"},   {Ease::InOutElastic, "InOutElastic"},
+    {Ease::InBounce, "InBounce"},       {Ease::OutBounce, "OutBounce"},
     {Ease::InOutBounce, "InOutBounce"},
 };
 
@@ -100,8 +105,21 @@ float Evaluate(Ease ease, float t) {
 
 namespace {
 
-enum Kind : uint8_t { kMove, kMoveLocal, kScale, kRotate, kTurnBy, kAlpha, kValue, kCall, kPunchPosition,
-                      kPunchScale, kPunchRotation, kPath, kBezier };
+enum Kind : uint8_t {
+  kMove,
+  kMoveLocal,
+  kScale,
+  kRotate,
+  kTurnBy,
+  kAlpha,
+  kValue,
+  kCall,
+  kPunchPosition,
+  kPunchScale,
+  kPunchRotation,
+  kPath,
+  kBezier
+};
 
 constexpr int kSamplesPerSegment = 16;
 
@@ -113,7 +131,7 @@ glm::vec3 CatmullRom(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& 
 }
 
 // Swings about 0 and settles on it: the punch's offset at progress t.
-float Punch(float t, int vibrato, float elasticity) {
+float PunchOffset(float t, int vibrato, float elasticity) {
   if (t <= 0 || t >= 1) return 0;
   float wave = std::sin(t * static_cast<float>(std::max(vibrato, 1)) * kPi);
   if (wave < 0) wave *= elasticity;
@@ -314,7 +332,7 @@ void Tweens::Step(Slot& s, double scaledTime) {
     case kPunchPosition:
     case kPunchScale:
     case kPunchRotation: {
-      glm::vec3 value = Xyz(s.start) + Xyz(s.to) * Punch(done ? 1 : local, s.vibrato, s.elasticity);
+      glm::vec3 value = Xyz(s.start) + Xyz(s.to) * PunchOffset(done ? 1 : local, s.vibrato, s.elasticity);
       if (s.kind == kPunchPosition) tr.SetLocalPosition(value);
       if (s.kind == kPunchScale) tr.SetLocalScale(value);
       if (s.kind == kPunchRotation) tr.SetLocalEulerAngles(value);
@@ -325,7 +343,8 @@ void Tweens::Step(Slot& s, double scaledTime) {
       glm::vec3 p0 = Xyz(s.start);
       float t = local >= 1 ? 1 : e;
       float u = 1 - t;
-      glm::vec3 p = u * u * u * p0 + 3 * u * u * t * s.points[0] + 3 * u * t * t * s.points[1] + t * t * t * s.points[2];
+      glm::vec3 p =
+          u * u * u * p0 + 3 * u * u * t * s.points[0] + 3 * u * t * t * s.points[1] + t * t * t * s.points[2];
       tr.SetWorldPosition(local >= 1 ? s.points[2] : p);
       break;
     }
@@ -539,14 +558,14 @@ V Narrow(const glm::vec4& w) {
 
 }  // namespace
 
-#define AMBREL_VALUE_TWEEN(V)                                                                        \
-  Tween Tweens::Value(Object& object, V from, V to, float seconds, std::function<void(V)> set) {     \
-    Slot& s = Begin(object, kValue, seconds);                                                        \
-    s.from = Widen(from);                                                                            \
-    s.to = Widen(to);                                                                                \
-    s.set = [set = std::move(set)](glm::vec4 w) { set(Narrow<V>(w)); };                              \
-    if (s.duration <= 0) s.set(s.to);                                                                \
-    return HandleOf(s);                                                                              \
+#define AMBREL_VALUE_TWEEN(V)                                                                    \
+  Tween Tweens::Value(Object& object, V from, V to, float seconds, std::function<void(V)> set) { \
+    Slot& s = Begin(object, kValue, seconds);                                                    \
+    s.from = Widen(from);                                                                        \
+    s.to = Widen(to);                                                                            \
+    s.set = [set = std::move(set)](glm::vec4 w) { set(Narrow<V>(w)); };                          \
+    if (s.duration <= 0) s.set(s.to);                                                            \
+    return HandleOf(s);                                                                          \
   }
 AMBREL_VALUE_TWEEN(float)
 AMBREL_VALUE_TWEEN(glm::vec2)
@@ -560,8 +579,9 @@ Tween Tweens::Call(Object& object, float seconds, std::function<void()> fn) {
   return HandleOf(s);
 }
 
-Tween Tweens::PunchPosition(Object& object, const glm::vec3& punch, float seconds, int vibrato, float elasticity) {
-  Slot& s = Begin(object, kPunchPosition, seconds);
+Tween Tweens::Punch(Object& object, uint8_t kind, const glm::vec3& punch, float seconds, int vibrato,
+                    float elasticity) {
+  Slot& s = Begin(object, kind, seconds);
   s.start = Read(object, s.kind, nullptr);
   s.to = glm::vec4(punch, 0);
   s.vibrato = vibrato;
@@ -570,20 +590,16 @@ Tween Tweens::PunchPosition(Object& object, const glm::vec3& punch, float second
   return HandleOf(s);
 }
 
+Tween Tweens::PunchPosition(Object& object, const glm::vec3& punch, float seconds, int vibrato, float elasticity) {
+  return Punch(object, kPunchPosition, punch, seconds, vibrato, elasticity);
+}
+
 Tween Tweens::PunchScale(Object& object, const glm::vec3& punch, float seconds, int vibrato, float elasticity) {
-  Tween t = PunchPosition(object, punch, seconds, vibrato, elasticity);
-  Slot& s = pool->slots[t.slot];
-  s.kind = kPunchScale;
-  s.start = Read(object, s.kind, nullptr);
-  return t;
+  return Punch(object, kPunchScale, punch, seconds, vibrato, elasticity);
 }
 
 Tween Tweens::PunchRotation(Object& object, const glm::vec3& punch, float seconds, int vibrato, float elasticity) {
-  Tween t = PunchPosition(object, punch, seconds, vibrato, elasticity);
-  Slot& s = pool->slots[t.slot];
-  s.kind = kPunchRotation;
-  s.start = Read(object, s.kind, nullptr);
-  return t;
+  return Punch(object, kPunchRotation, punch, seconds, vibrato, elasticity);
 }
 
 Tween Tweens::Path(Object& object, std::span<const glm::vec3> worldPoints, float seconds) {

@@ -157,6 +157,7 @@ class Tweens {
   Slot* Live(const Tween& t) const;
   Slot& Begin(Object& object, uint8_t kind, float seconds);
   Tween HandleOf(const Slot& slot);
+  Tween Punch(Object& object, uint8_t kind, const glm::vec3& punch, float seconds, int vibrato, float elasticity);
   void Step(Slot& slot, double scaledTime);
   void Finish(Slot& slot, bool complete);
   void Free(Slot& slot);
