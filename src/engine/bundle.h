@@ -12,6 +12,10 @@
 
 namespace ambrel {
 
+// How an asset lies in its bundle: an atlas as NAME.json beside the pages it names, a sound as NAME.ogg.
+inline std::string AtlasEntry(std::string_view asset) { return std::string(asset) + ".json"; }
+inline std::string SoundEntry(std::string_view asset) { return std::string(asset) + ".ogg"; }
+
 class Bundle {
  public:
   // Entries larger than this are refused rather than read, whatever the archive claims.

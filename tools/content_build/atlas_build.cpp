@@ -9,6 +9,7 @@
 
 #include "content_hash.h"
 #include "engine/atlas_data.h"
+#include "engine/bundle.h"
 #include "engine/files.h"
 #include "image.h"
 #include "packer.h"
@@ -152,7 +153,7 @@ void Pack(const AtlasSource& atlas, const std::vector<const Drawing*>& drawings,
   for (size_t p = 0; p < pages.size(); ++p) write(PageFile(atlas.name, p), EncodePng(pages[p]));
   for (size_t p = pages.size(); Files::Exists(folder + PageFile(atlas.name, p)); ++p)
     Files::Remove(folder + PageFile(atlas.name, p));
-  write(atlas.name + ".json", data.ToJson());
+  write(AtlasEntry(atlas.name), data.ToJson());
   // Written last: an atlas cut short by a failure is packed again next time.
   write(atlas.name + ".key", key);
 }
@@ -223,13 +224,13 @@ AtlasBuildCount BuildAtlases(const std::vector<AtlasSource>& atlases, NotoSource
 }
 
 std::vector<std::string> AtlasFiles(const std::string& stage, const std::string& atlas) {
-  auto path = stage + "/atlases/" + atlas + ".json";
+  auto path = stage + "/atlases/" + AtlasEntry(atlas);
   auto text = Files::ReadText(path);
   if (!text.ok()) throw BuildError(path + ": " + text.error.message);
   std::string error;
   auto parsed = AtlasData::Parse(*text.value, &error);
   if (!parsed) throw BuildError(path + ": " + error);
-  std::vector<std::string> files = {atlas + ".json"};
+  std::vector<std::string> files = {AtlasEntry(atlas)};
   for (auto& page : parsed->pages) files.push_back(page.file);
   return files;
 }

@@ -8,6 +8,7 @@
 
 #include "bundle_writer.h"
 #include "content_hash.h"
+#include "engine/bundle.h"
 #include "engine/bundle_db.h"
 #include "engine/files.h"
 #include "font_build.h"
@@ -68,8 +69,8 @@ std::vector<BundlePlan> PlanBundles(const ContentOptions& o, const std::vector<A
   BundlePlan effects{kEffectsBundle, {}, {}};
   auto audio = o.stage + "/audio";
   for (auto& file : Files::List(audio)) {
-    if (!file.ends_with(".ogg")) continue;
-    auto asset = file.substr(0, file.size() - 4);
+    auto asset = file.substr(0, file.rfind('.'));
+    if (file != SoundEntry(asset)) continue;
     if (asset.starts_with(kMusicPrefix))
       plans.push_back({asset, {asset}, {{file, audio + "/" + file}}});
     else {

@@ -30,8 +30,8 @@ void ParallelFor(size_t count, int jobs, ErrorList& errors, const std::function<
     }
   };
   size_t threads = std::min<size_t>(std::max(jobs, 1), count);
-  std::vector<std::jthread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(worker);
+  std::vector<std::jthread> others;
+  for (size_t t = 1; t < threads; ++t) others.emplace_back(worker);
   worker();
 }
 

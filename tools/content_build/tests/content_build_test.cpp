@@ -17,7 +17,7 @@ constexpr const char* kTile = R"(<svg xmlns="http://www.w3.org/2000/svg" width="
   <rect width="16" height="12" fill="{{colour}}" fill-opacity="0.5"/>{{badge}}</svg>)";
 constexpr const char* kBadge = R"(<rect x="0" y="0" width="1" height="1" fill="{{colour}}"/>)";
 constexpr const char* kFramed = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20" viewBox="0 0 20 20">
-  <noto name="sunshine" x="0" y="0" width="10" height="10"/><noto name="sun" x="10" y="10" width="10" height="10"/></svg>)";
+  <noto name="sunshine" x="0" y="0" width="10" height="10"/><noto name="moon" x="10" y="10" width="10" height="10"/></svg>)";
 
 constexpr const char* kTinyAtlas = R"(ppu: 50
 sprites:
@@ -109,10 +109,12 @@ TEST_F(ContentBuildTest, TinyAtlasRoundTripsThroughItsBundle) {
   EXPECT_EQ(page->At(red->x - 1, red->y + 6)[3], page->At(red->x, red->y + 6)[3]);
   auto* blue = atlas->Find("tile_blue");
   EXPECT_NEAR(page->At(blue->x + 8, blue->y + 6)[2], 128, 2);
-  // Both copies of the picture drew, each with a gradient of its own.
+  // Both pictures drew where they were put, each with its own gradient though the set gave both the same id.
   auto* framed = atlas->Find("framed");
-  EXPECT_EQ(page->At(framed->x + 10, framed->y + 10)[3], 255);
-  EXPECT_EQ(page->At(framed->x + 30, framed->y + 30)[3], 255);
+  const uint8_t* sun = page->At(framed->x + 10, framed->y + 10);
+  const uint8_t* moon = page->At(framed->x + 30, framed->y + 30);
+  EXPECT_EQ((std::vector<int>{sun[0], sun[1], sun[2], sun[3]}), (std::vector<int>{255, 255, 0, 255}));
+  EXPECT_EQ((std::vector<int>{moon[0], moon[1], moon[2], moon[3]}), (std::vector<int>{0, 0, 255, 255}));
   EXPECT_EQ(page->At(framed->x + 30, framed->y + 10)[3], 0);
 }
 

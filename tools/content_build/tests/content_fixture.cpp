@@ -7,11 +7,12 @@
 namespace ambrel::content {
 namespace {
 
-// One picture, with a gradient whose id must be renamed in each copy.
+// Two pictures whose gradients share an id, as the set's pictures often do: each copy must keep its own.
 constexpr const char* kPictureSet = R"({
   "prefix": "noto", "width": 128, "height": 128,
   "icons": {
-    "sun": { "body": "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#ff0\"/></linearGradient></defs><circle cx=\"64\" cy=\"64\" r=\"64\" fill=\"url(#g)\"/>" }
+    "sun": { "body": "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#ff0\"/></linearGradient></defs><circle cx=\"64\" cy=\"64\" r=\"64\" fill=\"url(#g)\"/>" },
+    "moon": { "body": "<defs><linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#00f\"/></linearGradient></defs><circle cx=\"64\" cy=\"64\" r=\"64\" fill=\"url(#g)\"/>" }
   },
   "aliases": { "sunshine": { "parent": "sun" } }
 })";
