@@ -221,7 +221,8 @@ void Card::Flip(bool toFront) {
     t.ScaleAxis(object(), Axis::Y, normal.y, kFlipHalf);
     t.ScaleAxis(object(), Axis::X, normal.x, kFlipHalf).OnComplete([this] {
       isRevealing = false;
-      ShowSide(covered <= 0 && !(HasObstacle() && (obstacleType == EObstacle::SpreadingLock || IsStandaloneObstacle())));
+      ShowSide(covered <= 0 &&
+               !(HasObstacle() && (obstacleType == EObstacle::SpreadingLock || IsStandaloneObstacle())));
     });
   });
 }
@@ -511,7 +512,8 @@ void Card::Press() {
 
 void Card::Update(float dt) {
   if (flyingToDeck > 0) flyingToDeck = std::max(0.0f, flyingToDeck - dt);
-  if (Object* shadow = Part("shadow")) shadow->transform().SetWorldPosition(object().transform().WorldPosition() + kShadowOffset);
+  if (Object* shadow = Part("shadow"))
+    shadow->transform().SetWorldPosition(object().transform().WorldPosition() + kShadowOffset);
 }
 
 }  // namespace ambrel

@@ -31,8 +31,7 @@ int Challenge::StepType(int stepId) const {
 void Challenge::ValidateStep(const Card& card, bool firstCheck) {
   if (currentStep >= StepCount()) return;
   if (Satisfies(steps[static_cast<std::size_t>(currentStep)], card)) {
-    Log::Info("[CH] Match: " + card.RankName() + "|" + card.SuitName() + "|" +
-              kColors[static_cast<int>(card.Color())]);
+    Log::Info("[CH] Match: " + card.RankName() + "|" + card.SuitName() + "|" + kColors[static_cast<int>(card.Color())]);
     if (firstCheck) RememberLastStep();
     ++currentStep;
     OnStepComplete.Raise(currentStep);

@@ -103,8 +103,8 @@ void Obstacles::RemoveLocksIfNoKeysRemain() {
   std::vector<Card*> cards(pile.Cards().rbegin(), pile.Cards().rend());
   for (Card* c : cards) {
     auto kind = c->ObstacleType();
-    bool unlocked = (kind == EObstacle::SpreadingLock && !spreadingKey) || (kind == EObstacle::MultiLocks && !multiKey) ||
-                    (kind == EObstacle::SingleLocks && !singleKey);
+    bool unlocked = (kind == EObstacle::SpreadingLock && !spreadingKey) ||
+                    (kind == EObstacle::MultiLocks && !multiKey) || (kind == EObstacle::SingleLocks && !singleKey);
     if (!unlocked) continue;
     RemoveObstacleFromCard(*c, delay);
     delay += step + 0.2f;

@@ -43,8 +43,8 @@ class Table {
   explicit Table(LevelBase& base) : base(base) {}
 
   CardHolder deck, waste;
-  glm::vec3 deckAnchor{-4.6f, -4.3f, 0};
-  glm::vec3 wasteAnchor{-1.9f, -4.3f, 0};
+  glm::vec3 deckAnchor{-1.5f, -3.8f, 0};
+  glm::vec3 wasteAnchor{0.75f, -3.8f, 0};
 
   ELevelState State() const { return state; }
   // Once the level is being finished the state only moves on; everything else is refused there.

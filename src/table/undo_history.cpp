@@ -11,8 +11,8 @@ void UndoHistory::StoreUndo(Card& card) {
   step.streakLength = level.table.streakLength;
   step.bonusStreakSuits = level.bonusMeter.GetDataForUndo();
   // The place the card rests at, not the pose of a running shake or flight.
-  step.cardData = {card,      card.State(),  card.RestPosition(), card.RestAngle(),
-                   card.Suit(), card.Rank(), card.SortingOrder()};
+  step.cardData = {card,        card.State(), card.RestPosition(), card.RestAngle(),
+                   card.Suit(), card.Rank(),  card.SortingOrder()};
   if (static_cast<int>(buffer.size()) >= kMaxSteps) buffer.pop_front();
   buffer.push_back(std::move(step));
   OnUndoStepBufferChange.Raise();

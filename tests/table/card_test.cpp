@@ -25,8 +25,8 @@ TEST_F(CardTest, MatchesNeighbouringRanksAroundTheCorner) {
   struct Case {
     R a, b;
     bool match;
-  } cases[] = {{R::Ace, R::Two, true},    {R::Ace, R::King, true},  {R::King, R::Queen, true},
-               {R::Queen, R::Ace, false}, {R::Five, R::Five, false}, {R::Joker, R::None, true},
+  } cases[] = {{R::Ace, R::Two, true},     {R::Ace, R::King, true},   {R::King, R::Queen, true},
+               {R::Queen, R::Ace, false},  {R::Five, R::Five, false}, {R::Joker, R::None, true},
                {R::Joker, R::Joker, true}, {R::None, R::Two, false}};
   for (auto& c : cases) {
     EXPECT_EQ(Make(c.a).IsValidMatchFor(&Make(c.b)), c.match) << int(c.a) << " on " << int(c.b);
@@ -99,9 +99,9 @@ TEST_F(CardTest, ShapesOverlapWhenTheyTouch) {
     float x1, y1, a1, x2, y2, a2;
     bool overlap;
   } cases[] = {
-      {0, 0, 0, 1.36f, 0, 0, true},     {0, 0, 0, 1.37f, 0, 0, false},  {0, 0, 0, 0, 2.06f, 0, true},
-      {0, 0, 0, 0, 2.07f, 0, false},    {0, 0, 30, 0, 0, 75, true},     {0, 0, 90, 1.70f, 0, 0, true},
-      {0, 0, 90, 1.72f, 0, 0, false},   {0, 0, 45, 1.5f, 0, 0, true},   {0, 0, 45, 2.5f, 0, 0, false},
+      {0, 0, 0, 1.36f, 0, 0, true},      {0, 0, 0, 1.37f, 0, 0, false}, {0, 0, 0, 0, 2.06f, 0, true},
+      {0, 0, 0, 0, 2.07f, 0, false},     {0, 0, 30, 0, 0, 75, true},    {0, 0, 90, 1.70f, 0, 0, true},
+      {0, 0, 90, 1.72f, 0, 0, false},    {0, 0, 45, 1.5f, 0, 0, true},  {0, 0, 45, 2.5f, 0, 0, false},
       {1, 1, 10, 1.9f, 2.7f, 350, true}, {-2, 0, 180, 2, 0, 0, false},
   };
   for (auto& c : cases)

@@ -102,7 +102,7 @@ TEST_F(TableTest, UndoWalksBackMatchesAndDraws) {
   EXPECT_EQ(Waste()->Rank(), R::Seven);
   EXPECT_EQ(level->table.streakLength, 0);
   EXPECT_EQ(level->base.tableCards.Count(), 4);
-  EXPECT_FALSE(Undo());  // the first draw is not a move of the player's
+  EXPECT_FALSE(Undo());       // the first draw is not a move of the player's
   EXPECT_EQ(host.coins, 21);  // coins stay paid
 }
 
@@ -122,8 +122,8 @@ TEST_F(TableTest, TheDrawCoolDownRefusesButTheObstaclesStillTurn) {
 }
 
 TEST_F(TableTest, SixInARowPayABonusCardOnceEvenAcrossAnUndo) {
-  layout.cards = {Slot(-6, 0, "3H"), Slot(-4, 0, "4S"), Slot(-2, 0, "5C"), Slot(0, 0, "6D"), Slot(2, 0, "7H"),
-                  Slot(4, 0, "8H"),  Slot(6, 0, "AC")};
+  layout.cards = {Slot(-6, 0, "3H"), Slot(-4, 0, "4S"), Slot(-2, 0, "5C"), Slot(0, 0, "6D"),
+                  Slot(2, 0, "7H"),  Slot(4, 0, "8H"),  Slot(6, 0, "AC")};
   layout.deckCards = {DeckCard("KD"), DeckCard("2D")};
   layout.cardsInDeck = 2;
   Play();
