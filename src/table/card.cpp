@@ -486,6 +486,28 @@ void Card::KickToHolder(glm::vec3 target) {
   Kick(target, kKickGravity);
 }
 
+void Card::KickSpawnedCardFrom(glm::vec3 from) {
+  glm::vec3 target = restPosition;
+  float angle = restAngle;
+  object().transform().SetWorldPosition(from);
+  object().transform().SetLocalScale({0.01f, 1, 1});
+  TweenPool().ScaleAxis(object(), Axis::X, 1, kFlipHalf);
+  float v = (target.y - from.y - kKickGravity * kKickTime * kKickTime / 2) / kKickTime;
+  float spin = Normalized360(angle) < 180 ? -360.0f : 0.0f;
+  TweenPool()
+      .Value(object(), 0, kKickTime, kKickTime,
+             [this, from, target, v, spin, angle](float u) {
+               float k = u / kKickTime;
+               object().transform().SetWorldPosition(
+                   {from.x + (target.x - from.x) * k, from.y + v * u + kKickGravity * u * u / 2, target.z});
+               object().transform().SetLocalEulerAngles({0, 0, (spin + angle) * k});
+             })
+      .OnComplete([this, target, angle] {
+        object().transform().SetWorldPosition(target);
+        object().transform().SetLocalEulerAngles({0, 0, angle});
+      });
+}
+
 void Card::Shake(bool bigShake) {
   if (IsTweening()) return;
   float a = restAngle, amount = bigShake ? kBigShake : kShake;

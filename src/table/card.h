@@ -133,6 +133,8 @@ class Card : public Component, public CardBase {
   void SendToHolder(glm::vec3 target);
   void ReturnToDeck(glm::vec3 target);
   void KickToHolder(glm::vec3 target);
+  // From `from` to where the card rests, turning once on the way.
+  void KickSpawnedCardFrom(glm::vec3 from);
   void MoveToDeckSlot(glm::vec3 target);
   void Shake(bool bigShake);
   void StartIntro();

@@ -37,6 +37,7 @@ class LevelBase {
   Random& Rand() { return *random; }
   int CardsInDeck() const { return cardsInDeck; }
   int CardsDealtToTheTable() const { return cardsDealtToTheTable; }
+  void CountDealtCard() { ++cardsDealtToTheTable; }
   int CardsWithSingleKey() const { return singleKeys; }
   int CardsWithSingleLock() const { return singleLocks; }
   int CardsWithMultiKey() const { return multiKeys; }

@@ -1,6 +1,8 @@
 #include "table/obstacles.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -19,6 +21,20 @@ constexpr float kEatTime = 1.3f, kObstacleFade = 0.35f, kAfterObstacle = 1;
 constexpr float kKeyPoll = 0.5f, kKeyHold = 0.5f, kPowerupWait = 0.75f, kPowerupStep = 0.3f;
 constexpr float kTerminatorDelay = 0.5f, kRottenDelay = 1;
 constexpr int kRottenDestructions = 3;
+constexpr float kSpawnPoll = 0.1f, kSpawnWait = 0.5f, kSpawnRest = 0.8f, kSpawnAngle = 5;
+
+bool SameFloat(float a, float b) {
+  float tolerance = std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 8 * std::numeric_limits<float>::denorm_min());
+  return std::abs(a - b) <= tolerance;
+}
+
+// The difference of two angles brought into (-180, 180].
+float AngleBetween(float a, float b) {
+  float d = std::fmod(a - b, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
 
 Tweens& TweenPool() { return Engine::Current().tweens(); }
 
@@ -40,6 +56,14 @@ void Obstacles::HandleObstacleCardsNextMoveAction() {
     c->SetSuitAndRank(c->Suit(), c->NextRankForCyclingObstacle());
   for (Card* c : TableWith(pile, EObstacle::Terminator))
     if (!c->IsCovered() && !level.table.deck.Empty()) level.StartRoutine(AfterLevelDelay(kTerminatorDelay, 1));
+  for (Card* c : TableWith(pile, EObstacle::Spawner)) {
+    if (c->IsCovered() || c->obstacleCounter <= 0) continue;
+    --c->obstacleCounter;
+    if (c->obstacleCounter > 0 && !c->spawnCardSkipped) continue;
+    c->spawnCardSkipped = false;
+    level.StartRoutine(SpawnNextCard(*c));
+    if (c->obstacleCounter == 0) c->obstacleCounter = c->defaultObstacleCounter;
+  }
   for (Card* c : TableWith(pile, EObstacle::Rotten)) {
     if (c->obstacleCounter <= 0) continue;
     if (--c->obstacleCounter == 0) level.StartRoutine(AfterLevelDelay(kRottenDelay, kRottenDestructions));
@@ -302,6 +326,56 @@ Routine Obstacles::CollectKey(Ref<Card> ref, bool spreading) {
     if (!spreading) RemoveLocksIfNoKeysRemain();
   }
   --level.judge.pendingEffects;
+  level.judge.HandleNoMoreMovesAndLevelEnd();
+}
+
+int Obstacles::GetFirstFreeSpawnIndex() const {
+  const LayoutData* layout = level.base.Layout();
+  if (!layout) return -1;
+  for (std::size_t i = 0; i < layout->spawningPoints.size(); ++i) {
+    auto& point = layout->spawningPoints[i];
+    float x = static_cast<float>(point.x) / 100, y = static_cast<float>(point.y) / 100;
+    bool taken = false;
+    for (Card* c : level.base.tableCards.Cards()) {
+      auto rest = c->RestPosition();
+      if (SameFloat(rest.x, x) && SameFloat(rest.y, y) &&
+          std::abs(AngleBetween(static_cast<float>(point.angle), c->RestAngle())) < kSpawnAngle)
+        taken = true;
+    }
+    if (!taken) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// A new card flies from the Spawner to the first free spawning point. Once the level is won or over
+// nothing more spawns, and a Spawner gone meanwhile gives the lock back.
+Routine Obstacles::SpawnNextCard(Ref<Card> source) {
+  while (!readyForNextSpawn) co_await Seconds(kSpawnPoll);
+  if (level.table.IsEnding() || !source) co_return;
+  readyForNextSpawn = false;
+  int index = GetFirstFreeSpawnIndex();
+  if (index < 0) {
+    source->spawnCardSkipped = true;
+    readyForNextSpawn = true;
+    co_return;
+  }
+  auto& point = level.base.Layout()->spawningPoints[static_cast<std::size_t>(index)];
+  glm::vec3 target(static_cast<float>(point.x) / 100, static_cast<float>(point.y) / 100, 0);
+  co_await Seconds(kSpawnWait);
+  if (!source || level.table.IsEnding()) {
+    readyForNextSpawn = true;
+    co_return;
+  }
+  source->Shake(false);
+  Card& card = level.base.PullNewRandomCard();
+  level.base.AddCardToTable(&card, target.x, target.y, static_cast<float>(point.angle));
+  level.base.CountDealtCard();
+  card.SetSortingOrder(level.base.TopSortingOrder());
+  card.isCardSpawned = true;
+  card.KickSpawnedCardFrom(source->object().transform().WorldPosition());
+  co_await Seconds(kSpawnRest);
+  readyForNextSpawn = true;
+  co_await Until([this] { return level.State() == EState::Ready || level.table.IsEnding(); });
   level.judge.HandleNoMoreMovesAndLevelEnd();
 }
 

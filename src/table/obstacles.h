@@ -32,6 +32,11 @@ class Obstacles {
   Routine RemoveKeyObstacle(Ref<Card> card);
   Routine RemoveSpreadingKey(Ref<Card> card);
 
+  // One spawn at a time over all Spawners.
+  Routine SpawnNextCard(Ref<Card> source);
+  int GetFirstFreeSpawnIndex() const;
+  bool readyForNextSpawn = true;
+
  private:
   Routine AfterLevelDelay(float seconds, int destructions);
   Routine CollectKey(Ref<Card> card, bool spreading);

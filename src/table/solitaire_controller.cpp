@@ -166,7 +166,7 @@ void SolitaireController::PayFullMeter() {
 
 void SolitaireController::CardClicked(Card& card) { moves.CardClicked(card); }
 
-void SolitaireController::SpawnerRevealed(Card&) {}
+void SolitaireController::SpawnerRevealed(Card& card) { StartRoutine(obstacles.SpawnNextCard(card)); }
 
 std::string SolitaireController::StateName() const { return kStateNames[static_cast<int>(State())]; }
 std::vector<ProbedCard> SolitaireController::ProbeTable() const { return Probe(base.tableCards); }

@@ -251,5 +251,24 @@ TEST_F(TableTest, TheHudJokerLandsOnTheWasteAndClearsUndo) {
   EXPECT_EQ(Waste()->Rank(), R::Ten);
 }
 
+TEST_F(TableTest, AnUncoveredSpawnerSendsACardToAFreeSpawningPointAndWaitsWhenNoneIsFree) {
+  layout.cards = {WithObstacle(Slot(-4, 0, "9H"), O::Spawner, 1), Slot(4, 0, "KS")};
+  layout.spawningPoints = {Slot(0, 2)};
+  layout.cardsInDeck = 4;
+  Play();
+  Draw();  // the turn counts the Spawner down to 0: it spawns
+  game.Wait(1.5f);
+  ASSERT_EQ(level->base.tableCards.Count(), 3);
+  Card& spawned = TableCard(2);
+  EXPECT_TRUE(spawned.isCardSpawned);
+  EXPECT_NEAR(spawned.object().transform().WorldPosition().y, 2, 1e-4f);
+  Card& spawner = TableCard(0);
+  EXPECT_EQ(spawner.obstacleCounter, 1);
+  Draw();  // the point is taken: the spawn is skipped, and tried again at the next turn
+  game.Wait(1.5f);
+  EXPECT_EQ(level->base.tableCards.Count(), 3);
+  EXPECT_TRUE(spawner.spawnCardSkipped);
+}
+
 }  // namespace
 }  // namespace ambrel::test
