@@ -71,7 +71,10 @@ Card* Moves::SendDeckTopCardToHolder() {
   table.ResetStreak();
   ++table.drawnCardsCount;
   level.table.AlignCardsInDeck();
-  if (!special && previous) ShakeMissedMatchesFor(*previous);
+  if (card.isMagnetCard)
+    level.magnet.OnMagnetDrawn(card, previous);
+  else if (!special && previous)
+    ShakeMissedMatchesFor(*previous);
   level.judge.HandleNoMoreMovesAndLevelEnd();
   if (Card* top = table.DeckTopCard()) top->EnableHover(true);
   table.deckClickTimer -= kDeckClickTimerStep;

@@ -60,6 +60,7 @@ SolitaireController::SolitaireController()
       judge(*this),
       moves(*this),
       obstacles(*this),
+      magnet(*this),
       restorer(*this),
       start(*this) {}
 

@@ -16,6 +16,7 @@
 #include "table/level_judge.h"
 #include "table/level_start.h"
 #include "table/level_summary.h"
+#include "table/magnet.h"
 #include "table/moves.h"
 #include "table/obstacles.h"
 #include "table/table.h"
@@ -49,6 +50,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   LevelJudge judge;
   Moves moves;
   Obstacles obstacles;
+  Magnet magnet;
   DeckRestorer restorer;
   LevelStart start;
   bool hintBoosterEnabled = false;

@@ -270,5 +270,35 @@ TEST_F(TableTest, AnUncoveredSpawnerSendsACardToAFreeSpawningPointAndWaitsWhenNo
   EXPECT_TRUE(spawner.spawnCardSkipped);
 }
 
+// A magnet card in the deck, as the magnet booster shuffles them in.
+Card& MagnetOnTop(SolitaireController& level) {
+  Card& magnet = level.base.CreateSpecialCard();
+  magnet.MakeItLookLikeMagnet();
+  level.table.AddCardToDeckHolder(magnet, -1);
+  return magnet;
+}
+
+TEST_F(TableTest, ADrawnMagnetPullsTheBestCardAndVanishes) {
+  layout.cards = {Slot(-4, 0, "QH"), Slot(-4, -0.5f, "3C"), Slot(4, 0, "TS")};
+  layout.deckCards = {DeckCard("TD"), DeckCard("JC")};
+  layout.cardsInDeck = 2;
+  Play();
+  EXPECT_EQ(Waste()->Rank(), R::Jack);
+  // The uncovered Ten beats the covered Queen and the Ten in the deck.
+  Card& ten = TableCard(2);
+  Card& magnet = MagnetOnTop(*level);
+  game.Wait(0.5f);
+  level->CardClicked(magnet);
+  game.Wait(3);
+  EXPECT_EQ(Waste(), &ten);
+  EXPECT_EQ(level->table.streakLength, 1);
+  EXPECT_EQ(std::count(level->base.allCards.begin(), level->base.allCards.end(), &magnet), 0);
+  EXPECT_TRUE(level->undo.Buffer().empty());
+  EXPECT_EQ(level->State(), St::Ready);
+  // For the Jack below it now: the covered Queen scores above the Ten in the deck.
+  Card& jack = *level->table.waste.Cards().front();
+  EXPECT_EQ(level->magnet.FindBestCardForMagnet(&jack), &TableCard(0));
+}
+
 }  // namespace
 }  // namespace ambrel::test
