@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "engine/component_types.h"
@@ -484,6 +485,37 @@ void Card::KickToHolder(glm::vec3 target) {
   EnableHover(false);
   SetRest(target, 0);
   Kick(target, kKickGravity);
+}
+
+void Card::FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almostDone) {
+  constexpr float kFlight = 1.2f, kAlmost = 0.95f, kBulge = 2.5f;
+  Object& o = object();
+  glm::vec3 from = o.transform().WorldPosition();
+  flyingToDeck = 1.5f;
+  auto called = std::make_shared<bool>(false);
+  auto finish = [called, almostDone] {
+    if (*called) return;
+    *called = true;
+    if (almostDone) almostDone();
+  };
+  auto& tweens = TweenPool();
+  tweens.Scale(o, glm::vec3(1), 0.7f).Ease(Ease::OutBack);
+  tweens.Rotate(o, glm::vec3(0), 0.9f);
+  tweens
+      .Value(o, 0, 1, kFlight,
+             [this, from, slot, finish](float v) {
+               glm::vec3 to = slot();
+               SetRest(to, 0);
+               float bulge = kBulge * (1 - std::cos(2 * std::numbers::pi_v<float> * v));
+               object().transform().SetWorldPosition(
+                   {from.x + (to.x - from.x) * v + bulge, from.y + (to.y - from.y) * v, to.z});
+               if (v >= kAlmost) finish();
+             })
+      .Ease(Ease::InOutSine)
+      .OnComplete([this, slot, finish] {
+        MoveToDeckSlot(slot());
+        finish();
+      });
 }
 
 void Card::KickSpawnedCardFrom(glm::vec3 from) {

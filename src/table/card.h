@@ -3,6 +3,7 @@
 // (matching, playability, overlap) and moves and turns itself; a press goes to its CardHost.
 #pragma once
 
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
@@ -136,6 +137,8 @@ class Card : public Component, public CardBase {
   // From `from` to where the card rests, turning once on the way.
   void KickSpawnedCardFrom(glm::vec3 from);
   void MoveToDeckSlot(glm::vec3 target);
+  // A bulging flight into a deck slot that may move meanwhile; `almostDone` runs once near the end.
+  void FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almostDone);
   void Shake(bool bigShake);
   void StartIntro();
   void CancelAnimations(bool complete);

@@ -17,6 +17,9 @@ AMBREL_COMPONENT(SolitaireController);
 
 namespace {
 
+// Where a streak's bonus card appears: at the meter, top right.
+constexpr glm::vec3 kSequenceRewardPosition{6.2f, 4.75f, 0};
+
 constexpr const char* kStateNames[] = {"None",
                                        "Intro",
                                        "Boosters",
@@ -149,6 +152,8 @@ void SolitaireController::TakePointerPresses() {
   }
 }
 
+// A full meter flies a bonus card into the deck: a joker while the meter holds some, else a random
+// card; its coins are paid when it lands. A meter whose reward an undo took back pays nothing.
 void SolitaireController::PayFullMeter() {
   bonusMeter.CollectReward();
   if (!bonusMeter.HasStreakReward()) {
@@ -156,10 +161,27 @@ void SolitaireController::PayFullMeter() {
     if (State() == EState::Ready) judge.HandleNoMoreMovesAndLevelEnd();
     return;
   }
-  Card& card = table.AddRandomCardToDeckHolder();
-  Log::Info("Adding Bonus card - streak completed");
-  table.AlignCardsInDeck();
-  moves.OnBonusCardFlyCompleted(card);
+  Card* card = nullptr;
+  if (bonusMeter.HasJoker()) {
+    card = &base.CreateSpecialCard();
+    card->object().SetName("joker");
+    card->SetSuitAndRank(CardBase::ESuit::Wildcard, CardBase::ERank::Joker);
+    table.AddCardToDeckHolder(*card, table.deck.Empty() ? -1 : base.Rand().Range(0, table.deck.Count() - 1));
+    card->Reveal(true);
+    bonusMeter.RemoveJoker();
+  } else {
+    card = &table.AddRandomCardToDeckHolder();
+    Log::Info("Adding Bonus card - streak completed");
+  }
+  Ref<Card> bonus = *card;
+  card->object().transform().SetWorldPosition(kSequenceRewardPosition);
+  card->object().transform().SetLocalScale(glm::vec3(0.3f));
+  card->object().transform().SetLocalEulerAngles({0, 0, -25});
+  card->FlyToDeck([this, bonus] { return bonus ? table.DeckCardPosition(*bonus) : table.deckAnchor; },
+                  [this, bonus] {
+                    if (bonus) moves.OnBonusCardFlyCompleted(*bonus);
+                    table.AlignCardsInDeck();
+                  });
   host().PlaySound("bonus_card");
   SetState(EState::Ready);
   judge.HandleNoMoreMovesAndLevelEnd();

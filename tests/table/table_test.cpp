@@ -143,6 +143,22 @@ TEST_F(TableTest, SixInARowPayABonusCardOnceEvenAcrossAnUndo) {
   EXPECT_TRUE(level->bonusMeter.HasStreakReward());
 }
 
+TEST_F(TableTest, AMeterHoldingJokersPaysAJokerFaceUpInTheDeck) {
+  layout.cards = {Slot(-6, 0, "3H"), Slot(-4, 0, "4S"), Slot(-2, 0, "5C"), Slot(0, 0, "6D"),
+                  Slot(2, 0, "7H"),  Slot(4, 0, "8H"),  Slot(6, 0, "AC")};
+  layout.deckCards = {DeckCard("KD"), DeckCard("2D")};
+  layout.cardsInDeck = 2;
+  Play();
+  level->bonusMeter.AddJokers(1);
+  for (int i = 0; i < 6; ++i) Tap(TableCard(0));
+  auto& deck = level->table.deck.Cards();
+  auto joker = std::find_if(deck.begin(), deck.end(), [](Card* c) { return c->Rank() == R::Joker; });
+  ASSERT_NE(joker, deck.end());
+  EXPECT_TRUE((*joker)->IsFrontVisible());
+  EXPECT_FALSE(level->bonusMeter.HasJoker());
+  EXPECT_EQ(host.flownCoins, 25);
+}
+
 TEST_F(TableTest, AnEmptyDeckWithNoMatchOffersToFinishAndARestoreTakesItAway) {
   layout.cards = {Slot(-4, 0, "9H"), Slot(4, 0, "KS")};
   layout.deckCards = {DeckCard("2C")};
