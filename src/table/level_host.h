@@ -27,6 +27,9 @@ class LevelHost {
   // Coins flying from a point into the level's panel, in five parts.
   virtual void FlyCoins(int amount, glm::vec3 from) = 0;
   virtual void PlaySound(std::string_view name) = 0;
+  // The shuffles the player holds, and spending one.
+  virtual int ShufflesHeld() = 0;
+  virtual void SpendShuffle() = 0;
   // The table is cleared: the final bonuses begin.
   virtual void StartFinalBonuses() = 0;
 };

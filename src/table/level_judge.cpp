@@ -50,7 +50,8 @@ ELevelResult LevelJudge::CheckLevelResult() const {
 }
 
 void LevelJudge::HandleNoMoreMovesAndLevelEnd() {
-  if (level.table.IsEnding()) return;
+  // During a shuffle the table is empty for a while: that is no win.
+  if (level.table.IsEnding() || level.State() == EState::Shuffling) return;
   switch (CheckLevelResult()) {
     case ELevelResult::Open: HideNoMoreMoves(false); break;
     case ELevelResult::Won:

@@ -64,6 +64,7 @@ SolitaireController::SolitaireController()
       moves(*this),
       obstacles(*this),
       magnet(*this),
+      shuffler(*this),
       restorer(*this),
       start(*this) {}
 
@@ -128,6 +129,7 @@ void SolitaireController::Update(float dt) {
       }
       break;
     case EState::NoMoreMoves: judge.Update(dt); break;
+    case EState::Shuffling: shuffler.Update(dt); break;
     case EState::DeckRestoring:
       if (start.IsCardsIntroValid()) {
         bool allIn = start.UpdateCardsIntro(dt);
@@ -135,7 +137,10 @@ void SolitaireController::Update(float dt) {
         if (pressed || allIn) SetState(EState::Ready);
       }
       break;
-    default: break;
+    default:
+      // Cards dealt again by a shuffle come in whatever the state.
+      if (start.IsCardsIntroValid()) start.UpdateCardsIntro(dt);
+      break;
   }
   if (pressed) TakePointerPresses();
   if (!isPaused) playTime += dt;

@@ -19,6 +19,7 @@
 #include "table/magnet.h"
 #include "table/moves.h"
 #include "table/obstacles.h"
+#include "table/shuffler.h"
 #include "table/table.h"
 #include "table/table_probe.h"
 #include "table/undo_history.h"
@@ -51,6 +52,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   Moves moves;
   Obstacles obstacles;
   Magnet magnet;
+  Shuffler shuffler;
   DeckRestorer restorer;
   LevelStart start;
   bool hintBoosterEnabled = false;

@@ -99,7 +99,8 @@ class RandomPlayTest : public TableTest, public ::testing::WithParamInterface<st
       ASSERT_LT(fromTop, table.waste.Cards().size());
       EXPECT_EQ(undo[k].cardData.card.Get(), table.waste.Cards()[table.waste.Cards().size() - 1 - fromTop]);
     }
-    if (level->bonusMeter.shown)
+    // A shuffle sets the streak back and leaves the meter till the next draw.
+    if (level->bonusMeter.shown && !table.waste.Empty())
       EXPECT_EQ(level->bonusMeter.Counter(), table.streakLength % level->bonusMeter.StreakSize());
     EXPECT_GE(table.longestStreak, table.streakLength);
     EXPECT_EQ(table.consolationPrize, level->summary.streakCoins + level->summary.superStreakCoins);
@@ -122,7 +123,7 @@ TEST_P(RandomPlayTest, KeepsTheTableSoundAndEndsInAWinOrTheFinishOffer) {
   layout = TriPeaks(obstacles);
   Play();
   auto dice = MakeRandom(static_cast<uint64_t>(seed) * 31 + 1);
-  int restores = 2;
+  int restores = 2, shuffles = 2;
   for (int move = 0; move < 600; ++move) {
     int roll = dice->Range(0, 99);
     auto& cards = level->base.tableCards.Cards();
@@ -141,6 +142,8 @@ TEST_P(RandomPlayTest, KeepsTheTableSoundAndEndsInAWinOrTheFinishOffer) {
       level->undo.UseUndo();
     } else if (roll < 91 && level->State() == St::Ready) {
       level->moves.FlyJokerToHolder();
+    } else if (roll < 93 && shuffles > 0 && level->State() == St::Ready) {
+      shuffles -= level->shuffler.Shuffle(true);
     } else if (level->table.deck.Empty() && restores > 0 && level->State() == St::Ready &&
                level->restorer.RestoreDeck()) {
       --restores;
@@ -152,6 +155,16 @@ TEST_P(RandomPlayTest, KeepsTheTableSoundAndEndsInAWinOrTheFinishOffer) {
       if (HasFailure()) return;
       if (level->table.deck.Empty() && level->judge.isNoMoreMovesButton && restores == 0) break;
     }
+  }
+  // Plays on to the end: every open match, else a draw.
+  for (int move = 0; move < 300 && !level->table.IsEnding(); ++move) {
+    ASSERT_TRUE(game.Until([&] { return Quiet(); }, 20));
+    Card* play = nullptr;
+    for (Card* c : level->base.tableCards.Cards())
+      if (c->IsOpenMatchFor(level->table.WasteTopCard()) || (!c->IsCovered() && c->IsStandaloneObstacle())) play = c;
+    if (!play && level->table.deck.Empty()) break;
+    level->CardClicked(play ? *play : *level->table.DeckTopCard());
+    game.Wait(0.5f);
   }
   ASSERT_TRUE(game.Until([&] { return Quiet(); }, 20));
   CheckInvariants("at the end");

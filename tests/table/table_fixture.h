@@ -22,6 +22,7 @@ class FakeHost : public LevelHost {
   int coins = 0;       // added to the level's coins
   int flownCoins = 0;  // flown into the panel
   int finalBonuses = 0;
+  int shuffles = 0;
   std::vector<std::string> tutorialSteps;
   std::vector<std::string> sounds;
 
@@ -41,6 +42,8 @@ class FakeHost : public LevelHost {
   void FlyCoins(int amount, glm::vec3) override { flownCoins += amount; }
   void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
   void StartFinalBonuses() override { ++finalBonuses; }
+  int ShufflesHeld() override { return shuffles; }
+  void SpendShuffle() override { --shuffles; }
 };
 
 // A slot of a layout: x and y in world units, the face as text ("5H", "KS", "" for random).

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "table/table_fixture.h"
 
 namespace ambrel::test {
@@ -314,6 +316,43 @@ TEST_F(TableTest, ADrawnMagnetPullsTheBestCardAndVanishes) {
   // For the Jack below it now: the covered Queen scores above the Ten in the deck.
   Card& jack = *level->table.waste.Cards().front();
   EXPECT_EQ(level->magnet.FindBestCardForMagnet(&jack), &TableCard(0));
+}
+
+TEST_F(TableTest, AShuffleDealsAgainWithTheLocksInPlace) {
+  layout = Pyramid();
+  layout.cards[1] = WithObstacle(layout.cards[1], O::MultiLocks);
+  layout.cards[2] = WithObstacle(layout.cards[2], O::MultiKey);
+  layout.cards.push_back(Slot(5, 3, "", 180));
+  layout.deckCards = {DeckCard("2C"), DeckCard("9H"), DeckCard("JH")};
+  Play();
+  EXPECT_FALSE(level->shuffler.Shuffle(false));  // none held
+  host.shuffles = 1;
+  Tap(TableCard(3));  // the Ten goes to the waste with nothing under it
+  ASSERT_TRUE(level->shuffler.Shuffle(false));
+  EXPECT_EQ(level->State(), St::Shuffling);
+  EXPECT_EQ(host.shuffles, 0);
+  game.Wait(3);
+  Settle();
+  EXPECT_EQ(level->State(), St::Ready);
+  EXPECT_TRUE(level->table.waste.Empty());
+  EXPECT_EQ(level->base.tableCards.Count(), 4);
+  int locks = 0, keys = 0;
+  for (Card* c : level->base.tableCards.Cards()) {
+    EXPECT_TRUE(c->object().ActiveSelf());
+    locks += c->ObstacleType() == O::MultiLocks;
+    keys += c->ObstacleType() == O::MultiKey;
+    if (c->ObstacleType() == O::MultiLocks) {
+      EXPECT_FLOAT_EQ(c->RestPosition().x, 1);  // the lock kept its slot
+      EXPECT_EQ(c->obstacleCounter, 0);
+    }
+    EXPECT_NEAR(std::fmod(c->RestAngle(), 360.f), 0, 1e-3f);  // upright as dealt
+  }
+  EXPECT_EQ(locks, 1);
+  EXPECT_EQ(keys, 1);
+  EXPECT_EQ(level->table.deck.Count(), 4);  // the two left in the deck and the two on the waste
+  EXPECT_TRUE(level->undo.Buffer().empty());
+  Draw();
+  EXPECT_NE(Waste(), nullptr);
 }
 
 }  // namespace
