@@ -27,6 +27,7 @@
 namespace ambrel {
 
 class LevelHost;
+class ProfileLevelHost;
 
 class SolitaireController : public Component, public CardHost, public TableProbe {
  public:
@@ -82,8 +83,11 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   Card& MakeCard(const std::string& name);
   void TakePointerPresses();
   void PayFullMeter();
+  // Without a host given, the game's: the level that the hand-over record asks for.
+  bool SetupFromHandOver();
 
   LevelHost* levelHost = nullptr;
+  std::unique_ptr<ProfileLevelHost> ownHost;
   const LayoutData* layout = nullptr;
   bool challengeLevel = false;
   Object* cardRoot = nullptr;
