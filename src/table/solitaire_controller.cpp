@@ -211,6 +211,18 @@ void SolitaireController::PayFullMeter() {
   judge.HandleNoMoreMovesAndLevelEnd();
 }
 
+void SolitaireController::DestroyAllCards() {
+  for (CardHolder* pile :
+       {&table.deck, &table.waste, &base.tableCards, &base.awayCards, &base.fixedDeckCards, &shuffler.shuffledCards})
+    pile->Clear();
+  for (Card* card : base.allCards) {
+    card->SetHost(nullptr);
+    Destroy(card->object());
+  }
+  base.allCards.clear();
+  undo.ClearUndo();
+}
+
 void SolitaireController::CardClicked(Card& card) { moves.CardClicked(card); }
 
 void SolitaireController::SpawnerRevealed(Card& card) { StartRoutine(obstacles.SpawnNextCard(card)); }

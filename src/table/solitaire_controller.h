@@ -63,6 +63,8 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   std::string tutorialStep;
 
   bool ChallengeActive() const { return challenge && challenge->IsActive(); }
+  // Every card of the level gone, every pile empty: the analyzer's fresh start of a level.
+  void DestroyAllCards();
   // The level's loop: one pass a frame.
   void Update(float dt) override;
 
