@@ -14,9 +14,7 @@ namespace {
 // A component whose routines write what happens and in which frame.
 struct Actor : Component {
   std::vector<std::string> log;
-  void Note(const std::string& what) {
-    log.push_back(what + "@" + std::to_string(Engine::Current().FrameCount()));
-  }
+  void Note(const std::string& what) { log.push_back(what + "@" + std::to_string(Engine::Current().FrameCount())); }
   Routine WaitFrames() {
     Note("begin");
     co_await NextFrame();
