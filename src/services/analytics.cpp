@@ -88,7 +88,7 @@ void Analytics::TovaneEvent(const std::string& eventUrl, EventData data, const s
   j["time_stamp"] = static_cast<int>(std::floor(analytics->deviceClock.UnixNow()));
   j["build_number"] = GameData::gameBuildNumber;
   auto* player = Installed<Player>::Find();
-  j["player_uuid"] = !overrideGuid.empty()                ? overrideGuid
+  j["player_uuid"] = !overrideGuid.empty()          ? overrideGuid
                      : player && player->HasState() ? player->StateRef().Guid()
                                                     : std::string();
   j["player_platform"] = Helpers::PlatformCode();
@@ -99,8 +99,8 @@ void Analytics::TovaneEvent(const std::string& eventUrl, EventData data, const s
 }
 
 void Analytics::IapPurchase(const std::string& shopName, const std::string& productName, int productAmount,
-                            const std::string& storeType, const std::string& storeProductId,
-                            const std::string& receipt, float price, float revenue) {
+                            const std::string& storeType, const std::string& storeProductId, const std::string& receipt,
+                            float price, float revenue) {
   TovaneEvent("iap_purchase", {{"shop_name", shopName},
                                {"product_name", productName},
                                {"product_amount", productAmount},
@@ -131,8 +131,7 @@ void Analytics::GameEvent(const std::string& eventName, const std::string& place
   TovaneEvent("game_event", {{"event_name", eventName}, {"place", place}}, overrideGuid, analytics);
 }
 
-void Analytics::SetAttributionEvent(const std::string& status, const std::string& source,
-                                    const std::string& campaign) {
+void Analytics::SetAttributionEvent(const std::string& status, const std::string& source, const std::string& campaign) {
   Log::Info("TNAnalytics: SetAttributionEvent: {}; {}; {}", status, source, campaign);
   TovaneEvent("set_attribution", {{"status", status}, {"source", source}, {"campaign", campaign}});
 }

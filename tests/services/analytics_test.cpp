@@ -54,8 +54,8 @@ TEST_F(AnalyticsTest, TheProfilesCreationIsQueuedAndSentWithTheCommonKeys) {
   Frame();
   ASSERT_EQ(http.Sent().size(), 1u);
   EXPECT_EQ(http.Sent()[0].body, lines[0].substr(lines[0].find('~') + 1));
-  EXPECT_EQ(http.Sent()[0].headers, (std::vector<std::pair<std::string, std::string>>{{"Content-Type",
-                                                                                        "application/json"}}));
+  EXPECT_EQ(http.Sent()[0].headers,
+            (std::vector<std::pair<std::string, std::string>>{{"Content-Type", "application/json"}}));
   EXPECT_TRUE(analytics->Queue().empty());
   EXPECT_EQ(ReadData("stats_queue.dat"), "");
 }
