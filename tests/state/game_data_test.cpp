@@ -24,8 +24,16 @@ class GameDataTest : public StateTest {
 };
 
 TEST_F(GameDataTest, PricesStepUpWithTheLevel) {
-  for (auto [level, buyIn] : {std::pair{13, 500}, {14, 1000}, {37, 1000}, {38, 1500}, {73, 1500}, {74, 2000},
-                              {103, 2000}, {104, 2500}, {208, 2500}, {209, 3000}}) {
+  for (auto [level, buyIn] : {std::pair{13, 500},
+                              {14, 1000},
+                              {37, 1000},
+                              {38, 1500},
+                              {73, 1500},
+                              {74, 2000},
+                              {103, 2000},
+                              {104, 2500},
+                              {208, 2500},
+                              {209, 3000}}) {
     AtLevel(level);
     EXPECT_EQ(GameData::CurrentBuyInAmount(), buyIn) << level;
     EXPECT_EQ(GameData::GetCurrentJokerPrice(), 3 * buyIn);
@@ -64,10 +72,10 @@ TEST_F(GameDataTest, TrophyBonusValues) {
     const char* id;
     int extra, value;
   };
-  for (Case c : {Case{"vacation", 0, 2700}, Case{"easter", 0, 900}, Case{"cozy_season", 0, 300},
-                 Case{"farmers_market", 4, 100}, Case{"farmers_market", 5, 300}, Case{"thanksgiving", 5, 2},
-                 Case{"casino", 3, 3000}, Case{"cinco_de_mayo", 3000, 3000}, Case{"summer_solstice", 0, 1},
-                 Case{"spring", 0, 2}, Case{"unknown", 9, 0}})
+  for (Case c :
+       {Case{"vacation", 0, 2700}, Case{"easter", 0, 900}, Case{"cozy_season", 0, 300}, Case{"farmers_market", 4, 100},
+        Case{"farmers_market", 5, 300}, Case{"thanksgiving", 5, 2}, Case{"casino", 3, 3000},
+        Case{"cinco_de_mayo", 3000, 3000}, Case{"summer_solstice", 0, 1}, Case{"spring", 0, 2}, Case{"unknown", 9, 0}})
     EXPECT_EQ(GameData::GetTrophyBonusValue(c.id, c.extra), c.value) << c.id;
   AtLevel(1);
   // p from 5 to 15 percent of 500 in tens, halves to even: 2.5 gives 20, 7.5 gives 80.
@@ -96,8 +104,8 @@ TEST_F(GameDataTest, ChallengeSequences) {
   using S = CardBase::ESuit;
   using C = CardBase::EColor;
   EXPECT_EQ(GameData::GetChallengeSteps("K_QH_R"),
-            (std::vector<ChallengeStep>{{R::King, S::None, C::None}, {R::Queen, S::Hearts, C::None},
-                                        {R::None, S::None, C::Red}}));
+            (std::vector<ChallengeStep>{
+                {R::King, S::None, C::None}, {R::Queen, S::Hearts, C::None}, {R::None, S::None, C::Red}}));
   EXPECT_EQ(GameData::GetChallengeSteps("ah_2c"),
             (std::vector<ChallengeStep>{{R::Ace, S::Hearts, C::None}, {R::Two, S::Clubs, C::None}}));
   EXPECT_EQ(GameData::GetChallengeSteps("K__Q").size(), 3u);
@@ -159,10 +167,12 @@ TEST_F(ContentFixtureTest, RecordsLoadInNameOrderAndAWrongOneIsReportedWithItsFi
   WriteContent("data/events/spring.json",
                R"({"StartDate": "2023-03-01", "EndDate": "14.03.2023", "PiecesCount": 4,
                    "eventRewards": [{"RewardType": 1, "TokensRequired": 10}]})");
-  WriteContent("layouts/regular/001.json",
-               R"({"guid": "g1", "cards": [{"x": 1, "obstacle": 5}, {"powerupType": 1}], "analyzerData": {"streaksAvg": 0.7}})");
+  WriteContent(
+      "layouts/regular/001.json",
+      R"({"guid": "g1", "cards": [{"x": 1, "obstacle": 5}, {"powerupType": 1}], "analyzerData": {"streaksAvg": 0.7}})");
   WriteContent("layouts/regular/tutorial/002.json", R"({"guid": "g2"})");
-  WriteContent("data/playlists/normal.json", R"({"layouts": ["layouts/regular/002", "layouts/regular/001", "layouts/regular/x"]})");
+  WriteContent("data/playlists/normal.json",
+               R"({"layouts": ["layouts/regular/002", "layouts/regular/001", "layouts/regular/x"]})");
   Start();
   GameData::LoadOtherResources();
   GameData::LoadLayoutsResources();
