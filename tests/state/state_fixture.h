@@ -88,7 +88,7 @@ class StateTest : public ::testing::Test {
     if (!contentFolder.empty()) o.contentFolder = contentFolder;
     services = std::make_unique<StateServices>(std::move(o));
   }
-  StateOptions Options(AnalyticsSink* analytics) {
+  StateOptions Options(AnalyticsSink* analytics) const {
     StateOptions o;
     o.clock = &clock;
     o.zone = zone.get();
@@ -99,9 +99,9 @@ class StateTest : public ::testing::Test {
     o.analytics = analytics;
     return o;
   }
-  void Restart() {
+  void Restart(std::string contentFolder = "") {
     sink.events.clear();
-    Start();
+    Start(std::move(contentFolder));
   }
 
   PlayerState& Profile() { return Player::State(); }
