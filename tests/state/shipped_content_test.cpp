@@ -21,7 +21,8 @@ class ShippedContentTest : public StateTest {
   }
   int StoryLength() {
     int levels = 0;
-    for (const auto& q : GameData::Quests()) levels += static_cast<int>(q.tasks.size()) * Game::RequiredTaskSteps(q.name);
+    for (const auto& q : GameData::Quests())
+      levels += static_cast<int>(q.tasks.size()) * Game::RequiredTaskSteps(q.name);
     return levels;
   }
   int Warnings() {
@@ -36,7 +37,8 @@ class ShippedContentTest : public StateTest {
     ASSERT_TRUE(location);
     EXPECT_GE(Game::GetAvailableRooms(), 1);
     EXPECT_LE(Game::GetAvailableRooms(), 4);
-    if (GameData::FindPlaylistDataByName(Playlist::ToName(playlist))) EXPECT_TRUE(GameData::GetLayoutFromPlaylist(playlist, index));
+    if (GameData::FindPlaylistDataByName(Playlist::ToName(playlist)))
+      EXPECT_TRUE(GameData::GetLayoutFromPlaylist(playlist, index));
     EXPECT_EQ(Warnings(), 0);
   }
   std::string shipped;
