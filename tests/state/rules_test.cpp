@@ -63,6 +63,15 @@ TEST_F(RulesTest, ANewPlayerOpensTheParisTable) {
   EXPECT_EQ(HandOver::Instance().solitaire->section, ESection::Main);
   EXPECT_EQ(requested, (std::vector<std::string>{"solitaire_new", "house"})) << "house comes second and is refused";
   EXPECT_EQ(Game::GetCurrentLocation()->Id(), "new_york");  // quest 1's task, by the fixture's rotation
+
+  // One won level later the game opens at the house.
+  requested.clear();
+  switching = false;
+  HandOver::Instance().solitaire.reset();
+  StartPlayingAt(1);
+  EXPECT_EQ(requested, std::vector<std::string>{"house"});
+  EXPECT_FALSE(HandOver::Instance().solitaire);
+  EXPECT_EQ(Game::CurrentQuest(), 2);
 }
 
 TEST_F(RulesTest, QuestProgressIsRebuiltFromTheLevelCounters) {

@@ -96,6 +96,7 @@ class StateTest : public ::testing::Test {
     o.dataFolder = data();
     o.contentFolder = content();
     o.deviceLanguage = deviceLanguage;
+    o.deviceInfo = "linux#Linux#0";
     o.analytics = analytics;
     return o;
   }
