@@ -209,33 +209,27 @@ void AudioSource::Stop() {
   if (state == State::Stopped) return;
   state = State::Stopped;
   position = 0;
-  if (!Heard()) return;
-  if (kind == Kind::Music) {
-    if (stream && audio->streaming == this) Mix_HaltMusic();
-  } else {
-    Mix_HaltChannel(firstChannel);
-  }
+  OnDevice([] { Mix_HaltMusic(); }, [](int voice) { Mix_HaltChannel(voice); });
 }
 
 void AudioSource::Pause() {
   if (state != State::Playing) return;
   state = State::Paused;
-  if (!Heard()) return;
-  if (kind == Kind::Music) {
-    if (stream && audio->streaming == this) Mix_PauseMusic();
-  } else {
-    Mix_Pause(firstChannel);
-  }
+  OnDevice(Mix_PauseMusic, Mix_Pause);
 }
 
 void AudioSource::UnPause() {
   if (state != State::Paused) return;
   state = State::Playing;
+  OnDevice(Mix_ResumeMusic, Mix_Resume);
+}
+
+void AudioSource::OnDevice(void (*stream)(), void (*voice)(int)) {
   if (!Heard()) return;
-  if (kind == Kind::Music) {
-    if (stream && audio->streaming == this) Mix_ResumeMusic();
-  } else {
-    Mix_Resume(firstChannel);
+  if (kind == Kind::Effects) {
+    voice(firstChannel);
+  } else if (this->stream && audio->streaming == this) {
+    stream();
   }
 }
 

@@ -124,6 +124,8 @@ class AudioSource {
   void ApplyVolume();
   void StartOnDevice();
   void ReleaseStream();
+  // Passes a change of state on to the device: to the stream for music, to the own voice otherwise.
+  void OnDevice(void (*stream)(), void (*voice)(int));
 
   Audio* audio;  // none once the output has gone
   Kind kind;

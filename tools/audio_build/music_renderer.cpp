@@ -56,7 +56,7 @@ MidiFileResult AbcToMidi(const std::string& abc2midi, const std::string& abcPath
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, abc2midi.c_str(), &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawnp(&pid, abc2midi.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     result.error = fmt::format("could not run {}: {}", abc2midi, std::strerror(spawned));
