@@ -56,7 +56,10 @@ TEST(AudioClip, KnowsHowLongAShippedSoundLasts) {
 class AudioSourceTest : public testing::TestWithParam<Audio::Output> {
  protected:
   void SetUp() override { Log::Clear(); }
-  void TearDown() override { EXPECT_EQ(0, Log::ErrorCount()); }
+  void TearDown() override {
+    EXPECT_EQ(0, Log::ErrorCount());
+    for (const LogLine& line : Log::Captured()) EXPECT_EQ(std::string::npos, line.text.find("could not")) << line.text;
+  }
   Audio audio{GetParam()};
 };
 
