@@ -13,15 +13,16 @@ using Json = nlohmann::ordered_json;
 class GameServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = (std::filesystem::temp_directory_path() / ("ambrel_server_" + std::to_string(::getpid()) + "_" +
-                                                         ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                 .string();
+    folder =
+        (std::filesystem::temp_directory_path() / ("ambrel_server_" + std::to_string(::getpid()) + "_" +
+                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+            .string();
     std::filesystem::remove_all(folder);
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
   static Json Standard(const std::string& player, int build = 12100) {
-    return {{"local_date", "2026-12-29"}, {"time_stamp", 1798502400}, {"build_number", build},
+    return {{"local_date", "2026-12-29"}, {"time_stamp", 1798502400},         {"build_number", build},
             {"player_uuid", player},      {"player_device", "pc#Linux#8000"}, {"player_platform", "android"},
             {"player_lang", "en"}};
   }

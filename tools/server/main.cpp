@@ -1,7 +1,7 @@
 // ambrel-server: the game server's stand-in over HTTP on the loopback address, for runs of the game
 // with --server and for trials of real networking.
-#include <CLI/CLI.hpp>
 #include <httplib.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <mutex>

@@ -15,9 +15,15 @@ using Json = nlohmann::ordered_json;
 
 constexpr std::size_t kMaxIdLength = 64;
 constexpr std::string_view kApiPrefix = "/api/v1/";
-constexpr std::array<std::string_view, 9> kAcceptedAnyhow = {
-    "set_player_facebook_info", "iap_purchase",   "resource_event",   "game_event",  "set_attribution",
-    "player_event",             "session_event", "collection_event", "level_stats"};
+constexpr std::array<std::string_view, 9> kAcceptedAnyhow = {"set_player_facebook_info",
+                                                             "iap_purchase",
+                                                             "resource_event",
+                                                             "game_event",
+                                                             "set_attribution",
+                                                             "player_event",
+                                                             "session_event",
+                                                             "collection_event",
+                                                             "level_stats"};
 
 ServerReply Reply(const Json& body) { return {200, body.dump()}; }
 ServerReply BadRequest(std::string_view why) { return {400, Json{{"error", why}}.dump()}; }
@@ -81,7 +87,8 @@ ServerReply GameServer::Handle(std::string_view requestName, std::string_view bo
   } else if (name == "auth_profile") {
     const std::string* method = Text(request, "method");
     const std::string* token = Text(request, "token");
-    if (!method || !token || method->empty() || token->empty()) return BadRequest("auth_profile needs a method and token");
+    if (!method || !token || method->empty() || token->empty())
+      return BadRequest("auth_profile needs a method and token");
     reply = Authenticate(*player, *method, *token);
   } else if (name == "delete_player_profile") {
     reply = Delete(*player);
@@ -116,8 +123,7 @@ ServerReply GameServer::SetProfile(const std::string& playerId, const std::strin
   return Reply(conflict);
 }
 
-ServerReply GameServer::Authenticate(const std::string& playerId, const std::string& method,
-                                     const std::string& token) {
+ServerReply GameServer::Authenticate(const std::string& playerId, const std::string& method, const std::string& token) {
   std::string key = IdentityKey(method, token);
   auto linked = identities.find(key);
   if (linked == identities.end()) {
@@ -183,10 +189,8 @@ const GameServer::PlayerRecord* GameServer::Find(const std::string& playerId) co
 
 void GameServer::SavePlayer(const std::string& playerId, const PlayerRecord& record) const {
   Files::MakeFolders(folder + "/players", true);
-  Json stored = {{"snapshot", record.snapshot},
-                 {"profile", record.profile},
-                 {"build", record.build},
-                 {"deleted", record.deleted}};
+  Json stored = {
+      {"snapshot", record.snapshot}, {"profile", record.profile}, {"build", record.build}, {"deleted", record.deleted}};
   if (auto error = Files::WriteAtomic(PlayerPath(playerId), stored.dump()))
     Log::Error("Stand-in server: could not save player {}: {}", playerId, error->message);
 }
@@ -218,8 +222,8 @@ HttpCallId InProcessServer::Send(HttpRequest request, std::function<void(HttpRes
   auto call = std::make_unique<Call>();
   call->done = std::move(done);
   if (request.url.starts_with(baseUrl)) {
-    ServerReply reply = server.Serve(request.method, std::string_view(request.url).substr(baseUrl.size()),
-                                     request.body);
+    ServerReply reply =
+        server.Serve(request.method, std::string_view(request.url).substr(baseUrl.size()), request.body);
     call->response.status = reply.status;
     call->response.body = std::move(reply.body);
   } else {
