@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/files.h"
 #include "engine/log.h"
 
@@ -52,8 +54,13 @@ TEST(AudioClip, KnowsHowLongAShippedSoundLasts) {
   EXPECT_GE(Shipped("music_rooms")->Seconds(), 60.0);
 }
 
+// A test never sounds through the speakers, and needs none: the dummy driver mixes and discards.
+struct DummyDevice {
+  DummyDevice() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
+};
+
 // The same story played silent and through a device: the state must not depend on which.
-class AudioSourceTest : public testing::TestWithParam<Audio::Output> {
+class AudioSourceTest : public testing::TestWithParam<Audio::Output>, DummyDevice {
  protected:
   void SetUp() override { Log::Clear(); }
   void TearDown() override {
@@ -165,10 +172,11 @@ TEST_P(AudioSourceTest, ASourceThatOutlivesTheOutputKeepsItsStateUnheard) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Silent, AudioSourceTest, testing::Values(Audio::Output::Silent));
-// SDL_AUDIODRIVER=dummy gives a device that mixes and discards, so the mixer's side runs too.
+// Through the dummy device the mixer's side runs too.
 INSTANTIATE_TEST_SUITE_P(Device, AudioSourceTest, testing::Values(Audio::Output::Device));
 
 TEST(Audio, OneDeviceAtATimeAndTheRestRunSilent) {
+  DummyDevice dummy;
   Log::Clear();
   Audio first;
   EXPECT_TRUE(first.Audible()) << "the dummy driver opens";
