@@ -41,6 +41,9 @@ class Http {
   virtual void Poll() = 0;
   // Calls still waiting for an answer.
   virtual int InFlight() const = 0;
+  // Blocks until every call in flight has its answer ready for the next Poll, or the time is up; true when
+  // all are ready. Only a run that must repeat exactly against a real server uses it.
+  virtual bool WaitForAnswers(double maxSeconds) { return InFlight() == 0; }
 };
 
 }  // namespace ambrel
