@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Makes the game's layouts and playlists from shape recipes, draws contact sheets of them, and checks them.
+
+  author.py generate [--root DIR]     writes every layout and playlist under DIR/content (default: the project)
+  author.py check [--root DIR]        holds the shipped layouts and playlists to the table's rules
+  author.py sheets OUT_DIR [--root]   draws contact sheets of all layouts as SVG
+  author.py tune RESULTS.json         rewrites deck sizes from measured win rates
+"""
+
+import argparse
+import glob
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import layout as records  # noqa: E402
+import rules  # noqa: E402
+import tutorials  # noqa: E402
+
+PROJECT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def layouts_dir(root):
+    return os.path.join(root, "content", "layouts", "regular")
+
+
+def playlists_dir(root):
+    return os.path.join(root, "content", "data", "playlists")
+
+
+def load_all(root):
+    return [records.read(p) for p in sorted(glob.glob(os.path.join(layouts_dir(root), "*.json")))]
+
+
+def role_of(layout):
+    """Which extra rules a layout answers to, by what it is for."""
+    import catalogue
+    return catalogue.role(layout.name)
+
+
+def check(root):
+    import playlists
+    failures = []
+    shipped = load_all(root)
+    guids = {}
+    for lay in shipped:
+        role = role_of(lay)
+        for p in rules.problems(lay, **role):
+            failures.append(f"{lay.name}: {p}")
+        if lay.guid in guids:
+            failures.append(f"{lay.name}: same guid as {guids[lay.guid]}")
+        guids[lay.guid] = lay.name
+    failures += playlists.problems(playlists_dir(root), {lay.name: lay for lay in shipped})
+    for f in failures:
+        print(f)
+    print(f"{len(shipped)} layouts checked, {len(failures)} problems")
+    return 1 if failures else 0
+
+
+def generate(root):
+    import catalogue
+    import playlists
+    os.makedirs(layouts_dir(root), exist_ok=True)
+    os.makedirs(playlists_dir(root), exist_ok=True)
+    made = catalogue.build_all()
+    for lay in made:
+        records.write(lay, layouts_dir(root))
+    lists = playlists.build(made)
+    playlists.write_all(lists, playlists_dir(root))
+    print(f"{len(made)} layouts, {len(lists)} playlists")
+    return 0
+
+
+def main(argv):
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = parser.add_subparsers(dest="command", required=True)
+    for name in ("generate", "check"):
+        p = sub.add_parser(name)
+        p.add_argument("--root", default=PROJECT)
+    p = sub.add_parser("sheets")
+    p.add_argument("out")
+    p.add_argument("--root", default=PROJECT)
+    p = sub.add_parser("tune")
+    p.add_argument("results")
+    args = parser.parse_args(argv)
+    if args.command == "generate":
+        return generate(args.root)
+    if args.command == "check":
+        return check(args.root)
+    if args.command == "sheets":
+        import sheets
+        return sheets.draw_all(load_all(args.root), args.out)
+    if args.command == "tune":
+        import catalogue
+        return catalogue.tune(args.results)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
