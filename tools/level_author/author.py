@@ -63,10 +63,13 @@ def generate(root):
     import playlists
     os.makedirs(layouts_dir(root), exist_ok=True)
     os.makedirs(playlists_dir(root), exist_ok=True)
-    made = catalogue.build_all()
+    entries = catalogue.entries()
+    made = [e.layout for e in entries]
+    for old in glob.glob(os.path.join(layouts_dir(root), "*.json")):
+        os.remove(old)
     for lay in made:
         records.write(lay, layouts_dir(root))
-    lists = playlists.build(made)
+    lists = playlists.build(entries)
     playlists.write_all(lists, playlists_dir(root))
     print(f"{len(made)} layouts, {len(lists)} playlists")
     return 0

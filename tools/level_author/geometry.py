@@ -1,6 +1,6 @@
 """Card rectangles on the table: overlap as the game decides it, and how clearly two cards overlap or stay apart.
 
-Positions are world units from the table's centre, y up; angles are degrees counter-clockwise.
+Positions are world units from the table's centre, y up; angles are degrees counter-clockwise, as dealt.
 """
 
 import math
@@ -46,12 +46,9 @@ def overlaps(a, b):
 
 
 def clearly_apart_or_over(a, b):
-    """Whether the pair reads the same to the eye as to the game, whichever way the angles turn."""
-    for sign in (1, -1):
-        d = separation((a[0], a[1], sign * a[2]), (b[0], b[1], sign * b[2]))
-        if -MIN_OVERLAP < d < MIN_GAP:
-            return False
-    return overlaps(a, b) == overlaps((a[0], a[1], -a[2]), (b[0], b[1], -b[2]))
+    """Whether the pair reads the same to the eye as to the game: a plain overlap or a plain gap."""
+    d = separation(a, b)
+    return not -MIN_OVERLAP < d < MIN_GAP
 
 
 def bounds(card):
