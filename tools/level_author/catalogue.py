@@ -85,7 +85,15 @@ def open_count(lay):
 
 
 FLIPPABLE = ("peaks", "columns", "waves", "wall", "arc", "fan", "ring", "spiral", "twin_spiral", "flower", "bunch")
-REJECTED = set()
+
+# Looked over on the contact sheets and thrown out: spirals that read as a heap once turned or flipped, and
+# words too long to read in cards.
+def rejected(name):
+    if name.startswith("spiral_") or name.startswith("twin_spiral_"):
+        return "_turned" in name or "_low" in name
+    if name.startswith("word_"):
+        return "_turned" in name or len(name.split("_")[1]) > 3
+    return False
 
 
 def _flipped(groups):
@@ -101,7 +109,7 @@ def candidates():
         if name.rsplit("_", 1)[0] in FLIPPABLE:
             variants += [("_low", _flipped(groups)), ("_low_turned", _flipped(groups)[::-1])]
         for suffix, order in variants:
-            if name + suffix in REJECTED:
+            if rejected(name + suffix):
                 continue
             lay = Layout(name + suffix, to_slots(shapes.settle(order)))
             covered = rules.covered_at_deal(lay)
