@@ -6,10 +6,10 @@ namespace ambrel {
 namespace {
 
 // The names of the keys from Escape on, in the order of Key.
-constexpr std::string_view kNamedKeys[] = {
-    "escape", "enter", "backspace", "tab",        "space",       "delete",    "home",       "end",
-    "left",   "right", "up",        "down",       "left_shift",  "right_shift", "left_ctrl", "right_ctrl",
-    "left_alt", "right_alt", "equals", "minus"};
+constexpr std::string_view kNamedKeys[] = {"escape",     "enter",    "backspace",  "tab",         "space",
+                                           "delete",     "home",     "end",        "left",        "right",
+                                           "up",         "down",     "left_shift", "right_shift", "left_ctrl",
+                                           "right_ctrl", "left_alt", "right_alt",  "equals",      "minus"};
 constexpr std::string_view kLetters = "abcdefghijklmnopqrstuvwxyz";
 constexpr std::string_view kDigits = "0123456789";
 constexpr std::string_view kFunctionKeys[] = {"f1", "f2", "f3", "f4",  "f5",  "f6",
@@ -92,7 +92,8 @@ void Input::ReleaseAll() {
 }
 
 int Input::TouchCount() const {
-  return static_cast<int>(std::count_if(frame.touches.begin(), frame.touches.end(), [](const Touch& t) { return !t.up; }));
+  return static_cast<int>(
+      std::count_if(frame.touches.begin(), frame.touches.end(), [](const Touch& t) { return !t.up; }));
 }
 
 void Input::BeginFrame() {

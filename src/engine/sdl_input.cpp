@@ -11,14 +11,30 @@ struct KeyPair {
 };
 
 constexpr KeyPair kKeys[] = {
-    {SDLK_ESCAPE, Key::Escape},      {SDLK_AC_BACK, Key::Escape},     {SDLK_RETURN, Key::Enter},
-    {SDLK_KP_ENTER, Key::Enter},     {SDLK_BACKSPACE, Key::Backspace}, {SDLK_TAB, Key::Tab},
-    {SDLK_SPACE, Key::Space},        {SDLK_DELETE, Key::Delete},       {SDLK_HOME, Key::Home},
-    {SDLK_END, Key::End},            {SDLK_LEFT, Key::Left},           {SDLK_RIGHT, Key::Right},
-    {SDLK_UP, Key::Up},              {SDLK_DOWN, Key::Down},           {SDLK_LSHIFT, Key::LeftShift},
-    {SDLK_RSHIFT, Key::RightShift},  {SDLK_LCTRL, Key::LeftCtrl},      {SDLK_RCTRL, Key::RightCtrl},
-    {SDLK_LALT, Key::LeftAlt},       {SDLK_RALT, Key::RightAlt},       {SDLK_EQUALS, Key::Equals},
-    {SDLK_KP_EQUALS, Key::Equals},   {SDLK_MINUS, Key::Minus},         {SDLK_KP_MINUS, Key::Minus},
+    {SDLK_ESCAPE, Key::Escape},
+    {SDLK_AC_BACK, Key::Escape},
+    {SDLK_RETURN, Key::Enter},
+    {SDLK_KP_ENTER, Key::Enter},
+    {SDLK_BACKSPACE, Key::Backspace},
+    {SDLK_TAB, Key::Tab},
+    {SDLK_SPACE, Key::Space},
+    {SDLK_DELETE, Key::Delete},
+    {SDLK_HOME, Key::Home},
+    {SDLK_END, Key::End},
+    {SDLK_LEFT, Key::Left},
+    {SDLK_RIGHT, Key::Right},
+    {SDLK_UP, Key::Up},
+    {SDLK_DOWN, Key::Down},
+    {SDLK_LSHIFT, Key::LeftShift},
+    {SDLK_RSHIFT, Key::RightShift},
+    {SDLK_LCTRL, Key::LeftCtrl},
+    {SDLK_RCTRL, Key::RightCtrl},
+    {SDLK_LALT, Key::LeftAlt},
+    {SDLK_RALT, Key::RightAlt},
+    {SDLK_EQUALS, Key::Equals},
+    {SDLK_KP_EQUALS, Key::Equals},
+    {SDLK_MINUS, Key::Minus},
+    {SDLK_KP_MINUS, Key::Minus},
 };
 
 std::optional<Key> ToKey(SDL_Keycode code) {
@@ -45,21 +61,29 @@ void FeedSdlEvent(Input& input, const SDL_Event& e, glm::vec2 windowPixels) {
     case SDL_MOUSEBUTTONUP:
       if (auto b = ToButton(e.button.button)) {
         input.PointerMove({e.button.x, e.button.y});
-        if (e.type == SDL_MOUSEBUTTONDOWN) input.PointerPress(*b);
-        else input.PointerRelease(*b);
+        if (e.type == SDL_MOUSEBUTTONDOWN)
+          input.PointerPress(*b);
+        else
+          input.PointerRelease(*b);
       }
       break;
     case SDL_MOUSEWHEEL:
       input.Wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY);
       break;
-    case SDL_FINGERDOWN: input.TouchBegin(e.tfinger.fingerId, {e.tfinger.x * windowPixels.x, e.tfinger.y * windowPixels.y}); break;
-    case SDL_FINGERMOTION: input.TouchMove(e.tfinger.fingerId, {e.tfinger.x * windowPixels.x, e.tfinger.y * windowPixels.y}); break;
+    case SDL_FINGERDOWN:
+      input.TouchBegin(e.tfinger.fingerId, {e.tfinger.x * windowPixels.x, e.tfinger.y * windowPixels.y});
+      break;
+    case SDL_FINGERMOTION:
+      input.TouchMove(e.tfinger.fingerId, {e.tfinger.x * windowPixels.x, e.tfinger.y * windowPixels.y});
+      break;
     case SDL_FINGERUP: input.TouchEnd(e.tfinger.fingerId); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (auto k = ToKey(e.key.keysym.sym)) {
-        if (e.type == SDL_KEYDOWN) input.KeyPress(*k);
-        else input.KeyRelease(*k);
+        if (e.type == SDL_KEYDOWN)
+          input.KeyPress(*k);
+        else
+          input.KeyRelease(*k);
       }
       break;
     case SDL_TEXTINPUT: input.TypeText(e.text.text); break;

@@ -44,8 +44,10 @@ void TextEdit::Update(const Input& input) {
     text.append(typed, i, n);
     i += n;
   }
-  if (input.KeyDown(Key::Enter)) status = Status::Done;
-  else if (input.KeyDown(Key::Escape)) status = Status::Canceled;
+  if (input.KeyDown(Key::Enter))
+    status = Status::Done;
+  else if (input.KeyDown(Key::Escape))
+    status = Status::Canceled;
 }
 
 }  // namespace ambrel

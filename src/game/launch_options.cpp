@@ -1,7 +1,7 @@
 #include "game/launch_options.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,16 +90,17 @@ LaunchParse ParseLaunchOptions(const std::vector<std::string>& args, const std::
   }
   if (!size.empty() && !ParseSize(size, options.width, options.height)) {
     result.exitCode = 2;
-    result.message = fmt::format("{}: --size wants WIDTHxHEIGHT of at least {}x{}, not \"{}\"", programName,
-                                 kMinWidth, kMinHeight, size);
+    result.message = fmt::format("{}: --size wants WIDTHxHEIGHT of at least {}x{}, not \"{}\"", programName, kMinWidth,
+                                 kMinHeight, size);
     return result;
   }
-  for (auto [name, value, slot] : {std::tuple{"--server", &server, &options.server},
-                                   std::tuple{"--cdn", &cdn, &options.cdn}}) {
+  for (auto [name, value, slot] :
+       {std::tuple{"--server", &server, &options.server}, std::tuple{"--cdn", &cdn, &options.cdn}}) {
     if (value->empty()) continue;
     if (!IsWebAddress(*value)) {
       result.exitCode = 2;
-      result.message = fmt::format("{}: {} wants an http:// or https:// address, not \"{}\"", programName, name, *value);
+      result.message =
+          fmt::format("{}: {} wants an http:// or https:// address, not \"{}\"", programName, name, *value);
       return result;
     }
     while (value->ends_with('/')) value->pop_back();

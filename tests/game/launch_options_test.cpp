@@ -10,10 +10,9 @@ namespace ambrel {
 namespace {
 
 TEST(LaunchOptions, ReadsEveryOption) {
-  auto parse = ParseLaunchOptions(
-      {"--data-dir", "/tmp/x/", "--size", "1920x1080", "--fullscreen", "--server", "http://127.0.0.1:9/", "--cdn",
-       "https://cdn.example.org"},
-      "ambrel");
+  auto parse = ParseLaunchOptions({"--data-dir", "/tmp/x/", "--size", "1920x1080", "--fullscreen", "--server",
+                                   "http://127.0.0.1:9/", "--cdn", "https://cdn.example.org"},
+                                  "ambrel");
   ASSERT_TRUE(parse.options) << parse.message;
   EXPECT_EQ(parse.options->dataDir, "/tmp/x");
   EXPECT_EQ(parse.options->width, 1920);
@@ -34,8 +33,13 @@ TEST(LaunchOptions, HelpAndVersionEndTheRunWithSuccess) {
 
 TEST(LaunchOptions, BadInputIsOneClearLineAndAFailure) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--frobnicate"}, {"--size", "big"}, {"--size", "10x10"}, {"--size", "1920x"},
-      {"--server", "file:///etc/passwd"}, {"--cdn", "ftp://x"}, {"--size"},
+      {"--frobnicate"},
+      {"--size", "big"},
+      {"--size", "10x10"},
+      {"--size", "1920x"},
+      {"--server", "file:///etc/passwd"},
+      {"--cdn", "ftp://x"},
+      {"--size"},
   };
   for (const auto& args : cases) {
     auto parse = ParseLaunchOptions(args, "ambrel");
