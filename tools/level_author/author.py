@@ -4,7 +4,7 @@
   author.py generate [--root DIR]     writes every layout and playlist under DIR/content (default: the project)
   author.py check [--root DIR]        holds the shipped layouts and playlists to the table's rules
   author.py sheets OUT_DIR [--root]   draws contact sheets of all layouts as SVG
-  author.py tune RESULTS.json         rewrites deck sizes from measured win rates
+  author.py tune [RESULTS.json]       moves deck sizes towards each layout's target from measured win rates
 """
 
 import argparse
@@ -58,6 +58,17 @@ def check(root):
     return 1 if failures else 0
 
 
+def keep_measured(new, old):
+    """A layout made again with the same cards keeps what the analyzer measured and any grade set by hand."""
+    if old is None or [vars(c) for c in old.cards] != [vars(c) for c in new.cards]:
+        return
+    if old.cardsInDeck != new.cardsInDeck and not old.manualDifficulty:
+        return
+    new.analyzerData, new.difficulty, new.manualDifficulty = old.analyzerData, old.difficulty, old.manualDifficulty
+    if old.challengeSequence == new.challengeSequence:
+        new.challengesAnalyzerData = old.challengesAnalyzerData
+
+
 def generate(root):
     import catalogue
     import playlists
@@ -65,6 +76,9 @@ def generate(root):
     os.makedirs(playlists_dir(root), exist_ok=True)
     entries = catalogue.entries()
     made = [e.layout for e in entries]
+    before = {lay.name: lay for lay in load_all(root)}
+    for lay in made:
+        keep_measured(lay, before.get(lay.name))
     for old in glob.glob(os.path.join(layouts_dir(root), "*.json")):
         os.remove(old)
     for lay in made:
@@ -85,7 +99,8 @@ def main(argv):
     p.add_argument("out")
     p.add_argument("--root", default=PROJECT)
     p = sub.add_parser("tune")
-    p.add_argument("results")
+    p.add_argument("results", nargs="?", help="JSON of {name: {wins, losses}}; by default the layouts' own results")
+    p.add_argument("--root", default=PROJECT)
     args = parser.parse_args(argv)
     if args.command == "generate":
         return generate(args.root)
@@ -95,8 +110,16 @@ def main(argv):
         import sheets
         return sheets.draw_all(load_all(args.root), args.out)
     if args.command == "tune":
+        import json
+
         import catalogue
-        return catalogue.tune(args.results)
+        if args.results:
+            with open(args.results) as f:
+                results = json.load(f)
+        else:
+            results = catalogue.measured(load_all(args.root))
+        print(f"{catalogue.tune(results)} deck sizes changed; run generate to write them")
+        return 0
     return 2
 
 

@@ -24,6 +24,7 @@ DECKS_FILE = os.path.join(HERE, "decks.json")
 # Win rates a deck is sized for, by tier. Tiers 1 to 4 match the grades of measured difficulty.
 TIER_TARGETS = {1: 0.93, 2: 0.76, 3: 0.52, 4: 0.28, 5: 0.07}
 DECK_RANGE = (4, 45)
+RATE_PER_CARD = 0.04
 CHALLENGE_POOL = 90
 STORY_POOL = 330
 POWERUP_COUNT = 3
@@ -55,7 +56,7 @@ class Entry:
     layout: Layout
     pool: str  # "lesson", "tutorial", "story" or "challenge"
     kinds: tuple = ()
-    tier: int = 1
+    tier: int = 1  # the grade the deck is sized for, then the grade it gives
 
     @property
     def name(self):
@@ -323,12 +324,16 @@ def _deck_for(args):
     return lay.name, {"deck": lo, "rate": round(play.win_rate(lay, runs=200, seed=7, deck_size=lo), 3)}
 
 
-def _load_decks():
-    return json.load(open(DECKS_FILE)) if os.path.exists(DECKS_FILE) else {}
+def _load_decks(path=None):
+    path = path or DECKS_FILE
+    if not os.path.exists(path):
+        return {}
+    with open(path) as f:
+        return json.load(f)
 
 
-def _save_decks(known):
-    with open(DECKS_FILE, "w") as f:
+def _save_decks(known, path=None):
+    with open(path or DECKS_FILE, "w") as f:
         f.write("{\n" + ",\n".join(f' "{k}": {json.dumps(v)}' for k, v in sorted(known.items())) + "\n}\n")
 
 
@@ -405,25 +410,31 @@ def role(name, layout=None):
             "challenge": name.startswith("challenge_")}
 
 
-def tune(results_path):
+def measured(layouts):
+    """The analyzer's results stored in the layouts themselves: {name: {"wins": w, "losses": l}}."""
+    return {lay.name: {"wins": lay.analyzerData["wins"], "losses": lay.analyzerData["losses"]} for lay in layouts
+            if lay.analyzerData["wins"] + lay.analyzerData["losses"] > 0}
+
+
+def tune(results, tiers=None, decks_file=None):
     """Moves each deck towards its tier's win rate from measured results: {name: {"wins": w, "losses": l}}.
 
-    The measured rate becomes the layout's grade until it is measured again."""
-    results = json.load(open(results_path))
-    known = _load_decks()
-    tiers = {e.name: e.tier for e in entries(size=False)}
+    The measured rate, moved by the change of deck, stands for the layout's grade until it is measured again."""
+    decks_file = decks_file or DECKS_FILE
+    known = _load_decks(decks_file)
+    if tiers is None:
+        tiers = {e.name: e.tier for e in entries(size=False)}
     changed = 0
     for name, r in results.items():
         runs = r["wins"] + r["losses"]
         if name not in known or name not in tiers or runs == 0:
             continue
         rate, target = r["wins"] / runs, TIER_TARGETS[tiers[name]]
-        # Each card in the deck is worth a few points of win rate on a layout of a few dozen cards.
-        step = round((target - rate) / 0.04)
-        deck = max(DECK_RANGE[0], min(DECK_RANGE[1], known[name]["deck"] + step))
-        if deck != known[name]["deck"]:
-            changed += 1
-        known[name] = {"deck": deck, "rate": round(min(1.0, max(0.0, rate + 0.04 * (deck - known[name]["deck"]))), 3)}
-    _save_decks(known)
-    print(f"{changed} deck sizes changed; run generate to write them")
-    return 0
+        # A card more in the deck is worth a few points of win rate on a layout of a few dozen cards.
+        step = round((target - rate) / RATE_PER_CARD)
+        old = known[name]["deck"]
+        deck = max(DECK_RANGE[0], min(DECK_RANGE[1], old + step))
+        changed += deck != old
+        known[name] = {"deck": deck, "rate": round(min(1.0, max(0.0, rate + RATE_PER_CARD * (deck - old))), 3)}
+    _save_decks(known, decks_file)
+    return changed

@@ -21,6 +21,15 @@ ANIMALS = {
     "duck": [".##....", "###....", ".######", ".#####.", "..###.."],
 }
 
+HEARTS = {
+    "tiny": ["##.##", "#####", ".###.", "..#.."],
+    "tiny_outline": ["##.##", "#.#.#", ".#.#.", "..#.."],
+    "small": [".##.##.", "#######", ".#####.", "..###..", "...#..."],
+    "outline": [".##.##.", "#..#..#", "#.....#", ".#...#.", "..#.#..", "...#..."],
+    "big": [".###.###.", "#########", "#########", ".#######.", "..#####..", "...###...", "....#...."],
+    "big_outline": [".###.###.", "#...#...#", "#.......#", ".#.....#.", "..#...#..", "...#.#...", "....#...."],
+}
+
 LETTERS = {
     "A": [".#.", "#.#", "###", "#.#", "#.#"], "H": ["#.#", "#.#", "###", "#.#", "#.#"],
     "I": ["###", ".#.", ".#.", ".#.", "###"], "O": [".#.", "#.#", "#.#", "#.#", ".#."],
@@ -181,14 +190,17 @@ def recipes():
                                                 (12, 1.4, 0.6, 3.6), (10, 1.2, 0.7, 3.2), (13, 1.5, 0.5, 3.8)], 1):
         add(f"twin_spiral_{k:02d}", sh.double_spiral(count, turns, r0, r1))
 
-    # Hearts, alone and in pairs.
-    for k, (count, size, fill) in enumerate([(14, 1.0, True), (16, 1.1, True), (12, 0.9, False), (18, 1.2, True),
-                                             (14, 1.05, False), (20, 1.25, True), (10, 0.85, True), (16, 1.15, False)], 1):
-        add(f"heart_{k:02d}", sh.heart(count, size, fill=fill))
-    for k, (count, size, gap) in enumerate([(10, 0.7, 4.6), (12, 0.75, 4.8), (9, 0.65, 4.4), (11, 0.72, 5.0)], 1):
-        one = sh.heart(count, size, fill=False)
-        groups = [[(x - gap, y, a) for x, y, a in g] + [(x + gap, y, a) for x, y, a in g] for g in one]
-        add(f"two_hearts_{k:02d}", groups)
+    # Hearts, filled and drawn in outline, alone and in pairs.
+    for k, (rows, dx, dy) in enumerate([
+        (HEARTS["small"], 1.0, 0.58), (HEARTS["small"], 1.5, 0.6), (HEARTS["big"], 1.0, 0.55),
+        (HEARTS["big"], 1.5, 0.52), (HEARTS["outline"], 1.0, 0.58), (HEARTS["outline"], 1.5, 0.6),
+        (HEARTS["big_outline"], 1.0, 0.55), (HEARTS["big_outline"], 1.5, 0.52),
+    ], 1):
+        add(f"heart_{k:02d}", _picture(rows, dx, dy))
+    for k, (rows, dx, gap) in enumerate([(HEARTS["tiny"], 1.0, 4.2), (HEARTS["small"], 1.0, 4.6),
+                                         (HEARTS["tiny"], 1.0, 5.4)], 1):
+        one = _picture(rows, dx, 0.58)
+        add(f"two_hearts_{k:02d}", [[(x - gap, y, a), (gap - x, y, -a)] for g in one for x, y, a in g])
 
     # Flowers: petals around a middle, and small bunches.
     for k, (petals, radius, squash, second) in enumerate([

@@ -7,6 +7,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
+import catalogue  # noqa: E402
+import layout  # noqa: E402
 import play  # noqa: E402
 import rules  # noqa: E402
 import tutorials  # noqa: E402
@@ -86,6 +88,70 @@ class LessonLayouts(unittest.TestCase):
                 self.assertEqual(rules.problems(layout, tutorial=True), [])
                 self.assertTrue(all(c.suit and c.rank and c.ordinary for c in layout.cards))
                 self.assertLessEqual(layout.difficulty, 4)
+
+
+def first_waste(lay):
+    return lay.deckCards[-1][1]
+
+
+def open_cards(lay):
+    return [c for c, cov in zip(lay.cards, rules.covered_at_deal(lay)) if not cov]
+
+
+class ObstacleLessons(unittest.TestCase):
+    """Each lesson level shows its obstacle on the cards its steps point at."""
+
+    def setUp(self):
+        self.lessons = {lay.name: lay for lay in catalogue.lessons()}
+
+    def test_each_teaches_one_kind_and_keeps_every_rule(self):
+        for name, (_, kind) in catalogue.LESSONS.items():
+            with self.subTest(name):
+                lay = self.lessons[name]
+                self.assertEqual(catalogue.kinds_of(lay), (kind,))
+                self.assertEqual(rules.problems(lay, **catalogue.role(name)), [])
+
+    def test_single_locks_circle_the_lock_and_hide_the_one_key(self):
+        lay = self.lessons["lesson_single_locks"]
+        locked = [(c.x, c.y) for c in lay.cards if c.obstacle == layout.SINGLE_LOCK]
+        self.assertIn((-560, 180), locked)
+        covered = rules.covered_at_deal(lay)
+        keys = [k for k, c in enumerate(lay.cards) if c.obstacle in layout.KEYS]
+        self.assertEqual(len(keys), 1)
+        self.assertEqual(lay.cards[keys[0]].obstacle, layout.SINGLE_KEY)
+        self.assertTrue(covered[keys[0]])
+
+    def test_multi_locks_open_keys_follow_the_first_waste_card(self):
+        lay = self.lessons["lesson_multi_locks"]
+        self.assertIn((30, 100, layout.MULTI_LOCK), [(c.x, c.y, c.obstacle) for c in lay.cards])
+        keys = {(c.x, c.y): c.rank for c in open_cards(lay) if c.obstacle == layout.MULTI_KEY}
+        self.assertEqual(set(keys), {(-560, 160), (650, 160)})
+        ranks = sorted(keys.values(), key=lambda r: not play.neighbours(r, first_waste(lay)))
+        self.assertTrue(play.neighbours(ranks[0], first_waste(lay)))
+        self.assertTrue(play.neighbours(ranks[1], ranks[0]))
+
+    def test_supply_cards_hide_one_power_up_of_a_shown_count(self):
+        lay = self.lessons["lesson_supply_cards"]
+        slots = [(k, c) for k, c in enumerate(lay.cards) if c.powerupType == layout.DECK_POWERUP]
+        self.assertEqual(len(slots), 1)
+        self.assertTrue(rules.covered_at_deal(lay)[slots[0][0]])
+        self.assertIn(slots[0][1].powerupCount, rules.POWERUP_COUNTS)
+
+    def test_the_first_open_obstacle_matches_the_first_waste_card(self):
+        for name, kind in (("lesson_freeze_locks", layout.FREEZE), ("lesson_cycling_locks", layout.CYCLING)):
+            with self.subTest(name):
+                lay = self.lessons[name]
+                first = next(c for c in open_cards(lay) if c.obstacle)
+                self.assertEqual(first.obstacle, kind)
+                self.assertTrue(play.neighbours(first.rank, first_waste(lay)))
+
+    def test_spreading_lock_and_its_covered_key_come_first(self):
+        lay = self.lessons["lesson_spreading_locks"]
+        covered = rules.covered_at_deal(lay)
+        keys = [k for k, c in enumerate(lay.cards) if c.obstacle in layout.KEYS]
+        self.assertEqual([lay.cards[k].obstacle for k in keys], [layout.SPREADING_KEY])
+        self.assertTrue(covered[keys[0]])
+        self.assertTrue(any(c.obstacle == layout.SPREADING_LOCK for c in lay.cards))
 
 
 if __name__ == "__main__":
