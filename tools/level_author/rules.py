@@ -118,6 +118,24 @@ def _playable_to_the_end(layout, below, direct):
     return out
 
 
+RANKS = "A23456789TJQK"
+
+
+def one_run(sequence):
+    """Whether one streak of neighbouring ranks can take the steps in order (suits and colours never stop it)."""
+    possible = set(range(1, 14))
+    for k, step in enumerate(sequence.upper().split("_")):
+        named = [RANKS.index(ch) + 1 for ch in step if ch in RANKS]
+        # A later rank symbol of a step replaces an earlier one.
+        ranks = {named[-1]} if named else set(range(1, 14))
+        if k:
+            ranks = {r for r in ranks if any(abs(r - p) in (1, 12) for p in possible)}
+        possible = ranks
+        if not possible:
+            return False
+    return True
+
+
 def problems(layout, tutorial=False, lower_frame=False, challenge=False, max_cards=46):
     out = []
     # The first lesson is three short stacks.
@@ -143,6 +161,8 @@ def problems(layout, tutorial=False, lower_frame=False, challenge=False, max_car
         steps = seq.upper().split("_") if seq else []
         if not 1 <= len(steps) <= 6 or not all(s and STEP.match(s) for s in steps):
             out.append(f"challenge sequence {seq!r} is not one to six known steps")
+        elif not one_run(seq):
+            out.append(f"challenge sequence {seq!r} cannot be taken in one run")
         if [d["challengeSequence"] for d in layout.challengesAnalyzerData] != [seq]:
             out.append("the challenge sequence has no statistics entry of its own")
     return out

@@ -78,11 +78,17 @@ class Rules(unittest.TestCase):
             lay.cards[k].obstacle, lay.cards[k].obstacleCount = CYCLING, 1
         self.assertIn("fewer than five covered ordinary cards", rules.problems(lay))
 
-    def test_a_challenge_sequence_longer_than_six_steps(self):
-        lay = row_of_piles()
-        lay.challengeSequence = "A_2_3_4_5_6_7"
-        lay.challengesAnalyzerData = [{"challengeSequence": lay.challengeSequence}]
-        self.assertTrue(any("one to six" in p for p in rules.problems(lay, challenge=True)))
+    def test_a_challenge_sequence_is_one_to_six_steps_that_one_run_can_take(self):
+        for sequence, fault in [("K_QH_R", None), ("A_K_Q", None), ("A_K_2", "one run"), ("5_R_7", None), ("A_2_3_4_5_6_7", "one to six"),
+                                ("A_5", "one run"), ("5_R_8", "one run"), ("QX", "one to six"), ("", "one to six")]:
+            with self.subTest(sequence):
+                lay = row_of_piles()
+                lay.challengeSequence = sequence
+                lay.challengesAnalyzerData = [{"challengeSequence": sequence}]
+                found = [p for p in rules.problems(lay, challenge=True) if "sequence" in p]
+                self.assertEqual(bool(found), bool(fault), found)
+                if fault:
+                    self.assertIn(fault, found[0])
 
 
 class Records(unittest.TestCase):
