@@ -114,7 +114,7 @@ def candidates():
                 continue
             lay = Layout(name + suffix, to_slots(shapes.settle(order)))
             covered = rules.covered_at_deal(lay)
-            if 10 <= len(lay.cards) <= 45 and sum(covered) >= 5 and open_count(lay) >= MIN_OPEN:
+            if 10 <= len(lay.cards) <= 45 and sum(covered) >= 5 and open_count(lay) >= max(MIN_OPEN, len(covered) // 5):
                 out.append(lay)
     return out
 
@@ -367,7 +367,9 @@ def _tiers(count, rng):
 
 def entries(size=True):
     rng = random.Random(2024)
-    pool = candidates()
+    # Tables that open with few cards face up play as a lottery: the most open ones are kept.
+    pool = sorted(candidates(), key=lambda lay: (-open_count(lay) / len(lay.cards), lay.name))
+    pool = sorted(pool[:STORY_POOL + CHALLENGE_POOL], key=lambda lay: lay.name)
     rng.shuffle(pool)
     challenge_bases, story_bases = pool[:CHALLENGE_POOL], pool[CHALLENGE_POOL:]
     out = [Entry(t, "tutorial", tier=1) for t in tutorials.all_tutorials()]

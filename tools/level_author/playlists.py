@@ -33,14 +33,23 @@ def story_tier(level, rng):
 
 
 def story_size(level):
+    """The most cards a story level may deal."""
     for last, most in ((5, 16), (12, 22), (25, 30), (50, 38)):
         if level <= last:
             return most
     return 45
 
 
-def _pick(pool, position, length_used, last_used, last_seen, taught, tier, most, rng, fresh):
+def wanted_size(level, rng):
+    """The table grows over the first hundred levels, then varies from small to full."""
+    if level <= 100:
+        return 11 + level * 0.22
+    return rng.choice((16, 20, 24, 28, 32, 36, 40))
+
+
+def _pick(pool, position, last_used, last_seen, taught, tier, most, rng, fresh):
     best, best_score = None, None
+    size = wanted_size(position + 1, rng)
     combo_due = len(taught) >= 2 and position - last_seen.get("combo", -99) >= 12
     for e in pool:
         if any(k not in taught for k in e.kinds) or len(e.layout.cards) > most:
@@ -53,7 +62,7 @@ def _pick(pool, position, length_used, last_used, last_seen, taught, tier, most,
             continue
         gap = {k: position - last_seen.get(k, -99) for k in taught}
         due = {k for k in taught if gap[k] >= (4 if position - taught[k] < 25 else 8)}
-        score = 12 * (e.tier == tier) - 4 * abs(e.tier - tier)
+        score = 12 * (e.tier == tier) - 4 * abs(e.tier - tier) - abs(len(e.layout.cards) - size) / 3
         score += 4 * len(set(e.kinds) & due) - 3 * len(set(e.kinds) - due)
         if combo_due and len(e.kinds) >= 2:
             score += 5
@@ -74,8 +83,7 @@ def _line(pool, length, fixed, tier_of, size_of, taught_at, seed, fresh=FRESH_ST
             e = fixed[position]
         else:
             taught = {k: at for k, at in taught_at.items() if at < position}
-            e = _pick(pool, position, len(out), last_used, last_seen, taught, tier_of(level, rng), size_of(level),
-                      rng, fresh)
+            e = _pick(pool, position, last_used, last_seen, taught, tier_of(level, rng), size_of(level), rng, fresh)
             if e is None:
                 raise RuntimeError(f"no layout fits level {level}")
         out.append(e.name)
