@@ -75,7 +75,8 @@ def kinds_of(lay):
 
 
 def to_slots(poses):
-    return [Slot(round(x * 100), round(y * 100), round(a)) for x, y, a in poses]
+    # A card reads the same turned half a turn, so angles are written between -90 and 90.
+    return [Slot(round(x * 100), round(y * 100), (round(a) + 89) % 180 - 89) for x, y, a in poses]
 
 
 def open_count(lay):
