@@ -16,7 +16,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import layout as records  # noqa: E402
 import rules  # noqa: E402
-import tutorials  # noqa: E402
 
 PROJECT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -33,19 +32,14 @@ def load_all(root):
     return [records.read(p) for p in sorted(glob.glob(os.path.join(layouts_dir(root), "*.json")))]
 
 
-def role_of(layout):
-    """Which extra rules a layout answers to, by what it is for."""
-    import catalogue
-    return catalogue.role(layout.name)
-
-
 def check(root):
+    import catalogue
     import playlists
     failures = []
     shipped = load_all(root)
     guids = {}
     for lay in shipped:
-        role = role_of(lay)
+        role = catalogue.role(lay.name)
         for p in rules.problems(lay, **role):
             failures.append(f"{lay.name}: {p}")
         if lay.guid in guids:

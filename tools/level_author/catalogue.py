@@ -3,6 +3,7 @@
 Each story layout gets a difficulty tier, the win rate its deck is sized for. Deck sizes come from the
 measured results when there are some (decks.json, written by `tune`), and from the quick model otherwise."""
 
+import hashlib
 import json
 import os
 import random
@@ -27,6 +28,7 @@ DECK_RANGE = (4, 45)
 RATE_PER_CARD = 0.04
 CHALLENGE_POOL = 90
 STORY_POOL = 330
+SMALL_PLAIN = 40  # the smallest story tables stay plain and easy, for the opening levels
 POWERUP_COUNT = 3
 MIN_OPEN = 3
 
@@ -36,7 +38,7 @@ TAUGHT_ORDER = [SINGLE, MULTI, SUPPLY, FREEZE_KIND, CYCLE, SPREAD]
 
 # How many story layouts carry each mix of kinds.
 STORY_MIXES = [
-    ((), 104), ((SINGLE,), 30), ((MULTI,), 26), ((SINGLE, MULTI), 14), ((SUPPLY,), 16), ((SUPPLY, SINGLE), 6),
+    ((), 94), ((SINGLE,), 30), ((MULTI,), 26), ((SINGLE, MULTI), 14), ((SUPPLY,), 16), ((SUPPLY, SINGLE), 6),
     ((SUPPLY, MULTI), 5), ((FREEZE_KIND,), 22), ((FREEZE_KIND, SINGLE), 7), ((FREEZE_KIND, MULTI), 6),
     ((FREEZE_KIND, SUPPLY), 5), ((CYCLE,), 18), ((CYCLE, FREEZE_KIND), 6), ((CYCLE, SINGLE), 5),
     ((CYCLE, MULTI), 4), ((SPREAD,), 14), ((SPREAD, FREEZE_KIND), 4), ((SPREAD, CYCLE), 4), ((SPREAD, MULTI), 4),
@@ -313,6 +315,12 @@ def grade(rate):
     return 7
 
 
+def fingerprint(lay):
+    """Names the cards of a layout, so that a cached deck size is used only for the table it was sized on."""
+    text = json.dumps([[c.x, c.y, c.angle, c.suit, c.rank, c.obstacle, c.powerupType] for c in lay.cards])
+    return hashlib.sha1(text.encode()).hexdigest()[:12]
+
+
 def _deck_for(args):
     lay, target = args
     lo, hi = DECK_RANGE
@@ -322,7 +330,8 @@ def _deck_for(args):
             hi = mid
         else:
             lo = mid + 1
-    return lay.name, {"deck": lo, "rate": round(play.win_rate(lay, runs=200, seed=7, deck_size=lo), 3)}
+    rate = round(play.win_rate(lay, runs=200, seed=7, deck_size=lo), 3)
+    return lay.name, {"deck": lo, "rate": rate, "cards": fingerprint(lay)}
 
 
 def _load_decks(path=None):
@@ -341,8 +350,8 @@ def _save_decks(known, path=None):
 def size_decks(entries, jobs=4):
     """Sizes each deck for its tier, then grades the layout by the win rate that deck gives."""
     known = _load_decks()
-    todo = [(e.layout, TIER_TARGETS[e.tier]) for e in entries
-            if e.pool in ("story", "challenge", "lesson") and e.name not in known]
+    todo = [(e.layout, TIER_TARGETS[e.tier]) for e in entries if e.pool in ("story", "challenge", "lesson")
+            and known.get(e.name, {}).get("cards") != fingerprint(e.layout)]
     if todo:
         with Pool(jobs) as pool:
             for name, result in pool.imap_unordered(_deck_for, todo, chunksize=4):
@@ -377,21 +386,13 @@ def entries(size=True):
     for lay in lessons():
         out.append(Entry(lay, "lesson", kinds_of(lay), 1))
 
-    # Small layouts go plain first: the opening levels need them.
     story_bases.sort(key=lambda lay: (len(lay.cards), lay.name))
-    plain_small = story_bases[:40]
-    rest = story_bases[40:]
+    rest = story_bases[SMALL_PLAIN:]
     rng.shuffle(rest)
-    rest = rest[:STORY_POOL - 40]
     mixes = [kinds for kinds, n in STORY_MIXES for _ in range(n)]
-    mixes = mixes[40:] if mixes[:40] == [()] * 40 else mixes
-    story = [(lay, ()) for lay in plain_small]
-    for k, lay in enumerate(rest):
-        story.append((lay, mixes[k] if k < len(mixes) else ()))
-    tiers = _tiers(len(story), rng)
+    story = [(lay, ()) for lay in story_bases[:SMALL_PLAIN]] + list(zip(rest, mixes))
+    tiers = [1 if k % 3 else 2 for k in range(SMALL_PLAIN)] + _tiers(len(story) - SMALL_PLAIN, rng)
     for k, ((base, kinds), tier) in enumerate(zip(story, tiers)):
-        if k < 40:
-            tier = 1 if k % 3 else 2
         lay = (decorated(base, kinds, k) if kinds else None) or base
         out.append(Entry(lay, "story", kinds_of(lay), tier))
 
@@ -408,7 +409,8 @@ def entries(size=True):
     return out
 
 
-def role(name, layout=None):
+def role(name):
+    """Which extra rules a layout answers to, by what it is for."""
     return {"tutorial": name.startswith("tutorial_"), "lower_frame": name == "lesson_multi_locks",
             "challenge": name.startswith("challenge_")}
 
@@ -438,6 +440,7 @@ def tune(results, tiers=None, decks_file=None):
         old = known[name]["deck"]
         deck = max(DECK_RANGE[0], min(DECK_RANGE[1], old + step))
         changed += deck != old
-        known[name] = {"deck": deck, "rate": round(min(1.0, max(0.0, rate + RATE_PER_CARD * (deck - old))), 3)}
+        known[name] = dict(known[name], deck=deck,
+                           rate=round(min(1.0, max(0.0, rate + RATE_PER_CARD * (deck - old))), 3))
     _save_decks(known, decks_file)
     return changed

@@ -238,10 +238,6 @@ def recipes():
     return out
 
 
-def _shift(groups, dx):
-    return [[(x + dx, y, a) for x, y, a in g] for g in groups]
-
-
 def _side_by_side(left, right, gap=4.6):
     """The left shape mirrored on the right and the right shape in the middle: symmetric as a whole."""
     mirrored = [[(x - gap, y, a) for x, y, a in g] + [(-(x - gap), y, -a) for x, y, a in g]
