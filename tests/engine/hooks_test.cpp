@@ -161,6 +161,8 @@ struct ScreenProbe : Drawer, PointerDispatcher {
   void Draw(Engine&) override { out.push_back("draw"); }
   void DebugButtons(Engine&) override { out.push_back("debug"); }
   void Dispatch(const Input& input) override { out.push_back(input.PointerDown() ? "pointer down" : "pointer"); }
+  Object* ReceiverAt(glm::vec2) const override { return nullptr; }
+  std::vector<Object*> Pressables() const override { return {}; }
 };
 
 TEST(Frame, RunsItsStepsInOrder) {
