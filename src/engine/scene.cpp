@@ -239,7 +239,7 @@ class SceneBuilder {
 
   static YAML::Node Parse(const Source& src) {
     auto text = Files::ReadText(src.file);
-    if (!text.ok()) throw EngineError(fmt::format("{}: cannot read: {}", src.file, text.error.message));
+    if (!text.value) throw EngineError(fmt::format("{}: cannot read: {}", src.file, text.error.message));
     try {
       return YAML::Load(*text.value);
     } catch (const YAML::ParserException& e) {

@@ -16,8 +16,7 @@ void EightThousandTweens(benchmark::State& state) {
   std::vector<Object*> cards;
   for (int i = 0; i < 8000; ++i) cards.push_back(&CreateObject("card"));
   Tweens& tweens = engine.tweens();
-  for (Object* card : cards)
-    tweens.MoveLocal(*card, {5, 3, 0}, 1e6f).Ease(Ease::InOutSine);
+  for (Object* card : cards) tweens.MoveLocal(*card, {5, 3, 0}, 1e6f).Ease(Ease::InOutSine);
   double time = 0;
   uint64_t frame = engine.FrameCount() + 1;
   for (auto _ : state) {
