@@ -59,6 +59,7 @@ class Component : public Lifetime {
   friend class Object;
   friend class Lifecycle;
   friend class Routines;
+  friend struct ObjectAccess;
   Object* owner = nullptr;
   uint64_t serial = 0;   // creation order, for the update order
   int routineCount = 0;  // routines it owns

@@ -26,6 +26,9 @@ struct HandlerType {
   void (*call)(Component& target);
 };
 
+// The registered name of a component type, or its compiler name when it was never registered.
+std::string_view ComponentTypeName(const std::type_info& type);
+
 class ComponentTypes {
  public:
   static bool Register(ComponentType type);

@@ -11,6 +11,7 @@
 
 #include "engine/clickable.h"
 #include "engine/color.h"
+#include "engine/component_types.h"
 #include "engine/object.h"
 #include "engine/ref.h"
 
@@ -115,9 +116,6 @@ class FieldVisitor {
   template <class T>
   static RefAccess MakeRefAccess(Ref<T>& ref);
 };
-
-// The registered name of a component type, or its compiler name when it was never registered.
-std::string_view ComponentTypeName(const std::type_info& type);
 
 template <class T>
 RefAccess FieldVisitor::MakeRefAccess(Ref<T>& ref) {

@@ -17,6 +17,23 @@ class Component;
 class Object;
 class Scene;
 
+// How the engine's own builders (scenes, templates, copies) put trees together without hooks, and
+// then hand them over.
+struct ObjectAccess {
+  // Makes `child` the last child of `parent`; no hooks run.
+  static Object& AddChild(Object& parent, std::unique_ptr<Object> child);
+  // Makes `root` the last root of `scene`; no hooks run.
+  static Object& AddRoot(Scene& scene, std::unique_ptr<Object> root);
+  // Attaches a component without hooks (the object is not yet in a scene).
+  static Component& AddComponent(Object& object, std::unique_ptr<Component> component);
+  // Takes the object out of its parent or scene and hands it to the caller.
+  static std::unique_ptr<Object> Detach(Object& object);
+  // Sets the scene of the whole subtree.
+  static void SetScene(Object& object, Scene* scene);
+  static std::vector<std::unique_ptr<Object>>& Children(Object& object);
+  static std::vector<std::unique_ptr<Object>>& Roots(Scene& scene);
+};
+
 class Lifecycle {
  public:
   Lifecycle() = default;
@@ -32,7 +49,7 @@ class Lifecycle {
   // A component's own enabled flag changed.
   void EnabledChanged(Component& component);
 
-  void QueueDestroy(Object& object, double due);
+  void QueueDestroy(Object& object, double delaySeconds);
   // Tears the subtree down at once: disabled and destruction hooks, then every Ref to it is dead.
   // The caller frees it.
   void TearDown(Object& object);
@@ -47,7 +64,8 @@ class Lifecycle {
 
  private:
   void Enable(Component& c);
-  void Disable(Component& c);
+  // `objectGoing`: the object leaves the tree, which also ends the component's routines.
+  void Disable(Component& c, bool objectGoing);
   void SetTreeState(Object& object, bool on);
   void RunHooks(bool late, float dt);
 
@@ -56,7 +74,8 @@ class Lifecycle {
   std::vector<Ref<Component>> starts;
   struct Doomed {
     Ref<Object> object;
-    double due;
+    double asked;  // scaled time of the frame in which it was asked
+    double delay;
   };
   std::vector<Doomed> doomed;
   uint64_t serial = 0;

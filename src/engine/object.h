@@ -9,6 +9,7 @@
 #include "engine/ref.h"
 #include "engine/transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ class Object : public Lifetime {
   Object& operator=(const Object&) = delete;
   ~Object();
 
+  // Unique among the objects of the run; a template's id keys pools of its copies.
+  int64_t Id() const { return id; }
   const std::string& Name() const { return name; }
   void SetName(std::string n) { name = std::move(n); }
   const std::string& Tag() const { return tag; }
@@ -55,7 +58,8 @@ class Object : public Lifetime {
   // True once Destroy has been asked for, before it happens.
   bool Doomed() const { return doomed; }
 
-  // A descendant by a relative path ("root/play_btn"), inactive ones included; null when absent.
+  // A descendant by a relative path ("root/play_btn"), inactive ones included; null when absent. The
+  // empty path is the object itself.
   Object* Find(std::string_view path) const;
   // As Find, but throws an EngineError naming the full path when absent.
   Object& At(std::string_view path) const;
@@ -102,7 +106,9 @@ class Object : public Lifetime {
  private:
   friend class Lifecycle;
   friend class Scene;
+  friend class Scenes;
   friend class Transform;
+  friend struct ObjectAccess;
 
   void Attach(std::unique_ptr<Component> component);
   std::string MissingComponent(const std::type_info& type) const;
@@ -113,6 +119,7 @@ class Object : public Lifetime {
     for (auto& child : children) child->Collect<T>(found);
   }
 
+  int64_t id;
   std::string name;
   std::string tag;
   Transform xform{*this};

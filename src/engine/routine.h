@@ -67,7 +67,9 @@ class [[nodiscard]] Routine {
 
  private:
   friend class Routines;
+  friend struct RoutineEntry;
   explicit Routine(Handle h) : handle(h) {}
+  static Routine None() { return Routine(Handle()); }
   Handle handle;
 };
 
@@ -99,8 +101,8 @@ struct NextFrame {
 // Scaled seconds, counted from the frame after the one in which the wait began, exactly as tweens
 // count: a tween of t seconds is complete when a wait of t begun in the same frame ends.
 struct Seconds {
-  explicit Seconds(double seconds) : seconds(seconds) {}
-  double seconds;
+  explicit Seconds(float seconds) : seconds(seconds) {}
+  float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const {
     RoutineWait w(RoutineWait::Kind::Seconds);

@@ -32,9 +32,8 @@ class Scene {
   bool Unloading() const { return unloading; }
 
  private:
-  friend class Object;
   friend class Scenes;
-  friend class Lifecycle;
+  friend struct ObjectAccess;
   std::string name;
   std::vector<std::unique_ptr<Object>> roots;
   bool unloading = false;
@@ -44,6 +43,28 @@ enum class LoadMode : uint8_t { Single, Additive };
 
 // How a scene load ended: the scene, or null when the file was wrong (the error is logged).
 using SceneLoad = Request<Scene*>;
+// Whether a scene was there to unload.
+using SceneUnload = Request<bool>;
+
+// The templates of content/templates/, read once each and kept as inactive trees outside every
+// scene; copies are made from them.
+class Templates {
+ public:
+  Templates();
+  ~Templates();
+  Templates(const Templates&) = delete;
+  Templates& operator=(const Templates&) = delete;
+
+  // The template "ui/window" from templates/ui/window.yaml; an EngineError naming the file and
+  // line when it is wrong or absent.
+  Object& Get(std::string_view name);
+  void Clear();
+
+ private:
+  friend class SceneBuilder;
+  struct Store;
+  std::unique_ptr<Store> store;
+};
 
 class Scenes {
  public:
@@ -56,7 +77,7 @@ class Scenes {
   // Additive leaves the active scene as it is. co_await the result to wait for it.
   SceneLoad Load(std::string name, LoadMode mode = LoadMode::Single);
   // Done in the next frame; unloading twice, or a scene that is not loaded, is harmless.
-  void Unload(std::string_view name);
+  SceneUnload Unload(std::string name);
 
   Scene* Active() const { return active; }
   void SetActive(Scene& scene) { active = &scene; }
@@ -69,6 +90,10 @@ class Scenes {
 
   // The engine's step: the loads and unloads asked for before this frame.
   void Apply();
+  // Builds the scene file into a scene of its own without running a hook, to check it; an
+  // EngineError naming the file and line when it is wrong.
+  void Check(std::string_view name);
+  Templates& templates() { return templateStore; }
   // Unloads every scene at once, as the engine ends.
   void UnloadAll();
 
@@ -77,11 +102,14 @@ class Scenes {
     std::string name;
     bool load = true;
     LoadMode mode = LoadMode::Single;
-    SceneLoad done;
+    SceneLoad loaded;
+    SceneUnload unloaded;
   };
   void UnloadNow(Scene& scene);
   void LoadNow(Pending& p);
+  std::unique_ptr<Scene> Build(std::string_view name);
 
+  Templates templateStore;
   std::vector<std::unique_ptr<Scene>> loaded;
   std::vector<Pending> pending;
   Scene* active = nullptr;

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 namespace ambrel {
 
@@ -40,9 +41,12 @@ class Transform {
   }
 
   glm::quat LocalRotation() const;
+  // Angles in this class's order for a rotation.
+  static glm::vec3 EulerFrom(const glm::quat& rotation);
 
  private:
   friend class Object;
+  friend struct ObjectAccess;
   void MarkDirty();
 
   Object& owner;

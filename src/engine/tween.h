@@ -63,6 +63,7 @@ std::span<const EnumName> EnumNames(Ease);
 float Evaluate(Ease ease, float t);
 
 enum class LoopType : uint8_t { Restart, Yoyo };
+enum class Axis : uint8_t { X, Y, Z };
 
 // What can fade: the drawing layer's sprites, texts and the like implement it on their components.
 class Fadable {
@@ -105,9 +106,15 @@ class Tweens {
 
   Tween Move(Object& object, const glm::vec3& worldTo, float seconds);
   Tween MoveLocal(Object& object, const glm::vec3& localTo, float seconds);
+  // One coordinate only; the others stay free for other tweens and code.
+  Tween MoveAxis(Object& object, Axis axis, float worldTo, float seconds);
+  Tween MoveLocalAxis(Object& object, Axis axis, float localTo, float seconds);
   Tween Scale(Object& object, const glm::vec3& localTo, float seconds);
+  Tween ScaleAxis(Object& object, Axis axis, float localTo, float seconds);
   // Local Euler angles in degrees, turned through every degree in between (350 to 0 turns back 350).
   Tween Rotate(Object& object, const glm::vec3& eulerTo, float seconds);
+  // Turns on from the angles at the start by `degrees`.
+  Tween TurnBy(Object& object, const glm::vec3& degrees, float seconds);
   // The first Fadable component of the object; an EngineError when it has none.
   Tween Alpha(Object& object, float to, float seconds);
   // A component that is Fadable; an EngineError when it is not.
@@ -124,8 +131,8 @@ class Tweens {
   Tween PunchPosition(Object& object, const glm::vec3& punch, float seconds, int vibrato = 10, float elasticity = 1);
   Tween PunchScale(Object& object, const glm::vec3& punch, float seconds, int vibrato = 10, float elasticity = 1);
   Tween PunchRotation(Object& object, const glm::vec3& punch, float seconds, int vibrato = 10, float elasticity = 1);
-  // From the world position at the start through every point (repeats allowed) on a Catmull-Rom
-  // curve, at constant speed.
+  // From the world position at the start through every point on a Catmull-Rom curve, at constant
+  // speed. Repeated points are allowed (a doubled end point is an end control).
   Tween Path(Object& object, std::span<const glm::vec3> worldPoints, float seconds);
   // From the world position at the start to `end` on a cubic Bézier curve with two control points.
   Tween Bezier(Object& object, const glm::vec3& control1, const glm::vec3& control2, const glm::vec3& end,
@@ -148,7 +155,12 @@ class Tweens {
   struct Slot;
   struct Pool;
   Slot* Live(const Tween& t) const;
-  Tween Begin(Object& object, uint8_t kind, float seconds);
+  Slot& Begin(Object& object, uint8_t kind, float seconds);
+  Tween HandleOf(const Slot& slot);
+  Tween Punch(Object& object, uint8_t kind, const glm::vec3& punch, float seconds, int vibrato, float elasticity);
+  void Step(Slot& slot, double scaledTime);
+  void Finish(Slot& slot, bool complete);
+  void Free(Slot& slot);
   std::unique_ptr<Pool> pool;
 };
 

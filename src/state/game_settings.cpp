@@ -1,0 +1,43 @@
+#include "state/game_settings.h"
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "state/helpers.h"
+#include "state/record_json.h"
+#include "state/state_services.h"
+
+namespace ambrel {
+
+GameSettings& GameSettings::Instance() { return Installed<GameSettings>::Get(); }
+
+GameSettings GameSettings::Load(const std::string& path) {
+  GameSettings settings;
+  settings.path = path;
+  auto text = Files::ReadText(path);
+  if (text.ok()) {
+    // Damaged settings are no reason to fail every start: the device's switches go back to their defaults.
+    if (auto error = ReadRecord(*text.value, settings)) {
+      Log::Warning("GameSettings: {} is unusable ({}); using the defaults", path, error->Describe());
+      settings = GameSettings();
+      settings.path = path;
+    } else {
+      return settings;
+    }
+  }
+  settings.Save();
+  return settings;
+}
+
+void GameSettings::Save() const {
+  Helpers::SafeWriteAllText(path, WriteRecord(*this, true),
+                            [](const FileError& e) { StateEnvironment::Instance().ReportWriteFailure(e); });
+}
+
+void GameSettings::CreateNewState() {
+  std::string keep = path;
+  *this = GameSettings();
+  path = keep;
+  Save();
+}
+
+}  // namespace ambrel

@@ -1,0 +1,165 @@
+#include "state/player.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "state/analytics_sink.h"
+#include "state/game_data.h"
+#include "state/helpers.h"
+#include "state/installed.h"
+#include "state/record_json.h"
+#include "state/state_services.h"
+
+namespace ambrel {
+namespace {
+
+int WriteTimestamp(const std::string& path) {
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0) return 0;
+  return static_cast<int>(std::clamp<int64_t>(st.st_mtim.tv_sec, INT32_MIN, INT32_MAX));
+}
+
+void ReportWriteFailure(const FileError& error) { StateEnvironment::Instance().ReportWriteFailure(error); }
+
+// Reads a profile with the record reader; a failure is reported to the server once per run.
+std::unique_ptr<PlayerState> Deserialize(const std::string& text) {
+  auto state = std::make_unique<PlayerState>();
+  if (auto error = ReadRecord(text, *state)) {
+    if (error->isNull) {
+      GameData::RaportDeserializationProblem(text, nullptr);
+    } else {
+      std::string failure = error->Describe();
+      Log::Warning("Player: the profile text is unusable: {}", failure);
+      GameData::RaportDeserializationProblem(text, &failure);
+    }
+    return nullptr;
+  }
+  return state;
+}
+
+}  // namespace
+
+Player& Player::Instance() { return Installed<Player>::Get(); }
+
+Player::Player(const std::string& dataFolder)
+    : ProfileFilePath(dataFolder + "/player_v" + std::to_string(PlayerState::currentProfileFormatVersion) + ".json"),
+      LastSyncedProfileFilePath(dataFolder + "/player_synced.json"),
+      GameSettingsFilePath(dataFolder + "/settings.json") {
+  Log::Info("FindMostRecentOfOldProfilesPath");
+}
+
+bool Player::Load() { return LoadPlayerState(); }
+
+void Player::ReportLoad() {
+  if (loadedProfileType == EProfileType::New) StateAnalytics::PlayerEvent("create");
+  if (loadedProfileType == EProfileType::Recovered) StateAnalytics::GameEvent("recovered_profile", "");
+}
+
+bool Player::LoadPlayerState() {
+  bool hasProfile = Files::Exists(ProfileFilePath);
+  bool hasSynced = Files::Exists(LastSyncedProfileFilePath);
+  bool hasSettings = Files::Exists(GameSettingsFilePath);
+  if (!hasProfile && !hasSynced && !hasSettings) {
+    CreateNewState(nullptr);
+    loadedProfileType = EProfileType::New;
+    return true;
+  }
+
+  if (hasProfile) {
+    auto text = Files::ReadText(ProfileFilePath);
+    // A file that is there but cannot be read is not damage: recovering would overwrite a good profile.
+    if (!text.ok()) {
+      Log::Error("Player: cannot read {}: {}", ProfileFilePath, text.error.message);
+      return false;
+    }
+    if (!text.value->empty()) {
+      if (auto profile = Deserialize(*text.value)) {
+        state = std::move(profile);
+        SaveToFile();
+        return true;
+      }
+    }
+  }
+
+  std::vector<Candidate> candidates;
+  if (hasSynced) {
+    auto text = Files::ReadText(LastSyncedProfileFilePath);
+    if (!text.ok()) {
+      Log::Error("Player: cannot read {}: {}", LastSyncedProfileFilePath, text.error.message);
+      return false;
+    }
+    if (auto profile = LoadAndUpgradeProfileFromJson(*text.value))
+      candidates.push_back({WriteTimestamp(LastSyncedProfileFilePath), std::move(profile)});
+  }
+  Log::Info("FindMostRecentOfOldProfiles");
+  if (!candidates.empty()) {
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.writeTimestamp > b.writeTimestamp; });
+    state = std::move(candidates.front().state);
+    SaveToFile();
+    return true;
+  }
+
+  CreateNewState(nullptr);
+  loadedProfileType = EProfileType::Recovered;
+  settingsResetNeeded = true;
+  DeleteLastSyncedProfile();
+  return true;
+}
+
+void Player::SaveIfDirty() {
+  if (!state || !state->IsDirty()) return;
+  SaveToFile();
+  // A failed write still clears the flags: the next change writes the whole profile again.
+  state->MarkAsClean();
+}
+
+void Player::SaveToFile() {
+  if (IsDummy || !state) return;
+  Helpers::SafeWriteAllText(ProfileFilePath, WriteRecord(*state, true), ReportWriteFailure);
+}
+
+std::string Player::SaveToString() const { return state ? WriteRecord(*state, false) : "{}"; }
+
+std::unique_ptr<PlayerState> Player::LoadAndUpgradeProfileFromJson(const std::optional<std::string>& text) {
+  if (!text) return nullptr;
+  auto rendered = RenderJsonObject(*text);
+  if (!rendered) return nullptr;
+  return Deserialize(*rendered);
+}
+
+void Player::ReplaceState(std::unique_ptr<PlayerState> profile) {
+  state = std::move(profile);
+  if (IsDummy) state->SetIsDummy(true);
+  SaveToFile();
+}
+
+void Player::CreateNewState(const std::string* guid) {
+  state = std::make_unique<PlayerState>();
+  state->InitNewState(guid);
+  SaveToFile();
+}
+
+void Player::DeleteLastSyncedProfile() {
+  if (auto error = Files::Remove(LastSyncedProfileFilePath))
+    Log::Warning("Player: cannot delete {}: {}", LastSyncedProfileFilePath, error->message);
+}
+
+std::optional<std::string> Player::GetLastSyncedProfileJson() const {
+  auto text = Files::ReadText(LastSyncedProfileFilePath);
+  if (!text.ok()) return std::nullopt;
+  return *text.value;
+}
+
+int Player::GetLastSyncedProfileJsonWriteTimestamp() const { return WriteTimestamp(LastSyncedProfileFilePath); }
+
+void Player::CreateDummyPlayer() {
+  IsDummy = true;
+  state = std::make_unique<PlayerState>();
+  state->SetIsDummy(true);
+}
+
+}  // namespace ambrel

@@ -1,0 +1,93 @@
+#include "state/state_services.h"
+
+#include "engine/log.h"
+#include "state/game.h"
+#include "state/game_clock.h"
+#include "state/game_data.h"
+#include "state/game_settings.h"
+#include "state/player.h"
+#include "state/player_state.h"
+#include "state/strings.h"
+#include "state/time_shift.h"
+
+namespace ambrel {
+
+StateEnvironment& StateEnvironment::Instance() { return Installed<StateEnvironment>::Get(); }
+
+namespace {
+
+bool Fill(StateEnvironment& env, StateOptions& o) {
+  env.dataFolder = std::move(o.dataFolder);
+  env.contentFolder = std::move(o.contentFolder);
+  env.random = o.random;
+  env.deviceInfo = std::move(o.deviceInfo);
+  env.deviceLanguage = std::move(o.deviceLanguage);
+  env.build = std::move(o.build);
+  env.analytics = o.analytics;
+  return true;
+}
+
+template <class T>
+using Scope = typename Installed<T>::Scope;
+
+}  // namespace
+
+// Members are made top to bottom and destroyed bottom to top; each scope points its accessor at the
+// object above it while the run lasts.
+struct StateServices::Parts {
+  explicit Parts(StateOptions& o)
+      : filled(Fill(env, o)), clock(*o.clock, *o.zone), shift(clock), data(env.contentFolder), player(env.dataFolder) {}
+
+  StateEnvironment env;
+  bool filled;
+  Scope<StateEnvironment> envScope{env};
+  GameClock clock;
+  Scope<GameClock> clockScope{clock};
+  TimeShift shift;
+  Scope<TimeShift> shiftScope{shift};
+  bool shiftSet = (clock.SetShift(&shift), true);
+  ProfileEvents events;
+  Scope<ProfileEvents> eventsScope{events};
+  LocalState local;
+  Scope<LocalState> localScope{local};
+  CheatsState cheats;
+  Scope<CheatsState> cheatsScope{cheats};
+  HandOver handOver;
+  Scope<HandOver> handOverScope{handOver};
+  FeaturesData features;
+  Scope<FeaturesData> featuresScope{features};
+  GameRulesState rules;
+  Scope<GameRulesState> rulesScope{rules};
+  GameDataStore data;
+  Scope<GameDataStore> dataScope{data};
+
+  Player player;
+  Scope<Player> playerScope{player};
+  bool started = player.Load();
+
+  GameSettings settings = MakeSettings();
+  Scope<GameSettings> settingsScope{settings};
+
+  // The booster price holds the level of the start for the whole run.
+  bool priced = (data.boostersPrice = started ? 3 * GameData::CurrentBuyInAmount() : 0, true);
+  bool reported = (started ? player.ReportLoad() : void(), true);
+
+  Strings strings{env.contentFolder, env.deviceLanguage};
+  Scope<Strings> stringsScope{strings};
+  bool loaded = (Strings::LoadDefaultLanguage(), true);
+
+  GameSettings MakeSettings() {
+    if (!started) return GameSettings();
+    if (!player.SettingsResetNeeded()) return GameSettings::Load(player.GameSettingsFilePath);
+    GameSettings fresh;
+    fresh.path = player.GameSettingsFilePath;
+    fresh.Save();
+    return fresh;
+  }
+};
+
+StateServices::StateServices(StateOptions options) : parts(std::make_unique<Parts>(options)) {}
+StateServices::~StateServices() = default;
+bool StateServices::Started() const { return parts->started; }
+
+}  // namespace ambrel

@@ -1,0 +1,224 @@
+#include "state/record_json.h"
+#include "state_fixture.h"
+
+namespace ambrel::test {
+namespace {
+
+class ProfileTest : public StateTest {};
+
+TEST_F(ProfileTest, AFirstStartWritesANewProfileAndTheSettings) {
+  Start();
+  std::string text = ReadData("player_v1.json");
+  EXPECT_NE(text.find("\n  \"name\": \"Anonymous\""), std::string::npos) << "indented, one member a line";
+  EXPECT_EQ(Global().Coins(), 5000);
+  EXPECT_EQ(Global().InitBuildNumber(), 12100);
+  EXPECT_EQ(Global().PlayedBuildNumber(), 12100);
+  EXPECT_EQ(Global().InitTimestamp(), Now());
+  EXPECT_EQ(Global().ReviewRequestAtLevel(), 50);
+  EXPECT_EQ(Profile().Guid().size(), 36u);
+  EXPECT_NE(Profile().SyncSnapshotId(), Profile().Guid());
+  EXPECT_EQ(Player::Instance().LoadedProfileType(), EProfileType::New);
+  EXPECT_EQ(sink.Count("player", "create"), 1);
+  EXPECT_NE(ReadData("settings.json").find("\"installedBuildNumber\": 12100"), std::string::npos);
+
+  // Every sub-record is in the file, an absent event as one with an empty id.
+  for (const char* member : {"\"collectionEvent\"", "\"activeEventTrophy\"", "\"smallEvent\"", "\"crossPromo\""})
+    EXPECT_NE(text.find(member), std::string::npos) << member;
+
+  std::string guid = Profile().Guid();
+  Restart();
+  EXPECT_EQ(Profile().Guid(), guid);
+  EXPECT_EQ(Player::Instance().LoadedProfileType(), EProfileType::None);
+  EXPECT_TRUE(sink.events.empty());
+  EXPECT_EQ(Profile().CollectionEvent(), nullptr);
+}
+
+TEST_F(ProfileTest, AChangeIsOnDiskAfterItsFrameAndAnIdleFrameWritesNothing) {
+  Start();
+  Global().SetCoins(4200);
+  Profile().UnlockLocation("paris");
+  Player::Instance().SaveIfDirty();
+  EXPECT_NE(ReadData("player_v1.json").find("\"coins\": 4200"), std::string::npos);
+
+  std::filesystem::remove(DataFile("player_v1.json"));
+  Player::Instance().SaveIfDirty();
+  EXPECT_FALSE(Files::Exists(DataFile("player_v1.json"))) << "nothing changed, nothing written";
+
+  Global().SetCoinJarSavedCapacity(3);
+  EXPECT_FALSE(Profile().IsDirty()) << "the coin jar's capacity rides along with the next change";
+  Profile().Pets().AddPremiumPetFood(2);
+  Player::Instance().SaveIfDirty();
+  Restart();
+  EXPECT_EQ(Global().Coins(), 4200);
+  EXPECT_EQ(Global().CoinJarSavedCapacity(), 3);
+  EXPECT_EQ(Profile().Pets().PremiumPetFoodCount(), 2);
+  EXPECT_EQ(Profile().UnlockedLocations(), std::vector<std::string>{"paris"});
+}
+
+TEST_F(ProfileTest, AWriteKilledHalfwayLeavesTheLastWholeProfile) {
+  Start();
+  Global().SetCoins(777);
+  Player::Instance().SaveIfDirty();
+  // The process died while writing the next copy: only the temporary file is half written.
+  WriteData("player_v1.json._new", "{\"coins\": 1");
+  Restart();
+  EXPECT_EQ(Global().Coins(), 777);
+  EXPECT_EQ(Player::Instance().LoadedProfileType(), EProfileType::None);
+}
+
+TEST_F(ProfileTest, ADamagedProfileComesBackFromTheLastSyncedCopy) {
+  Start();
+  Global().SetCoins(1234);
+  std::string guid = Profile().Guid();
+  std::string snapshot = Player::Instance().SaveToString();
+  ASSERT_EQ(snapshot.find('\n'), std::string::npos) << "the server's copy is compact";
+  WriteData("player_synced.json", snapshot);
+  WriteData("player_v1.json", "{\"guid\": \"" + guid + "\", \"global\": ");
+
+  Restart();
+  EXPECT_EQ(Global().Coins(), 1234);
+  EXPECT_EQ(Profile().Guid(), guid);
+  EXPECT_EQ(Player::Instance().LoadedProfileType(), EProfileType::None);
+  EXPECT_TRUE(Files::Exists(DataFile("player_synced.json")));
+  EXPECT_NE(ReadData("player_v1.json").find("\"coins\": 1234"), std::string::npos);
+  ASSERT_EQ(sink.Count("game", "deserial_exc"), 1);
+  EXPECT_EQ(sink.events[0].extra, guid) << "the report names the player found in the broken text";
+}
+
+TEST_F(ProfileTest, WithoutAnyUsableCopyANewProfileStartsAndTheSettingsAreReset) {
+  Start();
+  GameSettings::Instance().SetFacebookUserId("fb-1");
+  WriteData("player_synced.json", "not json");
+  std::filesystem::remove(DataFile("player_v1.json"));
+
+  Restart();
+  EXPECT_EQ(Player::Instance().LoadedProfileType(), EProfileType::Recovered);
+  EXPECT_EQ(sink.Count("game", "recovered_profile"), 1);
+  EXPECT_FALSE(GameSettings::Instance().HasFacebookId());
+  EXPECT_EQ(ReadData("settings.json").find("fb-1"), std::string::npos);
+  EXPECT_FALSE(Files::Exists(DataFile("player_synced.json")));
+  EXPECT_TRUE(Files::Exists(DataFile("player_v1.json")));
+}
+
+TEST_F(ProfileTest, UnusableProfileTextsRecoverAndReportOncePerRun) {
+  struct Case {
+    const char* text;
+    const char* report;  // nullptr: nothing reported
+  };
+  for (Case c : {Case{"[]", "deserial_exc"}, Case{"null", "deserial_null"}, Case{"", nullptr},
+                 Case{"{\"global\": {\"coins\": \"many\"}}", "deserial_exc"},
+                 Case{"{\"completedTutorials\": [1]}", "deserial_exc"}}) {
+    SCOPED_TRACE(c.text);
+    services.reset();
+    std::filesystem::remove_all(data());
+    std::filesystem::create_directories(data());
+    WriteData("player_v1.json", c.text);
+    WriteData("player_synced.json", c.text);
+    Restart();
+    EXPECT_EQ(Player::Instance().LoadedProfileType(), EProfileType::Recovered);
+    int reports = 0;
+    for (auto& e : sink.events) reports += e.name.rfind("deserial_", 0) == 0;
+    EXPECT_EQ(reports, c.report ? 1 : 0) << "the second failing copy reports nothing more";
+    if (c.report) EXPECT_EQ(sink.Count("game", c.report), 1);
+  }
+}
+
+TEST_F(ProfileTest, TextsNestedVeryDeepFailCleanly) {
+  Start();
+  PlayerState p;
+  std::string deep(100000, '[');
+  EXPECT_TRUE(ReadRecord(deep, p).has_value());
+  std::string nested = "{\"global\":" + std::string(5000, '[') + std::string(5000, ']') + "}";
+  EXPECT_TRUE(ReadRecord(nested, p).has_value());
+  EXPECT_FALSE(Player::LoadAndUpgradeProfileFromJson(deep));
+}
+
+TEST_F(ProfileTest, MissingMembersKeepTheirDefaultsAndUnknownOnesAreIgnored) {
+  Start();
+  PlayerState p;
+  ASSERT_FALSE(ReadRecord(R"({"name": "Ann", "future": {"x": 1}, "global": {"levelsCompleted": 12}})", p));
+  EXPECT_EQ(p.Name(), "Ann");
+  EXPECT_EQ(p.Global().Coins(), 5000);
+  EXPECT_EQ(p.Global().LevelsCompleted(), 12);
+  PlayerState empty;
+  ASSERT_FALSE(ReadRecord("{}", empty)) << "{} is a profile of defaults";
+  EXPECT_EQ(empty.Global().BoosterQuantity(EBooster::Fan), 0);
+}
+
+TEST_F(ProfileTest, AProfileThatCannotBeReadFromTheDeviceFailsTheStartAndChangesNothing) {
+  Start();
+  std::string synced = Player::Instance().SaveToString();
+  WriteData("player_synced.json", synced);
+  std::string settings = ReadData("settings.json");
+  services.reset();
+  // The profile's path is there but reading it fails, as with a failing storage.
+  std::filesystem::remove(DataFile("player_v1.json"));
+  std::filesystem::create_directory(DataFile("player_v1.json"));
+  Restart();
+  EXPECT_FALSE(services->Started());
+  EXPECT_TRUE(std::filesystem::is_directory(DataFile("player_v1.json")));
+  EXPECT_EQ(ReadData("player_synced.json"), synced);
+  EXPECT_EQ(ReadData("settings.json"), settings);
+  EXPECT_TRUE(sink.events.empty());
+  Log::Clear();
+}
+
+TEST_F(ProfileTest, DamagedSettingsGiveTheDefaultsAndLeaveTheProfileAlone) {
+  Start();
+  Global().SetCoins(321);
+  Player::Instance().SaveIfDirty();
+  services.reset();
+  WriteData("settings.json", "{\"musicDisabled\": tru");
+  Start();
+  EXPECT_FALSE(GameSettings::Instance().musicDisabled);
+  EXPECT_EQ(Global().Coins(), 321);
+  EXPECT_NE(ReadData("settings.json").find("\"musicDisabled\": false"), std::string::npos);
+}
+
+TEST_F(ProfileTest, SettingsWriteAtEveryChangeAndMissingMembersReadAsDefaults) {
+  WriteData("settings.json", R"({"musicDisabled": true})");
+  WriteData("player_v1.json", "{}");
+  Start();
+  EXPECT_TRUE(GameSettings::Instance().musicDisabled);
+  EXPECT_EQ(GameSettings::Instance().languageOverride, "");
+  std::filesystem::remove(DataFile("settings.json"));
+  GameSettings::Instance().EnableTracking();
+  EXPECT_NE(ReadData("settings.json").find("\"appTrackingEnabled\": true"), std::string::npos);
+}
+
+TEST_F(ProfileTest, AFailedWriteIsReportedAndWaitsForTheNextChange) {
+  Start();
+  int failures = 0;
+  Subscription s = StateEnvironment::Instance().onWriteFailure.Subscribe([&](const FileError&) { ++failures; });
+  Player::Instance().ProfileFilePath = data() + "/missing_folder/player_v1.json";
+  Global().SetCoins(10);
+  Player::Instance().SaveIfDirty();
+  EXPECT_EQ(failures, 1);
+  EXPECT_FALSE(Profile().IsDirty());
+  bool logged = false;
+  for (auto& line : Log::Captured()) logged |= line.text.rfind("Save file: error '", 0) == 0;
+  EXPECT_TRUE(logged);
+}
+
+TEST_F(ProfileTest, TheDummyPlayerIsNeverWritten) {
+  Start();
+  std::string before = ReadData("player_v1.json");
+  Player::Instance().CreateDummyPlayer();
+  EXPECT_EQ(Global().Coins(), 5000);
+  EXPECT_TRUE(Profile().SyncSnapshotId().empty());
+  EXPECT_TRUE(Profile().IsTutorialCompleted(ETutorial::Pet_2));
+  Global().SetCoins(1);
+  Player::Instance().SaveIfDirty();
+  EXPECT_FALSE(Profile().IsDirty());
+  EXPECT_EQ(ReadData("player_v1.json"), before);
+}
+
+TEST_F(ProfileTest, FloatsAreWrittenInShortForm) {
+  ShopProduct p;
+  p.price = 0.7f;
+  EXPECT_NE(WriteRecord(p, false).find("\"price\":0.7,"), std::string::npos);
+  EXPECT_EQ(ShortFloat(4.99f), "4.99");
+}
+
+}  // namespace
+}  // namespace ambrel::test
