@@ -66,8 +66,12 @@ TEST_F(StringsTest, ALanguageChangeRerendersEveryTextAndSurvivesARestart) {
 }
 
 TEST_F(StringsTest, SystemLocalesGiveShortCodes) {
-  for (auto [locale, code] : {std::pair{"pl_PL.UTF-8", "pl"}, {"nl_NL", "nl"}, {"zh_TW.UTF-8", "zh-Hant"},
-                              {"zh_CN", "zh-Hans"}, {"C", "en"}, {"", "en"}})
+  for (auto [locale, code] : {std::pair{"pl_PL.UTF-8", "pl"},
+                              {"nl_NL", "nl"},
+                              {"zh_TW.UTF-8", "zh-Hant"},
+                              {"zh_CN", "zh-Hans"},
+                              {"C", "en"},
+                              {"", "en"}})
     EXPECT_EQ(Strings::LanguageCodeOfLocale(locale), code) << locale;
 }
 
