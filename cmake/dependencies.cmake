@@ -26,6 +26,6 @@ set_target_properties(imgui::imgui PROPERTIES IMPORTED_LOCATION ${IMGUI_LIBRARY}
 # cpp-httplib is built as a shared library in Debian.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
-# stb is header-only.
+# Debian builds stb's implementations into libstb.
 add_library(stb::stb INTERFACE IMPORTED)
-set_target_properties(stb::stb PROPERTIES INTERFACE_INCLUDE_DIRECTORIES /usr/include/stb)
+set_target_properties(stb::stb PROPERTIES INTERFACE_INCLUDE_DIRECTORIES /usr/include/stb INTERFACE_LINK_LIBRARIES stb)

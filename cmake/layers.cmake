@@ -3,6 +3,8 @@
 set(AMBREL_LAYERS engine platform state app services rewards table level_end table_effects home features devtools game)
 
 # ambrel_layer(NAME [LIBS ...]): builds src/NAME into the library ambrel_NAME, linked to every layer above it.
+# Layers are linked whole: a component that only scene files name registers itself from a file that no
+# code refers to, and must not be dropped by the linker.
 function(ambrel_layer name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
@@ -19,7 +21,7 @@ function(ambrel_layer name)
   if(sources)
     add_library(ambrel_${name} STATIC ${sources})
     target_include_directories(ambrel_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(ambrel_${name} PUBLIC ${above} ${ARG_LIBS})
+    target_link_libraries(ambrel_${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${above}>" ${ARG_LIBS})
     add_dependencies(ambrel_${name} ambrel_layer_check)
   endif()
 endfunction()

@@ -44,6 +44,8 @@ class LoopbackServer {
     });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
+    // Stopping a server that has not yet begun to listen leaves its thread listening for good.
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~LoopbackServer() {
     server.stop();
@@ -168,7 +170,6 @@ TEST(CurlHttp, CancelledCallNeverAnswers) {
 }
 
 TEST(CurlHttp, CallMadeFromAnAnswerWaitsForALaterPoll) {
-  LoopbackServer server;
   auto http = MakeCurlHttp();
   int second = 0;
   http->Send(Get("ftp://x/"), [&](HttpResponse) { http->Send(Get("ftp://y/"), [&](HttpResponse) { ++second; }); });

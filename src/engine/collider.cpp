@@ -1,0 +1,109 @@
+#include "engine/collider.h"
+
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/field_visitor.h"
+#include "engine/object.h"
+
+#include <algorithm>
+
+namespace ambrel {
+
+AMBREL_COMPONENT(BoxCollider);
+AMBREL_COMPONENT(CircleCollider);
+AMBREL_COMPONENT(PolygonCollider);
+
+void Collider::Fields(FieldVisitor& f) { f("offset", offset); }
+
+bool Collider::ToLocal(glm::vec2 world, glm::vec2& local) const {
+  const glm::mat4& m = transform().WorldMatrix();
+  // The shape lies in the object's x-y plane; a collapsed axis hits nothing.
+  glm::vec2 ax(m[0]), ay(m[1]);
+  float det = ax.x * ay.y - ax.y * ay.x;
+  if (std::abs(det) < 1e-12f) return false;
+  glm::vec2 d = world - glm::vec2(m[3]);
+  local = glm::vec2((d.x * ay.y - d.y * ay.x) / det, (ax.x * d.y - ax.y * d.x) / det) - offset;
+  return true;
+}
+
+void BoxCollider::Fields(FieldVisitor& f) {
+  Collider::Fields(f);
+  f("size", size);
+}
+
+bool BoxCollider::Contains(glm::vec2 world) const {
+  glm::vec2 p;
+  if (!ToLocal(world, p)) return false;
+  return std::abs(p.x) <= size.x / 2 && std::abs(p.y) <= size.y / 2;
+}
+
+void CircleCollider::Fields(FieldVisitor& f) {
+  Collider::Fields(f);
+  f("radius", radius);
+}
+
+bool CircleCollider::Contains(glm::vec2 world) const {
+  glm::vec2 p;
+  if (!ToLocal(world, p)) return false;
+  return p.x * p.x + p.y * p.y <= radius * radius;
+}
+
+void PolygonCollider::Fields(FieldVisitor& f) {
+  Collider::Fields(f);
+  f("points", points);
+}
+
+bool PolygonCollider::Contains(glm::vec2 world) const {
+  glm::vec2 p;
+  if (points.size() < 3 || !ToLocal(world, p)) return false;
+  bool inside = false;
+  for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+    const glm::vec2& a = points[i];
+    const glm::vec2& b = points[j];
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+  }
+  return inside;
+}
+
+namespace {
+
+struct Hit {
+  Collider* collider;
+  float z;
+  int order;
+  std::size_t seq;
+};
+
+void Gather(const Object& o, glm::vec2 world, std::vector<Hit>& hits, int& order) {
+  if (!o.ActiveInHierarchy()) return;
+  for (int i = 0; i < o.ComponentCount(); ++i) {
+    auto* c = dynamic_cast<Collider*>(&o.ComponentAt(i));
+    if (c && c->Enabled() && c->Contains(world))
+      hits.push_back({c, c->transform().WorldPosition().z, order, hits.size()});
+  }
+  ++order;
+  for (int i = 0; i < o.ChildCount(); ++i) Gather(o.Child(i), world, hits, order);
+}
+
+}  // namespace
+
+std::vector<Collider*> PointTest(glm::vec2 world) {
+  std::vector<Hit> hits;
+  int order = 0;
+  Scenes& scenes = Engine::Current().scenes();
+  for (int s = 0; s < scenes.Count(); ++s) {
+    Scene& scene = scenes.At(s);
+    for (int i = 0; i < scene.RootCount(); ++i) Gather(scene.Root(i), world, hits, order);
+  }
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+    if (a.z != b.z) return a.z < b.z;
+    if (a.order != b.order) return a.order > b.order;
+    return a.seq < b.seq;
+  });
+  std::vector<Collider*> found;
+  found.reserve(hits.size());
+  for (auto& h : hits) found.push_back(h.collider);
+  return found;
+}
+
+}  // namespace ambrel

@@ -1,0 +1,80 @@
+// Draws the loaded scenes into the window: fits the camera to the window, gathers what every active
+// renderable adds (wrapped by the sorting groups and masks above it), and hands the list to the batch.
+// Without a window's display (the driver, tests) it draws only when a frame is asked for, so that no
+// picture is decoded before one is shown.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/camera.h"
+#include "engine/component.h"
+#include "engine/draw_list.h"
+#include "engine/engine.h"
+#include "engine/image.h"
+#include "engine/sprite_batch.h"
+
+namespace ambrel {
+
+class Font;
+class SpriteSource;
+class Window;
+
+// The scene's camera: where it looks from (its object's position) and what it shows.
+class CameraView : public Component {
+ public:
+  Color background{0.1f, 0.08f, 0.16f, 1};
+  // Draws only inside this rectangle of the authored scene (x, y from its left and top edges).
+  bool clip = false;
+  glm::vec4 clipRect{0, 0, 19.2f, 14.4f};
+  void Fields(FieldVisitor& f) override;
+};
+
+class Renderer : public Drawer {
+ public:
+  struct CreateResult;
+  // Needs the window's GL context. `sprites` and `font` may be null and must outlive the renderer.
+  static CreateResult Create(Window& window, SpriteSource* sprites, Font* font);
+  ~Renderer() override;
+
+  // Every frame with a window; off for the driver and tests, which ask for frames with Shot.
+  void SetDrawEveryFrame(bool on) { drawEveryFrame = on; }
+  void Draw(Engine& engine) override;
+  void DebugButtons(Engine& engine) override;
+  // Debug buttons that a tool adds (drawn with Dear ImGui when the window shows them).
+  void SetDebugButtons(std::function<void()> draw) { debugButtons = std::move(draw); }
+
+  // Draws the frame as it stands and reads it back.
+  Image Shot(Engine& engine);
+  // Shot written as a PNG; an error text when it cannot be written.
+  std::string ShotToFile(Engine& engine, const std::string& path);
+
+  const Camera& CurrentCamera() const { return camera; }
+  const BatchStats& Stats() const { return batch->LastStats(); }
+  // Gathers the frame without drawing it.
+  void Collect(Engine& engine, DrawList& list);
+
+ private:
+  Renderer(Window& window, std::unique_ptr<SpriteBatch> batch, SpriteSource* sprites, Font* font);
+  void FitCamera(Engine& engine);
+  void DrawFrame(Engine& engine);
+
+  Window& window;
+  std::unique_ptr<SpriteBatch> batch;
+  SpriteSource* sprites;
+  Font* font;
+  Camera camera;
+  CameraFit fit;
+  Color background{0.1f, 0.08f, 0.16f, 1};
+  DrawList list;
+  bool drawEveryFrame = true;
+  std::function<void()> debugButtons;
+};
+
+struct Renderer::CreateResult {
+  std::unique_ptr<Renderer> renderer;
+  std::string error;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,51 @@
+// Draws a DrawList with one GL program: consecutive items of one texture and one mask become one draw
+// call. An item with no texture draws solid. Masks are drawn into the stencil buffer (each nested mask one level
+// deeper) whenever the run of items changes mask.
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <memory>
+#include <string>
+
+#include "engine/color.h"
+#include "engine/draw_list.h"
+#include "engine/image.h"
+
+namespace ambrel {
+
+struct BatchStats {
+  int drawCalls = 0;  // calls that draw visible pictures
+  int maskDraws = 0;  // calls that draw mask shapes into the stencil buffer
+  int quads = 0;
+};
+
+class SpriteBatch {
+ public:
+  struct CreateResult;
+  // Needs a current GL ES 3.0 context (a Window).
+  static CreateResult Create();
+  ~SpriteBatch();
+  SpriteBatch(const SpriteBatch&) = delete;
+  SpriteBatch& operator=(const SpriteBatch&) = delete;
+
+  // Clears the viewport's whole target to `clear`, then draws everything inside `viewport` (pixels from
+  // the bottom left: x, y, width, height).
+  void Draw(const DrawList& list, const glm::mat4& viewProjection, glm::ivec4 viewport, glm::ivec2 target, Color clear);
+  const BatchStats& LastStats() const { return stats; }
+  // The pixels of the frame just drawn, top row first, as the window shows them.
+  Image ReadFrame(glm::ivec2 size) const;
+
+ private:
+  struct State;
+  explicit SpriteBatch(std::unique_ptr<State> state);
+  std::unique_ptr<State> state;
+  BatchStats stats;
+};
+
+struct SpriteBatch::CreateResult {
+  std::unique_ptr<SpriteBatch> batch;
+  std::string error;
+};
+
+}  // namespace ambrel

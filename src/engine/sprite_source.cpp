@@ -1,0 +1,29 @@
+#include "engine/sprite_source.h"
+
+#include "engine/log.h"
+
+namespace ambrel {
+
+Atlas* FolderSpriteSource::FindAtlas(std::string_view atlas) {
+  auto it = atlases.find(atlas);
+  if (it == atlases.end()) {
+    std::string name(atlas);
+    Atlas::LoadResult loaded;
+    // An atlas name is one file name in the folder, never a path out of it.
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+      loaded.error = "atlas name '" + name + "' is not a plain name";
+    } else {
+      loaded = Atlas::FromFolder(folder, name);
+    }
+    if (!loaded.atlas) Log::Error("{}", loaded.error);
+    it = atlases.emplace(std::move(name), std::move(loaded.atlas)).first;
+  }
+  return it->second.get();
+}
+
+const Sprite* FolderSpriteSource::FindSprite(std::string_view atlas, std::string_view sprite) {
+  Atlas* a = FindAtlas(atlas);
+  return a ? a->Find(sprite) : nullptr;
+}
+
+}  // namespace ambrel

@@ -1,0 +1,659 @@
+#include "engine/tween.h"
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/object.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+
+namespace ambrel {
+
+// Eases
+
+namespace {
+
+constexpr float kPi = glm::pi<float>();
+constexpr float kBack = 1.70158f;
+
+float OutBounce(float t) {
+  constexpr float n = 7.5625f;
+  constexpr float d = 2.75f;
+  if (t < 1 / d) return n * t * t;
+  if (t < 2 / d) {
+    t -= 1.5f / d;
+    return n * t * t + 0.75f;
+  }
+  if (t < 2.5f / d) {
+    t -= 2.25f / d;
+    return n * t * t + 0.9375f;
+  }
+  t -= 2.625f / d;
+  return n * t * t + 0.984375f;
+}
+
+// The "in" curve of each family; out and in-out follow from it.
+float In(Ease family, float t) {
+  switch (family) {
+    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
+    case Ease::InQuad: return t * t;
+    case Ease::InCubic: return t * t * t;
+    case Ease::InQuart: return t * t * t * t;
+    case Ease::InQuint: return t * t * t * t * t;
+    case Ease::InExpo: return t <= 0 ? 0 : std::pow(2.0f, 10 * t - 10);
+    case Ease::InCirc: return 1 - std::sqrt(std::max(0.0f, 1 - t * t));
+    case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
+    case Ease::InElastic:
+      return t <= 0 || t >= 1 ? t : -std::pow(2.0f, 10 * t - 10) * std::sin((t * 10 - 10.75f) * (2 * kPi / 3));
+    case Ease::InBounce: return 1 - OutBounce(1 - t);
+    default: return t;
+  }
+}
+
+struct EaseEntry {
+  Ease ease;
+  std::string_view name;
+};
+
+constexpr EaseEntry kEases[] = {
+    {Ease::Linear, "Linear"},           {Ease::InSine, "InSine"},
+    {Ease::OutSine, "OutSine"},         {Ease::InOutSine, "InOutSine"},
+    {Ease::InQuad, "InQuad"},           {Ease::OutQuad, "OutQuad"},
+    {Ease::InOutQuad, "InOutQuad"},     {Ease::InCubic, "InCubic"},
+    {Ease::OutCubic, "OutCubic"},       {Ease::InOutCubic, "InOutCubic"},
+    {Ease::InQuart, "InQuart"},         {Ease::OutQuart, "OutQuart"},
+    {Ease::InOutQuart, "InOutQuart"},   {Ease::InQuint, "InQuint"},
+    {Ease::OutQuint, "OutQuint"},       {Ease::InOutQuint, "InOutQuint"},
+    {Ease::InExpo, "InExpo"},           {Ease::OutExpo, "OutExpo"},
+    {Ease::InOutExpo, "InOutExpo"},     {Ease::InCirc, "InCirc"},
+    {Ease::OutCirc, "OutCirc"},         {Ease::InOutCirc, "InOutCirc"},
+    {Ease::InBack, "InBack"},           {Ease::OutBack, "OutBack"},
+    {Ease::InOutBack, "InOutBack"},     {Ease::InElastic, "InElastic"},
+    {Ease::OutElastic, "OutElastic"},   {Ease::InOutElastic, "InOutElastic"},
+    {Ease::InBounce, "InBounce"},       {Ease::OutBounce, "OutBounce"},
+    {Ease::InOutBounce, "InOutBounce"},
+};
+
+constexpr auto kEaseNames = [] {
+  std::array<EnumName, std::size(kEases)> names{};
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = {static_cast<int>(kEases[i].ease), kEases[i].name};
+  return names;
+}();
+
+}  // namespace
+
+std::span<const EnumName> EnumNames(Ease) { return kEaseNames; }
+
+float Evaluate(Ease ease, float t) {
+  if (t <= 0) return 0;
+  if (t >= 1) return 1;
+  if (ease == Ease::Linear) return t;
+  // Each family is In, Out, InOut in that order after Linear.
+  int index = static_cast<int>(ease) - 1;
+  auto family = static_cast<Ease>(1 + index / 3 * 3);
+  switch (index % 3) {
+    case 0: return In(family, t);
+    case 1: return 1 - In(family, 1 - t);
+    default: return t < 0.5f ? In(family, 2 * t) / 2 : 1 - In(family, 2 - 2 * t) / 2;
+  }
+}
+
+// The pool
+
+namespace {
+
+enum Kind : uint8_t {
+  kMove,
+  kMoveLocal,
+  kScale,
+  kRotate,
+  kTurnBy,
+  kAlpha,
+  kValue,
+  kCall,
+  kPunchPosition,
+  kPunchScale,
+  kPunchRotation,
+  kPath,
+  kBezier
+};
+
+constexpr int kSamplesPerSegment = 16;
+
+glm::vec3 CatmullRom(const glm::vec3& p0, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3, float t) {
+  float t2 = t * t;
+  float t3 = t2 * t;
+  return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
+                 (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+}
+
+// Swings about 0 and settles on it: the punch's offset at progress t.
+float PunchOffset(float t, int vibrato, float elasticity) {
+  if (t <= 0 || t >= 1) return 0;
+  float wave = std::sin(t * static_cast<float>(std::max(vibrato, 1)) * kPi);
+  if (wave < 0) wave *= elasticity;
+  return wave * (1 - t);
+}
+
+}  // namespace
+
+struct Tweens::Slot {
+  uint32_t index = 0;
+  uint32_t generation = 0;
+  bool active = false;
+  bool begun = false;
+  uint8_t kind = kMove;
+  int8_t axis = -1;  // -1: every coordinate
+  Object* object = nullptr;
+  std::weak_ptr<void> token;  // the object's, or the faded component's
+  Fadable* fade = nullptr;
+  uint64_t frame = 0;
+  double startTime = 0;
+  float delay = 0;
+  float duration = 0;
+  int loops = 1;
+  LoopType loopType = LoopType::Restart;
+  ambrel::Ease ease = ambrel::Ease::OutQuad;
+  int dims = 1;  // of a value tween
+  glm::vec4 from{0};
+  glm::vec4 to{0};
+  glm::vec4 start{0};  // what the property held when the tween began
+  int vibrato = 10;
+  float elasticity = 1;
+  std::vector<glm::vec3> points;  // path points, or the Bézier's controls and end
+  std::vector<float> lengths;     // path: length run at each sample
+  std::function<void(glm::vec4)> set;
+  std::function<void()> call;
+  std::function<void()> complete;
+};
+
+struct Tweens::Pool {
+  std::deque<Slot> slots;  // a deque, so that a slot stays put while callbacks start more tweens
+  std::vector<uint32_t> free;
+  std::vector<uint32_t> order;  // live slots in the order they were started
+  int live = 0;
+  bool updating = false;
+};
+
+Tweens::Tweens() : pool(std::make_unique<Pool>()) {
+  for (int i = 0; i < kRoom; ++i) {
+    pool->slots.emplace_back().index = static_cast<uint32_t>(i);
+  }
+  pool->free.reserve(kRoom * 2);
+  for (int i = kRoom - 1; i >= 0; --i) pool->free.push_back(static_cast<uint32_t>(i));
+  pool->order.reserve(kRoom);
+}
+
+Tweens::~Tweens() = default;
+
+Tweens::Slot* Tweens::Live(const Tween& t) const {
+  if (t.tweens != this || t.slot >= pool->slots.size()) return nullptr;
+  Slot& s = pool->slots[t.slot];
+  return s.active && s.generation == t.generation ? &s : nullptr;
+}
+
+Tween Tweens::HandleOf(const Slot& slot) { return Tween(this, slot.index, slot.generation); }
+
+Tweens::Slot& Tweens::Begin(Object& object, uint8_t kind, float seconds) {
+  if (pool->free.empty()) {
+    auto index = static_cast<uint32_t>(pool->slots.size());
+    pool->slots.emplace_back().index = index;
+    pool->free.push_back(index);
+  }
+  uint32_t index = pool->free.back();
+  pool->free.pop_back();
+  Slot& s = pool->slots[index];
+  uint32_t generation = s.generation + 1;
+  s = Slot();
+  s.index = index;
+  s.generation = generation;
+  s.active = true;
+  s.begun = true;
+  s.kind = kind;
+  s.object = &object;
+  s.token = object.Token();
+  Engine& engine = Engine::Current();
+  s.frame = engine.FrameCount();
+  s.startTime = engine.Time();
+  s.duration = std::max(seconds, 0.0f);
+  pool->order.push_back(index);
+  ++pool->live;
+  return s;
+}
+
+namespace {
+
+glm::vec3 Xyz(const glm::vec4& v) { return glm::vec3(v); }
+
+}  // namespace
+
+// Reads what the property holds now; a tween's start is read when its delay is over.
+static glm::vec4 Read(const Object& o, uint8_t kind, const Fadable* fade) {
+  const Transform& t = o.transform();
+  switch (kind) {
+    case kMove:
+    case kPath:
+    case kBezier: return glm::vec4(t.WorldPosition(), 0);
+    case kMoveLocal:
+    case kPunchPosition: return glm::vec4(t.LocalPosition(), 0);
+    case kScale:
+    case kPunchScale: return glm::vec4(t.LocalScale(), 0);
+    case kRotate:
+    case kTurnBy:
+    case kPunchRotation: return glm::vec4(t.LocalEulerAngles(), 0);
+    case kAlpha: return glm::vec4(fade ? fade->GetAlpha() : 0);
+    default: return glm::vec4(0);
+  }
+}
+
+namespace {
+
+void BuildPath(std::vector<glm::vec3>& points, std::vector<float>& lengths) {
+  lengths.clear();
+  float run = 0;
+  lengths.push_back(0);
+  glm::vec3 last = points[0];
+  std::size_t segments = points.size() - 1;
+  for (std::size_t i = 0; i < segments; ++i) {
+    const glm::vec3& p0 = points[i == 0 ? 0 : i - 1];
+    const glm::vec3& p3 = points[std::min(i + 2, points.size() - 1)];
+    for (int k = 1; k <= kSamplesPerSegment; ++k) {
+      glm::vec3 p = CatmullRom(p0, points[i], points[i + 1], p3, static_cast<float>(k) / kSamplesPerSegment);
+      run += glm::length(p - last);
+      last = p;
+      lengths.push_back(run);
+    }
+  }
+}
+
+glm::vec3 OnPath(const std::vector<glm::vec3>& points, const std::vector<float>& lengths, float progress) {
+  float total = lengths.back();
+  if (total <= 0 || progress <= 0) return points.front();
+  if (progress >= 1) return points.back();
+  float want = progress * total;
+  auto it = std::lower_bound(lengths.begin(), lengths.end(), want);
+  auto sample = static_cast<std::size_t>(std::max<std::ptrdiff_t>(it - lengths.begin(), 1));
+  float before = lengths[sample - 1];
+  float span = lengths[sample] - before;
+  float within = span > 0 ? (want - before) / span : 0;
+  float u = (static_cast<float>(sample - 1) + within) / kSamplesPerSegment;
+  auto segment = std::min(static_cast<std::size_t>(u), points.size() - 2);
+  float t = u - static_cast<float>(segment);
+  const glm::vec3& p0 = points[segment == 0 ? 0 : segment - 1];
+  const glm::vec3& p3 = points[std::min(segment + 2, points.size() - 1)];
+  return CatmullRom(p0, points[segment], points[segment + 1], p3, t);
+}
+
+}  // namespace
+
+void Tweens::Step(Slot& s, double scaledTime) {
+  double elapsed = scaledTime - s.startTime;
+  if (elapsed < s.delay) return;
+  Object& o = *s.object;
+  Transform& tr = o.transform();
+  if (!s.begun) {
+    s.begun = true;
+    s.start = Read(o, s.kind, s.fade);
+    if (s.kind == kPath) s.points.front() = Xyz(s.start);
+    if (s.kind == kPath) BuildPath(s.points, s.lengths);
+  }
+  double played = elapsed - s.delay;
+  double total = static_cast<double>(s.duration) * s.loops;
+  bool done = s.loops >= 0 && played >= total;
+  float local = 1;
+  int play = 0;
+  if (s.duration > 0) {
+    double plays = played / s.duration;
+    play = done ? s.loops - 1 : static_cast<int>(plays);
+    local = done ? 1 : static_cast<float>(plays - play);
+  }
+  if (s.loopType == LoopType::Yoyo && play % 2 == 1) local = 1 - local;
+  float e = Evaluate(s.ease, local);
+  // The end of a play is written exactly, not through the curve.
+  auto mix = [&](const glm::vec4& a, const glm::vec4& b) { return local >= 1 ? b : local <= 0 ? a : a + (b - a) * e; };
+  auto write = [&](glm::vec3 now, const glm::vec3& value) {
+    if (s.axis >= 0) {
+      now[s.axis] = value[s.axis];
+      return now;
+    }
+    return value;
+  };
+  switch (s.kind) {
+    case kMove: tr.SetWorldPosition(write(tr.WorldPosition(), Xyz(mix(s.start, s.to)))); break;
+    case kMoveLocal: tr.SetLocalPosition(write(tr.LocalPosition(), Xyz(mix(s.start, s.to)))); break;
+    case kScale: tr.SetLocalScale(write(tr.LocalScale(), Xyz(mix(s.start, s.to)))); break;
+    case kRotate: tr.SetLocalEulerAngles(Xyz(mix(s.start, s.to))); break;
+    case kTurnBy: tr.SetLocalEulerAngles(Xyz(mix(s.start, s.start + s.to))); break;
+    case kAlpha: s.fade->SetAlpha(mix(s.start, s.to).x); break;
+    case kValue: s.set(mix(s.from, s.to)); break;
+    case kPunchPosition:
+    case kPunchScale:
+    case kPunchRotation: {
+      glm::vec3 value = Xyz(s.start) + Xyz(s.to) * PunchOffset(done ? 1 : local, s.vibrato, s.elasticity);
+      if (s.kind == kPunchPosition) tr.SetLocalPosition(value);
+      if (s.kind == kPunchScale) tr.SetLocalScale(value);
+      if (s.kind == kPunchRotation) tr.SetLocalEulerAngles(value);
+      break;
+    }
+    case kPath: tr.SetWorldPosition(local >= 1 ? s.points.back() : OnPath(s.points, s.lengths, e)); break;
+    case kBezier: {
+      glm::vec3 p0 = Xyz(s.start);
+      float t = local >= 1 ? 1 : e;
+      float u = 1 - t;
+      glm::vec3 p =
+          u * u * u * p0 + 3 * u * u * t * s.points[0] + 3 * u * t * t * s.points[1] + t * t * t * s.points[2];
+      tr.SetWorldPosition(local >= 1 ? s.points[2] : p);
+      break;
+    }
+    default: break;
+  }
+  if (done) Finish(s, true);
+}
+
+void Tweens::Finish(Slot& s, bool complete) {
+  if (!s.active) return;
+  auto call = std::move(s.call);
+  auto completion = std::move(s.complete);
+  Free(s);
+  if (!complete) return;
+  try {
+    if (call) call();
+    if (completion) completion();
+  } catch (const std::exception& e) {
+    ReportEngineError(e, "tween completion on " + (s.object ? s.object->Name() : std::string("an object")));
+  }
+}
+
+void Tweens::Free(Slot& s) {
+  s.active = false;
+  ++s.generation;
+  s.set = nullptr;
+  --pool->live;
+  // Its place in the order goes at the next compaction; reusing it before would update it twice.
+}
+
+void Tweens::Update(double scaledTime, uint64_t frame) {
+  pool->updating = true;
+  std::size_t count = pool->order.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Slot& s = pool->slots[pool->order[i]];
+    if (!s.active || s.frame >= frame) continue;
+    if (s.token.expired()) {
+      Free(s);  // its object is gone: no completion
+      continue;
+    }
+    try {
+      Step(s, scaledTime);
+    } catch (const std::exception& e) {
+      ReportEngineError(e, "tween on " + s.object->Name());
+      if (s.active) Free(s);
+    }
+  }
+  pool->updating = false;
+  // Compaction: drop ended tweens from the order, and only now let their slots be reused.
+  std::erase_if(pool->order, [this](uint32_t index) {
+    Slot& s = pool->slots[index];
+    if (s.active) return false;
+    pool->free.push_back(index);
+    return true;
+  });
+}
+
+void Tweens::Kill(Tween tween, bool complete) {
+  Slot* s = Live(tween);
+  if (!s) return;
+  if (complete && !s->token.expired()) {
+    // Jump to the end: the last play's end value, then the completion.
+    Step(*s, s->startTime + s->delay + static_cast<double>(s->duration) * std::max(s->loops, 1));
+  }
+  Finish(*s, complete);
+}
+
+int Tweens::KillAll(const Object& object, bool complete) {
+  std::vector<Tween> found;
+  for (uint32_t index : pool->order) {
+    Slot& s = pool->slots[index];
+    if (s.active && s.object == &object) found.push_back(HandleOf(s));
+  }
+  for (auto& t : found) Kill(t, complete);
+  return static_cast<int>(found.size());
+}
+
+bool Tweens::IsTweening(const Object& object) const {
+  for (uint32_t index : pool->order) {
+    const Slot& s = pool->slots[index];
+    if (s.active && s.object == &object && !s.token.expired()) return true;
+  }
+  return false;
+}
+
+int Tweens::Count() const { return pool->live; }
+
+void Tweens::Clear() {
+  for (uint32_t index : pool->order) {
+    Slot& s = pool->slots[index];
+    if (s.active) Free(s);
+  }
+  Update(0, 0);
+}
+
+// Starting
+
+namespace {
+
+int AxisIndex(Axis axis) { return static_cast<int>(axis); }
+
+}  // namespace
+
+Tween Tweens::Move(Object& object, const glm::vec3& worldTo, float seconds) {
+  Slot& s = Begin(object, kMove, seconds);
+  s.start = Read(object, s.kind, nullptr);
+  s.to = glm::vec4(worldTo, 0);
+  if (s.duration <= 0) object.transform().SetWorldPosition(worldTo);
+  return HandleOf(s);
+}
+
+Tween Tweens::MoveLocal(Object& object, const glm::vec3& localTo, float seconds) {
+  Slot& s = Begin(object, kMoveLocal, seconds);
+  s.start = Read(object, s.kind, nullptr);
+  s.to = glm::vec4(localTo, 0);
+  if (s.duration <= 0) object.transform().SetLocalPosition(localTo);
+  return HandleOf(s);
+}
+
+Tween Tweens::MoveAxis(Object& object, Axis axis, float worldTo, float seconds) {
+  glm::vec3 to = object.transform().WorldPosition();
+  to[AxisIndex(axis)] = worldTo;
+  Tween t = Move(object, to, seconds);
+  pool->slots[t.slot].axis = static_cast<int8_t>(AxisIndex(axis));
+  return t;
+}
+
+Tween Tweens::MoveLocalAxis(Object& object, Axis axis, float localTo, float seconds) {
+  glm::vec3 to = object.transform().LocalPosition();
+  to[AxisIndex(axis)] = localTo;
+  Tween t = MoveLocal(object, to, seconds);
+  pool->slots[t.slot].axis = static_cast<int8_t>(AxisIndex(axis));
+  return t;
+}
+
+Tween Tweens::Scale(Object& object, const glm::vec3& localTo, float seconds) {
+  Slot& s = Begin(object, kScale, seconds);
+  s.start = Read(object, s.kind, nullptr);
+  s.to = glm::vec4(localTo, 0);
+  if (s.duration <= 0) object.transform().SetLocalScale(localTo);
+  return HandleOf(s);
+}
+
+Tween Tweens::ScaleAxis(Object& object, Axis axis, float localTo, float seconds) {
+  glm::vec3 to = object.transform().LocalScale();
+  to[AxisIndex(axis)] = localTo;
+  Tween t = Scale(object, to, seconds);
+  pool->slots[t.slot].axis = static_cast<int8_t>(AxisIndex(axis));
+  return t;
+}
+
+Tween Tweens::Rotate(Object& object, const glm::vec3& eulerTo, float seconds) {
+  Slot& s = Begin(object, kRotate, seconds);
+  s.start = Read(object, s.kind, nullptr);
+  s.to = glm::vec4(eulerTo, 0);
+  if (s.duration <= 0) object.transform().SetLocalEulerAngles(eulerTo);
+  return HandleOf(s);
+}
+
+Tween Tweens::TurnBy(Object& object, const glm::vec3& degrees, float seconds) {
+  Slot& s = Begin(object, kTurnBy, seconds);
+  s.start = Read(object, s.kind, nullptr);
+  s.to = glm::vec4(degrees, 0);
+  if (s.duration <= 0) object.transform().SetLocalEulerAngles(Xyz(s.start) + degrees);
+  return HandleOf(s);
+}
+
+Tween Tweens::Alpha(Object& object, float to, float seconds) {
+  for (int i = 0; i < object.ComponentCount(); ++i)
+    if (dynamic_cast<Fadable*>(&object.ComponentAt(i))) return Alpha(object.ComponentAt(i), to, seconds);
+  throw EngineError("nothing to fade on " + DescribeTarget(object));
+}
+
+Tween Tweens::Alpha(Component& target, float to, float seconds) {
+  auto* fade = dynamic_cast<Fadable*>(&target);
+  if (!fade) throw EngineError("cannot fade " + DescribeTarget(target));
+  Slot& s = Begin(target.object(), kAlpha, seconds);
+  s.fade = fade;
+  s.token = target.Token();
+  s.start = glm::vec4(fade->GetAlpha());
+  s.to = glm::vec4(to);
+  if (s.duration <= 0) fade->SetAlpha(to);
+  return HandleOf(s);
+}
+
+namespace {
+
+template <class V>
+glm::vec4 Widen(const V& v) {
+  if constexpr (std::is_same_v<V, float>) {
+    return glm::vec4(v, 0, 0, 0);
+  } else if constexpr (std::is_same_v<V, glm::vec4>) {
+    return v;
+  } else {
+    glm::vec4 w(0);
+    for (int i = 0; i < V::length(); ++i) w[i] = v[i];
+    return w;
+  }
+}
+
+template <class V>
+V Narrow(const glm::vec4& w) {
+  if constexpr (std::is_same_v<V, float>) {
+    return w.x;
+  } else {
+    V v;
+    for (int i = 0; i < V::length(); ++i) v[i] = w[i];
+    return v;
+  }
+}
+
+}  // namespace
+
+#define AMBREL_VALUE_TWEEN(V)                                                                    \
+  Tween Tweens::Value(Object& object, V from, V to, float seconds, std::function<void(V)> set) { \
+    Slot& s = Begin(object, kValue, seconds);                                                    \
+    s.from = Widen(from);                                                                        \
+    s.to = Widen(to);                                                                            \
+    s.set = [set = std::move(set)](glm::vec4 w) { set(Narrow<V>(w)); };                          \
+    if (s.duration <= 0) s.set(s.to);                                                            \
+    return HandleOf(s);                                                                          \
+  }
+AMBREL_VALUE_TWEEN(float)
+AMBREL_VALUE_TWEEN(glm::vec2)
+AMBREL_VALUE_TWEEN(glm::vec3)
+AMBREL_VALUE_TWEEN(glm::vec4)
+#undef AMBREL_VALUE_TWEEN
+
+Tween Tweens::Call(Object& object, float seconds, std::function<void()> fn) {
+  Slot& s = Begin(object, kCall, seconds);
+  s.call = std::move(fn);
+  return HandleOf(s);
+}
+
+Tween Tweens::Punch(Object& object, uint8_t kind, const glm::vec3& punch, float seconds, int vibrato,
+                    float elasticity) {
+  Slot& s = Begin(object, kind, seconds);
+  s.start = Read(object, s.kind, nullptr);
+  s.to = glm::vec4(punch, 0);
+  s.vibrato = vibrato;
+  s.elasticity = std::clamp(elasticity, 0.0f, 1.0f);
+  s.ease = ambrel::Ease::Linear;
+  return HandleOf(s);
+}
+
+Tween Tweens::PunchPosition(Object& object, const glm::vec3& punch, float seconds, int vibrato, float elasticity) {
+  return Punch(object, kPunchPosition, punch, seconds, vibrato, elasticity);
+}
+
+Tween Tweens::PunchScale(Object& object, const glm::vec3& punch, float seconds, int vibrato, float elasticity) {
+  return Punch(object, kPunchScale, punch, seconds, vibrato, elasticity);
+}
+
+Tween Tweens::PunchRotation(Object& object, const glm::vec3& punch, float seconds, int vibrato, float elasticity) {
+  return Punch(object, kPunchRotation, punch, seconds, vibrato, elasticity);
+}
+
+Tween Tweens::Path(Object& object, std::span<const glm::vec3> worldPoints, float seconds) {
+  if (worldPoints.empty()) throw EngineError("a path needs a point: " + DescribeTarget(object));
+  Slot& s = Begin(object, kPath, seconds);
+  s.start = Read(object, s.kind, nullptr);
+  s.points.push_back(Xyz(s.start));
+  s.points.insert(s.points.end(), worldPoints.begin(), worldPoints.end());
+  BuildPath(s.points, s.lengths);
+  if (s.duration <= 0) object.transform().SetWorldPosition(s.points.back());
+  return HandleOf(s);
+}
+
+Tween Tweens::Bezier(Object& object, const glm::vec3& control1, const glm::vec3& control2, const glm::vec3& end,
+                     float seconds) {
+  Slot& s = Begin(object, kBezier, seconds);
+  s.start = Read(object, s.kind, nullptr);
+  s.points = {control1, control2, end};
+  if (s.duration <= 0) object.transform().SetWorldPosition(end);
+  return HandleOf(s);
+}
+
+// The handle
+
+Tween& Tween::Ease(ambrel::Ease ease) {
+  if (auto* s = tweens ? tweens->Live(*this) : nullptr) s->ease = ease;
+  return *this;
+}
+
+Tween& Tween::Delay(float seconds) {
+  if (auto* s = tweens ? tweens->Live(*this) : nullptr) {
+    s->delay = std::max(seconds, 0.0f);
+    if (s->delay > 0) s->begun = false;  // the start is read when the delay ends
+  }
+  return *this;
+}
+
+Tween& Tween::Loops(int count, LoopType type) {
+  if (auto* s = tweens ? tweens->Live(*this) : nullptr) {
+    s->loops = count < 0 ? -1 : std::max(count, 1);
+    s->loopType = type;
+  }
+  return *this;
+}
+
+Tween& Tween::OnComplete(std::function<void()> fn) {
+  if (auto* s = tweens ? tweens->Live(*this) : nullptr) s->complete = std::move(fn);
+  return *this;
+}
+
+bool Tween::Running() const { return tweens && tweens->Live(*this) != nullptr; }
+
+void Tween::Kill(bool complete) {
+  if (tweens) tweens->Kill(*this, complete);
+}
+
+}  // namespace ambrel

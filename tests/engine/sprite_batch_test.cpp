@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/sprite_mesh.h"
+#include "engine/sprite_source.h"
+#include "engine/support/gfx_fixture.h"
+#include "engine/texture.h"
+
+namespace ambrel {
+namespace {
+
+using testing::Near;
+using testing::Rgba;
+
+class SpriteBatchTest : public testing::GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    testing::WriteFixtureAtlas(folder.Path());
+    sprites = std::make_unique<FolderSpriteSource>(folder.Path());
+  }
+  const Sprite* Find(const char* name) { return sprites->FindSprite("fixture", name); }
+  void AddSprite(const char* name, glm::mat4 world, SortKey key = {}, SpriteDraw draw = {}) {
+    draw.sprite = Find(name);
+    list.BeginItem(key, draw.sprite->texture);
+    AddSpriteQuads(list, world, draw);
+  }
+  static glm::mat4 Place(float x, float y) { return glm::translate(glm::mat4(1), glm::vec3(x, y, 0)); }
+
+  static SpriteDraw Stretched(const Sprite* sprite, glm::vec2 size) {
+    SpriteDraw draw;
+    draw.sprite = sprite;
+    draw.size = size;
+    return draw;
+  }
+  static testing::Rgba At(const Image& frame, int x, int y) { return testing::At(frame, x, y); }
+
+  testing::TempFolder folder;
+  std::unique_ptr<FolderSpriteSource> sprites;
+};
+
+TEST_F(SpriteBatchTest, TintedSpriteCoversItsPixelSize) {
+  SpriteDraw draw;
+  draw.tint = Color{0, 0, 1, 1};
+  AddSprite("white", Place(0, 0), {}, draw);  // 16 px at 100 px a unit on a 100 px / unit camera
+  Image frame = DrawAndRead(list);
+  EXPECT_TRUE(Near(At(frame, 160, 120), {0, 0, 255, 255})) << At(frame, 160, 120);
+  EXPECT_TRUE(Near(At(frame, 153, 113), {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(At(frame, 150, 120), {0, 0, 0, 255}));
+  EXPECT_TRUE(Near(At(frame, 170, 120), {0, 0, 0, 255}));
+}
+
+TEST_F(SpriteBatchTest, SlicedSpriteKeepsItsRimWhenStretched) {
+  SpriteDraw draw;
+  draw.mode = DrawMode::Sliced;
+  draw.size = {2.4f, 0.96f};  // 240 x 96 px, 2.5 times the picture's width
+  AddSprite("button", Place(0, 0), {}, draw);
+  Image frame = DrawAndRead(list);
+  // The dark rim is 6 px wide at the left edge (x 40..46) whatever the stretch; inside it is green.
+  EXPECT_TRUE(Near(At(frame, 43, 120), {0x1d, 0x5a, 0x19, 255})) << At(frame, 43, 120);
+  EXPECT_TRUE(Near(At(frame, 50, 120), {0x3f, 0xaa, 0x35, 255})) << At(frame, 50, 120);
+  EXPECT_TRUE(Near(At(frame, 160, 120), {0x3f, 0xaa, 0x35, 255}));
+  EXPECT_TRUE(Near(At(frame, 277, 120), {0x1d, 0x5a, 0x19, 255})) << At(frame, 277, 120);
+}
+
+TEST_F(SpriteBatchTest, MaskShowsOnlyInsideItsShapeAndMasksNest) {
+  const Sprite* disc = Find("disc");
+  list.PushMask(disc->texture);
+  AddSpriteQuads(list, Place(-0.5f, 0), Stretched(disc, {}));  // a disc of radius 0.32 around (-0.5, 0)
+  SpriteDraw wide = Stretched(Find("white"), {3, 2});
+  wide.tint = Color{1, 0, 0, 1};
+  AddSprite("white", Place(0, 0), {}, wide);
+  list.PushMask(disc->texture);
+  AddSpriteQuads(list, Place(-0.3f, 0), Stretched(disc, {}));  // only where both discs overlap
+  wide.tint = Color{0, 1, 0, 1};
+  AddSprite("white", Place(0, 0), {Layer::UI, 0, 0}, wide);
+  list.PopMask();
+  list.PopMask();
+  Image frame = DrawAndRead(list);
+  EXPECT_TRUE(Near(At(frame, 160 - 75, 120), {255, 0, 0, 255})) << At(frame, 85, 120);   // first disc only
+  EXPECT_TRUE(Near(At(frame, 160 - 40, 120), {0, 255, 0, 255})) << At(frame, 120, 120);  // both
+  EXPECT_TRUE(Near(At(frame, 160 + 20, 120), {0, 0, 0, 255}));                           // neither
+  EXPECT_TRUE(Near(At(frame, 160 - 50, 60), {0, 0, 0, 255}));
+}
+
+TEST_F(SpriteBatchTest, SpritesOfOnePageAreOneDrawCallAndNothingDecodesBeforeDrawing) {
+  int decodedBefore = Texture::DecodedCount();
+  for (int i = 0; i < 200; ++i) {
+    const char* name = i % 2 ? "disc" : "square";
+    AddSprite(name, Place(-1.5f + 0.015f * i, 0), {Layer::Cards, i % 7, 0});
+  }
+  EXPECT_EQ(Texture::DecodedCount(), decodedBefore);
+  DrawAndRead(list);
+  EXPECT_EQ(Texture::DecodedCount(), decodedBefore + 1);
+  EXPECT_EQ(batch->LastStats().drawCalls, 1);
+  EXPECT_EQ(batch->LastStats().quads, 200);
+}
+
+TEST_F(SpriteBatchTest, HalfTransparentTintBlendsWithoutDarkFringes) {
+  SpriteDraw draw;
+  draw.size = {1, 1};
+  draw.tint = Color{1, 1, 1, 0.5f};
+  AddSprite("white", Place(0, 0), {}, draw);
+  Image frame = DrawAndRead(list, Color{0, 0, 1, 1});
+  EXPECT_TRUE(Near(At(frame, 160, 120), {128, 128, 255, 255})) << At(frame, 160, 120);
+}
+
+}  // namespace
+}  // namespace ambrel

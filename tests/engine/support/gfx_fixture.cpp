@@ -1,0 +1,113 @@
+#include "engine/support/gfx_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <random>
+
+#include "engine/atlas_data.h"
+#include "engine/files.h"
+#include "engine/font_build.h"
+#include "engine/support/paint.h"
+
+namespace ambrel::testing {
+
+Window* GfxTest::window = nullptr;
+SpriteBatch* GfxTest::batch = nullptr;
+
+TempFolder::TempFolder() {
+  std::random_device rd;
+  path = (std::filesystem::temp_directory_path() / ("ambrel_test_" + std::to_string(rd()))).string();
+  std::filesystem::create_directories(path);
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+void WriteFixtureAtlas(const std::string& folder) {
+  Image page(256, 256);
+  FillRoundRect(page, 0, 0, 16, 16, 0, Color{});
+  FillRoundRect(page, 20, 0, 96, 48, 14, *Color::Parse("#3faa35"), 6, *Color::Parse("#1d5a19"));
+  FillCircle(page, 120 + 32, 32, 31.5f, Color{});
+  FillRoundRect(page, 190, 0, 32, 32, 0, *Color::Parse("#ff0000"));
+  PremultiplyForAtlas(page);
+
+  AtlasData atlas;
+  atlas.name = "fixture";
+  atlas.pages.push_back({"fixture_0.png", 256, 256});
+  atlas.sprites["white"] = {0, 0, 0, 16, 16, 0.5f, 0.5f, {}};
+  atlas.sprites["button"] = {0, 20, 0, 96, 48, 0.5f, 0.5f, {16, 16, 16, 16}};
+  atlas.sprites["disc"] = {0, 120, 0, 64, 64, 0.5f, 0.5f, {}};
+  atlas.sprites["square"] = {0, 190, 0, 32, 32, 0, 0, {}};
+  Files::WriteAtomic(folder + "/fixture.json", atlas.ToJson());
+  Files::WriteAtomic(folder + "/fixture_0.png", EncodePng(page));
+}
+
+namespace {
+std::unique_ptr<TempFolder> fontFolder;  // removed when the program ends
+}  // namespace
+
+const std::string& FixtureFontFolder() {
+  if (fontFolder) return fontFolder->Path();
+  fontFolder = std::make_unique<TempFolder>();
+  TempFolder* folder = fontFolder.get();
+  std::vector<uint32_t> letters = GameLetters();
+  FieldFontResult built =
+      BuildFieldFont("/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf", letters, FieldFontOptions{});
+  EXPECT_TRUE(built.font) << built.error;
+  if (built.font) {
+    Files::WriteAtomic(folder->Path() + "/font.json", built.font->ToJson());
+    Files::WriteAtomic(folder->Path() + "/font.png", EncodePng(built.page));
+  }
+  return folder->Path();
+}
+
+void GfxTest::SetUpTestSuite() {
+  if (window) return;
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  WindowOptions options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.hidden = true;
+  options.paced = false;
+  auto opened = Window::Open(options);
+  ASSERT_TRUE(opened.window) << opened.error;
+  auto created = SpriteBatch::Create();
+  ASSERT_TRUE(created.batch) << created.error;
+  // Kept open until the process ends: closing the GL driver unloads it, and its allocations would then
+  // read as leaks of no known module.
+  window = opened.window.release();
+  batch = created.batch.release();
+}
+
+void GfxTest::TearDownTestSuite() {}
+
+void GfxTest::SetUp() {
+  ASSERT_TRUE(window && batch);
+  camera = Camera();
+  camera.SetScreen({kWidth, kHeight});
+  camera.orthographicSize = 1.2f;
+}
+
+Image GfxTest::DrawAndRead(const DrawList& list, Color clear) {
+  batch->Draw(list, camera.ViewProjection(), camera.ClipPixels(), camera.Screen(), clear);
+  return batch->ReadFrame(camera.Screen());
+}
+
+Rgba At(const Image& image, int x, int y) {
+  const uint8_t* p = image.Pixel(x, y);
+  return {p[0], p[1], p[2], p[3]};
+}
+
+std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+  return os << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+
+bool Near(Rgba got, Rgba want, int tolerance) {
+  return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+         std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance;
+}
+
+}  // namespace ambrel::testing

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/files.h"
+#include "engine/font.h"
+#include "engine/sprite_source.h"
+#include "engine/support/gfx_fixture.h"
+#include "engine/text_layout.h"
+#include "engine/text_mesh.h"
+
+namespace ambrel {
+namespace {
+
+class TextTest : public testing::GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    auto loaded = Font::FromFolder(testing::FixtureFontFolder());
+    ASSERT_TRUE(loaded.font) << loaded.error;
+    font = std::move(loaded.font);
+  }
+  TextLayout Layout(std::string_view text, TextStyle style = {}) { return LayoutText(text, font->Data(), style); }
+  // Distinct baselines, top line first.
+  static std::vector<float> Lines(const TextLayout& layout) {
+    std::vector<float> bottoms;
+    for (const PlacedGlyph& g : layout.glyphs)
+      if (bottoms.empty() || std::abs(bottoms.back() - g.max.y) > 0.2f * layout.size) bottoms.push_back(g.max.y);
+    return bottoms;
+  }
+  static testing::Rgba At(const Image& frame, int x, int y) { return testing::At(frame, x, y); }
+
+  std::unique_ptr<Font> font;
+};
+
+TEST_F(TextTest, WrapsAtTheBoxWidthAndAlignsEachLine) {
+  TextStyle style;
+  style.size = 0.4f;
+  style.box = {3, 3};
+  style.align = TextAlign::Left;
+  TextLayout layout = Layout("Ferns grow by the old stone well in spring", style);
+  EXPECT_GE(Lines(layout).size(), 3u);
+  EXPECT_TRUE(layout.fits);
+  for (const PlacedGlyph& g : layout.glyphs) {
+    EXPECT_GE(g.min.x, -1.5f - 0.05f);
+    EXPECT_LE(g.max.x, 1.5f + 0.05f);
+  }
+  // No wrapping: one line, wider than the box.
+  style.wrap = false;
+  TextLayout single = Layout("Ferns grow by the old stone well in spring", style);
+  EXPECT_EQ(Lines(single).size(), 1u);
+  EXPECT_GT(single.max.x - single.min.x, 3.0f);
+  EXPECT_FALSE(single.fits);
+}
+
+TEST_F(TextTest, ShrinksToFitItsBoxAndOnlyThen) {
+  TextStyle style;
+  style.size = 1;
+  style.box = {4, 0.8f};
+  style.shrinkToFit = true;
+  style.wrap = false;
+  TextLayout shrunk = Layout("Collect all the coins", style);
+  EXPECT_LT(shrunk.size, 1.0f);
+  EXPECT_TRUE(shrunk.fits);
+  float margin = font->Data().spread / font->Data().size * shrunk.size;  // the field around each letter
+  EXPECT_LE(shrunk.max.x - shrunk.min.x, 4 + 2 * margin);
+  style.box = {4, 2};
+  EXPECT_EQ(Layout("Hi", style).size, 1.0f);  // fits already: untouched
+}
+
+TEST_F(TextTest, TagsStyleRunsAndUnknownTagsShowAsWritten) {
+  TextLayout layout = Layout("a<color=#ff0000>b<b>c</b></color>d<size=50%>e</size><br>f<wave>g");
+  EXPECT_EQ(layout.plain, "abcde\nf<wave>g");
+  ASSERT_EQ(layout.glyphs.size(), 13u);
+  const auto& g = layout.glyphs;
+  EXPECT_EQ(g[0].color, (Color{1, 1, 1, 1}));
+  EXPECT_EQ(g[1].color, (Color{1, 0, 0, 1}));
+  EXPECT_TRUE(g[2].bold);
+  EXPECT_EQ(g[2].color, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(g[3].color, (Color{1, 1, 1, 1}));
+  EXPECT_FALSE(g[3].bold);
+  EXPECT_NEAR(g[4].max.y - g[4].min.y, (g[0].max.y - g[0].min.y) * 0.5f, 0.02f);  // 'e' at half the size of 'a'
+  EXPECT_LT(g[5].max.y, g[0].min.y);                                              // 'f' on the next line
+}
+
+TEST_F(TextTest, InlineSpriteTakesRoomAndUnknownOnesTakeNone) {
+  testing::TempFolder folder;
+  testing::WriteFixtureAtlas(folder.Path());
+  FolderSpriteSource sprites(folder.Path());
+  auto lookup = [&](std::string_view name) { return sprites.FindSprite("fixture", name); };
+  TextLayout with = LayoutText("5 <sprite name=disc> left", font->Data(), {}, lookup);
+  TextLayout unknown = LayoutText("5 <sprite name=nothing> left", font->Data(), {}, lookup);
+  int spritesPlaced = 0;
+  for (const PlacedGlyph& g : with.glyphs) spritesPlaced += g.sprite != nullptr;
+  EXPECT_EQ(spritesPlaced, 1);
+  EXPECT_GT(with.max.x - with.min.x, unknown.max.x - unknown.min.x + 0.3f);
+}
+
+TEST_F(TextTest, ReadsEveryLetterOfTheGamesLanguages) {
+  TextLayout layout = Layout("Zażółć gęślą jaźń · Größe · Mañana · Noël œuvre · Città");
+  for (const PlacedGlyph& g : layout.glyphs) {
+    // A missing letter would fall back to the question mark's picture.
+    EXPECT_NE(g.uvMin, LayoutText("?", font->Data(), {}).glyphs[0].uvMin);
+  }
+  EXPECT_EQ(DecodeUtf8("\xc3\x28"), std::u32string({0xfffd, '('}));
+}
+
+TEST_F(TextTest, DrawsSharpFilledLettersWithOutlineAndAVisibleLimitThatKeepsPlaces) {
+  TextStyle style;
+  style.size = 2;
+  style.color = Color{1, 1, 0, 1};
+  TextLayout layout = Layout("II", style);
+  TextLook look;
+  look.outline = 0.2f;
+  look.outlineColor = Color{0, 0, 1, 1};
+  AddTextQuads(list, {}, glm::mat4(1), layout, font->Page(), look);
+  Image both = DrawAndRead(list);
+  // Find the first letter's stem along the middle row: yellow in the middle, blue at its rim.
+  int row = 120, left = -1, right = -1;
+  for (int x = 0; x < 320; ++x) {
+    testing::Rgba c = At(both, x, row);
+    if (c.r > 200 && c.g > 200 && c.b < 60) {
+      if (left < 0) left = x;
+      right = x;
+    }
+    if (left >= 0 && c.r < 60 && c.g < 60 && c.b < 60) break;
+  }
+  ASSERT_GE(left, 0) << "no filled letter";
+  EXPECT_TRUE(testing::Near(At(both, left - 3, row), {0, 0, 255, 255}, 40)) << At(both, left - 3, row);
+  // Sharp at this size: from the outline to the clear background in two pixels or less.
+  int edge = left - 1;
+  while (edge > 0 && At(both, edge, row).b > 200) --edge;
+  EXPECT_LE(At(both, edge - 2, row).b, 10) << At(both, edge - 2, row);
+
+  // With one letter visible the first stays exactly where it was and the second is gone.
+  list.Clear();
+  AddTextQuads(list, {}, glm::mat4(1), layout, font->Page(), look, 1);
+  Image one = DrawAndRead(list);
+  EXPECT_TRUE(testing::Near(At(one, (left + right) / 2, row), At(both, (left + right) / 2, row), 2));
+  int lit = 0;
+  for (int x = 160; x < 320; ++x) lit += At(one, x, row).r > 100;
+  EXPECT_EQ(lit, 0);
+}
+
+TEST(FontData, RoundTripsAndRejectsPagesThatLeaveItsFolder) {
+  FontData font;
+  font.width = 64;
+  font.height = 64;
+  font.size = 32;
+  font.spread = 4;
+  font.ascent = 30.5f;
+  font.glyphs[0x105] = {1, 2, 10, 12, -1, 11, 9.3f};
+  std::string error;
+  auto back = FontData::Parse(font.ToJson(), &error);
+  ASSERT_TRUE(back) << error;
+  EXPECT_EQ(*back, font);
+  font.page = "../secret.png";
+  EXPECT_FALSE(FontData::Parse(font.ToJson(), &error));
+  EXPECT_NE(error.find("page"), std::string::npos);
+  font.page = "font.png";
+  font.glyphs[65] = {60, 0, 10, 10, 0, 0, 0};
+  EXPECT_FALSE(FontData::Parse(font.ToJson(), &error));
+  EXPECT_NE(error.find("\"65\""), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace ambrel

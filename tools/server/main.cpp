@@ -1,0 +1,43 @@
+// ambrel-server: the game server's stand-in over HTTP on the loopback address, for runs of the game
+// with --server and for trials of real networking.
+#include <httplib.h>
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <mutex>
+
+#include "engine/files.h"
+#include "engine/log.h"
+#include "platform/stand_in/game_server.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"The Ambrel game server's stand-in, on 127.0.0.1."};
+  int port = 8080;
+  std::string dataDir;
+  cli.add_option("--port", port, "the port to listen on")->check(CLI::Range(1, 65535));
+  cli.add_option("--data-dir", dataDir, "where the players and identities are kept")->required();
+  CLI11_PARSE(cli, argc, argv);
+
+  if (auto error = ambrel::Files::MakeFolders(dataDir, true)) {
+    std::fprintf(stderr, "ambrel-server: cannot use %s: %s\n", dataDir.c_str(), error->message.c_str());
+    return 1;
+  }
+  ambrel::GameServer server(dataDir);
+  httplib::Server http;
+  std::mutex one;  // requests arrive on several threads; the server answers them one at a time
+  auto serve = [&](const httplib::Request& request, httplib::Response& response) {
+    std::lock_guard lock(one);
+    ambrel::ServerReply reply = server.Serve(request.method, request.path, request.body);
+    response.status = reply.status;
+    response.set_content(reply.body, "application/json");
+  };
+  http.Put(R"(/.*)", serve);
+  http.Post(R"(/.*)", serve);
+  if (!http.bind_to_port("127.0.0.1", port)) {
+    std::fprintf(stderr, "ambrel-server: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  ambrel::Log::Info("ambrel-server: listening on http://127.0.0.1:{}", port);
+  http.listen_after_bind();
+  return 0;
+}
