@@ -88,13 +88,11 @@ def open_count(lay):
 # Shapes
 
 
-FLIPPABLE = ("peaks", "columns", "waves", "wall", "arc", "fan", "ring", "spiral", "twin_spiral", "flower", "bunch")
+FLIPPABLE = ("peaks", "columns", "waves", "wall", "arc", "fan", "ring", "spiral", "square_spiral", "twin_spiral",
+             "flower", "bunch")
 
-# Looked over on the contact sheets and thrown out: spirals that read as a heap once turned or flipped, and
-# words too long to read in cards.
+# Looked over on the contact sheets and thrown out: words too long to read in cards.
 def rejected(name):
-    if name.startswith("spiral_") or name.startswith("twin_spiral_"):
-        return "_turned" in name or "_low" in name
     if name.startswith("word_"):
         return "_turned" in name or len(name.split("_")[1]) > 3
     return False
