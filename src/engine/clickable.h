@@ -6,6 +6,8 @@
 #include "engine/event.h"
 #include "engine/ref.h"
 
+#include <glm/vec2.hpp>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@ namespace ambrel {
 
 class Component;
 class Input;
+class Object;
 
 // The frame calls it first among the per-frame hooks, so that every button and card sees the same
 // press in the frame it happened. The app layer's buttons implement it over the point test.
@@ -21,6 +24,11 @@ class PointerDispatcher {
  public:
   virtual ~PointerDispatcher() = default;
   virtual void Dispatch(const Input& input) = 0;
+  // The object that a press at this world point would reach now (whitelists and locks applied), or
+  // null. The driver and the journeys ask it; it changes nothing.
+  virtual Object* ReceiverAt(glm::vec2 world) const = 0;
+  // Every object that could take a press now (buttons, cards), in scene order.
+  virtual std::vector<Object*> Pressables() const = 0;
 };
 
 class Clickable {

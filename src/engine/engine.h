@@ -79,6 +79,7 @@ class Engine {
 
   void SetDrawer(Drawer* drawer) { this->drawer = drawer; }
   void SetPointerDispatcher(PointerDispatcher* dispatcher) { pointer = dispatcher; }
+  PointerDispatcher* Pointer() const { return pointer; }
   // Raised first in every frame, after input: platform stand-ins and HTTP deliver their answers here.
   Event<>& Answers() { return answers; }
 

@@ -1,9 +1,32 @@
-// The game's entry point: reads the command line, prepares the data folder and runs the game.
+// The game's entry point: reads the command line, prepares the data folder, opens the window and runs
+// the game until the window is closed.
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "engine/input.h"
+#include "engine/sdl_input.h"
+#include "engine/window.h"
+#include "game/application.h"
 #include "game/launch_options.h"
+
+namespace {
+
+// Feeds the window's events to the game; false once the player closed the window.
+bool Pump(ambrel::Engine& engine, ambrel::Window& window) {
+  glm::vec2 pixels = window.DrawableSize();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) return false;
+    ambrel::FeedSdlEvent(engine.input(), event, pixels);
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -13,9 +36,41 @@ int main(int argc, char** argv) {
     if (parse.exitCode != 0) std::fputc('\n', stderr);
     return parse.exitCode;
   }
-  if (auto error = ambrel::PrepareDataDir(parse.options->dataDir); !error.empty()) {
+  const ambrel::LaunchOptions& launch = *parse.options;
+  if (auto error = ambrel::PrepareDataDir(launch.dataDir); !error.empty()) {
     std::fprintf(stderr, "ambrel: %s\n", error.c_str());
     return 1;
   }
+
+  ambrel::WindowOptions windowOptions;
+  windowOptions.width = launch.width;
+  windowOptions.height = launch.height;
+  windowOptions.fullscreen = launch.fullscreen;
+  auto opened = ambrel::Window::Open(windowOptions);
+  if (!opened.window) {
+    std::fprintf(stderr, "ambrel: %s\n", opened.error.c_str());
+    return 1;
+  }
+
+  ambrel::ApplicationOptions options;
+  options.dataDir = launch.dataDir;
+  options.server = launch.server;
+  options.cdn = launch.cdn;
+  options.headless = false;
+  auto started = ambrel::Application::Start(options, opened.window.get());
+  if (!started.app) {
+    std::fprintf(stderr, "ambrel: %s\n", started.error.c_str());
+    return 1;
+  }
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (Pump(started.app->engine(), *opened.window)) {
+    auto now = Clock::now();
+    started.app->Frame(std::chrono::duration<double>(now - last).count());
+    last = now;
+    opened.window->Present();
+  }
+  started.app.reset();
   return 0;
 }

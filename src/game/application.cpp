@@ -1,0 +1,109 @@
+#include "game/application.h"
+
+#include "engine/curl_http.h"
+#include "engine/font.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "engine/window.h"
+#include "platform/stand_in/game_server.h"
+#include "state/state_services.h"
+
+#include <filesystem>
+
+namespace ambrel {
+namespace {
+
+// The address under which the stand-in inside the process answers; it opens no socket.
+constexpr const char* kStandInAddress = "http://stand-in.local";
+// The stand-in keeps its players apart from the player's own files.
+constexpr const char* kStandInFolder = "/stand_in_server";
+
+std::string ContentRootOf(const ApplicationOptions& options) {
+  if (!options.contentRoot.empty()) return options.contentRoot;
+  std::error_code error;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string("content") : (exe.parent_path().parent_path() / "content").string();
+}
+
+}  // namespace
+
+Application::Application(ApplicationOptions o) : options(std::move(o)) {}
+
+Application::~Application() {
+  polling.Reset();
+  // The screens go first, while the profile and rules that they use are still there.
+  game.reset();
+  drawing.reset();
+  fontData.reset();
+  state.reset();
+}
+
+Application::StartResult Application::Start(ApplicationOptions options, Window* window) {
+  std::unique_ptr<Application> app(new Application(std::move(options)));
+  std::string error = app->Begin(window);
+  if (!error.empty()) return {nullptr, error};
+  return {std::move(app), ""};
+}
+
+std::string Application::Begin(Window* window) {
+  options.contentRoot = ContentRootOf(options);
+  if (!options.clock) {
+    ownClock = MakeSystemClock();
+    options.clock = ownClock.get();
+  }
+  if (!options.zone) {
+    ownZone = MakeSystemTimeZone();
+    options.zone = ownZone.get();
+  }
+  if (!options.random) {
+    uint64_t seed = options.seed ? options.seed : static_cast<uint64_t>(options.clock->UnixNow() * 1000);
+    ownRandom = MakeRandom(seed);
+    options.random = ownRandom.get();
+  }
+
+  BuildSettings build;
+  if (options.server) {
+    network = MakeCurlHttp();
+    build.serverBaseUrl = *options.server;
+  } else {
+    auto server = std::make_unique<InProcessServer>(kStandInAddress, options.dataDir + kStandInFolder);
+    standIn = server.get();
+    network = std::move(server);
+    build.serverBaseUrl = kStandInAddress;
+  }
+  if (options.cdn) build.contentBaseUrl = *options.cdn;
+
+  StateOptions stateOptions;
+  stateOptions.clock = options.clock;
+  stateOptions.zone = options.zone;
+  stateOptions.random = options.random;
+  stateOptions.dataFolder = options.dataDir;
+  stateOptions.contentFolder = options.contentRoot;
+  stateOptions.build = build;
+  state = std::make_unique<StateServices>(std::move(stateOptions));
+  if (!state->Started()) return "the saved game could not be read; nothing was changed (see the log)";
+
+  EngineOptions engineOptions;
+  engineOptions.contentRoot = options.contentRoot;
+  engineOptions.headless = options.headless;
+  engineOptions.clock = options.clock;
+  game = std::make_unique<Engine>(engineOptions);
+  polling = game->Answers().Subscribe([this] { network->Poll(); });
+
+  if (window) {
+    auto font = Font::FromFolder(options.contentRoot);
+    if (!font.font) Log::Error("Application: no font: {}", font.error);
+    fontData = std::move(font.font);
+    auto made = Renderer::Create(*window, nullptr, fontData.get());
+    if (!made.renderer) return "cannot draw: " + made.error;
+    drawing = std::move(made.renderer);
+    drawing->SetDrawEveryFrame(!options.headless);
+    game->SetDrawer(drawing.get());
+  }
+  game->scenes().Load(options.firstScene);
+  return "";
+}
+
+void Application::Frame(double wallSeconds) { game->Frame(wallSeconds); }
+
+}  // namespace ambrel

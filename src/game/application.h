@@ -1,0 +1,82 @@
+// The whole game for one run: makes the long-lived objects in a stated order (the clock and other
+// things handed in, HTTP, the profile and rules, the engine, drawing) and ends them in reverse, so that
+// a test or a tool can start and quit the game several times in one process. The window, when there
+// is one, belongs to the caller; without one the same game runs on a fixed step.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/clock.h"
+#include "engine/engine.h"
+#include "engine/http.h"
+
+namespace ambrel {
+
+class Window;
+class Font;
+class Renderer;
+class StateServices;
+class InProcessServer;
+
+struct ApplicationOptions {
+  std::string dataDir;      // the player's saves; must exist
+  std::string contentRoot;  // empty: <folder of the program>/../content
+  // Handed in by tests and the driver; the system's own when null.
+  const Clock* clock = nullptr;
+  const TimeZone* zone = nullptr;
+  Random* random = nullptr;
+  uint64_t seed = 0;  // for the random source made here when none is handed in; 0 takes the time
+  // The game server: an address, or the stand-in inside the process when none.
+  std::optional<std::string> server;
+  std::optional<std::string> cdn;
+  // Without a window every frame is 1/60 s and nothing is drawn unless a picture is asked for.
+  bool headless = true;
+  // The first scene; the root of every run.
+  std::string firstScene = "bootstrap";
+};
+
+class Application {
+ public:
+  struct StartResult;
+  // `window` may be null; with one, the game draws into it every frame.
+  static StartResult Start(ApplicationOptions options, Window* window);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // One frame of the game; `wallSeconds` is the time since the last one (ignored without a window).
+  void Frame(double wallSeconds = Engine::kFixedStep);
+
+  Engine& engine() { return *game; }
+  Http& http() { return *network; }
+  // Null when the game talks to a real server.
+  InProcessServer* StandInServer() { return standIn; }
+  // Null until a window or an off-screen surface is given.
+  Renderer* renderer() { return drawing.get(); }
+  const ApplicationOptions& Options() const { return options; }
+
+ private:
+  explicit Application(ApplicationOptions options);
+  std::string Begin(Window* window);
+
+  ApplicationOptions options;
+  std::unique_ptr<Clock> ownClock;
+  std::unique_ptr<TimeZone> ownZone;
+  std::unique_ptr<Random> ownRandom;
+  std::unique_ptr<Http> network;
+  InProcessServer* standIn = nullptr;
+  std::unique_ptr<StateServices> state;
+  std::unique_ptr<Font> fontData;
+  std::unique_ptr<Renderer> drawing;
+  std::unique_ptr<Engine> game;
+  Subscription polling;
+};
+
+struct Application::StartResult {
+  std::unique_ptr<Application> app;
+  std::string error;  // one line for the player, when the game cannot start
+};
+
+}  // namespace ambrel

@@ -1,0 +1,204 @@
+#include "harness.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/collider.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "engine/text_renderer.h"
+#include "engine/window.h"
+#include "game/application.h"
+
+namespace ambrel {
+namespace {
+
+// How long, in real time, a frame waits for the answers of a real server before going on.
+constexpr double kServerWaitSeconds = 10;
+
+bool PathEndsWith(const std::string& path, std::string_view tail) {
+  if (tail.empty() || path.size() < tail.size()) return false;
+  if (path.compare(path.size() - tail.size(), tail.size(), tail) != 0) return false;
+  return path.size() == tail.size() || path[path.size() - tail.size() - 1] == '/';
+}
+
+template <class Visit>
+void EachActive(const Object& object, Visit& visit) {
+  if (!object.ActiveInHierarchy()) return;
+  visit(object);
+  for (int i = 0; i < object.ChildCount(); ++i) EachActive(object.Child(i), visit);
+}
+
+template <class Visit>
+void EachActiveObject(Engine& engine, Visit visit) {
+  auto& scenes = engine.scenes();
+  for (int s = 0; s < scenes.Count(); ++s) {
+    Scene& scene = scenes.At(s);
+    for (int r = 0; r < scene.RootCount(); ++r) EachActive(scene.Root(r), visit);
+  }
+}
+
+// One off-screen surface for every harness of the process, kept to its end: closing the GL driver
+// unloads it, and what it had allocated would then read as leaks of no known module.
+Window* sharedSurface = nullptr;
+
+int Frames(double seconds) { return std::max(0, static_cast<int>(std::lround(seconds / Harness::kStep))); }
+
+}  // namespace
+
+Harness::Harness(HarnessOptions o) : options(std::move(o)), deviceClock(options.now) {}
+
+Harness::~Harness() { game.reset(); }
+
+Harness::StartResult Harness::Start(HarnessOptions options) {
+  // Drawing needs a GL context but never a display.
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::unique_ptr<Harness> h(new Harness(std::move(options)));
+  h->zone = MakeFixedTimeZone(0);
+  h->random = MakeRandom(h->options.seed);
+
+  if (!sharedSurface) {
+    WindowOptions windowOptions;
+    windowOptions.width = h->options.width;
+    windowOptions.height = h->options.height;
+    windowOptions.hidden = true;
+    windowOptions.paced = false;
+    auto opened = Window::Open(windowOptions);
+    if (!opened.window) return {nullptr, opened.error};
+    sharedSurface = opened.window.release();
+  }
+  sharedSurface->Resize(h->options.width, h->options.height);
+
+  ApplicationOptions app;
+  app.dataDir = h->options.dataDir;
+  app.contentRoot = h->options.contentRoot;
+  app.clock = &h->deviceClock;
+  app.zone = h->zone.get();
+  app.random = h->random.get();
+  app.server = h->options.server;
+  app.headless = true;
+  auto started = Application::Start(app, sharedSurface);
+  if (!started.app) return {nullptr, started.error};
+  h->game = std::move(started.app);
+  return {std::move(h), ""};
+}
+
+void Harness::Step() {
+  if (options.server) game->http().WaitForAnswers(kServerWaitSeconds);
+  deviceClock.Advance(kStep);
+  game->Frame(kStep);
+}
+
+void Harness::Wait(double seconds) {
+  for (int i = Frames(seconds); i > 0; --i) Step();
+}
+
+Object* Harness::FindActive(std::string_view path) const {
+  Object* found = nullptr;
+  EachActiveObject(game->engine(), [&](const Object& o) {
+    if (!found && PathEndsWith(o.Path(), path)) found = const_cast<Object*>(&o);
+  });
+  return found;
+}
+
+glm::vec2 Harness::CentreOf(const Object& object) {
+  if (auto* collider = object.Get<Collider>())
+    return glm::vec2(object.transform().LocalToWorld(glm::vec3(collider->offset, 0)));
+  return glm::vec2(object.transform().WorldPosition());
+}
+
+bool Harness::Until(std::string_view path, double seconds) {
+  for (int i = Frames(seconds);; --i) {
+    PointerDispatcher* pointer = game->engine().Pointer();
+    if (Object* target = FindActive(path); target && pointer && pointer->ReceiverAt(CentreOf(*target)) == target)
+      return true;
+    if (i <= 0) return false;
+    Step();
+  }
+}
+
+void Harness::PointerAt(glm::vec2 world) {
+  glm::vec2 screen = world;
+  if (Renderer* renderer = game->renderer()) screen = renderer->CurrentCamera().WorldToScreen(world);
+  game->engine().input().PointerMove(screen);
+}
+
+std::string Harness::Tap(std::string_view path) {
+  Object* target = FindActive(path);
+  if (!target) return "no active object " + std::string(path);
+  TapAt(CentreOf(*target));
+  return "";
+}
+
+void Harness::TapAt(glm::vec2 world) {
+  Input& input = game->engine().input();
+  PointerAt(world);
+  input.PointerPress();
+  Step();
+  input.PointerRelease();
+  Step();
+}
+
+void Harness::Drag(glm::vec2 from, glm::vec2 to, double seconds) {
+  Input& input = game->engine().input();
+  PointerAt(from);
+  input.PointerPress();
+  Step();
+  int frames = std::max(1, Frames(seconds));
+  for (int i = 1; i <= frames; ++i) {
+    PointerAt(from + (to - from) * (static_cast<float>(i) / static_cast<float>(frames)));
+    Step();
+  }
+  input.PointerRelease();
+  Step();
+}
+
+std::string Harness::Key(std::string_view name) {
+  std::optional<ambrel::Key> key = KeyByName(name);
+  if (!key) return "unknown key " + std::string(name);
+  Input& input = game->engine().input();
+  input.KeyPress(*key);
+  Step();
+  input.KeyRelease(*key);
+  Step();
+  return "";
+}
+
+void Harness::Type(std::string_view text) {
+  game->engine().input().TypeText(text);
+  Step();
+}
+
+std::vector<std::string> Harness::Scenes() const { return game->engine().scenes().Names(); }
+
+std::vector<ScreenText> Harness::Texts() const {
+  std::vector<ScreenText> texts;
+  EachActiveObject(game->engine(), [&](const Object& o) {
+    auto* text = o.Get<TextRenderer>();
+    if (!text || !text->Enabled() || text->color.a <= 0 || text->text.empty()) return;
+    texts.push_back({o.Path(), text->text, glm::vec2(o.transform().WorldPosition())});
+  });
+  return texts;
+}
+
+std::vector<ScreenButton> Harness::Buttons() const {
+  std::vector<ScreenButton> buttons;
+  PointerDispatcher* pointer = game->engine().Pointer();
+  if (!pointer) return buttons;
+  for (Object* object : pointer->Pressables()) {
+    glm::vec2 at = CentreOf(*object);
+    if (pointer->ReceiverAt(at) == object) buttons.push_back({object->Path(), at});
+  }
+  return buttons;
+}
+
+std::string Harness::Shot(const std::string& file) {
+  Renderer* renderer = game->renderer();
+  if (!renderer) return "nothing draws in this run";
+  return renderer->ShotToFile(game->engine(), file);
+}
+
+}  // namespace ambrel

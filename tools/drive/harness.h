@@ -1,0 +1,98 @@
+// The whole game without a window, driven step by step: time passes only when asked, taps go through the
+// real input path, and what is on screen can be listed or drawn into a picture. The driver reads its
+// commands from standard input over this; the whole-game journeys use it straight.
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/clock.h"
+
+namespace ambrel {
+
+class Application;
+class Object;
+class Window;
+
+struct HarnessOptions {
+  std::string dataDir;
+  std::string contentRoot;  // empty: the build's content
+  uint64_t seed = 1;
+  double now = 1798502400;  // the device clock at the start, Unix seconds
+  int width = 1920;
+  int height = 1080;
+  std::optional<std::string> server;
+};
+
+struct ScreenText {
+  std::string path, text;
+  glm::vec2 at{0};
+};
+
+struct ScreenButton {
+  std::string path;
+  glm::vec2 at{0};
+};
+
+class Harness {
+ public:
+  static constexpr double kStep = 1.0 / 60;
+
+  struct StartResult;
+  static StartResult Start(HarnessOptions options);
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  Application& app() { return *game; }
+  ManualClock& clock() { return deviceClock; }
+
+  // Lets frames of 1/60 s pass, the device clock moving with them.
+  void Wait(double seconds);
+  // Steps until a tap at the object's centre would reach it; false after `seconds`.
+  bool Until(std::string_view path, double seconds);
+  // Presses for a frame and releases, at the centre of the active object whose path ends with PATH.
+  // An error text when there is no such object.
+  std::string Tap(std::string_view path);
+  void TapAt(glm::vec2 world);
+  void Drag(glm::vec2 from, glm::vec2 to, double seconds);
+  // "back" is the back key. An error text for an unknown key.
+  std::string Key(std::string_view name);
+  void Type(std::string_view text);
+  // The device clock jumps on; no frame passes.
+  void MoveClock(double seconds) { deviceClock.Advance(seconds); }
+
+  std::vector<std::string> Scenes() const;
+  std::vector<ScreenText> Texts() const;
+  std::vector<ScreenButton> Buttons() const;
+  // Draws this frame into a PNG; an error text when it cannot.
+  std::string Shot(const std::string& file);
+
+  // The active object whose path ends with PATH, or null.
+  Object* FindActive(std::string_view path) const;
+  // Where a tap on the object lands: its collider's centre, or its position.
+  static glm::vec2 CentreOf(const Object& object);
+
+ private:
+  explicit Harness(HarnessOptions options);
+  void Step();
+  void PointerAt(glm::vec2 world);
+
+  HarnessOptions options;
+  ManualClock deviceClock;
+  std::unique_ptr<TimeZone> zone;
+  std::unique_ptr<Random> random;
+  std::unique_ptr<Application> game;
+};
+
+struct Harness::StartResult {
+  std::unique_ptr<Harness> harness;
+  std::string error;
+};
+
+}  // namespace ambrel
