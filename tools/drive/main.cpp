@@ -29,7 +29,6 @@ Json Fail(const std::string& error) { return {{"ok", false}, {"error", error}}; 
 Json Ok() { return {{"ok", true}}; }
 Json Done(const std::string& error) { return error.empty() ? Ok() : Fail(error); }
 
-
 Json Screen(Harness& h) {
   Json texts = Json::array(), buttons = Json::array();
   for (auto& t : h.Texts()) texts.push_back({{"path", t.path}, {"text", t.text}, {"x", t.at.x}, {"y", t.at.y}});
