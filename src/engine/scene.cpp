@@ -351,7 +351,7 @@ class SceneBuilder {
     Transform& t = o.transform();
     for (auto it = n.begin(); it != n.end(); ++it) {
       auto key = Text(src, it->first);
-      const YAML::Node& v = it->second;
+      YAML::Node v = it->second;
       if (IsComponentKey(key)) {
         const ComponentType* type = ComponentTypes::Find(key);
         if (!type) src.Fail(it->first, "unknown component " + key);
