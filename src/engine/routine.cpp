@@ -101,7 +101,7 @@ Routines::~Routines() {
 RoutineHandle Routines::Start(Component& owner, Routine routine) {
   auto made = std::make_unique<RoutineEntry>();
   RoutineEntry& entry = *made;
-  entry.id = nextId++;
+  uint64_t id = entry.id = nextId++;
   entry.owner = &owner;
   entry.ownerToken = owner.Token();
   entry.root = std::move(routine);
@@ -109,12 +109,10 @@ RoutineHandle Routines::Start(Component& owner, Routine routine) {
   entry.stack.push_back(entry.root.handle);
   ++owner.routineCount;
   entries.push_back(std::move(made));
-  // A routine that ends without waiting is swept at once: its entry is gone after this.
-  uint64_t id = entry.id;
   ++depth;
   RunInnermost(entry);
   --depth;
-  if (depth == 0) Sweep();
+  if (depth == 0) Sweep();  // may free the entry: it ended before its first wait
   return RoutineHandle(self, id);
 }
 
