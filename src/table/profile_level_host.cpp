@@ -32,6 +32,10 @@ const LayoutData* ProfileLevelHost::ChooseLayout(const SolitaireInitOptions& opt
   return GameData::GetLayoutFromPlaylist(EPlaylist::Normal, player.Global().LevelsCompleted());
 }
 
+TutorialBase::EStep ProfileLevelHost::TutorialStepFor(const LayoutData& layout) {
+  return Game::GetTutorialStepIfNeeded(layout);
+}
+
 Random& ProfileLevelHost::random() { return *StateEnvironment::Instance().random; }
 int ProfileLevelHost::BuyIn() { return GameData::CurrentBuyInAmount(); }
 int ProfileLevelHost::LevelsCompleted() { return Player::State().Global().LevelsCompleted(); }

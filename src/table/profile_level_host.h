@@ -15,6 +15,8 @@ class ProfileLevelHost : public LevelHost {
   // The layout that the record asks for: the editor's file, the location's next challenge, the next
   // level of the idle or the story line. None when the record names no section.
   static const LayoutData* ChooseLayout(const SolitaireInitOptions& options);
+  // The lesson that the layout opens with for this player, or None.
+  static TutorialBase::EStep TutorialStepFor(const LayoutData& layout);
 
   Random& random() override;
   int BuyIn() override;

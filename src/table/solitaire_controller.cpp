@@ -8,9 +8,10 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
+#include "engine/scene.h"
 #include "engine/sprite_renderer.h"
-#include "state/game.h"
 #include "state/init_options.h"
+#include "table/challenge_sequencer.h"
 #include "table/level_host.h"
 #include "table/profile_level_host.h"
 
@@ -114,11 +115,28 @@ bool SolitaireController::SetupFromHandOver() {
   ownHost = std::make_unique<ProfileLevelHost>();
   Setup(*ownHost, *chosen, options.locationName, options.section == ESection::Challenges);
   using Step = TutorialBase::EStep;
-  Step step = Game::GetTutorialStepIfNeeded(*chosen);
+  Step step = ProfileLevelHost::TutorialStepFor(*chosen);
   if (step == Step::Tutorial_1) bonusMeter.shown = false;
   if (step == Step::Tutorial_1 || step == Step::Tutorial_2) undo.forceDisableUndo = true;
   if (step != Step::None) tutorialStep = std::to_string(static_cast<int>(step));
   return true;
+}
+
+// The sequence on its panel, sized to the row, ticked off by the challenge.
+void SolitaireController::ShowChallenge(const std::string& sequence) {
+  constexpr float kSymbolScale = 0.45f, kPanelPerUnit = 0.5f, kPanelMargin = 2;
+  challenge = std::make_unique<Challenge>(sequence);
+  Scene* scene = object().GetScene();
+  Object* panel = scene ? scene->Find("challenge_panel") : nullptr;
+  if (!panel) return;
+  panel->SetActive(true);
+  if (auto* display = panel->GetInChildren<ChallengeSequencer>(true)) {
+    display->CreateSequence(Challenge::Symbols(sequence), kSymbolScale);
+    display->Follow(*challenge);
+    if (Object* frame = panel->Find("panel"))
+      if (auto* sliced = frame->Get<SlicedSprite>())
+        sliced->size.x = display->GetSequenceXLenght() * kPanelPerUnit + kPanelMargin;
+  }
 }
 
 void SolitaireController::Start() {
@@ -127,8 +145,7 @@ void SolitaireController::Start() {
     return;
   }
   base.LoadLevelDataFromLayout(*layout);
-  if (challengeLevel && !layout->challengeSequence.empty())
-    challenge = std::make_unique<Challenge>(layout->challengeSequence);
+  if (challengeLevel && !layout->challengeSequence.empty()) ShowChallenge(layout->challengeSequence);
   base.SetupCards();
   base.ForceFixedChallengeCardsIfNeeded(challenge != nullptr);
   start.StartLevel();
