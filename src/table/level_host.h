@@ -3,11 +3,13 @@
 #pragma once
 
 #include <glm/vec3.hpp>
+#include <string>
 #include <string_view>
 
 namespace ambrel {
 
 class Random;
+struct LevelSummaryData;
 
 class LevelHost {
  public:
@@ -32,6 +34,13 @@ class LevelHost {
   virtual void SpendShuffle() = 0;
   // The table is cleared: the final bonuses begin.
   virtual void StartFinalBonuses() = 0;
+  // Play starts: the record's first entries (the level's number, what the player holds) and the
+  // analytics of the start.
+  virtual void LevelStarted(LevelSummaryData& summary) = 0;
+  // The seasonal trophy that gives one free deck restore a level ("earthday", "chinese_new_year"),
+  // with its number of cards; empty when none is active.
+  virtual std::string DeckRestoringTrophy() = 0;
+  virtual int TrophyDeckRestoreCards(const std::string& trophyId) = 0;
 };
 
 }  // namespace ambrel

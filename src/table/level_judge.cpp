@@ -45,6 +45,10 @@ ELevelResult LevelJudge::CheckLevelResult() const {
     Log::Info("* Deck restoring");
     return ELevelResult::Open;
   }
+  if (level.table.deck.Empty() && level.restorer.trophyUseCounter == 1 && !level.host().DeckRestoringTrophy().empty()) {
+    Log::Info("* Will restore deck");
+    return ELevelResult::Open;
+  }
   Log::Info("* No more moves!");
   return ELevelResult::Blocked;
 }

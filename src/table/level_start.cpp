@@ -10,6 +10,8 @@ namespace ambrel {
 
 void LevelStart::StartLevel() {
   level.summary = LevelSummaryData();
+  level.host().LevelStarted(level.summary);
+  level.restorer.trophyUseCounter = level.host().DeckRestoringTrophy().empty() ? 0 : 1;
   level.table.FillDeckHolder(level.base.CardsInDeck());
   if (const LayoutData* layout = level.base.Layout())
     ScatterCoinsOnCards(level.host().CoinsToScatter(layout->difficulty, level.base.tableCards.Count()));

@@ -1,11 +1,13 @@
 #include "table/profile_level_host.h"
 
 #include "engine/log.h"
+#include "state/analytics_sink.h"
 #include "state/game.h"
 #include "state/game_data.h"
 #include "state/names.h"
 #include "state/player.h"
 #include "state/state_services.h"
+#include "table/level_summary.h"
 
 namespace ambrel {
 
@@ -60,6 +62,36 @@ void ProfileLevelHost::CoinsUp(int amount, glm::vec3, bool onlyInfo) {
 }
 
 void ProfileLevelHost::FlyCoins(int amount, glm::vec3) { levelCoins += amount; }
+
+// The level's number as the level end reports it: "challenge_paris_4" for a challenge, else the number
+// of the level on its line.
+void ProfileLevelHost::LevelStarted(LevelSummaryData& summary) {
+  PlayerState& player = Player::State();
+  auto& global = player.Global();
+  if (options.section == ESection::Challenges) {
+    auto* set = player.Challenges().GetChallengesSetState(options.locationName);
+    summary.levelId =
+        set ? "challenge_" + options.locationName + "_" + std::to_string(set->challengesCompleted + 1) : "0";
+  } else if (options.section == ESection::Main) {
+    summary.levelId =
+        std::to_string((global.IsIdleQuestStarted() ? global.IdleLevelsCompleted() : global.LevelsCompleted()) + 1);
+  }
+  summary.startUndoCount = global.Undos();
+  summary.startDeckRestoreCount = global.DeckRestores();
+  summary.startJokerCount = global.Jokers();
+  summary.coinsAtStart = global.Coins();
+  StateAnalytics::GameEvent("level_start", options.locationName);
+}
+
+std::string ProfileLevelHost::DeckRestoringTrophy() {
+  for (const char* id : {"earthday", "chinese_new_year"})
+    if (Game::IsThisTrophyActive(id)) return id;
+  return "";
+}
+
+int ProfileLevelHost::TrophyDeckRestoreCards(const std::string& trophyId) {
+  return GameData::GetTrophyBonusValue(trophyId, 0);
+}
 
 int ProfileLevelHost::ShufflesHeld() { return Player::State().Global().Shuffles(); }
 

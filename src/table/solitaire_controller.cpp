@@ -112,7 +112,7 @@ bool SolitaireController::SetupFromHandOver() {
   slot.reset();
   const LayoutData* chosen = ProfileLevelHost::ChooseLayout(options);
   if (!chosen) return false;
-  ownHost = std::make_unique<ProfileLevelHost>();
+  ownHost = std::make_unique<ProfileLevelHost>(options);
   Setup(*ownHost, *chosen, options.locationName, options.section == ESection::Challenges);
   using Step = TutorialBase::EStep;
   Step step = ProfileLevelHost::TutorialStepFor(*chosen);
@@ -146,6 +146,12 @@ void SolitaireController::Start() {
   }
   base.LoadLevelDataFromLayout(*layout);
   if (challengeLevel && !layout->challengeSequence.empty()) ShowChallenge(layout->challengeSequence);
+  // A deck that runs empty in play starts the seasonal trophy's free restore; a shuffle's gathering
+  // does not.
+  table.deck.OnQuantityChange.Subscribe(*this, [this] {
+    if (table.deck.Empty() && restorer.trophyUseCounter > 0 && State() != EState::Shuffling && !table.IsEnding())
+      StartRoutine(restorer.UseDeckRestoringTrophy());
+  });
   base.SetupCards();
   base.ForceFixedChallengeCardsIfNeeded(challenge != nullptr);
   start.StartLevel();
@@ -243,6 +249,16 @@ void SolitaireController::DestroyAllCards() {
 void SolitaireController::CardClicked(Card& card) { moves.CardClicked(card); }
 
 void SolitaireController::SpawnerRevealed(Card& card) { StartRoutine(obstacles.SpawnNextCard(card)); }
+
+const TableProbe* FindTableProbe() {
+  auto& scenes = Engine::Current().scenes();
+  for (int s = 0; s < scenes.Count(); ++s) {
+    Scene& scene = scenes.At(s);
+    for (int r = 0; r < scene.RootCount(); ++r)
+      if (auto* level = scene.Root(r).GetInChildren<SolitaireController>(true)) return level;
+  }
+  return nullptr;
+}
 
 std::string SolitaireController::StateName() const { return kStateNames[static_cast<int>(State())]; }
 std::vector<ProbedCard> SolitaireController::ProbeTable() const { return Probe(base.tableCards); }

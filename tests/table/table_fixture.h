@@ -24,6 +24,7 @@ class FakeHost : public LevelHost {
   int flownCoins = 0;  // flown into the panel
   int finalBonuses = 0;
   int shuffles = 0;
+  std::string trophy;
   std::vector<std::string> tutorialSteps;
   std::vector<std::string> sounds;
 
@@ -44,6 +45,9 @@ class FakeHost : public LevelHost {
   void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
   void StartFinalBonuses() override { ++finalBonuses; }
   int ShufflesHeld() override { return shuffles; }
+  void LevelStarted(LevelSummaryData& summary) override { summary.levelId = "7"; }
+  std::string DeckRestoringTrophy() override { return trophy; }
+  int TrophyDeckRestoreCards(const std::string&) override { return 3; }
   void SpendShuffle() override { --shuffles; }
 };
 
