@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "state/names.h"
+
 namespace ambrel {
 
 class Random;
@@ -20,9 +22,9 @@ class LevelHost {
   virtual int LevelsCompleted() = 0;
   // The coins scattered over the covered cards of a new deal.
   virtual int CoinsToScatter(int difficulty, int tableCards) = 0;
-  virtual bool IsTutorialCompleted(std::string_view tutorial) = 0;
+  virtual bool IsTutorialCompleted(ETutorial tutorial) = 0;
   // Shows the named step; false when there is no tutorial to show it.
-  virtual bool RunTutorialStep(std::string_view step) = 0;
+  virtual bool RunTutorialStep(TutorialBase::EStep step) = 0;
   virtual bool IsTutorialActive() = 0;
   // Coins rising from a point of the table; unless onlyInfo they are added to the level's coins.
   virtual void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) = 0;

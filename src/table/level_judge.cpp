@@ -82,15 +82,16 @@ void LevelJudge::Update(float dt) {
 void LevelJudge::ShowNoMoreMoves() {
   if (isNoMoreMovesButton) return;
   isNoMoreMovesButton = true;
-  if (Object* button = level.object().Find("no_more_moves")) button->SetActive(true);
-  if (!level.host().IsTutorialCompleted("NoMoreMoves")) level.host().RunTutorialStep("NoMoreMoves");
+  if (Object* button = level.ScreenObject("no_more_moves")) button->SetActive(true);
+  if (!level.host().IsTutorialCompleted(ETutorial::NoMoreMoves))
+    level.host().RunTutorialStep(TutorialBase::EStep::NoMoreMoves);
 }
 
 void LevelJudge::HideNoMoreMoves(bool dontCountIgnored) {
   if (!isNoMoreMovesButton) return;
   isNoMoreMovesButton = false;
   if (!dontCountIgnored) ++level.summary.ignoredFinishLevel;
-  if (Object* button = level.object().Find("no_more_moves")) {
+  if (Object* button = level.ScreenObject("no_more_moves")) {
     // Shown again meanwhile, it stays.
     Engine::Current().tweens().Call(*button, 0.5f, [this, button] {
       if (!isNoMoreMovesButton) button->SetActive(false);

@@ -46,16 +46,10 @@ int ProfileLevelHost::CoinsToScatter(int difficulty, int tableCards) {
   return GameData::TotalCoinsToScatter(difficulty, tableCards);
 }
 
-bool ProfileLevelHost::IsTutorialCompleted(std::string_view tutorial) {
-  for (int t = 0; t <= static_cast<int>(ETutorial::Pet_2); ++t) {
-    auto kind = static_cast<ETutorial>(t);
-    if (ETutorialNameExtensions::ToName(kind) == tutorial) return Player::State().IsTutorialCompleted(kind);
-  }
-  return true;
-}
+bool ProfileLevelHost::IsTutorialCompleted(ETutorial tutorial) { return Player::State().IsTutorialCompleted(tutorial); }
 
 // The tutorial overlay belongs to the screen above; until it is there, no step shows.
-bool ProfileLevelHost::RunTutorialStep(std::string_view) { return false; }
+bool ProfileLevelHost::RunTutorialStep(TutorialBase::EStep) { return false; }
 
 void ProfileLevelHost::CoinsUp(int amount, glm::vec3, bool onlyInfo) {
   if (!onlyInfo) levelCoins += amount;

@@ -23,8 +23,8 @@ class ProfileLevelHost : public LevelHost {
   int BuyIn() override;
   int LevelsCompleted() override;
   int CoinsToScatter(int difficulty, int tableCards) override;
-  bool IsTutorialCompleted(std::string_view tutorial) override;
-  bool RunTutorialStep(std::string_view step) override;
+  bool IsTutorialCompleted(ETutorial tutorial) override;
+  bool RunTutorialStep(TutorialBase::EStep step) override;
   bool IsTutorialActive() override { return false; }
   void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) override;
   void FlyCoins(int amount, glm::vec3 from) override;

@@ -118,7 +118,7 @@ bool SolitaireController::SetupFromHandOver() {
   Step step = ProfileLevelHost::TutorialStepFor(*chosen);
   if (step == Step::Tutorial_1) bonusMeter.shown = false;
   if (step == Step::Tutorial_1 || step == Step::Tutorial_2) undo.forceDisableUndo = true;
-  if (step != Step::None) tutorialStep = std::to_string(static_cast<int>(step));
+  tutorialStep = step;
   return true;
 }
 
@@ -145,6 +145,7 @@ void SolitaireController::Start() {
     return;
   }
   base.LoadLevelDataFromLayout(*layout);
+  start.ShowTexts();
   if (challengeLevel && !layout->challengeSequence.empty()) ShowChallenge(layout->challengeSequence);
   // A deck that runs empty in play starts the seasonal trophy's free restore; a shuffle's gathering
   // does not.
@@ -249,6 +250,12 @@ void SolitaireController::DestroyAllCards() {
 void SolitaireController::CardClicked(Card& card) { moves.CardClicked(card); }
 
 void SolitaireController::SpawnerRevealed(Card& card) { StartRoutine(obstacles.SpawnNextCard(card)); }
+
+Object* SolitaireController::ScreenObject(std::string_view path) const {
+  if (Object* own = object().Find(path)) return own;
+  Scene* scene = object().GetScene();
+  return scene ? scene->Find(path) : nullptr;
+}
 
 const TableProbe* FindTableProbe() {
   auto& scenes = Engine::Current().scenes();

@@ -25,16 +25,16 @@ class FakeHost : public LevelHost {
   int finalBonuses = 0;
   int shuffles = 0;
   std::string trophy;
-  std::vector<std::string> tutorialSteps;
+  std::vector<TutorialBase::EStep> tutorialSteps;
   std::vector<std::string> sounds;
 
   Random& random() override { return *rng; }
   int BuyIn() override { return buyIn; }
   int LevelsCompleted() override { return levelsCompleted; }
   int CoinsToScatter(int, int) override { return scatter; }
-  bool IsTutorialCompleted(std::string_view) override { return true; }
-  bool RunTutorialStep(std::string_view step) override {
-    tutorialSteps.emplace_back(step);
+  bool IsTutorialCompleted(ETutorial) override { return true; }
+  bool RunTutorialStep(TutorialBase::EStep step) override {
+    tutorialSteps.push_back(step);
     return false;
   }
   bool IsTutorialActive() override { return false; }
