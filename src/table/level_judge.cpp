@@ -71,6 +71,19 @@ void LevelJudge::HandleNoMoreMovesAndLevelEnd() {
       level.SetState(EState::NoMoreMoves);
       break;
   }
+  RefreshHints();
+}
+
+// With the hint booster on, the cards that can be played now glow.
+void LevelJudge::RefreshHints() {
+  if (!level.hintBoosterEnabled) return;
+  Card* waste = level.table.WasteTopCard();
+  for (Card* c : level.base.tableCards.Cards()) {
+    if (c->IsOpenMatchFor(waste) && !c->HasPowerup())
+      c->ShowHint();
+    else
+      c->HideHint();
+  }
 }
 
 void LevelJudge::Update(float dt) {

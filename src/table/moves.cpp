@@ -116,6 +116,7 @@ void Moves::MatchCard(Card& card) {
   Table& table = level.table;
   if (level.ChallengeActive()) level.challenge->ValidateStep(card, true);
   level.undo.StoreUndo(card);
+  if (level.hintBoosterEnabled) card.HideHint();
   card.RemoveObstacle(true, 0);
   level.obstacles.RemoveLocksIfNoKeysRemain();
   glm::vec3 at = card.object().transform().WorldPosition();

@@ -21,6 +21,10 @@ AMBREL_COMPONENT(SolitaireController);
 
 namespace {
 
+// The badge of scattered coins, at a card's upper right.
+constexpr glm::vec3 kCoinsBadge{0.38f, 0.62f, 0};
+constexpr float kCoinsBadgeScale = 0.5f;
+
 // Where a streak's bonus card appears: at the meter, top right.
 constexpr glm::vec3 kSequenceRewardPosition{6.2f, 4.75f, 0};
 
@@ -97,7 +101,19 @@ Card& SolitaireController::MakeCard(const std::string& name) {
   auto& shadowSprite = shadow.Add<SpriteRenderer>();
   shadowSprite.SetSprite("cards_front", "card_shadow");
   shadowSprite.order = -1;
+  Object& hint = CreateObject("hint", &o);
+  auto& glow = hint.Add<SpriteRenderer>();
+  glow.SetSprite("cards_front", "card_hint");
+  glow.order = -1;
+  hint.SetActive(false);
   CreateObject("front", &o).Add<SpriteRenderer>();
+  Object& coins = CreateObject("coins", &o);
+  coins.transform().SetLocalPosition(kCoinsBadge);
+  coins.transform().SetLocalScale(glm::vec3(kCoinsBadgeScale));
+  auto& coin = coins.Add<SpriteRenderer>();
+  coin.SetSprite("ui_common", "coin");
+  coin.order = 3;
+  coins.SetActive(false);
   Object& back = CreateObject("back", &o);
   back.Add<SpriteRenderer>();
   back.SetActive(false);

@@ -410,5 +410,30 @@ TEST_F(TableTest, ASeasonalTrophyRestoresTheEmptiedDeckOnceForFree) {
   EXPECT_TRUE(level->judge.isNoMoreMovesButton);  // only once a level
 }
 
+TEST_F(TableTest, DepthCountsTheCardsPeeledOffOverACardAndLeavesCoversAlone) {
+  // Three cards side by side under one card lying across them, and one more on top of the middle one.
+  layout.cards = {Slot(-1.4f, 0, "2H"), Slot(0, 0, "3H"), Slot(1.4f, 0, "4H"), Slot(0, 0.5f, "5H", 90),
+                  Slot(0, 1.5f, "6H")};
+  layout.cardsInDeck = 1;
+  Play();
+  ASSERT_TRUE(level->base.CalculateCardsCoveredDepth());
+  EXPECT_EQ(TableCard(4).coveredDepth, 0);
+  EXPECT_EQ(TableCard(3).coveredDepth, 1);
+  EXPECT_EQ(TableCard(0).coveredDepth, 2);
+  EXPECT_EQ(TableCard(2).coveredDepth, 2);
+  EXPECT_EQ(TableCard(1).Covered(), 2);
+}
+
+TEST_F(TableTest, WithTheHintBoosterThePlayableCardsGlow) {
+  layout = Pyramid();
+  layout.deckCards = {DeckCard("2C"), DeckCard("9H"), DeckCard("7H")};
+  Play();
+  level->hintBoosterEnabled = true;
+  level->judge.HandleNoMoreMovesAndLevelEnd();
+  EXPECT_TRUE(TableCard(2).IsHintShown());  // the Six on the Seven
+  EXPECT_FALSE(TableCard(3).IsHintShown());
+  EXPECT_FALSE(TableCard(0).IsHintShown());
+}
+
 }  // namespace
 }  // namespace ambrel::test
