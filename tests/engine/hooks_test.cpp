@@ -59,6 +59,12 @@ TEST_F(HooksTest, CreationHooksRunInTheCallAndStartBeforeTheFirstFrame) {
   EXPECT_EQ(Take(), (Lines{"r.Update", "r.LateUpdate"}));
 }
 
+TEST_F(HooksTest, ACopyWakesInsideTheCallWithItsFieldsAlreadySet) {
+  Object& copy = Instantiate("probe");
+  EXPECT_EQ(Take(), (Lines{"authored.Awake", "authored.OnEnable"}));
+  EXPECT_EQ(copy.Name(), "probe(Clone)");
+}
+
 TEST_F(HooksTest, AnInactiveObjectWakesAtItsFirstActivationAndEnablesAtEveryOne) {
   Object& o = CreateObject("o");
   o.SetActive(false);
