@@ -133,6 +133,17 @@ TEST_F(SceneDrawingTest, CameraClipDrawsOnlyInsideItsRectangleOfTheScene) {
   EXPECT_FALSE(Near(AtWorld(frame, 6, 6.6f), {255, 255, 0, 255}));    // the turned one, on the right, is cut
 }
 
+TEST_F(SceneDrawingTest, AnUnknownSpriteIsOneClearErrorAndDrawsNothing) {
+  Object& o = CreateObject("badge");
+  o.Add<SpriteRenderer>().SetSprite("fixture", "crown");
+  renderer->Shot(game.engine());
+  renderer->Shot(game.engine());
+  EXPECT_EQ(renderer->Stats().quads, 0);
+  auto errors = game.TakeErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("crown"), std::string::npos) << errors[0];
+}
+
 TEST_F(SceneDrawingTest, DebugButtonsDrawOverTheFrame) {
   bool asked = false;
   renderer->SetDebugButtons([&] {
