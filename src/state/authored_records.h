@@ -11,9 +11,21 @@
 
 namespace ambrel {
 
+// A picture of the content bundles, named by its atlas and its sprite.
+struct SpriteRef {
+  std::string atlas;
+  std::string sprite;
+
+  template <class V>
+  void Fields(V& v) {
+    v("atlas", atlas);
+    v("sprite", sprite);
+  }
+};
+
 struct LocationData {
   std::string name;
-  std::string solitairePreview;
+  SpriteRef solitairePreview;
 
   const std::string& Id() const { return name; }
   std::string NameStringId() const { return "location_" + name; }
@@ -26,8 +38,8 @@ struct LocationData {
 
 struct ItemData {
   std::string name;
-  std::string bigIcon;
-  std::string smallIcon;
+  SpriteRef bigIcon;
+  SpriteRef smallIcon;
 
   std::string NameStringId() const { return "item_" + name; }
 

@@ -483,25 +483,32 @@ void Game::AddResourceToPlayerState(const Resource& item, const std::string& sou
   StateAnalytics::ResourceEvent(Resource::ToName(item.Type()), q, source, extraTag);
 }
 
+namespace {
+// 1: a booster, 2: a power-up, 3: a level ticket.
+void RandomItem(std::vector<Resource>& out, int roll) {
+  if (roll == 1)
+    Credit(out, Resource::RandomBooster(), 1);
+  else if (roll == 2)
+    Credit(out, Resource::RandomPowerup(), 1);
+  else
+    Credit(out, EResource::LevelTicket, 1);
+}
+}  // namespace
+
 std::vector<Resource> Game::DrawDailyRewards() {
   std::vector<Resource> out;
   Credit(out, EResource::Coins, GameData::CurrentBuyInAmount());
-  switch (Helpers::RandomRange(1, 3)) {
-    case 1: Credit(out, Resource::RandomBooster(), 1); break;
-    case 2: Credit(out, Resource::RandomPowerup(), 1); break;
-    default: Credit(out, EResource::LevelTicket, 1); break;
-  }
+  RandomItem(out, Helpers::RandomRange(1, 3));
   return out;
 }
 
 std::vector<Resource> Game::DrawSmallEventReward() {
   std::vector<Resource> out;
-  switch (Helpers::RandomRange(1, 4)) {
-    case 1: Credit(out, EResource::Coins, GameData::CurrentBuyInAmount()); break;
-    case 2: Credit(out, Resource::RandomBooster(), 1); break;
-    case 3: Credit(out, Resource::RandomPowerup(), 1); break;
-    default: Credit(out, EResource::LevelTicket, 1); break;
-  }
+  int roll = Helpers::RandomRange(1, 4);
+  if (roll == 1)
+    Credit(out, EResource::Coins, GameData::CurrentBuyInAmount());
+  else
+    RandomItem(out, roll - 1);
   return out;
 }
 

@@ -537,6 +537,30 @@ std::string GameData::GetAppStoreUrl() {
   return "market://details?id=" + StateEnvironment::Instance().build.ambrelPackageId;
 }
 
+void GameData::OpenAppStoreReviewPage() {
+  if (auto& open = HandOver::Instance().hooks.openUrl) open(GetAppStoreUrl());
+}
+
+std::string CommonData::AppStoreLinkFor(EGame game) {
+  const auto& b = StateEnvironment::Instance().build;
+  switch (game) {
+    case EGame::Ambrel: return "market://details?id=" + b.ambrelPackageId;
+    case EGame::Tessaly: return "market://details?id=" + b.tessalyPackageId;
+    case EGame::Venmark: return "market://details?id=" + b.venmarkPackageId;
+    default: ProgrammingError("CommonData: no store link for game " + std::to_string(static_cast<int>(game)));
+  }
+}
+
+namespace {
+void OpenMakerPage(const char* path) {
+  if (auto& open = HandOver::Instance().hooks.openUrl) open(StateEnvironment::Instance().build.makerWebAddress + path);
+}
+}  // namespace
+
+void CommonData::OpenPrivacyPolicyPage() { OpenMakerPage("/privacy_policy/"); }
+void CommonData::OpenTermsOfServicePage() { OpenMakerPage("/terms_of_service/"); }
+bool CommonData::IsDeleteAccountEnabled() { return Helpers::IsPlatformiOS() || Player::State().IsDevMode(); }
+
 int GameData::CalculateAnalyzerDifficulty(int wins, int losses) {
   int played = wins + losses;
   return Grade(played == 0 ? 0.0f : static_cast<float>(wins) / static_cast<float>(played));

@@ -232,6 +232,8 @@ class GameData {
   static std::string AlternateUrlWithoutCdn(const std::string& url);
   static std::string GetAppStoreUrl();
   static bool CanOpenAppStoreReviewPage() { return true; }
+  static void OpenAppStoreReviewPage();
+  static void ValidateQuestItemsInScenes() {}
 
   // Grades of the analyzer tools.
   static int CalculateAnalyzerDifficulty(int wins, int losses);

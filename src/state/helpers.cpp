@@ -167,6 +167,29 @@ int Helpers::RandomRangeWithStep(int min, int max, int step) {
   return min + step * RandomRange(0, n);
 }
 
+Helpers::Rgba Helpers::WebColor(std::string_view text) {
+  if (text.empty() || text[0] != '#') return {};
+  std::string_view hex = text.substr(1);
+  auto digit = [](char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::vector<int> v;
+  for (char c : hex) {
+    if (digit(c) < 0) return {};
+    v.push_back(digit(c));
+  }
+  auto pair = [&](std::size_t i) { return static_cast<float>(v[i] * 16 + v[i + 1]) / 255.0f; };
+  if (v.size() == 3)
+    return {static_cast<float>(v[0] * 17) / 255.0f, static_cast<float>(v[1] * 17) / 255.0f,
+            static_cast<float>(v[2] * 17) / 255.0f, 1};
+  if (v.size() == 6) return {pair(0), pair(2), pair(4), 1};
+  if (v.size() == 8) return {pair(0), pair(2), pair(4), pair(6)};
+  return {};
+}
+
 std::string Helpers::LeaveDigitsOnly(std::string_view text) {
   std::string out;
   for (char c : text)

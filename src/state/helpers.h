@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/files.h"
@@ -94,6 +95,26 @@ class Helpers {
   }
 
   // Other.
+  template <class T>
+  static std::vector<std::string> ToStringList(const std::vector<T>& items) {
+    std::vector<std::string> out;
+    for (const auto& i : items) {
+      if constexpr (std::is_convertible_v<T, std::string>)
+        out.emplace_back(i);
+      else
+        out.push_back(std::to_string(i));
+    }
+    return out;
+  }
+  template <class T>
+  static void ArrayRemoveAt(std::vector<T>& items, std::size_t index) {
+    if (index < items.size()) items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
+  }
+  // "#rgb", "#rrggbb" or "#rrggbbaa"; opaque white for anything else.
+  struct Rgba {
+    float r = 1, g = 1, b = 1, a = 1;
+  };
+  static Rgba WebColor(std::string_view text);
   static std::string LeaveDigitsOnly(std::string_view text);
   static std::string DeviceAndSystemInfo();
   static std::string PlatformCode() { return "android"; }

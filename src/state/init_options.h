@@ -49,6 +49,8 @@ struct GameHooks {
   // The level being played records a purchase of coins; false when no level is open.
   std::function<bool(int coins)> logCoinsPurchaseInLevel;
   std::function<void()> checkAndUpdateActiveOffers;
+  // The system's opener of web and store addresses.
+  std::function<void(const std::string& url)> openUrl;
 };
 
 // The slots of the hand-over records and the coins credited but still flying to the counter.

@@ -62,6 +62,21 @@ auto Find(NameTable<E> table, const Key& key) {
     return FindValue(table, std::string_view(key));
 }
 
+// The name of a value, or a warning and the empty text.
+template <class E>
+std::string NameOr(NameTable<E> table, E value, const char* warning) {
+  if (auto n = FindName(table, value)) return *n;
+  Log::Warning("{}", warning);
+  return "";
+}
+
+template <class E>
+E ValueOr(NameTable<E> table, const std::string& name, const char* warning, bool asInfo = false) {
+  if (auto v = FindValue(table, std::string_view(name))) return *v;
+  asInfo ? Log::Info("{}", warning) : Log::Warning("{}", warning);
+  return E::None;
+}
+
 }  // namespace
 
 void ProgrammingError(const std::string& what) {
@@ -70,30 +85,18 @@ void ProgrammingError(const std::string& what) {
 }
 
 std::string Location::ToName(ELocation location) {
-  if (auto n = Find<ELocation>(kLocations, location)) return *n;
-  Log::Warning("Location name missing!");
-  return "";
+  return NameOr<ELocation>(kLocations, location, "Location name missing!");
 }
 
 ELocation Location::FromName(const std::string& name) {
-  if (auto v = Find<ELocation>(kLocations, name)) return *v;
-  Log::Warning("Location type missing!");
-  return ELocation::None;
+  return ValueOr<ELocation>(kLocations, name, "Location type missing!");
 }
 
 std::vector<ELocation> Location::AvailableLocations() { return Values(NameTable<ELocation>(kLocations)); }
 
-std::string Pet::ToName(EPet pet) {
-  if (auto n = Find<EPet>(kPets, pet)) return *n;
-  Log::Warning("Pet name missing");
-  return "";
-}
+std::string Pet::ToName(EPet pet) { return NameOr<EPet>(kPets, pet, "Pet name missing"); }
 
-EPet Pet::FromName(const std::string& name) {
-  if (auto v = Find<EPet>(kPets, name)) return *v;
-  Log::Warning("Pet name missing");
-  return EPet::None;
-}
+EPet Pet::FromName(const std::string& name) { return ValueOr<EPet>(kPets, name, "Pet name missing"); }
 
 std::vector<std::string> Pet::AvailablePets() {
   std::vector<std::string> out;
@@ -104,15 +107,11 @@ std::vector<std::string> Pet::AvailablePets() {
 bool Pet::IsThisPetAvailable(const std::string& name) { return Find<EPet>(kPets, name).has_value(); }
 
 std::string Playlist::ToName(EPlaylist playlist) {
-  if (auto n = Find<EPlaylist>(kPlaylists, playlist)) return *n;
-  Log::Warning("Playlist name not found!");
-  return "";
+  return NameOr<EPlaylist>(kPlaylists, playlist, "Playlist name not found!");
 }
 
 EPlaylist Playlist::FromName(const std::string& name) {
-  if (auto v = Find<EPlaylist>(kPlaylists, name)) return *v;
-  Log::Info("Playlist type not found!");
-  return EPlaylist::None;
+  return ValueOr<EPlaylist>(kPlaylists, name, "Playlist type not found!", true);
 }
 
 std::string EGameHelper::ToName(EGame game) {
@@ -134,9 +133,7 @@ std::string ENotificationTypeExtensions::ToName(ENotificationType type) {
 }
 
 std::string ETutorialNameExtensions::ToName(ETutorial tutorial) {
-  if (auto n = Find<ETutorial>(kTutorials, tutorial)) return *n;
-  Log::Warning("Tutorial name missing");
-  return "";
+  return NameOr<ETutorial>(kTutorials, tutorial, "Tutorial name missing");
 }
 
 std::string AtlasName::GetContainerAtlas(ERewardContainerType type, int variant) {

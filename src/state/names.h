@@ -129,6 +129,8 @@ struct TutorialBase {
   };
 };
 
+enum class EResource;
+
 enum class ERewardContainerType { None = 0, Bag, Box_1, Box_2, CoinJar };
 
 struct AtlasName {
@@ -141,6 +143,16 @@ struct AtlasName {
   static constexpr const char* ChallengeSymbols = "challenge_symbols_gfx";
   // A container type outside Bag, Box_1 and Box_2 is a programming error. variant < 0: none given.
   static std::string GetContainerAtlas(ERewardContainerType type, int variant = -1);
+  static std::string ResourceToAtlasName(EResource type);
+};
+
+// Links and switches shared by the maker's games; the package ids and the web address are settings.
+struct CommonData {
+  static constexpr const char* AbBundleFolderPrefix = "bundle";
+  static std::string AppStoreLinkFor(EGame game);
+  static void OpenPrivacyPolicyPage();
+  static void OpenTermsOfServicePage();
+  static bool IsDeleteAccountEnabled();
 };
 
 struct SoundsName {

@@ -66,37 +66,6 @@ ProfileEvents& ProfileEvents::Instance() { return Installed<ProfileEvents>::Get(
 
 // GlobalState.
 
-void GlobalState::SetCoins(int v) {
-  coins = v;
-  isDirty = true;
-  OnCoinsChange().Raise();
-}
-void GlobalState::SetDeckRestores(int v) {
-  deckRestores = v;
-  isDirty = true;
-  OnDeckRestoresChange().Raise();
-}
-void GlobalState::SetShuffles(int v) {
-  shuffles = v;
-  isDirty = true;
-  OnShufflesChange().Raise();
-}
-void GlobalState::SetUndos(int v) {
-  undos = v;
-  isDirty = true;
-  OnUndosChange().Raise();
-}
-void GlobalState::SetJokers(int v) {
-  jokers = v;
-  isDirty = true;
-  OnJokersChange().Raise();
-}
-void GlobalState::SetTotalStars(int v) {
-  totalStars = v;
-  isDirty = true;
-  OnStarsChange().Raise();
-}
-
 void GlobalState::SetLastFarmingTime(DateTime t) {
   lastFarmingTimestamp = Helpers::UnixTimeStampFromDate(t);
   isDirty = true;

@@ -36,17 +36,17 @@ class GlobalState {
   static Event<>& OnStarsChange() { return ProfileEvents::Instance().OnStarsChange; }
 
   int Coins() const { return coins; }
-  void SetCoins(int v);
+  void SetCoins(int v) { SetAndRaise(coins, v, OnCoinsChange()); }
   int DeckRestores() const { return deckRestores; }
-  void SetDeckRestores(int v);
+  void SetDeckRestores(int v) { SetAndRaise(deckRestores, v, OnDeckRestoresChange()); }
   int Shuffles() const { return shuffles; }
-  void SetShuffles(int v);
+  void SetShuffles(int v) { SetAndRaise(shuffles, v, OnShufflesChange()); }
   int Undos() const { return undos; }
-  void SetUndos(int v);
+  void SetUndos(int v) { SetAndRaise(undos, v, OnUndosChange()); }
   int Jokers() const { return jokers; }
-  void SetJokers(int v);
+  void SetJokers(int v) { SetAndRaise(jokers, v, OnJokersChange()); }
   int TotalStars() const { return totalStars; }
-  void SetTotalStars(int v);
+  void SetTotalStars(int v) { SetAndRaise(totalStars, v, OnStarsChange()); }
 
 #define AMBREL_PLAIN_PROPERTY(Type, Name, field) \
   Type Name() const { return field; }            \
@@ -198,6 +198,11 @@ class GlobalState {
   int coinJarLastSavedCapacityTimestamp = 0;
 
  private:
+  void SetAndRaise(int& field, int v, const Event<>& changed) {
+    field = v;
+    isDirty = true;
+    changed.Raise();
+  }
   bool isDirty = false;
 };
 

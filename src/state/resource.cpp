@@ -56,6 +56,8 @@ void Resource::ValidateResourceNames() {
   for (int n = 0; n < kKindCount; ++n) (void)ToName(static_cast<EResource>(n));
 }
 
+std::string AtlasName::ResourceToAtlasName(EResource type) { return Resource::ToAtlasName(type); }
+
 EResource BoosterToResource(EBooster booster) {
   switch (booster) {
     case EBooster::Fan: return EResource::BoosterFan;

@@ -1,5 +1,8 @@
 #include "state/state_services.h"
 
+#include <sys/utsname.h>
+#include <unistd.h>
+
 #include "engine/log.h"
 #include "state/game.h"
 #include "state/game_clock.h"
@@ -16,11 +19,24 @@ StateEnvironment& StateEnvironment::Instance() { return Installed<StateEnvironme
 
 namespace {
 
+// The machine, its system and its memory, as the server's reports want them.
+std::string MachineInfo() {
+  utsname u{};
+  std::string machine = "unknown", system = "unknown";
+  if (uname(&u) == 0) {
+    machine = u.machine;
+    system = std::string(u.sysname) + " " + u.release;
+  }
+  long pages = sysconf(_SC_PHYS_PAGES), size = sysconf(_SC_PAGE_SIZE);
+  long long megabytes = pages > 0 && size > 0 ? static_cast<long long>(pages) * size / (1024 * 1024) : 0;
+  return machine + "#" + system + "#" + std::to_string(megabytes);
+}
+
 bool Fill(StateEnvironment& env, StateOptions& o) {
   env.dataFolder = std::move(o.dataFolder);
   env.contentFolder = std::move(o.contentFolder);
   env.random = o.random;
-  env.deviceInfo = std::move(o.deviceInfo);
+  env.deviceInfo = o.deviceInfo.empty() ? MachineInfo() : std::move(o.deviceInfo);
   env.deviceLanguage = std::move(o.deviceLanguage);
   env.build = std::move(o.build);
   env.analytics = o.analytics;

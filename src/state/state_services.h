@@ -32,8 +32,8 @@ struct StateEnvironment {
   std::string dataFolder;     // the persistent data folder, no trailing separator
   std::string contentFolder;  // the shipped content: data/, layouts/, lang/, shop_products/
   Random* random = nullptr;
-  std::string deviceInfo = "linux#Linux#0";  // model, "#", system, "#", memory in MB
-  std::string deviceLanguage = "en";         // the device language's short code, before availability
+  std::string deviceInfo;             // model, "#", system, "#", memory in MB
+  std::string deviceLanguage = "en";  // the device language's short code, before availability
   BuildSettings build;
   AnalyticsSink* analytics = nullptr;
   // A failed file write of the profile, settings or queue; the application shows the storage notice.
@@ -49,7 +49,7 @@ struct StateOptions {
   Random* random = nullptr;
   std::string dataFolder;
   std::string contentFolder;
-  std::string deviceInfo = "linux#Linux#0";
+  std::string deviceInfo;  // empty: read from the machine
   std::string deviceLanguage = "en";
   BuildSettings build;
   AnalyticsSink* analytics = nullptr;  // made before the profile so that "create" reaches it

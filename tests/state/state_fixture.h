@@ -84,19 +84,25 @@ class StateTest : public ::testing::Test {
   // Starts a run; an earlier one ends first, as when the game is closed and opened again.
   void Start(std::string contentFolder = "") {
     services.reset();
+    StateOptions o = Options(&sink);
+    if (!contentFolder.empty()) o.contentFolder = contentFolder;
+    services = std::make_unique<StateServices>(std::move(o));
+  }
+  StateOptions Options(AnalyticsSink* analytics) const {
     StateOptions o;
     o.clock = &clock;
     o.zone = zone.get();
     o.random = random.get();
     o.dataFolder = data();
-    o.contentFolder = contentFolder.empty() ? content() : contentFolder;
+    o.contentFolder = content();
     o.deviceLanguage = deviceLanguage;
-    o.analytics = &sink;
-    services = std::make_unique<StateServices>(std::move(o));
+    o.deviceInfo = "linux#Linux#0";
+    o.analytics = analytics;
+    return o;
   }
-  void Restart() {
+  void Restart(std::string contentFolder = "") {
     sink.events.clear();
-    Start();
+    Start(std::move(contentFolder));
   }
 
   PlayerState& Profile() { return Player::State(); }

@@ -1,0 +1,93 @@
+// The game's events for the server: each becomes one line of a queue file at the moment it is raised, and
+// an uploader sends the lines one at a time, oldest first, removing a line only once the server took it.
+// Nothing that raises an event waits for the network, and an event survives restarts until delivered.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/clock.h"
+#include "engine/http.h"
+#include "state/analytics_sink.h"
+#include "state/installed.h"
+#include "state/resource.h"
+
+namespace ambrel {
+
+using EventValue = std::variant<std::string, int, float, std::nullptr_t>;
+using EventData = std::vector<std::pair<std::string, EventValue>>;
+
+class Analytics {
+ public:
+  static constexpr std::size_t queueSizeLimit = 1000;
+
+  // `deviceClock` is the real clock: event times never carry the developer offset.
+  Analytics(Http& http, std::string dataFolder, std::string serverBaseUrl, const Clock& deviceClock);
+  ~Analytics();
+  Analytics(const Analytics&) = delete;
+  Analytics& operator=(const Analytics&) = delete;
+
+  static Analytics* Find() { return Installed<Analytics>::Find(); }
+  // What the profile and the rules report to.
+  AnalyticsSink& Sink() { return *sink; }
+
+  // The events; without a live queue they are dropped. They may be raised from another thread.
+  static void TovaneEvent(const std::string& eventUrl, EventData data, const std::string& overrideGuid = "",
+                          Analytics* analytics = nullptr);
+  static void IapPurchase(const std::string& shopName, const std::string& productName, int productAmount,
+                          const std::string& storeType, const std::string& storeProductId, const std::string& receipt,
+                          float price, float revenue);
+  static void ResourceEvent(const std::string& resourceName, int amountChange, const std::string& place,
+                            const std::string& extraTag);
+  static void ResourceEvent(EResource resource, int amountChange, const std::string& place,
+                            const std::string& extraTag);
+  static void GameEvent(const std::string& eventName, const std::string& place, const std::string& overrideGuid = "",
+                        Analytics* analytics = nullptr);
+  static void SetAttributionEvent(const std::string& status, const std::string& source, const std::string& campaign);
+  static void PlayerEvent(const std::string& eventName);
+  static void SessionEvent(const std::string& eventName);
+  static void CollectionEvent(const CollectionEventReport& report);
+
+  void AddToQueue(const std::string& url, const std::string& request);
+  // Begins the uploader; Update then advances it by the frame's real seconds.
+  void Start();
+  void Update(double seconds);
+  std::vector<std::string> Queue() const;
+  const std::string& DataFileName() const { return dataFileName; }
+
+ private:
+  struct Line {
+    uint64_t id;
+    std::string text;
+  };
+  void SaveQueueLocked();
+  void RemoveHeadLocked(uint64_t id);
+  void Send();
+
+  Http& http;
+  const Clock& deviceClock;
+  std::string serverBaseUrl;
+  std::string dataFileName;
+  mutable std::mutex lock;  // the queue and its file; the watchdog raises events from its own thread
+  std::deque<Line> queue;
+  uint64_t nextId = 1;
+
+  bool started = false;
+  bool inFlight = false;
+  bool retrying = false;
+  double wait = 0;
+  double retryDelay = 3;
+  uint64_t sentId = 0;
+  std::string sentUrl, sentBody;
+  std::unique_ptr<AnalyticsSink> sink;
+  Installed<Analytics>::Scope scope{*this};
+};
+
+}  // namespace ambrel
