@@ -1,3 +1,3 @@
 #!/usr/bin/env bash
-# Formats every tracked C++ file in place.
-cd "$(dirname "$0")/.." && git ls-files '*.cpp' '*.h' | xargs -r clang-format-19 -i
+# Formats every C++ file of the project in place, new ones not yet added included.
+cd "$(dirname "$0")/.." && git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs -r clang-format-19 -i

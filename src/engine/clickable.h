@@ -26,9 +26,9 @@ class PointerDispatcher {
   virtual void Dispatch(const Input& input) = 0;
   // The object that a press at this world point would reach now (whitelists and locks applied), or
   // null. The driver and the journeys ask it; it changes nothing.
-  virtual Object* ReceiverAt(glm::vec2 world) const = 0;
+  virtual Object* ReceiverAt(glm::vec2 world) const { return nullptr; }
   // Every object that could take a press now (buttons, cards), in scene order.
-  virtual std::vector<Object*> Pressables() const = 0;
+  virtual std::vector<Object*> Pressables() const { return {}; }
 };
 
 class Clickable {

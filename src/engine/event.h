@@ -4,6 +4,9 @@
 // object does; one tied to a Lifetime ends when its owner is destroyed.
 #pragma once
 
+#include "engine/error.h"
+
+#include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -80,7 +83,12 @@ class Event {
         continue;
       }
       auto fn = h->fn;  // the handler may unsubscribe itself
-      fn(args...);
+      // A failing handler ends alone: the others still hear the event.
+      try {
+        fn(args...);
+      } catch (const std::exception& e) {
+        ReportEngineError(e, "event handler");
+      }
     }
   }
 

@@ -15,6 +15,10 @@ std::span<const EnumName> EnumNames(Layer) {
   return names;
 }
 
+Color MixColors(const Color& a, const Color& b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
 void Renderable::Fields(FieldVisitor& f) {
   f("layer", layer);
   f("order", order);

@@ -21,6 +21,9 @@ struct Sprite;
 
 std::span<const EnumName> EnumNames(Layer);
 
+// Straight from `a` at 0 to `b` at 1, every channel.
+Color MixColors(const Color& a, const Color& b, float t);
+
 // What a component draws with, for one frame.
 struct DrawContext {
   DrawList& list;

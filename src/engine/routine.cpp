@@ -101,7 +101,7 @@ Routines::~Routines() {
 RoutineHandle Routines::Start(Component& owner, Routine routine) {
   auto made = std::make_unique<RoutineEntry>();
   RoutineEntry& entry = *made;
-  entry.id = nextId++;
+  uint64_t id = entry.id = nextId++;
   entry.owner = &owner;
   entry.ownerToken = owner.Token();
   entry.root = std::move(routine);
@@ -112,8 +112,8 @@ RoutineHandle Routines::Start(Component& owner, Routine routine) {
   ++depth;
   RunInnermost(entry);
   --depth;
-  if (depth == 0) Sweep();
-  return RoutineHandle(self, entry.id);
+  if (depth == 0) Sweep();  // may free the entry: it ended before its first wait
+  return RoutineHandle(self, id);
 }
 
 void Routines::RunInnermost(RoutineEntry& entry) {

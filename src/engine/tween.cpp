@@ -182,7 +182,7 @@ Tweens::Tweens() : pool(std::make_unique<Pool>()) {
   for (int i = 0; i < kRoom; ++i) {
     pool->slots.emplace_back().index = static_cast<uint32_t>(i);
   }
-  pool->free.reserve(kRoom * 2);
+  pool->free.reserve(std::size_t{kRoom} * 2);
   for (int i = kRoom - 1; i >= 0; --i) pool->free.push_back(static_cast<uint32_t>(i));
   pool->order.reserve(kRoom);
 }

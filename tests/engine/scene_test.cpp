@@ -1,0 +1,241 @@
+#include "engine/scene.h"
+
+#include "engine/clickable.h"
+#include "engine/collider.h"
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/field_visitor.h"
+#include "engine/files.h"
+#include "engine/object.h"
+#include "support/test_game.h"
+
+#include <filesystem>
+
+namespace ambrel {
+namespace {
+
+enum class Mode { Slow, Fast };
+std::span<const EnumName> EnumNames(Mode) {
+  static constexpr EnumName names[] = {{0, "Slow"}, {1, "Fast"}};
+  return names;
+}
+
+struct Label : Component {
+  std::string text;
+  void Fields(FieldVisitor& f) override { f("text", text); }
+};
+
+struct Clicker : Component {
+  Clickable onClick;
+  void Fields(FieldVisitor& f) override { f("onClick", onClick); }
+};
+
+struct Limits {
+  int low = 0, high = 0;
+  void Fields(FieldVisitor& f) {
+    f("low", low);
+    f("high", high);
+  }
+};
+
+struct Panel : Component {
+  float speed = 0;
+  Mode mode = Mode::Slow;
+  Color tint;
+  Ref<Object> target;
+  Ref<Clicker> button;
+  Ref<Object> prefab;
+  std::vector<float> items;
+  Limits limits;
+  void Fields(FieldVisitor& f) override {
+    f("speed", speed);
+    f("mode", mode);
+    f("tint", tint);
+    f("target", target);
+    f("button", button);
+    f("prefab", prefab);
+    f("items", items);
+    f("limits", limits);
+  }
+};
+
+// Counts its calls, and what the other hooks saw, for the order of a load.
+struct Screen : Component {
+  static inline int exits = 0;
+  bool sawLabelAwake = false;
+  int startsBefore = 0;
+  static inline int starts = 0;
+  void Exit() { ++exits; }
+  void Awake() override { startsBefore = starts; }
+  void Start() override { ++starts; }
+};
+
+AMBREL_COMPONENT(Label);
+AMBREL_COMPONENT(Clicker);
+AMBREL_COMPONENT(Panel);
+AMBREL_COMPONENT(Screen);
+AMBREL_HANDLER(Screen, Exit);
+
+class SceneTest : public GameTest {
+ protected:
+  Scenes& scenes = game.engine().scenes();
+  Scene* Load(const std::string& name, LoadMode mode = LoadMode::Single) {
+    SceneLoad load = scenes.Load(name, mode);
+    game.Step();
+    return load.Done() ? load.Value() : nullptr;
+  }
+};
+
+TEST_F(SceneTest, BuildsObjectsTemplatesOverridesAndReferencesFromItsFile) {
+  Scene* home = Load("home");
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(scenes.Active(), home);
+  EXPECT_EQ(scenes.Names(), std::vector<std::string>{"home"});  // the test's own scene went with Single
+
+  Object& window = home->At("exit_window");
+  EXPECT_EQ(window.transform().LocalPosition(), glm::vec3(0, 1, 0));
+  EXPECT_EQ(home->At("exit_window/root/title").Need<Label>().text, "exit_title");
+  EXPECT_FALSE(home->At("exit_window/shade").ActiveSelf());
+  Object& yes = home->At("exit_window/root/yes");
+  EXPECT_EQ(yes.transform().LocalPosition(), glm::vec3(0, -1.6f, 0));
+  EXPECT_EQ(yes.Need<BoxCollider>().size, glm::vec2(2, 1));
+
+  Object& panelObject = home->At("panel");
+  EXPECT_FALSE(panelObject.ActiveSelf());
+  EXPECT_EQ(panelObject.transform().LocalEulerAngles(), glm::vec3(0, 0, 90));
+  EXPECT_EQ(panelObject.transform().LocalScale(), glm::vec3(2, 3, 1));
+  auto& panel = panelObject.Need<Panel>();
+  EXPECT_EQ(panel.speed, 2.5f);
+  EXPECT_EQ(panel.mode, Mode::Fast);
+  EXPECT_EQ(panel.tint.Text(), "#ff000080");
+  EXPECT_EQ(panel.target.Get(), home->Find("exit_window/root/title"));
+  EXPECT_EQ(panel.button.Get(), yes.Get<Clicker>());
+  EXPECT_EQ(panel.items, (std::vector<float>{1, 2, 3}));
+  EXPECT_EQ(panel.limits.low, 1);
+  EXPECT_EQ(panel.limits.high, 9);
+  ASSERT_TRUE(panel.prefab);
+  EXPECT_EQ(panel.prefab->Name(), "button");
+  EXPECT_EQ(panel.prefab->GetScene(), nullptr);
+}
+
+TEST_F(SceneTest, AButtonCallsTheHandlerBoundInTheSceneThenThoseAddedAtRunTime) {
+  Scene* home = Load("home");
+  ASSERT_NE(home, nullptr);
+  auto& clicker = home->At("exit_window/root/yes").Need<Clicker>();
+  ASSERT_EQ(clicker.onClick.BoundHandlers().size(), 1u);
+  std::vector<int> order;
+  Screen::exits = 0;
+  clicker.onClick.Add(clicker, [&] { order.push_back(Screen::exits); });
+  clicker.onClick.Invoke(clicker);
+  EXPECT_EQ(Screen::exits, 1);
+  EXPECT_EQ(order, std::vector<int>{1});
+  EXPECT_THROW(clicker.onClick.Bind("Screen.Nothing"), EngineError);
+}
+
+TEST_F(SceneTest, CreationHooksOfTheWholeSceneRunBeforeItsStarts) {
+  Screen::starts = 0;
+  Scene* home = Load("home");
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->At("screen").Need<Screen>().startsBefore, 0);
+  EXPECT_EQ(Screen::starts, 1);
+}
+
+TEST_F(SceneTest, ALoadIsDoneInTheNextFrameBeforeRoutinesResume) {
+  struct Loader : Component {
+    uint64_t loadedAt = 0;
+    bool sawOther = false;
+    Routine Run() {
+      co_await Engine::Current().scenes().Load("other", LoadMode::Additive);
+      loadedAt = Engine::Current().FrameCount();
+      sawOther = Engine::Current().scenes().Find("other") != nullptr;
+    }
+  };
+  game.Step();
+  auto& loader = CreateObject("loader").Add<Loader>();
+  loader.StartRoutine(loader.Run());
+  EXPECT_EQ(scenes.Find("other"), nullptr);
+  game.Step();
+  EXPECT_EQ(loader.loadedAt, 2u);
+  EXPECT_TRUE(loader.sawOther);
+  EXPECT_EQ(scenes.Active(), &game.scene());  // additive keeps the active scene
+  EXPECT_EQ(scenes.Count(), 2);
+}
+
+TEST_F(SceneTest, UnloadingTwiceOrAnAbsentSceneIsHarmless) {
+  Load("other", LoadMode::Additive);
+  SceneUnload first = scenes.Unload("other");
+  SceneUnload second = scenes.Unload("other");
+  SceneUnload absent = scenes.Unload("nowhere");
+  game.Step();
+  EXPECT_TRUE(first.Value());
+  EXPECT_FALSE(second.Value());
+  EXPECT_FALSE(absent.Value());
+  EXPECT_EQ(scenes.Names(), std::vector<std::string>{"test"});
+}
+
+TEST_F(SceneTest, NewParentlessObjectsJoinTheActiveScene) {
+  Scene& other = scenes.Create("second");
+  scenes.SetActive(other);
+  EXPECT_EQ(CreateObject("x").GetScene(), &other);
+  EXPECT_EQ(Instantiate("ui/button").GetScene(), &other);
+  EXPECT_EQ(other.Root(1).Name(), "button(Clone)");
+}
+
+TEST_F(SceneTest, AWrongFileIsAnErrorNamingTheFileAndTheLine) {
+  struct Case {
+    const char* scene;
+    int line;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"bad_component", 3, "unknown component Buton"},
+      {"bad_field", 4, "Panel has no field sped"},
+      {"bad_handler", 3, "unknown handler Screen.Nothing"},
+      {"bad_template", 3, "templates/ui/nothing.yaml"},
+      {"bad_reference", 2, "no object a/nothing"},
+      {"bad_enum", 2, "unknown value Sideways"},
+      {"bad_loop", 1, "contains itself"},
+      {"bad_yaml", 3, ""},
+      {"missing", 0, "cannot read"},
+  };
+  for (const auto& c : cases) {
+    SceneLoad load = scenes.Load(c.scene, LoadMode::Additive);
+    game.Step();
+    EXPECT_TRUE(load.Done() && load.Value() == nullptr) << c.scene;
+    auto errors = game.TakeErrors();
+    ASSERT_EQ(errors.size(), 1u) << c.scene;
+    std::string where = std::string("scenes/") + c.scene + ".yaml" + (c.line ? ":" + std::to_string(c.line) : "");
+    EXPECT_NE(errors[0].find(where), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.says), std::string::npos) << errors[0];
+  }
+  EXPECT_EQ(scenes.Names(), std::vector<std::string>{"test"});
+}
+
+// Every scene and template the game ships is read and built, so that a wrong one fails here.
+TEST(GameContent, EveryShippedSceneAndTemplateLoads) {
+  TestGame game(AMBREL_CONTENT_DIR);
+  namespace fs = std::filesystem;
+  int checked = 0;
+  for (const char* folder : {"scenes", "templates"}) {
+    fs::path root = fs::path(AMBREL_CONTENT_DIR) / folder;
+    if (!fs::exists(root)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (entry.path().extension() != ".yaml") continue;
+      std::string name = fs::relative(entry.path(), root).replace_extension().generic_string();
+      ++checked;
+      try {
+        if (std::string(folder) == "scenes") {
+          game.engine().scenes().Check(name);
+        } else {
+          game.engine().scenes().templates().Get(name);
+        }
+      } catch (const EngineError& e) {
+        ADD_FAILURE() << e.what();
+      }
+    }
+  }
+  RecordProperty("checked", checked);
+}
+
+}  // namespace
+}  // namespace ambrel

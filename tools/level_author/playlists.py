@@ -1,0 +1,187 @@
+"""The order of play: the story line, the idle line and one challenge line per location.
+
+A playlist file lists layout paths in play order; the game finds each layout by its path."""
+
+import json
+import os
+import random
+
+import catalogue
+from catalogue import LESSONS, TAUGHT_ORDER
+
+PREFIX = "layouts/regular/"
+STORY_LENGTH, IDLE_LENGTH, CHALLENGE_LENGTH = 1010, 500, 30
+LOCATIONS = ["alps", "greece", "hawaii", "japan", "new_york", "paris", "savanna", "siberia"]
+FRESH_START = 100  # no layout comes twice among the first levels of a line
+MIN_SPACING = 50   # and after them never within this many levels of itself
+COMEBACK = 25      # a taught obstacle comes back within this many levels
+
+
+def story_tier(level, rng):
+    """The tier a story level is built for: easy at first, a harder one every ten or so, an easy one after."""
+    if level <= 13:
+        return 1
+    if level < 20:
+        return 2 if level % 3 == 0 else 1
+    if level > 38 and level % 47 == 0:
+        return 5
+    if level % 10 == 0:
+        return 4 if level % 30 == 0 else 3
+    if level % 10 == 1 or (level - 1) % 47 == 0:
+        return 1
+    return 1 if rng.random() < 0.25 else 2
+
+
+def story_size(level):
+    """The most cards a story level may deal."""
+    for last, most in ((5, 16), (12, 22), (25, 30), (50, 38)):
+        if level <= last:
+            return most
+    return 45
+
+
+def wanted_size(level, rng):
+    """The table grows over the first hundred levels, then varies from small to full."""
+    if level <= 100:
+        return 11 + level * 0.22
+    return rng.choice((16, 20, 24, 28, 32, 36, 40))
+
+
+def _pick(pool, position, last_used, last_seen, taught, tier, most, rng, fresh):
+    best, best_score = None, None
+    size = wanted_size(position + 1, rng)
+    combo_due = len(taught) >= 2 and position - last_seen.get("combo", -99) >= 12
+    for e in pool:
+        if any(k not in taught for k in e.kinds) or len(e.layout.cards) > most:
+            continue
+        # Grades 5 and 6 come only where a very hard level is asked for; a grade 7 never ships in a line.
+        if e.tier == 7 or (e.tier >= 5 and tier < 5):
+            continue
+        seen = last_used.get(e.name)
+        if seen is not None and (position < fresh or position - seen <= MIN_SPACING):
+            continue
+        gap = {k: position - last_seen.get(k, -99) for k in taught}
+        due = {k for k in taught if gap[k] >= (4 if position - taught[k] < 25 else 8)}
+        score = 12 * (e.tier == tier) - 4 * abs(e.tier - tier) - abs(len(e.layout.cards) - size) / 3
+        score += 4 * len(set(e.kinds) & due) - 3 * len(set(e.kinds) - due)
+        if combo_due and len(e.kinds) >= 2:
+            score += 5
+        if not e.kinds and due:
+            score -= 2
+        score += (position - seen if seen is not None else 400) / 200 + rng.random()
+        if best_score is None or score > best_score:
+            best, best_score = e, score
+    return best
+
+
+def _line(pool, length, fixed, tier_of, size_of, taught_at, seed, fresh=FRESH_START):
+    rng = random.Random(seed)
+    out, last_used, last_seen = [], {}, {}
+    for position in range(length):
+        level = position + 1
+        if position in fixed:
+            e = fixed[position]
+        else:
+            taught = {k: at for k, at in taught_at.items() if at < position}
+            e = _pick(pool, position, last_used, last_seen, taught, tier_of(level, rng), size_of(level), rng, fresh)
+            if e is None:
+                raise RuntimeError(f"no layout fits level {level}")
+        out.append(e.name)
+        last_used[e.name] = position
+        for k in e.kinds:
+            last_seen[k] = position
+        if len(e.kinds) >= 2:
+            last_seen["combo"] = position
+    return out
+
+
+def build(entries):
+    by_name = {e.name: e for e in entries}
+    story = [e for e in entries if e.pool == "story"]
+    fixed = {0: by_name["tutorial_1"], 1: by_name["tutorial_2"]}
+    taught_at = {}
+    for name, (position, kind) in LESSONS.items():
+        fixed[position] = by_name[name]
+        taught_at[kind] = position
+    lists = {"normal": _line(story, STORY_LENGTH, fixed, story_tier, story_size, taught_at, 1)}
+    everything = {k: -1 for k in TAUGHT_ORDER}
+    lists["idle"] = _line(story, IDLE_LENGTH, {}, lambda level, rng: story_tier(level + 40, rng), lambda level: 45,
+                          everything, 2)
+    challenge = sorted((e for e in entries if e.pool == "challenge"), key=lambda e: e.name)
+    for k, location in enumerate(LOCATIONS):
+        picked = [challenge[(k * 37 + j * 3) % len(challenge)] for j in range(CHALLENGE_LENGTH)]
+        # Within each set of ten, the smaller tables come first.
+        ordered = []
+        for s in range(0, CHALLENGE_LENGTH, 10):
+            ordered += sorted(picked[s:s + 10], key=lambda e: (len(e.layout.cards), e.name))
+        lists[location] = [e.name for e in ordered]
+    return lists
+
+
+def write_all(lists, folder):
+    for name, names in lists.items():
+        with open(os.path.join(folder, f"{name}.json"), "w") as f:
+            f.write('{\n  "layouts": [\n' + ",\n".join(f'    "{PREFIX}{n}"' for n in names) + "\n  ]\n}\n")
+
+
+def read_all(folder):
+    out = {}
+    for file in sorted(os.listdir(folder)):
+        if file.endswith(".json"):
+            with open(os.path.join(folder, file)) as f:
+                out[file[:-5]] = json.load(f)["layouts"]
+    return out
+
+
+def _spacing_problems(name, paths):
+    out, last = [], {}
+    for position, path in enumerate(paths):
+        if path in last and (position < FRESH_START or position - last[path] <= MIN_SPACING):
+            out.append(f"{name}: {path} comes again at level {position + 1}, {position - last[path]} after itself")
+        last[path] = position
+    return out
+
+
+def problems(folder, layouts):
+    """What the playlists break of the rules of play order; layouts maps asset names to records."""
+    lists = read_all(folder)
+    out = []
+    wanted = {"normal": STORY_LENGTH, "idle": IDLE_LENGTH, **{loc: CHALLENGE_LENGTH for loc in LOCATIONS}}
+    for name, length in wanted.items():
+        paths = lists.get(name)
+        if paths is None:
+            out.append(f"no playlist {name}")
+            continue
+        if len(paths) != length:
+            out.append(f"{name}: {len(paths)} entries instead of {length}")
+        missing = [p for p in paths if not p.startswith(PREFIX) or p[len(PREFIX):] not in layouts]
+        out += [f"{name}: no layout {p}" for p in sorted(set(missing))]
+        if missing:
+            continue
+        records = [layouts[p[len(PREFIX):]] for p in paths]
+        if name in LOCATIONS:
+            if len(set(paths)) != len(paths):
+                out.append(f"{name}: a layout comes twice")
+            out += [f"{name}: {r.name} is not a challenge" for r in records if not r.challengeSequence]
+            continue
+        out += _spacing_problems(name, paths)
+        kinds = [catalogue.kinds_of(r) for r in records]
+        if name == "normal":
+            if paths[:2] != [PREFIX + "tutorial_1", PREFIX + "tutorial_2"]:
+                out.append("normal: the story does not open with the two lessons of play")
+            for lesson, (position, kind) in LESSONS.items():
+                if paths[position] != PREFIX + lesson:
+                    out.append(f"normal: level {position + 1} is not {lesson}")
+                if kinds[position] != (kind,):
+                    out.append(f"normal: {lesson} teaches {kinds[position]}")
+                early = [i + 1 for i in range(position) if kind in kinds[i]]
+                if early:
+                    out.append(f"normal: {kind} comes before its lesson, at levels {early[:5]}")
+                seen = [i for i in range(position, len(kinds)) if kind in kinds[i]]
+                gaps = [b - a for a, b in zip(seen, seen[1:] + [len(kinds)])]
+                if max(gaps) > COMEBACK:
+                    out.append(f"normal: {kind} stays away for {max(gaps)} levels")
+                alone = sum(1 for i in seen if kinds[i] == (kind,))
+                if alone < 3 or alone == len(seen):
+                    out.append(f"normal: {kind} comes {alone} times alone of {len(seen)}")
+    return out

@@ -1,0 +1,56 @@
+"""The shipped play order keeps its promises, and breaking one is caught."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+import author  # noqa: E402
+import catalogue  # noqa: E402
+import playlists  # noqa: E402
+
+
+class PlayOrder(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.layouts = {lay.name: lay for lay in author.load_all(author.PROJECT)}
+        cls.lists = playlists.read_all(author.playlists_dir(author.PROJECT))
+
+    def problems_with(self, name, paths):
+        with tempfile.TemporaryDirectory() as tmp:
+            for file in os.listdir(author.playlists_dir(author.PROJECT)):
+                shutil.copy(os.path.join(author.playlists_dir(author.PROJECT), file), tmp)
+            lists = dict(self.lists, **{name: paths})
+            playlists.write_all({k: [p[len(playlists.PREFIX):] for p in v] for k, v in lists.items()}, tmp)
+            return playlists.problems(tmp, self.layouts)
+
+    def test_the_shipped_lines_pass(self):
+        self.assertEqual(self.problems_with("normal", self.lists["normal"]), [])
+
+    def test_a_layout_again_too_soon_is_caught(self):
+        normal = list(self.lists["normal"])
+        normal[150] = normal[120]
+        found = self.problems_with("normal", normal)
+        self.assertTrue(any("30 after itself" in p for p in found), found)
+
+    def test_an_obstacle_before_its_lesson_is_caught(self):
+        normal = list(self.lists["normal"])
+        locked = next(p for p in normal[20:] if catalogue.kinds_of(self.layouts[p.split("/")[-1]]) == ("single",))
+        normal[4] = locked
+        found = self.problems_with("normal", normal)
+        self.assertTrue(any("single comes before its lesson" in p for p in found), found)
+
+    def test_a_challenge_line_holds_only_challenges_once_each(self):
+        alps = list(self.lists["alps"])
+        alps[3] = alps[2]
+        alps[4] = self.lists["normal"][40]
+        found = self.problems_with("alps", alps)
+        self.assertTrue(any("comes twice" in p for p in found), found)
+        self.assertTrue(any("is not a challenge" in p for p in found), found)
+
+
+if __name__ == "__main__":
+    unittest.main()
