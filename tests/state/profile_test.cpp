@@ -237,6 +237,8 @@ TEST_F(KilledProfileTest, KillingTheGameAtAnyMomentLeavesAReadableProfile) {
   Start();
   services.reset();
   for (int round = 0; round < 6; ++round) {
+    int saved[2];
+    ASSERT_EQ(pipe(saved), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -245,9 +247,14 @@ TEST_F(KilledProfileTest, KillingTheGameAtAnyMomentLeavesAReadableProfile) {
       for (int i = 1;; ++i) {
         Global().SetCoins(i);
         Player::Instance().SaveIfDirty();
+        if (i == 1) (void)!write(saved[1], "s", 1);
       }
     }
-    usleep(static_cast<useconds_t>(20000 + round * 7919 % 30000));
+    char mark;
+    ASSERT_EQ(read(saved[0], &mark, 1), 1);
+    close(saved[0]);
+    close(saved[1]);
+    usleep(static_cast<useconds_t>(round * 7919 % 30000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
