@@ -106,5 +106,3 @@ BENCHMARK(TwoHundredSpritesOfOneAtlas)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ambrel
-
-BENCHMARK_MAIN();
