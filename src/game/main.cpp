@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/renderer.h"
 #include "engine/sdl_input.h"
 #include "engine/window.h"
 #include "game/application.h"
@@ -15,13 +16,14 @@
 
 namespace {
 
-// Feeds the window's events to the game; false once the player closed the window.
-bool Pump(ambrel::Engine& engine, ambrel::Window& window) {
+// Feeds the window's events to the game and its debug buttons; false once the player closed the window.
+bool Pump(ambrel::Application& app, ambrel::Window& window) {
   glm::vec2 pixels = window.DrawableSize();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) return false;
-    ambrel::FeedSdlEvent(engine.input(), event, pixels);
+    if (ambrel::Renderer* renderer = app.renderer()) renderer->DebugEvent(&event);
+    ambrel::FeedSdlEvent(app.engine().input(), event, pixels);
   }
   return true;
 }
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  while (Pump(started.app->engine(), *opened.window)) {
+  while (Pump(*started.app, *opened.window)) {
     auto now = Clock::now();
     started.app->Frame(std::chrono::duration<double>(now - last).count());
     last = now;
