@@ -58,13 +58,13 @@ glm::vec<N, float> Vector(const Source& src, const YAML::Node& n, float fill) {
 class YamlFields final : public FieldVisitor {
  public:
   YamlFields(const Source& src, YAML::Node node, Templates& templates, const Resolver& resolve)
-      : src(src), node(std::move(node)), templates(templates), resolve(resolve) {
+      : src(src), node(node), templates(templates), resolve(resolve) {
     if (!this->node.IsMap() && !this->node.IsNull()) src.Fail(this->node, "a map of fields is needed here");
   }
   // Reads one value, the element of a list.
   static YamlFields Element(const Source& src, YAML::Node value, Templates& templates, const Resolver& resolve) {
     YamlFields f(src, YAML::Node(YAML::NodeType::Null), templates, resolve);
-    f.element = std::move(value);
+    f.element = value;
     return f;
   }
 
