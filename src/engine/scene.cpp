@@ -394,14 +394,11 @@ class SceneBuilder {
       FindClick finder;
       for (int i = 0; i < p.object->ComponentCount() && !finder.found; ++i) p.object->ComponentAt(i).Fields(finder);
       if (!finder.found) p.src->Fail(p.handlers, p.object->Name() + " has no component with onClick");
-      std::vector<Clickable::Bound> keep = finder.found->BoundHandlers();
+      // Like any field set in a file, it replaces what a template bound.
       YAML::Node wrapper;
       wrapper["onClick"] = p.handlers;
       YamlFields reader(*p.src, wrapper, templates, resolve);
       reader.Field("onClick", *finder.found);
-      // The shorthand adds to what the component itself binds.
-      auto& bound = finder.found->BoundHandlers();
-      bound.insert(bound.begin(), keep.begin(), keep.end());
     }
   }
 
