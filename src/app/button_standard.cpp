@@ -1,5 +1,6 @@
 #include "app/button_standard.h"
 
+#include "app/ui_sound.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -10,22 +11,12 @@ namespace ambrel {
 
 AMBREL_COMPONENT(ButtonStandard);
 
-namespace {
-ButtonStandard::SoundPlayer soundPlayer;
-}
-
 void ButtonStandard::Fields(FieldVisitor& f) {
   f("scaleOnPress", scaleOnPress);
   f("onPress", onPress);
   f("onClick", onClick);
   f("sfxPressed", sfxPressed);
   f("sfxClicked", sfxClicked);
-}
-
-void ButtonStandard::SetSoundPlayer(SoundPlayer player) { soundPlayer = std::move(player); }
-
-void ButtonStandard::PlaySound(const std::string& clip) {
-  if (!clip.empty() && soundPlayer) soundPlayer(clip);
 }
 
 void ButtonStandard::Awake() {
@@ -39,7 +30,7 @@ void ButtonStandard::Start() {
 void ButtonStandard::MouseDown() {
   if (!IsActiveAndEnabled()) return;
   if (scaleOnPress) Engine::Current().tweens().Scale(object(), glm::vec3(kPressedScale), kPressSeconds);
-  PlaySound(sfxPressed);
+  UiSound::Play(sfxPressed);
   onPress.Invoke(*this);
 }
 
@@ -50,7 +41,7 @@ void ButtonStandard::MouseUp() {
 
 void ButtonStandard::MouseUpAsButton() {
   if (!IsActiveAndEnabled()) return;
-  PlaySound(sfxClicked);
+  UiSound::Play(sfxClicked);
   onClick.Invoke(*this);
 }
 

@@ -7,7 +7,6 @@
 #include "engine/clickable.h"
 #include "engine/ref.h"
 
-#include <functional>
 #include <string>
 
 namespace ambrel {
@@ -23,15 +22,11 @@ class ButtonStandard : public ButtonBase {
   bool scaleOnPress = false;
   Clickable onPress;
   Clickable onClick;
-  // Names of sound effects; empty plays nothing.
+  // Names of sound effects (UiSound); empty plays nothing.
   std::string sfxPressed;
   std::string sfxClicked;
 
   void Fields(FieldVisitor& f) override;
-
-  // Whoever owns the game's sound plays the buttons' effects; with none set they stay silent.
-  using SoundPlayer = std::function<void(const std::string& clip)>;
-  static void SetSoundPlayer(SoundPlayer player);
 
   void MouseDown() override;
   void MouseUp() override;
@@ -45,7 +40,6 @@ class ButtonStandard : public ButtonBase {
 
  private:
   void FadeHover(float to);
-  static void PlaySound(const std::string& clip);
 
   Ref<SpriteRenderer> hover;
 };
