@@ -68,6 +68,7 @@ class Component : public Lifetime {
   bool live = false;  // OnEnable ran and OnDisable has not yet
   bool started = false;
   bool startQueued = false;
+  bool doomed = false;  // Destroy was asked for
 };
 
 }  // namespace ambrel

@@ -12,6 +12,7 @@
 #include "engine/clickable.h"
 #include "engine/color.h"
 #include "engine/component_types.h"
+#include "engine/enum_names.h"
 #include "engine/object.h"
 #include "engine/ref.h"
 
@@ -27,16 +28,6 @@
 #include <vector>
 
 namespace ambrel {
-
-struct EnumName {
-  int value;
-  std::string_view name;
-};
-
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) {
-  { EnumNames(e) } -> std::convertible_to<std::span<const EnumName>>;
-};
 
 template <class R>
 concept FieldRecord = requires(R r, FieldVisitor& f) { r.Fields(f); };

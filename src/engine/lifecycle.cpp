@@ -5,6 +5,7 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -104,6 +105,24 @@ void Lifecycle::QueueDestroy(Object& object, double delay) {
   doomed.push_back({Ref<Object>(object), engine.Time(), delay});
 }
 
+void Lifecycle::QueueDestroy(Component& component) {
+  if (component.doomed) return;
+  component.doomed = true;
+  doomedComponents.emplace_back(&component);
+}
+
+void Lifecycle::RemoveComponent(Component& c) {
+  if (c.live) Disable(c, true);
+  Engine::Current().routines().StopOwnedBy(c);
+  if (c.awoken) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+  live.erase({c.UpdateOrder(), c.serial});
+  Object& o = c.object();
+  auto it = std::find_if(o.components.begin(), o.components.end(), [&](auto& p) { return p.get() == &c; });
+  if (it == o.components.end()) return;
+  auto gone = std::move(*it);
+  o.components.erase(it);
+}
+
 void Lifecycle::TearDown(Object& object) {
   // Mark the whole tree first, so that no hook below brings a part of it back.
   auto mark = [](auto& self, Object& o) -> void {
@@ -173,6 +192,10 @@ void Lifecycle::RunUpdates(float dt) { RunHooks(false, dt); }
 void Lifecycle::RunLateUpdates(float dt) { RunHooks(true, dt); }
 
 void Lifecycle::RunDestruction(double now) {
+  auto components = std::move(doomedComponents);
+  doomedComponents.clear();
+  for (auto& ref : components)
+    if (Component* c = ref.Get()) RemoveComponent(*c);
   // Destruction hooks may destroy more: those that are due go in this same step.
   for (int round = 0; round < 100; ++round) {
     std::vector<Ref<Object>> ready;

@@ -50,6 +50,7 @@ class Lifecycle {
   void EnabledChanged(Component& component);
 
   void QueueDestroy(Object& object, double delaySeconds);
+  void QueueDestroy(Component& component);
   // Tears the subtree down at once: disabled and destruction hooks, then every Ref to it is dead.
   // The caller frees it.
   void TearDown(Object& object);
@@ -68,6 +69,7 @@ class Lifecycle {
   void Disable(Component& c, bool objectGoing);
   void SetTreeState(Object& object, bool on);
   void RunHooks(bool late, float dt);
+  void RemoveComponent(Component& c);
 
   using Key = std::pair<int, uint64_t>;  // update order, then creation
   std::map<Key, Component*> live;
@@ -78,6 +80,7 @@ class Lifecycle {
     double delay;
   };
   std::vector<Doomed> doomed;
+  std::vector<Ref<Component>> doomedComponents;
   uint64_t serial = 0;
 };
 

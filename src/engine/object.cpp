@@ -149,6 +149,8 @@ void Destroy(Object& object, float delaySeconds) {
   Engine::Current().lifecycle().QueueDestroy(object, delaySeconds);
 }
 
+void Destroy(Component& component) { Engine::Current().lifecycle().QueueDestroy(component); }
+
 // ObjectAccess
 
 Object& ObjectAccess::AddChild(Object& parent, std::unique_ptr<Object> child) {

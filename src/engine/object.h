@@ -138,6 +138,9 @@ Object& CreateObject(std::string name, Object* parent = nullptr);
 // Destroys the object and its children at the end of this frame, or of the frame in which
 // `delaySeconds` of scaled time have passed. Asking twice is harmless.
 void Destroy(Object& object, float delaySeconds = 0);
+// Takes the component off its object at the end of this frame, with its disabled and destruction
+// hooks. Asking twice is harmless.
+void Destroy(Component& component);
 // A deep copy named NAME(Clone): references inside the original point into the copy.
 Object& Instantiate(const Object& original, Object* parent = nullptr);
 // A copy of content/templates/NAME.yaml, named NAME(Clone) after the template's root.

@@ -239,7 +239,7 @@ class SceneBuilder {
 
   static YAML::Node Parse(const Source& src) {
     auto text = Files::ReadText(src.file);
-    if (!text.ok()) throw EngineError(fmt::format("{}: cannot read: {}", src.file, text.error.message));
+    if (!text.value) throw EngineError(fmt::format("{}: cannot read: {}", src.file, text.error.message));
     try {
       return YAML::Load(*text.value);
     } catch (const YAML::ParserException& e) {
@@ -251,7 +251,7 @@ class SceneBuilder {
     Source src{fmt::format("{}/templates/{}.yaml", root, name)};
     YAML::Node doc = Parse(src);
     if (!doc.IsMap()) src.Fail(doc, "a template is one object");
-    auto made = Build(src, doc, nullptr);
+    auto made = Build(src, doc);
     Resolver resolve = [&made](std::string_view path) -> Object* {
       if (path.empty() || path == ".") return made.get();
       return made->Find(path);
@@ -268,7 +268,7 @@ class SceneBuilder {
     std::vector<std::unique_ptr<Object>> roots;
     for (const auto& n : doc) {
       if (!n.IsMap()) src.Fail(n, "an object is a map");
-      roots.push_back(Build(src, n, nullptr));
+      roots.push_back(Build(src, n));
     }
     Resolver resolve = [&roots](std::string_view path) -> Object* {
       std::size_t slash = path.find('/');
@@ -294,7 +294,8 @@ class SceneBuilder {
   };
 
   // One object node: a template copy or a new object, then its own keys and children.
-  std::unique_ptr<Object> Build(const Source& src, const YAML::Node& n, Object* parent) {
+  // `placed`: a child whose name may lead through the object's own children ("root/yes").
+  std::unique_ptr<Object> Build(const Source& src, const YAML::Node& n, bool placed = false) {
     std::unique_ptr<Object> made;
     if (auto t = n["template"]) {
       std::string templateName;
@@ -313,6 +314,7 @@ class SceneBuilder {
     }
     if (auto name = n["name"]) made->SetName(Text(src, name));
     if (made->Name().empty()) src.Fail(n, "an object needs a name or a template");
+    if (!placed && made->Name().find('/') != std::string::npos) src.Fail(n["name"], "a name may not hold /");
     Apply(src, n, *made);
     if (auto set = n["set"]) {
       if (!set.IsMap()) src.Fail(set, "set: is a map from a child's path to what to change");
@@ -336,7 +338,7 @@ class SceneBuilder {
           under = made->Find(childName.substr(0, slash));
           if (!under) src.Fail(c["name"], fmt::format("{} has no child {}", made->Name(), childName.substr(0, slash)));
         }
-        auto child = Build(src, c, under);
+        auto child = Build(src, c, true);
         if (slash != std::string::npos) child->SetName(childName.substr(slash + 1));
         ObjectAccess::AddChild(*under, std::move(child));
       }

@@ -6,9 +6,7 @@
 // writes last). They run on inactive objects and die, without completion, with destroyed ones.
 #pragma once
 
-#include "engine/color.h"
-#include "engine/component.h"
-#include "engine/field_visitor.h"
+#include "engine/enum_names.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -22,6 +20,7 @@
 
 namespace ambrel {
 
+class Component;
 class Object;
 
 // The standard set of easing curves.
@@ -97,7 +96,7 @@ class Tween {
 
 class Tweens {
  public:
-  static constexpr int kRoom = 8192;  // room made up front; more only when a scene asks for it
+  static constexpr int kRoom = 8192;  // made up front; the pool grows past it only when a frame needs more
 
   Tweens();
   ~Tweens();

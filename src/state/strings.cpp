@@ -66,6 +66,16 @@ std::map<std::string, std::string> Strings::Parse(const std::string& text) {
   return table;
 }
 
+std::string Strings::LanguageCodeOfLocale(const std::string& locale) {
+  std::string lang = locale.substr(0, locale.find_first_of("_-.@"));
+  std::string region = locale.size() > lang.size() + 1 ? locale.substr(lang.size() + 1, 2) : "";
+  constexpr const char* kPlain[] = {"pl", "de", "es", "fr", "it", "pt", "ru", "ja", "ko", "nl"};
+  for (const char* code : kPlain)
+    if (lang == code) return code;
+  if (lang == "zh") return region == "TW" || region == "HK" || region == "MO" ? "zh-Hant" : "zh-Hans";
+  return "en";
+}
+
 std::string Strings::Get(const std::string& key) {
   auto& s = Self().strings;
   auto it = s.find(key);

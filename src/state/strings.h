@@ -31,6 +31,8 @@ class Strings {
   static void RefreshLocalizedTexts();
   static void CycleLanguages(bool backward);
   static void CycleFakeTranslation();
+  // The short code of a system locale ("pl_PL.UTF-8" gives "pl", "zh_TW" gives "zh-Hant"); "en" for others.
+  static std::string LanguageCodeOfLocale(const std::string& locale);
   // Parses one table's text into the map, keeping the first of duplicate keys.
   static std::map<std::string, std::string> Parse(const std::string& text);
 

@@ -59,6 +59,12 @@ TEST_F(HooksTest, CreationHooksRunInTheCallAndStartBeforeTheFirstFrame) {
   EXPECT_EQ(Take(), (Lines{"r.Update", "r.LateUpdate"}));
 }
 
+TEST_F(HooksTest, ACopyWakesInsideTheCallWithItsFieldsAlreadySet) {
+  Object& copy = Instantiate("probe");
+  EXPECT_EQ(Take(), (Lines{"authored.Awake", "authored.OnEnable"}));
+  EXPECT_EQ(copy.Name(), "probe(Clone)");
+}
+
 TEST_F(HooksTest, AnInactiveObjectWakesAtItsFirstActivationAndEnablesAtEveryOne) {
   Object& o = CreateObject("o");
   o.SetActive(false);
@@ -161,6 +167,8 @@ struct ScreenProbe : Drawer, PointerDispatcher {
   void Draw(Engine&) override { out.push_back("draw"); }
   void DebugButtons(Engine&) override { out.push_back("debug"); }
   void Dispatch(const Input& input) override { out.push_back(input.PointerDown() ? "pointer down" : "pointer"); }
+  Object* ReceiverAt(glm::vec2) const override { return nullptr; }
+  std::vector<Object*> Pressables() const override { return {}; }
 };
 
 TEST(Frame, RunsItsStepsInOrder) {

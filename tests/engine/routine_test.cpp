@@ -172,15 +172,15 @@ TEST_F(RoutineTest, AnHttpCallIsCancelledWhenItsRoutineEnds) {
   FakeHttp http;
   int answered = 0;
   struct Caller : Component {
-    Routine Call(Http& http, int* answered) {
+    Routine Call(Http* http, int* answered) {
       HttpRequest request;
       request.url = "https://example.invalid/x";
-      co_await Fetch(http, request);
+      co_await Fetch(*http, request);
       ++*answered;
     }
   };
   Object& o = CreateObject("caller");
-  o.Add<Caller>().StartRoutine(o.Need<Caller>().Call(http, &answered));
+  o.Add<Caller>().StartRoutine(o.Need<Caller>().Call(&http, &answered));
   EXPECT_EQ(http.InFlight(), 1);
   o.SetActive(false);
   EXPECT_EQ(http.InFlight(), 0);

@@ -182,3 +182,37 @@ TEST_F(AnalyticsTest, StandardFieldsOpenEveryRequestInOrder) {
 
 }  // namespace
 }  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+class ApiClientTest : public StateTest {};
+
+TEST_F(ApiClientTest, OnlyStatus200IsASuccess) {
+  Start();
+  FakeHttp http;
+  ApiClient client(http, "https://game.test");
+  http.AnswerOnce("PUT", "https://game.test/api/v1/set_player_profile", {201, "{\"status\":\"ok\"}", "", 0});
+  http.AnswerOnce("PUT", "https://game.test/api/v1/set_player_profile", {200, "{\"status\":\"ok\"}", "", 0});
+  std::vector<std::pair<bool, std::string>> answers;
+  for (int i = 0; i < 2; ++i)
+    client.Put("set_player_profile", StandardApiRequestData::ToJson(), 6,
+               [&](bool ok, const std::string& text) { answers.emplace_back(ok, text); });
+  http.Poll();
+  EXPECT_EQ(answers, (std::vector<std::pair<bool, std::string>>{{false, ""}, {true, "{\"status\":\"ok\"}"}}));
+  EXPECT_EQ(http.Sent()[0].timeoutSeconds, 6);
+  EXPECT_EQ(http.Sent()[0].method, "PUT");
+
+  NetFetcher fetcher;
+  http.AnswerOnce("PUT", "https://game.test/x", {200, "[]", "", 0});
+  fetcher.Fetch(http, "https://game.test/x", "{}", nullptr);
+  http.Poll();
+  EXPECT_EQ(fetcher.Result, NetFetcher::EResult::ResponseError);
+  http.AnswerOnce("PUT", "https://game.test/x", FakeHttp::Failure("refused"));
+  fetcher.Fetch(http, "https://game.test/x", "{}", nullptr);
+  http.Poll();
+  EXPECT_EQ(fetcher.Result, NetFetcher::EResult::NetworkError);
+}
+
+}  // namespace
+}  // namespace ambrel::test

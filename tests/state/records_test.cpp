@@ -1,4 +1,5 @@
 #include "state/helpers.h"
+#include "state/time_shift.h"
 #include "state_fixture.h"
 
 namespace ambrel::test {
@@ -221,6 +222,34 @@ TEST_F(RecordsTest, ATimerWaitsItsDelayAndFinishesOrLoops) {
   loop.Update(2.5f);
   EXPECT_FLOAT_EQ(loop.Time(), 1.5f);
   EXPECT_FALSE(loop.Finished());
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+class TimeShiftTest : public StateTest {};
+
+TEST_F(TimeShiftTest, AMovedClockLastsTheRunButWhatItStampedStays) {
+  Start();
+  auto& shift = TimeShift::Instance();
+  DateTime target = DateTime::FromCivil(2030, 1, 1, 0, 0, 0, DateKind::Utc);
+  shift.ApplyTimeShiftOnMobiles(target);
+  clock.Advance(5);
+  EXPECT_EQ(Helpers::Now(), Helpers::UnixTimeStampFromDate(target) + 5);
+  Global().PermissionDenied();
+  int stamped = Global().lastPermissionDeniedTimestamp;
+  Player::Instance().SaveIfDirty();
+  Restart();
+  EXPECT_EQ(Global().lastPermissionDeniedTimestamp, stamped);
+  EXPECT_EQ(Helpers::Now(), Now()) << "a new run starts without the offset";
+  auto& again = TimeShift::Instance();
+  again.ApplyTimeShiftOnMobiles(Helpers::CurrentTime());
+  EXPECT_EQ(TimeShift::Instance().timeShift, 0);
+  for (int i = 0; i < 5; ++i) again.NextAndroidTheme();
+  EXPECT_EQ(again.themeResId, 1);
 }
 
 }  // namespace

@@ -65,6 +65,16 @@ TEST_F(StringsTest, ALanguageChangeRerendersEveryTextAndSurvivesARestart) {
   EXPECT_EQ(Strings::Get("play"), "Graj");
 }
 
+TEST_F(StringsTest, SystemLocalesGiveShortCodes) {
+  for (auto [locale, code] : {std::pair{"pl_PL.UTF-8", "pl"},
+                              {"nl_NL", "nl"},
+                              {"zh_TW.UTF-8", "zh-Hant"},
+                              {"zh_CN", "zh-Hans"},
+                              {"C", "en"},
+                              {"", "en"}})
+    EXPECT_EQ(Strings::LanguageCodeOfLocale(locale), code) << locale;
+}
+
 TEST_F(StringsTest, PlatformVariantsReplaceTheSearchedText) {
   WriteContent("lang/en.txt", "buy = Pay with STORE\nstore = the store\nstore_android = the Play shop\nkeep = STORE\n");
   Start();

@@ -68,7 +68,8 @@ def generate(root):
     import playlists
     os.makedirs(layouts_dir(root), exist_ok=True)
     os.makedirs(playlists_dir(root), exist_ok=True)
-    entries = catalogue.entries()
+    # A table that even a full deck wins too rarely does not ship.
+    entries = [e for e in catalogue.entries() if e.tier != 7]
     made = [e.layout for e in entries]
     before = {lay.name: lay for lay in load_all(root)}
     for lay in made:

@@ -28,6 +28,7 @@ DECK_RANGE = (4, 45)
 RATE_PER_CARD = 0.04
 CHALLENGE_POOL = 90
 STORY_POOL = 330
+BIG = 28
 SMALL_PLAIN = 40  # the smallest story tables stay plain and easy, for the opening levels
 POWERUP_COUNT = 3
 MIN_OPEN = 3
@@ -88,13 +89,11 @@ def open_count(lay):
 # Shapes
 
 
-FLIPPABLE = ("peaks", "columns", "waves", "wall", "arc", "fan", "ring", "spiral", "twin_spiral", "flower", "bunch")
+FLIPPABLE = ("peaks", "columns", "waves", "wall", "arc", "fan", "ring", "spiral", "square_spiral", "twin_spiral",
+             "flower", "bunch")
 
-# Looked over on the contact sheets and thrown out: spirals that read as a heap once turned or flipped, and
-# words too long to read in cards.
+# Looked over on the contact sheets and thrown out: words too long to read in cards.
 def rejected(name):
-    if name.startswith("spiral_") or name.startswith("twin_spiral_"):
-        return "_turned" in name or "_low" in name
     if name.startswith("word_"):
         return "_turned" in name or len(name.split("_")[1]) > 3
     return False
@@ -377,8 +376,9 @@ def _tiers(count, rng):
 
 def entries(size=True):
     rng = random.Random(2024)
-    # Tables that open with few cards face up play as a lottery: the most open ones are kept.
-    pool = sorted(candidates(), key=lambda lay: (-open_count(lay) / len(lay.cards), lay.name))
+    # Tables that open with few cards face up play as a lottery: the most open ones are kept, and every big
+    # table, which the later levels need.
+    pool = sorted(candidates(), key=lambda lay: (len(lay.cards) < BIG, -open_count(lay) / len(lay.cards), lay.name))
     pool = sorted(pool[:STORY_POOL + CHALLENGE_POOL], key=lambda lay: lay.name)
     rng.shuffle(pool)
     challenge_bases, story_bases = pool[:CHALLENGE_POOL], pool[CHALLENGE_POOL:]

@@ -120,6 +120,8 @@ def recipes():
         ([4, 5, 4, 5, 4, 5, 4, 5, 4], 1.55, 0.45, 0), ([5, 5, 5, 5, 5, 5, 5, 5, 5], 1.55, 0.42, 0),
         ([3, 4, 5, 6, 7, 6, 5, 4, 3], 1.55, 0.38, 0), ([6, 5, 4, 5, 6, 5, 4, 5, 6], 1.55, 0.4, 0),
         ([7, 6, 5, 4, 5, 6, 7], 1.55, 0.36, 0), ([4, 6, 4, 6, 4, 6, 4, 6, 4], 1.55, 0.4, 4),
+        ([5, 4, 5, 4, 5, 4, 5, 4, 5], 1.55, 0.45, 0), ([3, 5, 6, 5, 3, 5, 6, 5, 3], 1.55, 0.42, 0),
+        ([6, 6, 5, 5, 4, 5, 5, 6, 6], 1.55, 0.4, 0), ([4, 5, 6, 7, 6, 5, 4], 1.6, 0.36, 3),
     ], 1):
         add(f"columns_{k:02d}", sh.columns(heights, dx, dy, tilt=tilt))
 
@@ -132,6 +134,7 @@ def recipes():
         (2, 15, 1.05, 0.35, 4, 1.15, 0), (3, 15, 1.05, 0.3, 4, 0.9, 1.57), (2, 11, 1.1, 0.6, 6, 1.3, 1.57),
         (1, 15, 1.05, 0.45, 3.6, 1.2, 0), (3, 9, 1.15, 0.55, 9, 0.95, 1.57), (2, 13, 1.05, 0.6, 6.5, 1.25, 3.14),
         (3, 15, 1.05, 0.35, 7, 0.95, 0), (3, 13, 1.1, 0.4, 8, 0.95, 3.14), (4, 11, 1.1, 0.3, 7, 0.8, 0),
+        (3, 15, 1.1, 0.3, 8, 0.9, 1.57), (4, 13, 1.15, 0.3, 9, 0.78, 0), (3, 17, 1.05, 0.3, 8, 0.9, 3.14),
     ], 1):
         add(f"waves_{k:02d}", sh.waves(rows, count, dx, amp, period, gap, phase=phase))
 
@@ -142,6 +145,7 @@ def recipes():
         (3, 11, 1.5, 0.75, True), (4, 5, 1.5, 0.7, True),
         (5, 5, 1.5, 0.6, True), (3, 9, 1.5, 0.75, False), (4, 11, 1.5, 0.65, True),
         (5, 9, 1.5, 0.6, True), (4, 11, 1.5, 0.62, False), (5, 7, 1.5, 0.55, False), (6, 7, 1.5, 0.5, True),
+        (5, 11, 1.5, 0.58, True), (4, 11, 1.5, 0.7, True), (6, 9, 1.5, 0.5, True), (5, 9, 1.5, 0.55, False),
     ], 1):
         add(f"wall_{k:02d}", sh.wall(rows, count, dx, dy, stagger=stagger))
 
@@ -179,16 +183,22 @@ def recipes():
     ], 1):
         add(f"ring_{k:02d}", sh.ring(count, rx, ry, turn=turn, inner=inner, inner_scale=scale, centre=centre))
 
-    # Spirals.
+    # Spirals: round arms winding out of the middle, and arms drawn along a grid, alone or as a turning pair.
     for k, (count, turns, r0, r1, squash, outward) in enumerate([
-        (16, 1.6, 0.6, 3.6, 0.5, True), (18, 1.8, 0.5, 3.8, 0.55, False), (14, 1.4, 0.7, 3.4, 0.6, True),
-        (20, 2.0, 0.5, 4.0, 0.5, True), (22, 2.2, 0.5, 4.2, 0.48, False), (12, 1.2, 0.8, 3.2, 0.6, False),
-        (24, 2.4, 0.4, 4.3, 0.45, True), (17, 1.7, 0.6, 3.8, 0.55, False),
+        (12, 1.3, 0.8, 3.6, 0.55, True), (14, 1.5, 0.7, 3.8, 0.55, False), (11, 1.2, 0.9, 3.4, 0.6, True),
+        (16, 1.7, 0.6, 4.0, 0.5, True), (13, 1.4, 0.8, 3.7, 0.55, False), (10, 1.1, 1.0, 3.3, 0.6, False),
     ], 1):
         add(f"spiral_{k:02d}", sh.spiral(count, turns, r0, r1, squash, outward=outward))
-    for k, (count, turns, r0, r1) in enumerate([(9, 1.1, 0.7, 3.0), (11, 1.3, 0.6, 3.4), (8, 0.9, 0.8, 2.8),
-                                                (12, 1.4, 0.6, 3.6), (10, 1.2, 0.7, 3.2), (13, 1.5, 0.5, 3.8)], 1):
-        add(f"twin_spiral_{k:02d}", sh.double_spiral(count, turns, r0, r1))
+    for k, (w, h, dx, dy, inward) in enumerate([
+        (9, 5, 1.0, 0.62, True), (9, 5, 1.0, 0.62, False), (7, 5, 1.5, 0.62, True), (11, 5, 1.0, 0.6, False),
+        (11, 7, 1.0, 0.5, True), (13, 5, 1.0, 0.6, True),
+    ], 1):
+        add(f"square_spiral_{k:02d}", sh.square_spiral(w, h, dx, dy, inward))
+    for k, (w, h, dx, dy, inward, cx) in enumerate([
+        (5, 5, 1.0, 0.62, True, -4.2), (5, 5, 1.0, 0.62, False, -4.2), (5, 5, 1.5, 0.62, True, -4.6),
+        (7, 5, 1.0, 0.6, True, -4.6), (5, 7, 1.0, 0.5, False, -4.2), (6, 5, 1.2, 0.62, True, -4.6),
+    ], 1):
+        add(f"twin_spiral_{k:02d}", sh.square_spiral(w, h, dx, dy, inward, cx=cx, mirror=True))
 
     # Hearts, filled and drawn in outline, alone and in pairs.
     for k, (rows, dx, dy) in enumerate([

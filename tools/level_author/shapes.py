@@ -145,14 +145,14 @@ def ring(count=12, rx=4.2, ry=2.0, cy=0.8, turn=True, inner=0, inner_scale=0.5, 
 
 
 def spiral(count=16, turns=1.6, r0=0.6, r1=3.6, squash=0.5, cy=0.8, outward=True):
-    """One arm winding out from the middle; each card lies on the one before along the arm."""
+    """One arm winding out from the middle, each card turned along it and lying on the one before."""
     pts = []
     for k in range(count):
         f = k / (count - 1)
         t = 2 * math.pi * turns * f
         r = r0 + (r1 - r0) * f
         x, y = r * math.cos(t) * 1.9, cy + r * math.sin(t) * squash * 1.3
-        pts.append(single(x, y, math.degrees(t) % 60 - 30))
+        pts.append(single(x, y, math.degrees(t) - 90))
     return pts if outward else pts[::-1]
 
 
@@ -166,6 +166,31 @@ def double_spiral(count=9, turns=1.1, r0=0.7, r1=3.0, cy=0.8):
         x, y = r * math.cos(t) * 1.9, r * math.sin(t) * 0.62
         a = math.degrees(t) % 50 - 25
         groups.append([(x, cy + y, a), (-x, cy - y, a)])
+    return groups
+
+
+def square_spiral(w=9, h=5, dx=1.0, dy=0.62, inward=True, cx=0.0, top=2.8, mirror=False):
+    """A spiral drawn on a grid of w by h cells with a free lane between its arms, dealt along the arm; the
+    inner end lies on top when inward. With mirror, a twin turning the other way lies across the middle."""
+    cells = [(0, 0)]
+    x = y = 0
+    lengths = [w - 1, h - 1, w - 1]
+    while lengths[-1] > 0 or len(lengths) < 4:
+        lengths.append(lengths[-3] - 2 if len(lengths) >= 3 else 0)
+        if lengths[-1] <= 0:
+            lengths.pop()
+            break
+    for k, n in enumerate(lengths):
+        ddx, ddy = ((1, 0), (0, 1), (-1, 0), (0, -1))[k % 4]
+        for _ in range(n):
+            x, y = x + ddx, y + ddy
+            cells.append((x, y))
+    if not inward:
+        cells = cells[::-1]
+    groups = []
+    for gx, gy in cells:
+        px, py = cx + (gx - (w - 1) / 2) * dx, top - gy * dy
+        groups.append([(px, py, 0.0), (-px, py, 0.0)] if mirror else [(px, py, 0.0)])
     return groups
 
 

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "engine/font.h"
+#include "engine/object.h"
+#include "engine/particle_system.h"
+#include "engine/renderer.h"
+#include "engine/sprite_renderer.h"
+#include "engine/sprite_source.h"
+#include "engine/support/gfx_fixture.h"
+#include "engine/text_renderer.h"
+#include "engine/texture.h"
+#include "support/test_game.h"
+
+namespace ambrel {
+namespace {
+
+using testing::Near;
+using testing::Rgba;
+
+// A scene drawn through the renderer, as the driver's shot draws it. The 320 x 240 frame shows the
+// whole 19.2 x 14.4 scene, 0.06 units a pixel.
+class SceneDrawingTest : public testing::GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    testing::WriteFixtureAtlas(folder.Path());
+    sprites = std::make_unique<FolderSpriteSource>(folder.Path());
+    auto loaded = Font::FromFolder(testing::FixtureFontFolder());
+    ASSERT_TRUE(loaded.font) << loaded.error;
+    font = std::move(loaded.font);
+    auto made = Renderer::Create(*window, sprites.get(), font.get());
+    ASSERT_TRUE(made.renderer) << made.error;
+    renderer = std::move(made.renderer);
+  }
+  void Load(const char* scene) {
+    game.engine().scenes().Load(scene);
+    game.Step(2);
+    ASSERT_NE(game.engine().scenes().Find(scene), nullptr);
+  }
+  static Rgba AtWorld(const Image& frame, float x, float y) {
+    return testing::At(frame, static_cast<int>(160 + x / 0.06f), static_cast<int>(120 - y / 0.06f));
+  }
+  static int CountNear(const Image& frame, Rgba want, int tolerance = 30) {
+    int n = 0;
+    for (int y = 0; y < frame.height; ++y)
+      for (int x = 0; x < frame.width; ++x) n += Near(testing::At(frame, x, y), want, tolerance);
+    return n;
+  }
+
+  testing::TempFolder folder;
+  std::unique_ptr<FolderSpriteSource> sprites;
+  std::unique_ptr<Font> font;
+  TestGame game;
+  std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(SceneDrawingTest, ShotShowsSlicedMaskedTurnedGroupedTextAndParticles) {
+  Load("drawing");
+  Image frame = renderer->Shot(game.engine());
+  Rgba background{0x20, 0x30, 0x40, 255};
+  // Sliced: green inside, the dark rim kept thin at its left end.
+  EXPECT_TRUE(Near(AtWorld(frame, -6, 5), {0x3f, 0xaa, 0x35, 255})) << AtWorld(frame, -6, 5);
+  EXPECT_TRUE(Near(AtWorld(frame, -8.95f, 5), {0x1d, 0x5a, 0x19, 255}, 20)) << AtWorld(frame, -8.95f, 5);
+  // Masked: the red square shows only inside the disc.
+  EXPECT_TRUE(Near(AtWorld(frame, 0, 4.5f), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(AtWorld(frame, 1.3f, 5.8f), background)) << AtWorld(frame, 1.3f, 5.8f);
+  EXPECT_TRUE(Near(AtWorld(frame, 2.5f, 4.5f), background));
+  // Turned by 45 degrees: its corner points straight up, and its unturned corner is empty.
+  EXPECT_TRUE(Near(AtWorld(frame, 6, 6.6f), {255, 255, 0, 255})) << AtWorld(frame, 6, 6.6f);
+  EXPECT_TRUE(Near(AtWorld(frame, 7.1f, 6.1f), background)) << AtWorld(frame, 7.1f, 6.1f);
+  // Grouped: the low group's order 100 stays under the green sprite's 50; the high group's -5 goes over.
+  EXPECT_TRUE(Near(AtWorld(frame, -6, 0), {0, 255, 0, 255})) << AtWorld(frame, -6, 0);
+  EXPECT_TRUE(Near(AtWorld(frame, -7.3f, 0), {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(AtWorld(frame, -5, 0), {255, 0, 255, 255})) << AtWorld(frame, -5, 0);
+  // Particles: orange specks around their emitter, none beyond its radius.
+  int orange = 0;
+  for (int y = 0; y < 240; ++y)
+    for (int x = 0; x < 320; ++x) orange += Near(testing::At(frame, x, y), {255, 128, 0, 255}, 30);
+  EXPECT_GT(orange, 200);
+  EXPECT_TRUE(Near(AtWorld(frame, 5, 2.2f), background));
+  // Text: white letters with their dark outline along its line, gold in the middle.
+  int white = 0, gold = 0;
+  for (int y = static_cast<int>(120 + 3.2f / 0.06f); y < static_cast<int>(120 + 4.8f / 0.06f); ++y) {
+    for (int x = 0; x < 320; ++x) {
+      white += Near(testing::At(frame, x, y), {255, 255, 255, 255}, 20);
+      gold += Near(testing::At(frame, x, y), {0xff, 0xe0, 0x7a, 255}, 20);
+    }
+  }
+  EXPECT_GT(white, 150);
+  EXPECT_GT(gold, 30);
+  EXPECT_GT(CountNear(frame, {0x3b, 0x2a, 0x4a, 255}, 12), 100);
+}
+
+TEST_F(SceneDrawingTest, WithoutAWindowNothingIsDecodedUntilAFrameIsShot) {
+  int before = Texture::DecodedCount();
+  renderer->SetDrawEveryFrame(false);
+  game.engine().SetDrawer(renderer.get());
+  Load("drawing");
+  game.Step(10);
+  EXPECT_EQ(Texture::DecodedCount(), before);
+  renderer->Shot(game.engine());
+  EXPECT_GT(Texture::DecodedCount(), before);
+  game.engine().SetDrawer(nullptr);
+}
+
+TEST_F(SceneDrawingTest, FadingAParentLeavesItsChildrenAsTheyAre) {
+  Object& parent = CreateObject("parent");
+  auto& back = parent.Add<SpriteRenderer>();
+  back.SetSprite("fixture", "white");
+  back.size = {4, 4};
+  back.color = Color{0, 0, 1, 1};
+  Object& child = CreateObject("child", &parent);
+  auto& front = child.Add<SpriteRenderer>();
+  front.SetSprite("fixture", "white");
+  front.size = {1, 1};
+  front.color = Color{1, 1, 1, 1};
+  front.order = 1;
+  game.engine().tweens().Alpha(parent, 0, 0.1f);
+  game.Wait(0.2f);
+  Image frame = renderer->Shot(game.engine());
+  EXPECT_TRUE(Near(AtWorld(frame, 1.5f, 0), {0x1a, 0x14, 0x29, 255})) << AtWorld(frame, 1.5f, 0);  // no camera: default
+  EXPECT_TRUE(Near(AtWorld(frame, 0, 0), {255, 255, 255, 255})) << AtWorld(frame, 0, 0);
+}
+
+TEST_F(SceneDrawingTest, DebugButtonsDrawOverTheFrame) {
+  bool asked = false;
+  renderer->SetDebugButtons([&] {
+    asked = true;
+    ImGui::SetNextWindowPos({10, 10});
+    ImGui::SetNextWindowSize({200, 100});
+    ImGui::Begin("cheats");
+    ImGui::Button("coins");
+    ImGui::End();
+  });
+  renderer->Draw(game.engine());
+  renderer->DebugButtons(game.engine());
+  EXPECT_TRUE(asked);
+  Image frame = batch->ReadFrame({320, 240});
+  EXPECT_FALSE(Near(testing::At(frame, 100, 60), {0x1a, 0x14, 0x29, 255})) << testing::At(frame, 100, 60);
+  EXPECT_TRUE(Near(testing::At(frame, 300, 200), {0x1a, 0x14, 0x29, 255})) << testing::At(frame, 300, 200);
+}
+
+}  // namespace
+}  // namespace ambrel
