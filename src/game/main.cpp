@@ -13,6 +13,7 @@
 #include "engine/window.h"
 #include "game/application.h"
 #include "game/launch_options.h"
+#include "state/init_options.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ bool Pump(ambrel::Application& app, ambrel::Window& window) {
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) return false;
     if (ambrel::Renderer* renderer = app.renderer()) renderer->DebugEvent(&event);
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app.Focus(true);
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.Focus(false);
+>>>>>>> shell_ui
     ambrel::FeedSdlEvent(app.engine().input(), event, pixels);
   }
   return true;
@@ -67,6 +71,11 @@ int main(int argc, char** argv) {
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
+  // The terms and the privacy policy open in the system's browser; what is not a web address (the
+  // phone store's links, an address left unset) opens nothing on this system.
+  ambrel::HandOver::Instance().hooks.openUrl = [](const std::string& url) {
+    if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0) SDL_OpenURL(url.c_str());
+  };
   while (Pump(*started.app, *opened.window)) {
     auto now = Clock::now();
     started.app->Frame(std::chrono::duration<double>(now - last).count());
