@@ -6,6 +6,11 @@
 #include "engine/renderer.h"
 #include "engine/window.h"
 #include "platform/stand_in/game_server.h"
+#include "platform/stand_in/sign_in.h"
+#include "services/account_deletion.h"
+#include "services/facebook_controller.h"
+#include "services/player_sync.h"
+#include "services/user_identity.h"
 #include "state/state_services.h"
 
 #include <filesystem>
@@ -31,8 +36,14 @@ Application::Application(ApplicationOptions o) : options(std::move(o)) {}
 
 Application::~Application() {
   polling.Reset();
+  services.Reset();
   // The screens go first, while the profile and rules that they use are still there.
   game.reset();
+  facebook.reset();
+  identity.reset();
+  playerSync.reset();
+  social.reset();
+  games.reset();
   drawing.reset();
   fontData.reset();
   state.reset();
@@ -83,12 +94,30 @@ std::string Application::Begin(Window* window) {
   state = std::make_unique<StateServices>(std::move(stateOptions));
   if (!state->Started()) return "the saved game could not be read; nothing was changed (see the log)";
 
+  games = std::make_unique<StandInGamesService>();
+  social = std::make_unique<StandInSocialLogin>();
+  playerSync = std::make_unique<PlayerSync>(*network, build.serverBaseUrl);
+  // The server deleted this player on another device: this one forgets it too.
+  playerSync->onProfileDeleted = [] {
+    AccountDeletion::DeleteAccountOnDevice();
+    Log::Info("Account has been deleted");
+  };
+  identity = std::make_unique<UserIdentity>(*games);
+
   EngineOptions engineOptions;
   engineOptions.contentRoot = options.contentRoot;
   engineOptions.headless = options.headless;
   engineOptions.clock = options.clock;
   game = std::make_unique<Engine>(engineOptions);
   polling = game->Answers().Subscribe([this] { network->Poll(); });
+  facebook = std::make_unique<FacebookController>(*social, *network, build.serverBaseUrl,
+                                                  [this](float scale) { game->SetTimeScale(scale); });
+  services = game->Answers().Subscribe([this] {
+    games->Poll();
+    social->Poll();
+    playerSync->Update(game->UnscaledDeltaTime());
+  });
+  identity->Start();
 
   if (window) {
     auto font = Font::FromFolder(options.contentRoot);

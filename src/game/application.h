@@ -19,6 +19,11 @@ class Font;
 class Renderer;
 class StateServices;
 class InProcessServer;
+class PlayerSync;
+class UserIdentity;
+class FacebookController;
+class StandInGamesService;
+class StandInSocialLogin;
 
 struct ApplicationOptions {
   std::string dataDir;      // the player's saves; must exist
@@ -53,6 +58,9 @@ class Application {
   Http& http() { return *network; }
   // Null when the game talks to a real server.
   InProcessServer* StandInServer() { return standIn; }
+  PlayerSync& sync() { return *playerSync; }
+  StandInGamesService& gamesService() { return *games; }
+  StandInSocialLogin& socialLogin() { return *social; }
   // Null until a window or an off-screen surface is given.
   Renderer* renderer() { return drawing.get(); }
   const ApplicationOptions& Options() const { return options; }
@@ -68,10 +76,16 @@ class Application {
   std::unique_ptr<Http> network;
   InProcessServer* standIn = nullptr;
   std::unique_ptr<StateServices> state;
+  std::unique_ptr<StandInGamesService> games;
+  std::unique_ptr<StandInSocialLogin> social;
+  std::unique_ptr<PlayerSync> playerSync;
+  std::unique_ptr<UserIdentity> identity;
+  std::unique_ptr<FacebookController> facebook;
   std::unique_ptr<Font> fontData;
   std::unique_ptr<Renderer> drawing;
   std::unique_ptr<Engine> game;
   Subscription polling;
+  Subscription services;
 };
 
 struct Application::StartResult {
