@@ -7,10 +7,15 @@
 #include "engine/window.h"
 #include "platform/stand_in/game_server.h"
 #include "platform/stand_in/sign_in.h"
+#include "platform/stand_in/store.h"
 #include "services/account_deletion.h"
 #include "services/facebook_controller.h"
 #include "services/player_sync.h"
+#include "services/purchaser.h"
+#include "services/special_offers.h"
 #include "services/user_identity.h"
+#include "state/authored_records.h"
+#include "state/init_options.h"
 #include "state/state_services.h"
 
 #include <filesystem>
@@ -39,6 +44,11 @@ Application::~Application() {
   services.Reset();
   // The screens go first, while the profile and rules that they use are still there.
   game.reset();
+  HandOver::Instance().hooks.checkAndUpdateActiveOffers = nullptr;
+  offers.reset();
+  downloader.reset();
+  purchaser.reset();
+  testStore.reset();
   facebook.reset();
   identity.reset();
   playerSync.reset();
@@ -104,6 +114,15 @@ std::string Application::Begin(Window* window) {
   };
   identity = std::make_unique<UserIdentity>(*games);
 
+  auto products = ShopProducts::LoadAllProducts();
+  testStore = std::make_unique<StandInStore>(options.dataDir);
+  for (const ShopProduct& product : products)
+    if (product.PaidWithRealCurrency()) testStore->prices[product.iapStoreId] = fmt::format("${:.2f}", product.price);
+  purchaser = std::make_unique<Purchaser>(*testStore, std::move(products));
+  downloader = std::make_unique<Downloader>(*network, build.serverBaseUrl);
+  offers = std::make_unique<SpecialOffers>();
+  HandOver::Instance().hooks.checkAndUpdateActiveOffers = [] { SpecialOffers::CheckAndUpdateActiveOffers(); };
+
   EngineOptions engineOptions;
   engineOptions.contentRoot = options.contentRoot;
   engineOptions.headless = options.headless;
@@ -115,6 +134,7 @@ std::string Application::Begin(Window* window) {
   services = game->Answers().Subscribe([this] {
     games->Poll();
     social->Poll();
+    testStore->Poll();
     playerSync->Update(game->UnscaledDeltaTime());
   });
   identity->Start();

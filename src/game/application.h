@@ -24,6 +24,10 @@ class UserIdentity;
 class FacebookController;
 class StandInGamesService;
 class StandInSocialLogin;
+class StandInStore;
+class Purchaser;
+class Downloader;
+class SpecialOffers;
 
 struct ApplicationOptions {
   std::string dataDir;      // the player's saves; must exist
@@ -61,6 +65,7 @@ class Application {
   PlayerSync& sync() { return *playerSync; }
   StandInGamesService& gamesService() { return *games; }
   StandInSocialLogin& socialLogin() { return *social; }
+  StandInStore& store() { return *testStore; }
   // Null until a window or an off-screen surface is given.
   Renderer* renderer() { return drawing.get(); }
   const ApplicationOptions& Options() const { return options; }
@@ -81,6 +86,10 @@ class Application {
   std::unique_ptr<PlayerSync> playerSync;
   std::unique_ptr<UserIdentity> identity;
   std::unique_ptr<FacebookController> facebook;
+  std::unique_ptr<StandInStore> testStore;
+  std::unique_ptr<Purchaser> purchaser;
+  std::unique_ptr<Downloader> downloader;
+  std::unique_ptr<SpecialOffers> offers;
   std::unique_ptr<Font> fontData;
   std::unique_ptr<Renderer> drawing;
   std::unique_ptr<Engine> game;
