@@ -1,15 +1,23 @@
 #include "game/application.h"
 
+#include "app/asset_bundle_loader.h"
+#include "app/game_controller.h"
+#include "app/scene_controller.h"
+#include "app/shell_environment.h"
+#include "engine/audio.h"
 #include "engine/curl_http.h"
 #include "engine/font.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/version.h"
 #include "engine/window.h"
 #include "platform/stand_in/game_server.h"
 #include "platform/stand_in/sign_in.h"
 #include "platform/stand_in/store.h"
 #include "services/account_deletion.h"
+#include "services/analytics.h"
 #include "services/facebook_controller.h"
+#include "services/game_accounts.h"
 #include "services/player_sync.h"
 #include "services/purchaser.h"
 #include "services/special_offers.h"
@@ -37,6 +45,12 @@ std::string ContentRootOf(const ApplicationOptions& options) {
 
 }  // namespace
 
+// What the shell's components reach through ShellEnvironment, installed for as long as it lives.
+struct Application::Shell {
+  ShellEnvironment environment;
+  ShellEnvironment::Scope installed{environment};
+};
+
 Application::Application(ApplicationOptions o) : options(std::move(o)) {}
 
 Application::~Application() {
@@ -44,7 +58,8 @@ Application::~Application() {
   services.Reset();
   // The screens go first, while the profile and rules that they use are still there.
   game.reset();
-  HandOver::Instance().hooks.checkAndUpdateActiveOffers = nullptr;
+  if (offers) HandOver::Instance().hooks.checkAndUpdateActiveOffers = nullptr;
+  accounts.reset();
   offers.reset();
   downloader.reset();
   purchaser.reset();
@@ -55,8 +70,12 @@ Application::~Application() {
   social.reset();
   games.reset();
   drawing.reset();
+  bundles.reset();
+  shell.reset();
+  sound.reset();
   fontData.reset();
   state.reset();
+  analytics.reset();
 }
 
 Application::StartResult Application::Start(ApplicationOptions options, Window* window) {
@@ -94,6 +113,9 @@ std::string Application::Begin(Window* window) {
   }
   if (options.cdn) build.contentBaseUrl = *options.cdn;
 
+  // Made before the profile, so that a new profile's "create" is queued.
+  analytics = std::make_unique<Analytics>(*network, options.dataDir, build.serverBaseUrl, *options.clock);
+
   StateOptions stateOptions;
   stateOptions.clock = options.clock;
   stateOptions.zone = options.zone;
@@ -101,8 +123,10 @@ std::string Application::Begin(Window* window) {
   stateOptions.dataFolder = options.dataDir;
   stateOptions.contentFolder = options.contentRoot;
   stateOptions.build = build;
+  stateOptions.analytics = &analytics->Sink();
   state = std::make_unique<StateServices>(std::move(stateOptions));
   if (!state->Started()) return "the saved game could not be read; nothing was changed (see the log)";
+  analytics->Start();
 
   games = std::make_unique<StandInGamesService>();
   social = std::make_unique<StandInSocialLogin>();
@@ -136,14 +160,27 @@ std::string Application::Begin(Window* window) {
     social->Poll();
     testStore->Poll();
     playerSync->Update(game->UnscaledDeltaTime());
+    accounts->Update();
   });
+  accounts = std::make_unique<GameAccounts>(*playerSync, *identity, *facebook);
   identity->Start();
+
+  sound = std::make_unique<Audio>(options.headless ? Audio::Output::Silent : Audio::Output::Device);
+  shell = std::make_unique<Shell>();
+  shell->environment.http = network.get();
+  shell->environment.audio = sound.get();
+  shell->environment.contentFolder = options.contentRoot;
+  shell->environment.dataFolder = options.dataDir;
+  shell->environment.version = kVersionText;
+  shell->environment.accounts = accounts.get();
+  bundles = std::make_unique<AssetBundleLoader>(*game);
+  ConnectSceneSwitching();
 
   if (window) {
     auto font = Font::FromFolder(options.contentRoot);
     if (!font.font) Log::Error("Application: no font: {}", font.error);
     fontData = std::move(font.font);
-    auto made = Renderer::Create(*window, nullptr, fontData.get());
+    auto made = Renderer::Create(*window, bundles.get(), fontData.get());
     if (!made.renderer) return "cannot draw: " + made.error;
     drawing = std::move(made.renderer);
     drawing->SetDrawEveryFrame(!options.headless);
@@ -153,6 +190,24 @@ std::string Application::Begin(Window* window) {
   return "";
 }
 
-void Application::Frame(double wallSeconds) { game->Frame(wallSeconds); }
+void Application::Frame(double wallSeconds) {
+  game->Frame(wallSeconds);
+  sound->Update(game->UnscaledDeltaTime());
+}
+
+void Application::Focus(bool gained) {
+  if (auto* root = GameController::Instance()) root->ApplicationFocus(gained);
+}
+
+// The rules ask for screens through these; the switcher lives in the root scene.
+void Application::ConnectSceneSwitching() {
+  GameHooks& hooks = HandOver::Instance().hooks;
+  hooks.tryChangeScene = [](const std::vector<std::string>& scenes) {
+    SceneController* switcher = SceneController::Instance();
+    return switcher && switcher->TryChangeScene(scenes);
+  };
+  hooks.isSceneLoaded = [this](const std::string& scene) { return game->scenes().Find(scene) != nullptr; };
+  hooks.loadAdditiveScene = [this](const std::string& scene) { game->scenes().Load(scene, LoadMode::Additive); };
+}
 
 }  // namespace ambrel

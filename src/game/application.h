@@ -28,6 +28,10 @@ class StandInStore;
 class Purchaser;
 class Downloader;
 class SpecialOffers;
+class GameAccounts;
+class Analytics;
+class Audio;
+class AssetBundleLoader;
 
 struct ApplicationOptions {
   std::string dataDir;      // the player's saves; must exist
@@ -57,6 +61,8 @@ class Application {
 
   // One frame of the game; `wallSeconds` is the time since the last one (ignored without a window).
   void Frame(double wallSeconds = Engine::kFixedStep);
+  // The window gained or lost the player's attention.
+  void Focus(bool gained);
 
   Engine& engine() { return *game; }
   Http& http() { return *network; }
@@ -73,6 +79,7 @@ class Application {
  private:
   explicit Application(ApplicationOptions options);
   std::string Begin(Window* window);
+  void ConnectSceneSwitching();
 
   ApplicationOptions options;
   std::unique_ptr<Clock> ownClock;
@@ -80,6 +87,7 @@ class Application {
   std::unique_ptr<Random> ownRandom;
   std::unique_ptr<Http> network;
   InProcessServer* standIn = nullptr;
+  std::unique_ptr<Analytics> analytics;
   std::unique_ptr<StateServices> state;
   std::unique_ptr<StandInGamesService> games;
   std::unique_ptr<StandInSocialLogin> social;
@@ -90,9 +98,14 @@ class Application {
   std::unique_ptr<Purchaser> purchaser;
   std::unique_ptr<Downloader> downloader;
   std::unique_ptr<SpecialOffers> offers;
+  std::unique_ptr<GameAccounts> accounts;
   std::unique_ptr<Font> fontData;
   std::unique_ptr<Renderer> drawing;
   std::unique_ptr<Engine> game;
+  std::unique_ptr<Audio> sound;
+  struct Shell;
+  std::unique_ptr<Shell> shell;
+  std::unique_ptr<AssetBundleLoader> bundles;
   Subscription polling;
   Subscription services;
 };

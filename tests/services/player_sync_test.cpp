@@ -3,6 +3,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/fake_http.h"
+#include "platform/stand_in/sign_in.h"
+#include "services/facebook_controller.h"
+#include "services/game_accounts.h"
+#include "services/user_identity.h"
 #include "state/state_fixture.h"
 
 namespace ambrel::test {
@@ -264,6 +268,32 @@ TEST_F(PlayerSyncTest, DeletionSucceedsOnlyOnOk) {
     Finish();
     EXPECT_EQ(sync->DeleteProfileResult, c.result) << c.answer.body << c.answer.error;
   }
+}
+
+// The start-up screen's view: an authentication's answer is its own, never a sync's.
+TEST_F(PlayerSyncTest, TheStartUpScreenGetsEachAuthenticationsOwnAnswer) {
+  StandInGamesService games;
+  StandInSocialLogin social;
+  UserIdentity identity(games);
+  FacebookController facebook(social, http, kServer);
+  GameAccounts accounts(*sync, identity, facebook);
+
+  http.AnswerOnce("PUT", kUpload, FakeHttp::Failure("refused"));
+  accounts.SyncNow();
+  Request<AccountServices::SyncResult> early = accounts.RemoteAuth("facebook", "test-ann", "", "");
+  EXPECT_TRUE(early.Done());
+  EXPECT_EQ(early.Value(), AccountServices::SyncResult::Failed);
+  Finish();
+  EXPECT_EQ(accounts.LastResult(), AccountServices::SyncResult::Failed);
+
+  http.AnswerOnce("PUT", "https://game.test/api/v1/auth_profile", Reply(200, R"({"status":"created"})"));
+  Request<AccountServices::SyncResult> auth = accounts.RemoteAuth("facebook", "test-ann", "", "");
+  EXPECT_TRUE(accounts.IsBusy());
+  Finish();
+  accounts.Update();
+  ASSERT_TRUE(auth.Done());
+  EXPECT_EQ(auth.Value(), AccountServices::SyncResult::Success);
+  EXPECT_EQ(SentBody(http.Sent().size() - 1)["token"], "test-ann");
 }
 
 }  // namespace
