@@ -26,7 +26,6 @@ bool Pump(ambrel::Application& app, ambrel::Window& window) {
     if (ambrel::Renderer* renderer = app.renderer()) renderer->DebugEvent(&event);
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app.Focus(true);
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.Focus(false);
->>>>>>> shell_ui
     ambrel::FeedSdlEvent(app.engine().input(), event, pixels);
   }
   return true;
