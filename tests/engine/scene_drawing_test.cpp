@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "engine/font.h"
 #include "engine/object.h"
@@ -120,6 +121,45 @@ TEST_F(SceneDrawingTest, FadingAParentLeavesItsChildrenAsTheyAre) {
   Image frame = renderer->Shot(game.engine());
   EXPECT_TRUE(Near(AtWorld(frame, 1.5f, 0), {0x1a, 0x14, 0x29, 255})) << AtWorld(frame, 1.5f, 0);  // no camera: default
   EXPECT_TRUE(Near(AtWorld(frame, 0, 0), {255, 255, 255, 255})) << AtWorld(frame, 0, 0);
+}
+
+TEST_F(SceneDrawingTest, CameraClipDrawsOnlyInsideItsRectangleOfTheScene) {
+  Load("drawing");
+  auto& view = game.engine().scenes().Find("drawing")->At("camera").Need<CameraView>();
+  view.clip = true;
+  view.clipRect = {0, 0, 9.6f, 14.4f};  // the scene's left half
+  Image frame = renderer->Shot(game.engine());
+  EXPECT_TRUE(Near(AtWorld(frame, -6, 5), {0x3f, 0xaa, 0x35, 255}));  // the sliced sprite, on the left, as before
+  EXPECT_FALSE(Near(AtWorld(frame, 6, 6.6f), {255, 255, 0, 255}));    // the turned one, on the right, is cut
+}
+
+TEST_F(SceneDrawingTest, AnUnknownSpriteIsOneClearErrorAndDrawsNothing) {
+  Object& o = CreateObject("badge");
+  o.Add<SpriteRenderer>().SetSprite("fixture", "crown");
+  renderer->Shot(game.engine());
+  renderer->Shot(game.engine());
+  EXPECT_EQ(renderer->Stats().quads, 0);
+  auto errors = game.TakeErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("crown"), std::string::npos) << errors[0];
+}
+
+TEST_F(SceneDrawingTest, DebugButtonsDrawOverTheFrame) {
+  bool asked = false;
+  renderer->SetDebugButtons([&] {
+    asked = true;
+    ImGui::SetNextWindowPos({10, 10});
+    ImGui::SetNextWindowSize({200, 100});
+    ImGui::Begin("cheats");
+    ImGui::Button("coins");
+    ImGui::End();
+  });
+  renderer->Draw(game.engine());
+  renderer->DebugButtons(game.engine());
+  EXPECT_TRUE(asked);
+  Image frame = batch->ReadFrame({320, 240});
+  EXPECT_FALSE(Near(testing::At(frame, 100, 60), {0x1a, 0x14, 0x29, 255})) << testing::At(frame, 100, 60);
+  EXPECT_TRUE(Near(testing::At(frame, 300, 200), {0x1a, 0x14, 0x29, 255})) << testing::At(frame, 300, 200);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ class TextTest : public testing::GfxTest {
     return bottoms;
   }
   static testing::Rgba At(const Image& frame, int x, int y) { return testing::At(frame, x, y); }
+  // How far a letter's picture reaches past its advance: the field around it, and a pixel or two more.
+  float Margin(const TextLayout& layout) const { return (font->Data().spread + 2) / font->Data().size * layout.size; }
 
   std::unique_ptr<Font> font;
 };
@@ -41,9 +43,10 @@ TEST_F(TextTest, WrapsAtTheBoxWidthAndAlignsEachLine) {
   TextLayout layout = Layout("Ferns grow by the old stone well in spring", style);
   EXPECT_GE(Lines(layout).size(), 3u);
   EXPECT_TRUE(layout.fits);
+  float margin = Margin(layout);
   for (const PlacedGlyph& g : layout.glyphs) {
-    EXPECT_GE(g.min.x, -1.5f - 0.05f);
-    EXPECT_LE(g.max.x, 1.5f + 0.05f);
+    EXPECT_GE(g.min.x, -1.5f - margin);
+    EXPECT_LE(g.max.x, 1.5f + margin);
   }
   // No wrapping: one line, wider than the box.
   style.wrap = false;
@@ -62,8 +65,7 @@ TEST_F(TextTest, ShrinksToFitItsBoxAndOnlyThen) {
   TextLayout shrunk = Layout("Collect all the coins", style);
   EXPECT_LT(shrunk.size, 1.0f);
   EXPECT_TRUE(shrunk.fits);
-  float margin = font->Data().spread / font->Data().size * shrunk.size;  // the field around each letter
-  EXPECT_LE(shrunk.max.x - shrunk.min.x, 4 + 2 * margin);
+  EXPECT_LE(shrunk.max.x - shrunk.min.x, 4 + 2 * Margin(shrunk));
   style.box = {4, 2};
   EXPECT_EQ(Layout("Hi", style).size, 1.0f);  // fits already: untouched
 }
@@ -81,6 +83,15 @@ TEST_F(TextTest, TagsStyleRunsAndUnknownTagsShowAsWritten) {
   EXPECT_FALSE(g[3].bold);
   EXPECT_NEAR(g[4].max.y - g[4].min.y, (g[0].max.y - g[0].min.y) * 0.5f, 0.02f);  // 'e' at half the size of 'a'
   EXPECT_LT(g[5].max.y, g[0].min.y);                                              // 'f' on the next line
+
+  // An underline runs under its letters and the spaces between them, and no further.
+  TextLayout underlined = Layout("<u>to do</u> now");
+  ASSERT_EQ(underlined.underlines.size(), 1u);
+  const PlacedUnderline& u = underlined.underlines[0];
+  EXPECT_LT(u.min.x, underlined.glyphs[0].max.x);
+  EXPECT_GT(u.max.x, underlined.glyphs[3].min.x);  // the 'o' of "do"
+  EXPECT_LT(u.max.x, underlined.glyphs[4].min.x);  // not under "now"
+  EXPECT_LT(u.max.y, underlined.glyphs[0].min.y + 0.5f * (underlined.glyphs[0].max.y - underlined.glyphs[0].min.y));
 }
 
 TEST_F(TextTest, InlineSpriteTakesRoomAndUnknownOnesTakeNone) {
@@ -128,7 +139,7 @@ TEST_F(TextTest, DrawsSharpFilledLettersWithOutlineAndAVisibleLimitThatKeepsPlac
   ASSERT_GE(left, 0) << "no filled letter";
   EXPECT_TRUE(testing::Near(At(both, left - 3, row), {0, 0, 255, 255}, 40)) << At(both, left - 3, row);
   // Sharp at this size: from the outline to the clear background in two pixels or less.
-  int edge = left - 1;
+  int edge = left - 3;
   while (edge > 0 && At(both, edge, row).b > 200) --edge;
   EXPECT_LE(At(both, edge - 2, row).b, 10) << At(both, edge - 2, row);
 

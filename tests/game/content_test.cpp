@@ -9,8 +9,7 @@
 namespace ambrel {
 namespace {
 
-// Every scene and template the game ships is read and built, with every layer's components known, so
-// that a wrong one fails here.
+// Every scene and template the game ships is read and built, so that a wrong one fails here.
 TEST(GameContent, EveryShippedSceneAndTemplateLoads) {
   TestGame game(AMBREL_CONTENT_DIR);
   namespace fs = std::filesystem;
