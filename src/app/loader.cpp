@@ -120,7 +120,7 @@ Routine Loader::Run() {
   SetShown(retryGroup, false);
   SetShown(fbSyncGroup, false);
   SetShown(infoText, true);
-  SetProgress(0);
+  PrepareProgress();
 
   co_await NextFrame();
   GameData::LoadOtherResources();
@@ -131,7 +131,7 @@ Routine Loader::Run() {
   co_await Seconds(kAfterLayouts);
   SetProgress(1);
   co_await Seconds(kAtFullBar);
-  SetShown(progressBar, false);
+  HideProgress();
 
   co_await Identity();
   if (state == EState::ConnectApple)
