@@ -2,6 +2,7 @@
 
 #include "app/localized_label.h"
 #include "app/tween_ex.h"
+#include "app/ui_font.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -105,8 +106,9 @@ void InfoDialog::ShowSpinner(bool active) {
 // to make it.
 void InfoDialog::AdjustComponentsToTextSize() {
   auto* text = Part("window_root/info").Get<TextRenderer>();
-  if (!text || !layoutFont) return;
-  const TextLayout& laidOut = text->Layout(*layoutFont);
+  const FontData* font = UiFont::Get();
+  if (!text || !font) return;
+  const TextLayout& laidOut = text->Layout(*font);
   bool full = laidOut.max.y - laidOut.min.y >= text->box.y || laidOut.size < text->size;
   if (!full) return;
   text->box.y += kGrowStep;

@@ -18,7 +18,6 @@
 
 namespace ambrel {
 
-struct FontData;
 class Object;
 class TextRenderer;
 struct EnumName;
@@ -62,9 +61,6 @@ class InfoDialog : public Component {
   bool IsReady() const { return state != EState::Animating; }
   EState State() const { return state; }
 
-  // How the message is laid out to see whether it fits; the game hands in its type.
-  static void SetFont(const FontData* font) { layoutFont = font; }
-
  protected:
   void Awake() override;
   void Start() override;
@@ -77,7 +73,6 @@ class InfoDialog : public Component {
   Ref<Object> spinner;
   glm::vec3 spinnerRotation{0};
   EState state = EState::Created;
-  static inline const FontData* layoutFont = nullptr;
 };
 
 std::span<const EnumName> EnumNames(InfoDialog::EState);

@@ -19,6 +19,7 @@ namespace ambrel {
 
 // The game's string table, for screens whose texts show keys.
 struct ShippedStrings {
+  ShippedStrings() { Strings::LoadLanguage("en"); }
   FeaturesData features;
   Installed<FeaturesData>::Scope featuresInUse{features};
   Strings strings{AMBREL_CONTENT_DIR, "en"};
