@@ -1,5 +1,5 @@
-// What the start-up screen shows of its progress and of the player; apart from its flow, whose rules
-// headers name a picture record of their own.
+// What the start-up screen shows of its progress and of the player. It is kept apart from the flow
+// because the drawing's headers and the rules' headers each declare a SpriteRef of their own.
 #include "app/counters.h"
 #include "app/loader.h"
 #include "app/localized_label.h"
