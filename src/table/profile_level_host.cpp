@@ -57,6 +57,11 @@ bool ProfileLevelHost::RunTutorialStep(TutorialBase::EStep step) {
   return true;
 }
 
+TutorialBase::EStep ProfileLevelHost::CurrentTutorialStep() {
+  Tutorial* tutorial = Tutorial::Instance();
+  return tutorial ? tutorial->Step() : TutorialBase::EStep::None;
+}
+
 bool ProfileLevelHost::IsTutorialActive() {
   Tutorial* tutorial = Tutorial::Instance();
   return tutorial && tutorial->IsActive();

@@ -26,6 +26,7 @@ class ProfileLevelHost : public LevelHost {
   bool IsTutorialCompleted(ETutorial tutorial) override;
   bool RunTutorialStep(TutorialBase::EStep step) override;
   bool IsTutorialActive() override;
+  TutorialBase::EStep CurrentTutorialStep() override;
   void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) override;
   void FlyCoins(int amount, glm::vec3 from) override;
   void PlaySound(std::string_view) override {}

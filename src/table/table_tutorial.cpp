@@ -1,6 +1,7 @@
 #include "table/table_tutorial.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "app/button_standard.h"
 #include "app/tutorial.h"
@@ -57,7 +58,147 @@ void TableTutorial::CircleWaste(Tutorial& tutorial, bool alternative) {
   tutorial.ShowCircle(level.table.WastePosition() * glm::vec3(1, 1, 0), alternative);
 }
 
+Card* TableTutorial::MatchWithObstacle(const std::vector<CardBase::EObstacle>& kinds) const {
+  Card* waste = level.table.WasteTopCard();
+  for (Card* c : level.base.tableCards.Cards())
+    if (!c->IsCovered() && c->IsValidMatchFor(waste) &&
+        std::find(kinds.begin(), kinds.end(), c->ObstacleType()) != kinds.end())
+      return c;
+  return nullptr;
+}
+
+// The lessons of the locks, keys, supply cards and hazards, each at the first level that has them.
+void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
+  using O = CardBase::EObstacle;
+  constexpr glm::vec3 kLeftLock{-5.6f, 1.8f, 0}, kLowest{0, -2.3f, 0};
+  constexpr float kCatcherDelay = 1;
+  auto at = [](const Card& c) { return c.object().transform().WorldPosition(); };
+  auto byCard = [&tutorial](const Card& c) {
+    glm::vec3 p = tutorial.GetTextPositionForObject(c.object());
+    return glm::vec3(p.x, p.y, 0);
+  };
+  auto catcher = [](Tutorial& t, Step next) {
+    t.AutoCompleteOnClick();
+    t.nextStep = next;
+  };
+  auto poll = [](Tutorial& t, Step self) {
+    t.nextStep = self;
+    t.nextStepDelay = Tutorial::kPollDelay;
+    t.CompleteStep();
+  };
+  // Ending a key lesson lets the level take the keys it uncovered, and the supply lesson its cards.
+  auto takeKeys = [this] { level.obstacles.CollectRevealedStandaloneKeys(); };
+  auto takePowerups = [this] { level.obstacles.CollectRevealedPowerups(); };
+  auto step = [&tutorial](Step s, std::function<void(Tutorial&)> build, std::function<void()> done = {}) {
+    tutorial.RegisterStep(s, {std::move(build), std::move(done)});
+  };
+
+  step(Step::SingleLock_1, [=, this](Tutorial& t) {
+    t.onCatcherClickDelay = kCatcherDelay;
+    t.ShowText(kLowText, "tutorial_single_lock_1", nullptr, false, true);
+    if (Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, true)) t.ShowCircle(at(*key));
+    t.ShowCircle(kLeftLock);
+    catcher(t, Step::Finish);
+  });
+  step(
+      Step::SingleLock_2,
+      [=, this](Tutorial& t) {
+        Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, false);
+        if (!key) return;
+        t.ShowText(kLowText, "tutorial_single_lock_2", nullptr, false, true);
+        t.ShowCircle(kLeftLock);
+        t.ShowCircle(at(*key));
+        catcher(t, Step::Finish);
+      },
+      takeKeys);
+  step(Step::MultiLock_1, [=](Tutorial& t) {
+    t.onCatcherClickDelay = kCatcherDelay;
+    t.ShowText(kLowest, "tutorial_multi_lock_1", nullptr, false, true);
+    t.ShowCircle({0.3f, 1, 0}, true);
+    t.ShowCircle({-5.6f, 1.6f, 0});
+    t.ShowCircle({6.5f, 1.6f, 0});
+    catcher(t, Step::MultiLock_2);
+  });
+  step(Step::MultiLock_2, [=, this](Tutorial& t) {
+    auto ranks = FindNextCardRank(true);
+    Card* card = ranks.empty() ? nullptr : FindValidCard(ranks.front(), true, std::nullopt, std::nullopt, false);
+    if (!card) {
+      t.nextStep = Step::Finish;
+      t.CompleteStep();
+      return;
+    }
+    t.PointAt(at(*card));
+    t.WhitelistButton(*card);
+    t.ShowText(kLowest, "tutorial_multi_lock_2");
+    t.nextStep = Step::MultiLock_2;
+  });
+  step(
+      Step::SupplyCards,
+      [=, this](Tutorial& t) {
+        Card* card = FindValidCard(ERank::None, std::nullopt, true, std::nullopt, true);
+        if (!card) return;
+        t.ShowText(byCard(*card), "tutorial_supply_cards", nullptr, false, true);
+        t.ShowCircle(at(*card));
+        catcher(t, Step::Finish);
+      },
+      takePowerups);
+  for (auto [first, second, third, firstText, secondText, kinds] :
+       {std::tuple{Step::FreezeLock_1, Step::FreezeLock_2, Step::FreezeLock_3, "tutorial_freeze_lock_1",
+                   "tutorial_freeze_lock_2", std::vector<O>{O::FreezeLock}},
+        std::tuple{Step::CyclingLock_1, Step::CyclingLock_2, Step::Finish, "tutorial_cycling_lock_1",
+                   "tutorial_cycling_lock_2", std::vector<O>{O::CyclingLock, O::CyclingReverse}}}) {
+    step(first, [=, this](Tutorial& t) {
+      if (Card* card = FindValidCard(ERank::None, false, false, true, false)) {
+        t.PointAt(at(*card));
+        t.ShowText(byCard(*card), firstText, nullptr, false, true);
+        if (first == Step::CyclingLock_1) t.ShowCircle(at(*card));
+      }
+      catcher(t, second);
+    });
+    step(second, [=, this](Tutorial& t) {
+      Card* card = MatchWithObstacle(kinds);
+      if (!card) {
+        poll(t, second);
+        return;
+      }
+      t.ShowText(byCard(*card), secondText);
+      t.PointAt(at(*card));
+      CircleWaste(t);
+      t.WhitelistButton(*card);
+      t.nextStep = third;
+    });
+  }
+  step(Step::FreezeLock_3, [=](Tutorial& t) {
+    t.ShowText(kLowText, "tutorial_freeze_lock_3", nullptr, false, true);
+    catcher(t, Step::Finish);
+  });
+  step(Step::SpreadingLock_1, [=, this](Tutorial& t) {
+    for (Card* c : level.base.tableCards.Cards())
+      if (c->ObstacleType() == O::SpreadingLock) {
+        t.ShowCircle(at(*c));
+        break;
+      }
+    if (Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, true)) {
+      t.ShowCircle(at(*key));
+      t.ShowText(byCard(*key), "tutorial_spreading_lock_1", nullptr, false, true);
+    }
+    catcher(t, Step::Finish);
+  });
+  step(
+      Step::SpreadingLock_2,
+      [=, this](Tutorial& t) {
+        Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, false);
+        t.nextStep = Step::SpreadingLock_2;
+        if (!key) return;
+        t.ShowText(byCard(*key), "tutorial_spreading_lock_2", nullptr, false, true);
+        t.ShowCircle(at(*key));
+        catcher(t, Step::Finish);
+      },
+      takeKeys);
+}
+
 void TableTutorial::Register(Tutorial& tutorial) {
+  RegisterObstacleLessons(tutorial);
   auto step = [&tutorial](Step s, std::function<void(Tutorial&)> build) { tutorial.RegisterStep(s, {build, {}}); };
 
   step(Step::Tutorial_1, [this](Tutorial& t) {

@@ -29,6 +29,9 @@ class TableTutorial {
  private:
   Card* PointAtFirstMatch(Tutorial& tutorial);
   void CircleWaste(Tutorial& tutorial, bool alternative = true);
+  void RegisterObstacleLessons(Tutorial& tutorial);
+  // The first uncovered table card that matches the waste top and carries one of the obstacles.
+  Card* MatchWithObstacle(const std::vector<CardBase::EObstacle>& kinds) const;
   SolitaireController& level;
 };
 
