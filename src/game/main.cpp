@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
   options.server = launch.server;
   options.cdn = launch.cdn;
   options.headless = false;
+  options.locale = ambrel::DeviceLocale();
   auto started = ambrel::Application::Start(options, opened.window.get());
   if (!started.app) {
     std::fprintf(stderr, "ambrel: %s\n", started.error.c_str());

@@ -208,6 +208,12 @@ TEST_F(ApiClientTest, OnlyStatus200IsASuccess) {
   fetcher.Fetch(http, "https://game.test/x", "{}", nullptr);
   http.Poll();
   EXPECT_EQ(fetcher.Result, NetFetcher::EResult::ResponseError);
+  EXPECT_EQ(Log::Captured().back().text, "NetFetcher response exception: []");
+  http.AnswerOnce("PUT", "https://game.test/x", {200, " null\n", "", 0});
+  fetcher.Fetch(http, "https://game.test/x", "{}", nullptr);
+  http.Poll();
+  EXPECT_EQ(fetcher.Result, NetFetcher::EResult::ResponseError);
+  EXPECT_EQ(Log::Captured().back().text, "NetFetcher response null:  null\n");
   http.AnswerOnce("PUT", "https://game.test/x", FakeHttp::Failure("refused"));
   fetcher.Fetch(http, "https://game.test/x", "{}", nullptr);
   http.Poll();
