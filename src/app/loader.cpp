@@ -31,15 +31,6 @@ void SetShown(const Ref<Object>& object, bool on) {
   if (Object* o = object.Get()) o->SetActive(on);
 }
 
-// Replaces whatever the button did with one handler of this screen.
-void Rebind(Object* button, const Component& owner, std::function<void()> fn) {
-  ButtonStandard* pressable = button ? button->Get<ButtonStandard>() : nullptr;
-  if (!pressable) return;
-  pressable->onClick.BoundHandlers().clear();
-  pressable->onClick.ClearRuntime();
-  pressable->onClick.Add(owner, std::move(fn));
-}
-
 }  // namespace
 
 AccountServices* Loader::Accounts() const {
@@ -147,7 +138,7 @@ Routine Loader::Consent() {
   if (window) window->SetActive(!agreed);
   if (!window || agreed) co_return;
   Ref<Object> shown(window);
-  Rebind(window->Find("root/agree_root/button_agree_and_play"), *this, [this, shown] {
+  ButtonStandard::Rebind(window->Find("root/agree_root/button_agree_and_play"), *this, [this, shown] {
     GameSettings::Instance().AgreeToTOSAndPP();
     if (AccountServices* accounts = Accounts())
       accounts->EnableTracking();
@@ -155,8 +146,8 @@ Routine Loader::Consent() {
       GameSettings::Instance().EnableTracking();
     if (Object* w = shown.Get()) w->SetActive(false);
   });
-  Rebind(window->Find("root/tos_root/button_tos"), *this, [] { CommonData::OpenTermsOfServicePage(); });
-  Rebind(window->Find("root/pp_root/button_pp"), *this, [] { CommonData::OpenPrivacyPolicyPage(); });
+  ButtonStandard::Rebind(window->Find("root/tos_root/button_tos"), *this, [] { CommonData::OpenTermsOfServicePage(); });
+  ButtonStandard::Rebind(window->Find("root/pp_root/button_pp"), *this, [] { CommonData::OpenPrivacyPolicyPage(); });
   co_await Until([shown] { return !shown || !shown->ActiveInHierarchy(); });
 }
 

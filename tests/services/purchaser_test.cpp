@@ -84,6 +84,7 @@ TEST_F(PurchaserTest, AStarterPackIsCreditedReportedAndEndsItsOffer) {
   HandOver::Instance().pendingCoins = 0;
 
   ASSERT_TRUE(purchaser->BuyProductID(Product("starter_pack_2"), "main_shop"));
+  purchaser->awaitingPresentation = true;  // a shop waits, and its opener will show the goods
   EXPECT_EQ(purchaser->Status(), Purchaser::EPurchaseStatus::InProgress);
   Frames();
   EXPECT_TRUE(purchaser->PurchaseSucceeded());
