@@ -52,10 +52,26 @@ TEST_F(ShopJourney, ShowsPricesScrollsByCategoryAndClosesWithTheBackKey) {
   EXPECT_FALSE(ShopOpen());
 }
 
+TEST_F(ShopJourney, ACancelledPaymentClosesTheShopAndCreditsNothing) {
+  OpenShop();
+  int coins = Player::State().Global().Coins();
+  Tap("coins/card_coins(Clone)/button");
+  ASSERT_TRUE(game->Until("test_purchase_sheet(Clone)/root/cancel", 2));
+  game->Shot("/tmp/svc_sheet.png");
+  game->Key("back");
+  game->Wait(2);
+  EXPECT_FALSE(ShopOpen());
+  EXPECT_EQ(Player::State().Global().Coins(), coins);
+}
+
 TEST_F(ShopJourney, APurchaseIsCreditedOnceReportedAndSynced) {
   OpenShop();
   int coins = Player::State().Global().Coins();
   Tap("bundles/card_bundle(Clone)/button");
+  ASSERT_TRUE(game->Until("test_purchase_sheet(Clone)/root/deliver", 2)) << "our store says it is a test";
+  EXPECT_TRUE(ShowsText("Test purchase: no money is taken."));
+  EXPECT_TRUE(Shows("wait_dialog(Clone)/root/button_cancel"));
+  Tap("test_purchase_sheet(Clone)/root/deliver");
   game->Wait(2);
   EXPECT_FALSE(ShopOpen()) << "the shop closes after the purchase";
   EXPECT_EQ(Player::State().Global().Coins(), coins + 10000);
