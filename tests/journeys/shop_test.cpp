@@ -4,6 +4,7 @@
 #include "game/application.h"
 #include "journey.h"
 #include "platform/stand_in/game_server.h"
+#include "platform/stand_in/store.h"
 #include "services/analytics.h"
 #include "state/game.h"
 #include "state/init_options.h"
@@ -14,11 +15,11 @@ namespace {
 
 class ShopJourney : public Journey {
  protected:
-  void OpenShop() {
+  void OpenShop(ShopInitOptions options = {}) {
     ASSERT_TRUE(game->Until("button_agree_and_play", 5));
     Tap("button_agree_and_play");
     ASSERT_TRUE(game->Until("connect_group/play_btn", 5));
-    Game::LoadShopScene({});
+    Game::LoadShopScene(std::move(options));
     ASSERT_TRUE(game->Until("shop/root/exit", 5));
     game->Wait(0.5);
   }
@@ -85,6 +86,41 @@ TEST_F(ShopJourney, APurchaseIsCreditedOnceReportedAndSynced) {
   EXPECT_EQ(server.SnapshotOf(Player::State().Guid()), Player::State().SyncSnapshotId());
   EXPECT_NE(server.ProfileOf(Player::State().Guid()).find("\"coins\":" + std::to_string(coins + 10000)),
             std::string::npos);
+}
+
+TEST_F(ShopJourney, WithTheStoreDownTheCardsSpinAndTheWaitIsExplained) {
+  game->app().store().initializeFails = true;
+  OpenShop();
+  EXPECT_TRUE(Shows("bundles/card_bundle(Clone)/button/spinner"));
+  EXPECT_FALSE(Shows("wait_dialog(Clone)"));
+  game->Wait(3);
+  ASSERT_TRUE(Shows("wait_dialog(Clone)/root/button_cancel"));
+  EXPECT_TRUE(ShowsText("Waiting for the app store. Please check that you are logged in."));
+  game->Key("back");
+  game->Wait(1);
+  EXPECT_FALSE(ShopOpen());
+  EXPECT_TRUE(game->Until("connect_group/play_btn", 1)) << "the screen beneath still works";
+}
+
+TEST_F(ShopJourney, TheActiveOfferLeadsTheShopAndCanStandAlone) {
+  Player::State().Global().ActivateMainOffer("starter_pack_1", 86400);
+  OpenShop();
+  EXPECT_TRUE(Shows("header_buttons/special_offers_selected"));
+  EXPECT_TRUE(Shows("special_offers/card_starter_offer(Clone)/discount/label"));
+  game->Shot("/tmp/svc_offer.png");
+  game->Key("back");
+  game->Wait(1);
+
+  ShopInitOptions alone;
+  alone.showOnlySpecialOffer = true;
+  Game::LoadShopScene(alone);
+  ASSERT_TRUE(game->Until("card_starter_offer(Clone)/exit_button", 3));
+  game->Wait(0.5);
+  EXPECT_FALSE(Shows("shop/root"));
+  game->Shot("/tmp/svc_offer_alone.png");
+  Tap("card_starter_offer(Clone)/exit_button");
+  game->Wait(1);
+  EXPECT_FALSE(ShopOpen());
 }
 
 }  // namespace
