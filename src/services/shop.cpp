@@ -271,6 +271,7 @@ ShopProductPanel* Shop::CreateCard(const ShopProduct& product, Object& parent) {
   auto* panel = card.Get<ShopProductPanel>();
   if (!panel) panel = &card.Add<ShopProductPanel>();
   panel->SetProduct(product);
+  ButtonStandard::Rebind(card.Find("button"), *panel, [panel] { panel->BuyButton(); });
   productPanels.emplace_back(*panel);
   card.SetActive(true);
   return panel;
@@ -459,6 +460,5 @@ AMBREL_HANDLER(Shop, BundlesButton);
 AMBREL_HANDLER(Shop, CoinsButton);
 AMBREL_HANDLER(Shop, FoodButton);
 AMBREL_HANDLER(Shop, ExitButton);
-AMBREL_HANDLER(ShopProductPanel, BuyButton);
 
 }  // namespace ambrel

@@ -1,5 +1,6 @@
 #include "services/test_purchase_sheet.h"
 
+#include "app/button_standard.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -14,11 +15,15 @@ void TestPurchaseSheet::Open(const std::string& storeId, Choose choose) {
   auto* component = sheet.Get<TestPurchaseSheet>();
   if (!component) component = &sheet.Add<TestPurchaseSheet>();
   component->choose = std::move(choose);
+  using O = StandInStore::EOutcome;
+  for (auto [path, outcome] : {std::pair{"root/deliver", O::Deliver}, std::pair{"root/hold", O::Hold},
+                               std::pair{"root/fail", O::Fail}, std::pair{"root/cancel", O::Cancel}})
+    ButtonStandard::Rebind(sheet.Find(path), *component, [component, outcome] { component->Answer(outcome); });
   sheet.SetActive(true);
 }
 
 void TestPurchaseSheet::Update(float) {
-  if (Engine::Current().input().BackPressed()) Cancel();
+  if (Engine::Current().input().BackPressed()) Answer(StandInStore::EOutcome::Cancel);
 }
 
 void TestPurchaseSheet::Answer(StandInStore::EOutcome outcome) {
@@ -30,9 +35,5 @@ void TestPurchaseSheet::Answer(StandInStore::EOutcome outcome) {
 }
 
 AMBREL_COMPONENT(TestPurchaseSheet);
-AMBREL_HANDLER(TestPurchaseSheet, Deliver);
-AMBREL_HANDLER(TestPurchaseSheet, Cancel);
-AMBREL_HANDLER(TestPurchaseSheet, Fail);
-AMBREL_HANDLER(TestPurchaseSheet, Hold);
 
 }  // namespace ambrel

@@ -17,16 +17,12 @@ class TestPurchaseSheet : public Component {
   // Opens a sheet over the active screen for the purchase of that store id.
   static void Open(const std::string& storeId, Choose choose);
 
-  void Deliver() { Answer(StandInStore::EOutcome::Deliver); }
-  void Cancel() { Answer(StandInStore::EOutcome::Cancel); }
-  void Fail() { Answer(StandInStore::EOutcome::Fail); }
-  void Hold() { Answer(StandInStore::EOutcome::Hold); }
+  void Answer(StandInStore::EOutcome outcome);
 
  protected:
   void Update(float dt) override;
 
  private:
-  void Answer(StandInStore::EOutcome outcome);
   Choose choose;
 };
 
