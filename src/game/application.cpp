@@ -14,8 +14,8 @@
 #include "platform/stand_in/game_server.h"
 #include "platform/stand_in/sign_in.h"
 #include "platform/stand_in/store.h"
-#include "services/account_deletion.h"
 #include "services/analytics.h"
+#include "services/delete_account_button.h"
 #include "services/facebook_controller.h"
 #include "services/game_accounts.h"
 #include "services/player_sync.h"
@@ -133,10 +133,7 @@ std::string Application::Begin(Window* window) {
   social = std::make_unique<StandInSocialLogin>();
   playerSync = std::make_unique<PlayerSync>(*network, build.serverBaseUrl);
   // The server deleted this player on another device: this one forgets it too.
-  playerSync->onProfileDeleted = [] {
-    AccountDeletion::DeleteAccountOnDevice();
-    Log::Info("Account has been deleted");
-  };
+  playerSync->onProfileDeleted = [] { DeleteAccountButton::DeleteAccountAutomatically(); };
   identity = std::make_unique<UserIdentity>(*games);
 
   auto products = ShopProducts::LoadAllProducts();
