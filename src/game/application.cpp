@@ -15,13 +15,14 @@
 #include "platform/stand_in/game_server.h"
 #include "platform/stand_in/sign_in.h"
 #include "platform/stand_in/store.h"
-#include "services/account_deletion.h"
 #include "services/analytics.h"
+#include "services/delete_account_button.h"
 #include "services/facebook_controller.h"
 #include "services/game_accounts.h"
 #include "services/player_sync.h"
 #include "services/purchaser.h"
 #include "services/special_offers.h"
+#include "services/test_purchase_sheet.h"
 #include "services/user_identity.h"
 #include "state/authored_records.h"
 #include "state/init_options.h"
@@ -136,10 +137,7 @@ std::string Application::Begin(Window* window) {
   social = std::make_unique<StandInSocialLogin>();
   playerSync = std::make_unique<PlayerSync>(*network, build.serverBaseUrl);
   // The server deleted this player on another device: this one forgets it too.
-  playerSync->onProfileDeleted = [] {
-    AccountDeletion::DeleteAccountOnDevice();
-    Log::Info("Account has been deleted");
-  };
+  playerSync->onProfileDeleted = [] { DeleteAccountButton::DeleteAccountAutomatically(); };
   identity = std::make_unique<UserIdentity>(*games);
 
   auto products = ShopProducts::LoadAllProducts();
@@ -167,6 +165,9 @@ std::string Application::Begin(Window* window) {
     accounts->Update();
   });
   accounts = std::make_unique<GameAccounts>(*playerSync, *identity, *facebook);
+  testStore->showSheet = [](const std::string& storeId, TestPurchaseSheet::Choose choose) {
+    TestPurchaseSheet::Open(storeId, std::move(choose));
+  };
   identity->Start();
 
   sound = std::make_unique<Audio>(options.headless ? Audio::Output::Silent : Audio::Output::Device);

@@ -86,7 +86,9 @@ int main(int argc, char** argv) {
   ambrel::HandOver::Instance().hooks.openUrl = [](const std::string& url) {
     if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0) SDL_OpenURL(url.c_str());
   };
-  while (Pump(*started.app, *opened.window)) {
+  bool quit = false;
+  ambrel::HandOver::Instance().hooks.quitApplication = [&quit] { quit = true; };
+  while (!quit && Pump(*started.app, *opened.window)) {
     auto now = Clock::now();
     started.app->Frame(std::chrono::duration<double>(now - last).count());
     last = now;

@@ -51,6 +51,8 @@ struct GameHooks {
   std::function<void()> checkAndUpdateActiveOffers;
   // The system's opener of web and store addresses.
   std::function<void(const std::string& url)> openUrl;
+  // Ends the application, as its own quit does.
+  std::function<void()> quitApplication;
 };
 
 // The slots of the hand-over records and the coins credited but still flying to the counter.
