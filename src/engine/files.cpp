@@ -73,8 +73,11 @@ std::optional<FileError> Files::WriteAtomic(const std::string& path, std::string
     p += n;
     left -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    FileError e = FromErrno(errno);
+  // Closed whether or not the sync worked, so that a full disk does not also leak the descriptor.
+  int syncError = ::fsync(fd) == 0 ? 0 : errno;
+  int closeError = ::close(fd) == 0 ? 0 : errno;
+  if (syncError != 0 || closeError != 0) {
+    FileError e = FromErrno(syncError != 0 ? syncError : closeError);
     ::unlink(temp.c_str());
     return e;
   }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace ambrel {
@@ -15,6 +16,18 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 
 // SDL's video subsystem is shared by every window and input; counted so a test can open and close many.
 int videoUsers = 0;
+
+// With no display SDL falls back to a driver that shows nothing, and the game would run unseen until
+// killed. Such a driver serves only a run that names it (the driver, the tests).
+bool UnseenDriverNotAskedFor() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  std::string_view name(driver);
+  if (name != "offscreen" && name != "dummy") return false;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!asked) asked = SDL_getenv("SDL_VIDEODRIVER");
+  return !asked || std::string_view(asked).find(name) == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -35,6 +48,10 @@ struct Window::State {
 Window::OpenResult Window::Open(const WindowOptions& options) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return {nullptr, fmt::format("no display to open a window on ({})", SDL_GetError())};
+  if (UnseenDriverNotAskedFor()) {
+    if (videoUsers == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return {nullptr, "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY leads to one)"};
+  }
   ++videoUsers;
   auto state = std::make_unique<State>();
   state->paced = options.paced;

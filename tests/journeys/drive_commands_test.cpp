@@ -1,0 +1,59 @@
+#include <nlohmann/json.hpp>
+
+#include <regex>
+
+#include "commands.h"
+#include "journey.h"
+
+namespace ambrel {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using DriveCommands = Journey;
+
+Json Ask(Harness& game, const std::string& line) {
+  auto answer = AnswerCommand(game, line);
+  if (!answer) return nullptr;
+  EXPECT_EQ(answer->find('\n'), std::string::npos) << *answer;
+  return Json::parse(*answer);
+}
+
+TEST_F(DriveCommands, AWrongLineIsRefusedAndTheRunGoesOn) {
+  const std::vector<std::string> wrong = {
+      "wait",      "wait -1", "wait nan",           "wait inf",     "wait 1s",  "until play_btn", "until play_btn nan",
+      "tap",       "tap 1",   "tap 1 2 3",          "drag 0 0 1 1", "key",      "key frobnicate", "type",
+      "clock nan", "shot",    "tap nowhere_at_all", "frobnicate",   "\xff\xfe",
+  };
+  double before = game->clock().UnixNow();
+  for (const auto& line : wrong) {
+    Json answer = Ask(*game, line);
+    EXPECT_EQ(answer["ok"], false) << line;
+    EXPECT_TRUE(answer["error"].is_string() && !answer["error"].get<std::string>().empty()) << line;
+  }
+  EXPECT_EQ(game->clock().UnixNow(), before);
+  EXPECT_EQ(Ask(*game, "   "), nullptr);
+  EXPECT_EQ(Ask(*game, "wait 0.5"), Json({{"ok", true}}));
+  EXPECT_NEAR(game->clock().UnixNow() - before, 0.5, 1e-3);
+}
+
+TEST_F(DriveCommands, TheScreenListsScenesTextsAndButtonsInShortNumbers) {
+  ASSERT_EQ(Ask(*game, "until button_agree_and_play 5")["ok"], true);
+  auto line = *AnswerCommand(*game, "screen");
+  Json screen = Json::parse(line);
+  EXPECT_EQ(screen["ok"], true);
+  EXPECT_TRUE(screen["scenes"].is_array() && !screen["scenes"].empty());
+  ASSERT_FALSE(screen["texts"].empty());
+  for (const auto& text : screen["texts"])
+    for (const char* key : {"path", "text", "x", "y"}) EXPECT_TRUE(text.contains(key)) << text.dump();
+  bool listed = false;
+  for (const auto& button : screen["buttons"]) {
+    EXPECT_EQ(button.size(), 3u) << button.dump();
+    listed |= button["path"].get<std::string>().ends_with("button_agree_and_play");
+  }
+  EXPECT_TRUE(listed) << line;
+  // A float widened to double reads 0.699999988079071 where 0.7 was meant.
+  EXPECT_FALSE(std::regex_search(line, std::regex("[0-9]{11,}"))) << line;
+}
+
+}  // namespace
+}  // namespace ambrel

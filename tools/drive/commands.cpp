@@ -1,0 +1,152 @@
+#include "commands.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+#include <exception>
+#include <sstream>
+#include <vector>
+
+#include "engine/json_fields.h"
+#include "harness.h"
+#include "table/table_probe.h"
+
+namespace ambrel {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using json_fields::Short;
+
+// A finite number and nothing after it: "nan" or "inf" would stop time or never end a wait.
+bool Number(const std::string& text, double& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+Json Fail(const std::string& error) { return {{"ok", false}, {"error", error}}; }
+Json Ok() { return {{"ok", true}}; }
+Json Done(const std::string& error) { return error.empty() ? Ok() : Fail(error); }
+
+Json Screen(Harness& h) {
+  Json texts = Json::array(), buttons = Json::array();
+  for (auto& t : h.Texts())
+    texts.push_back({{"path", t.path}, {"text", t.text}, {"x", Short(t.at.x)}, {"y", Short(t.at.y)}});
+  for (auto& b : h.Buttons()) buttons.push_back({{"path", b.path}, {"x", Short(b.at.x)}, {"y", Short(b.at.y)}});
+  Json answer = Ok();
+  answer["scenes"] = h.Scenes();
+  answer["texts"] = std::move(texts);
+  answer["buttons"] = std::move(buttons);
+  return answer;
+}
+
+Json Cards(const std::vector<ProbedCard>& pile) {
+  Json cards = Json::array();
+  for (const auto& c : pile)
+    cards.push_back({{"rank", c.rank},
+                     {"suit", c.suit},
+                     {"x", Short(c.x)},
+                     {"y", Short(c.y)},
+                     {"angle", Short(c.angle)},
+                     {"covered", c.covered},
+                     {"obstacle", c.obstacle},
+                     {"powerup", c.powerup}});
+  return cards;
+}
+
+Json Table() {
+  const TableProbe* probe = FindTableProbe();
+  if (!probe) return Fail("no table is loaded");
+  Json answer = Ok();
+  answer["state"] = probe->StateName();
+  answer["table"] = Cards(probe->ProbeTable());
+  answer["deck"] = Cards(probe->ProbeDeck());
+  answer["waste"] = Cards(probe->ProbeWaste());
+  return answer;
+}
+
+// One command; `rest` is the line after the command's name.
+Json Run(Harness& h, const std::string& name, const std::vector<std::string>& args, const std::string& rest) {
+  auto numbers = [&](std::size_t count, std::vector<double>& out) {
+    if (args.size() != count) return false;
+    out.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+      if (!Number(args[i], out[i])) return false;
+    return true;
+  };
+  std::vector<double> n;
+  if (name == "wait") {
+    if (!numbers(1, n) || n[0] < 0) return Fail("usage: wait SECONDS");
+    h.Wait(n[0]);
+    return Ok();
+  }
+  if (name == "until") {
+    if (args.size() != 2 || !Number(args[1], n.emplace_back()) || n[0] < 0) return Fail("usage: until PATH SECONDS");
+    if (!h.Until(args[0], n[0])) return Fail("no tap reaches " + args[0] + " after " + args[1] + " s");
+    return Ok();
+  }
+  if (name == "tap") {
+    if (numbers(2, n)) {
+      h.TapAt({static_cast<float>(n[0]), static_cast<float>(n[1])});
+      return Ok();
+    }
+    if (args.size() != 1) return Fail("usage: tap PATH, or tap X Y");
+    return Done(h.Tap(args[0]));
+  }
+  if (name == "drag") {
+    if (!numbers(5, n) || n[4] < 0) return Fail("usage: drag X1 Y1 X2 Y2 SECONDS");
+    h.Drag({static_cast<float>(n[0]), static_cast<float>(n[1])}, {static_cast<float>(n[2]), static_cast<float>(n[3])},
+           n[4]);
+    return Ok();
+  }
+  if (name == "key") {
+    if (args.size() != 1) return Fail("usage: key NAME");
+    return Done(h.Key(args[0]));
+  }
+  if (name == "type") {
+    if (rest.empty()) return Fail("usage: type TEXT");
+    h.Type(rest);
+    return Ok();
+  }
+  if (name == "clock") {
+    if (!numbers(1, n)) return Fail("usage: clock SECONDS");
+    h.MoveClock(n[0]);
+    return Ok();
+  }
+  if (name == "table") {
+    if (!args.empty()) return Fail("usage: table");
+    return Table();
+  }
+  if (name == "screen") {
+    if (!args.empty()) return Fail("usage: screen");
+    return Screen(h);
+  }
+  if (name == "shot") {
+    if (args.size() != 1) return Fail("usage: shot FILE");
+    return Done(h.Shot(args[0]));
+  }
+  return Fail("unknown command " + name);
+}
+
+}  // namespace
+
+std::optional<std::string> AnswerCommand(Harness& harness, std::string_view line) {
+  std::istringstream words{std::string(line)};
+  std::string name;
+  words >> name;
+  if (name.empty()) return std::nullopt;
+  std::vector<std::string> args;
+  for (std::string word; words >> word;) args.push_back(word);
+  std::string rest(line.substr(std::min(line.size(), line.find(name) + name.size())));
+  rest.erase(0, rest.find_first_not_of(" \t"));
+  Json answer;
+  try {
+    answer = Run(harness, name, args, rest);
+  } catch (const std::exception& e) {
+    answer = Fail(e.what());
+  }
+  // A text that is not UTF-8 must not end the run.
+  return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace ambrel
