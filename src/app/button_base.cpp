@@ -1,0 +1,105 @@
+#include "app/button_base.h"
+
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/renderable.h"
+#include "engine/sprite_renderer.h"
+
+#include <algorithm>
+
+namespace ambrel {
+
+namespace {
+
+int64_t KeyOf(Layer layer, int order) {
+  return static_cast<int64_t>(layer) * ButtonBase::sortingLayerMultiplier + order;
+}
+
+int Cmp(int64_t a, int64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
+
+}  // namespace
+
+void ButtonBase::MouseEnterEvent() {
+  isMouseOver = true;
+  ShowHover();
+}
+
+void ButtonBase::MouseExitEvent() {
+  isMouseOver = false;
+  HideHover();
+}
+
+void ButtonBase::MouseDownEvent() {
+  if (isPressed) return;
+  isPressed = true;
+  MouseDown();
+}
+
+void ButtonBase::MouseUpEvent() {
+  if (!isPressed) return;
+  isPressed = false;
+  MouseUp();
+}
+
+void ButtonBase::MouseUpAsButtonEvent() { MouseUpAsButton(); }
+
+// The object's own renderer wins over its own group; without either, the first child that has one
+// speaks for it.
+void ButtonBase::CacheSortingOrder() {
+  sortingOrderCached = true;
+  Object& self = object();
+  bool groupFound = false;
+  if (auto* group = self.Get<SortingGroup>()) {
+    sortingOrderCombined = KeyOf(group->layer, group->order);
+    groupFound = true;
+  }
+  if (auto* sprite = self.Get<SpriteRenderer>()) {
+    sortingOrderCombined = KeyOf(sprite->layer, sprite->order);
+    return;
+  }
+  if (groupFound) return;
+  for (int i = 0; i < self.ChildCount(); ++i) {
+    if (auto* sprite = self.Child(i).Get<SpriteRenderer>()) {
+      sortingOrderCombined = KeyOf(sprite->layer, sprite->order);
+      return;
+    }
+  }
+  for (int i = 0; i < self.ChildCount(); ++i) {
+    if (auto* group = self.Child(i).Get<SortingGroup>()) {
+      sortingOrderCombined = KeyOf(group->layer, group->order);
+      return;
+    }
+  }
+  Log::Warning("WARNING: Button can't figure out its sorting order (assuming 0): " + self.Name());
+}
+
+int64_t ButtonBase::OwnSortingKey() {
+  if (!sortingOrderCached) CacheSortingOrder();
+  return sortingOrderCombined;
+}
+
+std::vector<int64_t> ButtonBase::CacheSortingGroupsUpTree() const {
+  std::vector<int64_t> keys;
+  keys.reserve(10);
+  for (const Object* node = &object(); node; node = node->Parent())
+    if (auto* group = node->Get<SortingGroup>()) keys.push_back(KeyOf(group->layer, group->order));
+  std::reverse(keys.begin(), keys.end());
+  return keys;
+}
+
+// Ordered by the first enclosing group where the two chains part; within one chain by the own keys.
+int ButtonBase::CompareSortingOrder(ButtonBase& other) {
+  int64_t mine = OwnSortingKey();
+  int64_t theirs = other.OwnSortingKey();
+  std::vector<int64_t> a = CacheSortingGroupsUpTree();
+  std::vector<int64_t> b = other.CacheSortingGroupsUpTree();
+  std::size_t i = 0;
+  for (; i < a.size(); ++i) {
+    if (i >= b.size()) return Cmp(a[i], theirs);
+    if (a[i] != b[i]) return Cmp(a[i], b[i]);
+  }
+  if (i < b.size()) return Cmp(mine, b[i]);
+  return Cmp(mine, theirs);
+}
+
+}  // namespace ambrel

@@ -1,0 +1,47 @@
+// The ordinary on-screen button: a hover picture while pointed at or pressed, an optional shrink while
+// held, a sound on press and on click, and two lists of handlers (onPress, onClick) that scenes bind and
+// code adds to.
+#pragma once
+
+#include "app/button_base.h"
+#include "engine/clickable.h"
+#include "engine/ref.h"
+
+#include <string>
+
+namespace ambrel {
+
+class SpriteRenderer;
+
+class ButtonStandard : public ButtonBase {
+ public:
+  static constexpr float kPressedScale = 0.94f;
+  static constexpr float kPressSeconds = 0.05f;
+  static constexpr float kHoverFadeSeconds = 0.2f;
+
+  bool scaleOnPress = false;
+  Clickable onPress;
+  Clickable onClick;
+  // Names of sound effects (UiSound); empty plays nothing.
+  std::string sfxPressed;
+  std::string sfxClicked;
+
+  void Fields(FieldVisitor& f) override;
+
+  void MouseDown() override;
+  void MouseUp() override;
+  void MouseUpAsButton() override;
+  void ShowHover() override;
+  void HideHover() override;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  void FadeHover(float to);
+
+  Ref<SpriteRenderer> hover;
+};
+
+}  // namespace ambrel

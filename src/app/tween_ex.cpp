@@ -1,0 +1,87 @@
+#include "app/tween_ex.h"
+
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/renderable.h"
+
+#include <vector>
+
+namespace ambrel {
+
+namespace {
+
+Tweens& Pool() { return Engine::Current().tweens(); }
+
+std::vector<Ref<Renderable>> OwnFadables(Object& o) {
+  std::vector<Ref<Renderable>> found;
+  for (int i = 0; i < o.ComponentCount(); ++i)
+    if (auto* r = dynamic_cast<Renderable*>(&o.ComponentAt(i))) found.emplace_back(r);
+  return found;
+}
+
+}  // namespace
+
+Tween TweenEx::Scale(Object& o, glm::vec3 from, glm::vec3 to, float time) {
+  o.transform().SetLocalScale(from);
+  return Pool().Scale(o, to, time);
+}
+
+Tween TweenEx::Move(Object& o, glm::vec3 from, glm::vec3 to, float time) {
+  o.transform().SetWorldPosition(from);
+  return Pool().Move(o, to, time);
+}
+
+Tween TweenEx::MoveLocal(Object& o, glm::vec3 from, glm::vec3 to, float time) {
+  o.transform().SetLocalPosition(from);
+  return Pool().MoveLocal(o, to, time);
+}
+
+// One coordinate from `from` to `to`, the others kept as they are.
+static Tween MoveAxis(Object& o, bool world, int axis, float from, float to, float time) {
+  glm::vec3 a = world ? o.transform().WorldPosition() : o.transform().LocalPosition();
+  glm::vec3 b = a;
+  a[axis] = from;
+  b[axis] = to;
+  return world ? TweenEx::Move(o, a, b, time) : TweenEx::MoveLocal(o, a, b, time);
+}
+
+Tween TweenEx::MoveX(Object& o, float from, float to, float time) { return MoveAxis(o, true, 0, from, to, time); }
+Tween TweenEx::MoveY(Object& o, float from, float to, float time) { return MoveAxis(o, true, 1, from, to, time); }
+Tween TweenEx::MoveLocalX(Object& o, float from, float to, float time) { return MoveAxis(o, false, 0, from, to, time); }
+Tween TweenEx::MoveLocalY(Object& o, float from, float to, float time) { return MoveAxis(o, false, 1, from, to, time); }
+
+Tween TweenEx::MoveDX(Object& o, float deltaFrom, float deltaTo, float time) {
+  float x0 = o.transform().WorldPosition().x;
+  return MoveX(o, x0 + deltaFrom, x0 + deltaTo, time);
+}
+
+Tween TweenEx::MoveDY(Object& o, float deltaFrom, float deltaTo, float time) {
+  float y0 = o.transform().WorldPosition().y;
+  return MoveY(o, y0 + deltaFrom, y0 + deltaTo, time);
+}
+
+Tween TweenEx::Angle(Object& o, float from, float to, float time) {
+  o.transform().SetLocalEulerAngles({0, 0, from});
+  return Pool().TurnBy(o, {0, 0, to - from}, time);
+}
+
+Tween TweenEx::Alpha(Object& o, float from, float to, float time) {
+  std::vector<Ref<Renderable>> targets = OwnFadables(o);
+  auto apply = [targets](float alpha) {
+    for (const Ref<Renderable>& r : targets)
+      if (Renderable* live = r.Get()) live->SetAlpha(alpha);
+  };
+  apply(from);
+  return Pool().Value(o, from, to, time, apply);
+}
+
+void TweenEx::AlphaTree(Object& o, float from, float to, float time) {
+  ProcessTree(o, [&](Object& each) { Alpha(each, from, to, time); });
+}
+
+void TweenEx::ProcessTree(Object& o, const std::function<void(Object&)>& action) {
+  action(o);
+  for (int i = 0; i < o.ChildCount(); ++i) ProcessTree(o.Child(i), action);
+}
+
+}  // namespace ambrel
