@@ -1,11 +1,18 @@
 #include "game/application.h"
 
+#include "app/asset_bundle_loader.h"
+#include "app/game_controller.h"
+#include "app/scene_controller.h"
+#include "app/shell_environment.h"
+#include "engine/audio.h"
 #include "engine/curl_http.h"
 #include "engine/font.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/version.h"
 #include "engine/window.h"
 #include "platform/stand_in/game_server.h"
+#include "state/init_options.h"
 #include "state/state_services.h"
 
 #include <filesystem>
@@ -27,6 +34,12 @@ std::string ContentRootOf(const ApplicationOptions& options) {
 
 }  // namespace
 
+// What the shell's components reach through ShellEnvironment, installed for as long as it lives.
+struct Application::Shell {
+  ShellEnvironment environment;
+  ShellEnvironment::Scope installed{environment};
+};
+
 Application::Application(ApplicationOptions o) : options(std::move(o)) {}
 
 Application::~Application() {
@@ -34,6 +47,9 @@ Application::~Application() {
   // The screens go first, while the profile and rules that they use are still there.
   game.reset();
   drawing.reset();
+  bundles.reset();
+  shell.reset();
+  sound.reset();
   fontData.reset();
   state.reset();
 }
@@ -90,11 +106,21 @@ std::string Application::Begin(Window* window) {
   game = std::make_unique<Engine>(engineOptions);
   polling = game->Answers().Subscribe([this] { network->Poll(); });
 
+  sound = std::make_unique<Audio>(options.headless ? Audio::Output::Silent : Audio::Output::Device);
+  shell = std::make_unique<Shell>();
+  shell->environment.http = network.get();
+  shell->environment.audio = sound.get();
+  shell->environment.contentFolder = options.contentRoot;
+  shell->environment.dataFolder = options.dataDir;
+  shell->environment.version = kVersionText;
+  bundles = std::make_unique<AssetBundleLoader>(*game);
+  ConnectSceneSwitching();
+
   if (window) {
     auto font = Font::FromFolder(options.contentRoot);
     if (!font.font) Log::Error("Application: no font: {}", font.error);
     fontData = std::move(font.font);
-    auto made = Renderer::Create(*window, nullptr, fontData.get());
+    auto made = Renderer::Create(*window, bundles.get(), fontData.get());
     if (!made.renderer) return "cannot draw: " + made.error;
     drawing = std::move(made.renderer);
     drawing->SetDrawEveryFrame(!options.headless);
@@ -104,6 +130,24 @@ std::string Application::Begin(Window* window) {
   return "";
 }
 
-void Application::Frame(double wallSeconds) { game->Frame(wallSeconds); }
+void Application::Frame(double wallSeconds) {
+  game->Frame(wallSeconds);
+  sound->Update(game->UnscaledDeltaTime());
+}
+
+void Application::Focus(bool gained) {
+  if (auto* root = GameController::Instance()) root->ApplicationFocus(gained);
+}
+
+// The rules ask for screens through these; the switcher lives in the root scene.
+void Application::ConnectSceneSwitching() {
+  GameHooks& hooks = HandOver::Instance().hooks;
+  hooks.tryChangeScene = [](const std::vector<std::string>& scenes) {
+    SceneController* switcher = SceneController::Instance();
+    return switcher && switcher->TryChangeScene(scenes);
+  };
+  hooks.isSceneLoaded = [this](const std::string& scene) { return game->scenes().Find(scene) != nullptr; };
+  hooks.loadAdditiveScene = [this](const std::string& scene) { game->scenes().Load(scene, LoadMode::Additive); };
+}
 
 }  // namespace ambrel

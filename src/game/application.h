@@ -19,6 +19,8 @@ class Font;
 class Renderer;
 class StateServices;
 class InProcessServer;
+class Audio;
+class AssetBundleLoader;
 
 struct ApplicationOptions {
   std::string dataDir;      // the player's saves; must exist
@@ -48,6 +50,8 @@ class Application {
 
   // One frame of the game; `wallSeconds` is the time since the last one (ignored without a window).
   void Frame(double wallSeconds = Engine::kFixedStep);
+  // The window gained or lost the player's attention.
+  void Focus(bool gained);
 
   Engine& engine() { return *game; }
   Http& http() { return *network; }
@@ -60,6 +64,7 @@ class Application {
  private:
   explicit Application(ApplicationOptions options);
   std::string Begin(Window* window);
+  void ConnectSceneSwitching();
 
   ApplicationOptions options;
   std::unique_ptr<Clock> ownClock;
@@ -71,6 +76,10 @@ class Application {
   std::unique_ptr<Font> fontData;
   std::unique_ptr<Renderer> drawing;
   std::unique_ptr<Engine> game;
+  std::unique_ptr<Audio> sound;
+  struct Shell;
+  std::unique_ptr<Shell> shell;
+  std::unique_ptr<AssetBundleLoader> bundles;
   Subscription polling;
 };
 

@@ -1,0 +1,155 @@
+#include "app/game_controller.h"
+
+#include "app/asset_bundles_repo.h"
+#include "app/shell_environment.h"
+#include "app/sound_controller.h"
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/renderer.h"
+#include "state/analytics_sink.h"
+#include "state/game_settings.h"
+#include "state/helpers.h"
+#include "state/init_options.h"
+#include "state/player.h"
+#include "state/player_state.h"
+#include "state/resource.h"
+#include "state/state_services.h"
+
+namespace ambrel {
+namespace {
+
+GameController* instance = nullptr;
+
+// Where the camera made for a screen without one stands: in front of everything, looking at the centre.
+constexpr float kTempCameraDistance = -10;
+
+}  // namespace
+
+GameController* GameController::Instance() { return instance; }
+
+bool GameController::CheatsEnabled() { return instance && instance->cheatsEnabled; }
+void GameController::SetCheatsEnabled(bool on) {
+  if (instance) instance->cheatsEnabled = on;
+}
+
+DateTime GameController::PreviousOfferActivatedAt() {
+  return instance ? instance->previousOfferActivatedAt : DateTime::MinValue();
+}
+void GameController::SetPreviousOfferActivatedAt(DateTime at) {
+  if (instance) instance->previousOfferActivatedAt = at;
+}
+
+void GameController::Awake() {
+  instance = this;
+  focusLostAt = Helpers::CurrentTime();
+  Resource::ValidateResourceNames();
+  StateEnvironment::Instance().onWriteFailure.Subscribe(*this, [](const FileError& e) { ShowInfoIfDiskIsFull(e); });
+}
+
+void GameController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GameController::Start() { StartRoutine(Begin()); }
+
+Routine GameController::Begin() {
+  if (SoundController* sound = SoundController::Instance()) {
+    sound->SetMusicActive(!GameSettings::Instance().musicDisabled);
+    sound->SetSfxActive(!GameSettings::Instance().sfxDisabled);
+  }
+  StartNewSession();
+  // A developer who opened another screen directly gets no start-up screen.
+  Scenes& scenes = Engine::Current().scenes();
+  if (scenes.Count() == 1) {
+    co_await Until([] {
+      AssetBundlesRepo* repo = AssetBundlesRepo::Instance();
+      return repo && repo->localDatabaseCached;
+    });
+    scenes.Load(kStartUpScene, LoadMode::Additive);
+  }
+  StartRoutine(HandleAutosavingTimers());
+}
+
+void GameController::StartNewSession() {
+  GlobalState& global = Player::State().Global();
+  global.SetSessionCount(global.SessionCount() + 1);
+  if (AnalyticsSink* sink = StateEnvironment::Instance().analytics) sink->SessionEvent("start");
+  LocalState::Instance().LevelsCompletedInSession = 0;
+}
+
+// Scaled time, so the timer stands still while the game is paused; food is eaten only while it runs.
+Routine GameController::HandleAutosavingTimers() {
+  while (true) {
+    co_await Seconds(1);
+    PlayerState& profile = Player::State();
+    if (PetState* pet = profile.Pets().SelectedPet()) pet->SaveRemainingTime(1);
+    profile.Global().SaveRemainingEnterLevelDiscountTimeIfNeeded();
+    profile.Global().ReactivateEnterLevelDiscountIfNeeded();
+  }
+}
+
+void GameController::Update(float dt) {
+  deltaTime += (dt - deltaTime) * 0.1f;
+  if (messageShown) {
+    sinceMessageTimeElapsed += dt;
+    if (sinceMessageTimeElapsed >= kMessagePauseSeconds) {
+      sinceMessageTimeElapsed = 0;
+      messageShown = false;
+    }
+  }
+  const Input& input = Engine::Current().input();
+  int touches = input.TouchCount();
+  if (Player::State().IsDevMode()) {
+    bool threeFingers = touches == 3 && previousTouchCount < 3;
+    if (input.KeyDown(Key::C) || threeFingers) cheatsEnabled = !cheatsEnabled;
+  }
+  previousTouchCount = touches;
+}
+
+void GameController::LateUpdate(float) { Player::Instance().SaveIfDirty(); }
+
+void GameController::ApplicationFocus(bool gained) {
+  DateTime now = Helpers::CurrentTime();
+  if (!gained) {
+    focusLostAt = now;
+    return;
+  }
+  if (focusLostAt.AddSeconds(sessionBreakLengthInSeconds) < now) {
+    StartNewSession();
+    focusLostAt = now;
+  }
+  if (auto& check = HandOver::Instance().hooks.checkAndUpdateActiveOffers) check();
+}
+
+void GameController::ShowInfoIfDiskIsFull(const FileError& error) {
+  if (Helpers::IsDiskFull(error)) ShowDiskIsFullInfo();
+}
+
+void GameController::ShowDiskIsFullInfo() {
+  if (instance) instance->ShowNotice();
+}
+
+void GameController::ShowNotice() {
+  if (messageShown) return;
+  messageShown = true;
+  sinceMessageTimeElapsed = 0;
+}
+
+void CanvasBootstrap::Start() {
+  Scene* scene = object().GetScene();
+  if (!scene) return;
+  for (int i = 0; i < scene->RootCount(); ++i)
+    if (scene->Root(i).GetInChildren<CameraView>(true)) return;
+  Object& camera = CreateObject("MainCamera_temp");
+  camera.SetTag("MainCamera");
+  camera.transform().SetLocalPosition({0, 0, kTempCameraDistance});
+  camera.Add<CameraView>();
+}
+
+AMBREL_COMPONENT(GameController);
+AMBREL_COMPONENT(CanvasBootstrap);
+
+}  // namespace ambrel

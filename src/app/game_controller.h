@@ -1,0 +1,68 @@
+// The application root: one component in the root scene that lives for the whole run. It applies the
+// sound switches, counts sessions, opens the start-up screen once the shipped bundles are in the cache,
+// runs the one-second timer of the pet's food and the level-entry discount, saves the profile after
+// every frame that changed it, starts a new session after a long absence, and tells the player when a
+// write failed because the storage is full.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/files.h"
+#include "engine/routine.h"
+#include "state/date_time.h"
+
+namespace ambrel {
+
+class GameController : public Component {
+ public:
+  static constexpr int sessionBreakLengthInSeconds = 300;
+  // The storage notice comes at most once in this time.
+  static constexpr float kMessagePauseSeconds = 60;
+  static constexpr const char* kStartUpScene = "loader";
+
+  static GameController* Instance();
+
+  void StartNewSession();
+  // The failure callback of the safe writes: only a full storage shows the notice.
+  static void ShowInfoIfDiskIsFull(const FileError& error);
+  static void ShowDiskIsFullInfo();
+  // The application tells the root when the window gains or loses the player's attention.
+  void ApplicationFocus(bool gained);
+
+  // The developer panel shows it and hides it again.
+  static bool CheatsEnabled();
+  static void SetCheatsEnabled(bool on);
+  // Smoothed seconds a frame; the developer panel shows its inverse.
+  float DeltaTime() const { return deltaTime; }
+  // When the last main offer was activated; the offer rules keep it.
+  static DateTime PreviousOfferActivatedAt();
+  static void SetPreviousOfferActivatedAt(DateTime at);
+  bool MessageShown() const { return messageShown; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update(float dt) override;
+  void LateUpdate(float dt) override;
+  void OnDestroy() override;
+
+ private:
+  Routine Begin();
+  Routine HandleAutosavingTimers();
+  void ShowNotice();
+
+  int previousTouchCount = 0;
+  float deltaTime = 0;
+  DateTime focusLostAt;
+  DateTime previousOfferActivatedAt = DateTime::MinValue();
+  bool cheatsEnabled = false;
+  bool messageShown = false;
+  float sinceMessageTimeElapsed = 0;
+};
+
+// Makes sure that a screen which brings no camera of its own still draws: it gives the scene one.
+class CanvasBootstrap : public Component {
+ protected:
+  void Start() override;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,150 @@
+#include "app/scene_controller.h"
+
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/field_visitor.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/renderable.h"
+#include "engine/renderer.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+namespace ambrel {
+namespace {
+
+SceneController* instance = nullptr;
+
+bool NearlyEqual(float a, float b) {
+  float scale = std::max(std::fabs(a), std::fabs(b));
+  return std::fabs(a - b) < std::max(0.000001f * scale, 8 * std::numeric_limits<float>::denorm_min());
+}
+
+void SetAlphaOfTree(Object& object, float alpha) {
+  for (auto* r : object.GetAllInChildren<Renderable>()) r->color.a = alpha;
+}
+
+}  // namespace
+
+SceneController* SceneController::Instance() { return instance; }
+
+void SceneController::Fields(FieldVisitor& f) {
+  f("fadeDuration", fadeDuration);
+  f("cover", cover);
+  f("loadingIcon", loadingIcon);
+}
+
+void SceneController::Awake() {
+  if (instance && instance != this) {
+    Destroy(object());
+    return;
+  }
+  instance = this;
+  ShowCover();
+}
+
+void SceneController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+bool SceneController::TryChangeScene(std::vector<std::string> scenes) {
+  if (isFading) return false;
+  StartRoutine(Switch(std::move(scenes)));
+  return true;
+}
+
+bool SceneController::TryChangeAdditiveScenes(std::string toLoad, std::string toUnload) {
+  if (isFading) return false;
+  StartRoutine(Swap(std::move(toLoad), std::move(toUnload)));
+  return true;
+}
+
+void SceneController::StartScene(std::vector<std::string> scenes) {
+  if (isFading) return;
+  StartRoutine(Begin(std::move(scenes)));
+}
+
+// A fade that starts where it should end ends in the same call; otherwise it moves at the speed that
+// makes a full fade last fadeDuration, whatever the frame rate.
+Routine SceneController::Fade(float to) {
+  isFading = true;
+  float speed = std::fabs(alpha - to) / fadeDuration;
+  while (true) {
+    if (NearlyEqual(alpha, to)) {
+      isFading = false;
+      alpha = to;
+      co_return;
+    }
+    float step = speed * Engine::Current().DeltaTime();
+    float left = std::fabs(to - alpha);
+    alpha = left <= step ? to : alpha + (to > alpha ? step : -step);
+    co_await NextFrame();
+  }
+}
+
+Routine SceneController::LoadNamed(std::vector<std::string> scenes) {
+  Scenes& loaded = Engine::Current().scenes();
+  for (const auto& name : scenes) {
+    auto began = std::chrono::steady_clock::now();
+    co_await loaded.Load(name, LoadMode::Additive);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count();
+    Log::Info("[SCENE LOADER] Loading scene {} took: {}s", name, static_cast<float>(ms) / 1000.0f);
+  }
+  if (loaded.Count() > 0) loaded.SetActive(loaded.At(loaded.Count() - 1));
+}
+
+Routine SceneController::Switch(std::vector<std::string> scenes) {
+  co_await Fade(1);
+  BeforeSceneUnload.Raise();
+  Scenes& loaded = Engine::Current().scenes();
+  std::vector<std::string> names = loaded.Names();
+  for (auto it = names.rbegin(); it != names.rend(); ++it)
+    if (*it != kRootScene) co_await loaded.Unload(*it);
+  co_await LoadNamed(std::move(scenes));
+  AfterSceneLoad.Raise();
+  // What the old screens held was given back by their references as they went; one frame lets that settle.
+  co_await NextFrame();
+  co_await Fade(0);
+}
+
+Routine SceneController::Swap(std::string toLoad, std::string toUnload) {
+  co_await Fade(1);
+  BeforeSceneUnload.Raise();
+  Scenes& loaded = Engine::Current().scenes();
+  co_await loaded.Unload(toUnload);
+  co_await loaded.Load(toLoad, LoadMode::Additive);
+  AfterSceneLoad.Raise();
+  co_await NextFrame();
+  co_await Fade(0);
+}
+
+Routine SceneController::Begin(std::vector<std::string> scenes) {
+  alpha = 1;
+  co_await LoadNamed(std::move(scenes));
+  AfterSceneLoad.Raise();
+  co_await Fade(0);
+}
+
+void SceneController::LateUpdate(float) { ShowCover(); }
+
+// The cover follows the camera of the active scene, so it hides whatever that scene shows.
+void SceneController::ShowCover() {
+  Object* shown = cover.Get();
+  if (!shown) return;
+  bool visible = alpha > 0;
+  if (shown->ActiveSelf() != visible) shown->SetActive(visible);
+  if (!visible) return;
+  if (Scene* active = Engine::Current().scenes().Active())
+    for (int i = 0; i < active->RootCount(); ++i)
+      if (auto* camera = active->Root(i).GetInChildren<CameraView>()) {
+        shown->transform().SetWorldPosition(camera->transform().WorldPosition());
+        break;
+      }
+  SetAlphaOfTree(*shown, alpha);
+}
+
+AMBREL_COMPONENT(SceneController);
+
+}  // namespace ambrel
