@@ -109,8 +109,6 @@ RoutineHandle Routines::Start(Component& owner, Routine routine) {
   entry.stack.push_back(entry.root.handle);
   ++owner.routineCount;
   entries.push_back(std::move(made));
-  // A routine that ends without waiting is swept at once: its entry is gone after this.
-  uint64_t id = entry.id;
   ++depth;
   RunInnermost(entry);
   --depth;
