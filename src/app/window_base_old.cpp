@@ -12,6 +12,8 @@
 namespace ambrel {
 
 AMBREL_COMPONENT(WindowBaseOld);
+// A window's close button: onClick: WindowBaseOld.CloseWindow
+AMBREL_HANDLER(WindowBaseOld, CloseWindow);
 
 std::span<const EnumName> EnumNames(WindowBaseOld::EOpenEffect) {
   static constexpr EnumName names[] = {{0, "None"}, {1, "ScaleUp"}, {2, "FlyIn"}};
