@@ -21,11 +21,11 @@ struct FontGlyph {
 
 struct FontData {
   std::string page = "font.png";
-  int width = 0, height = 0;  // of the page
-  float size = 0;             // pixels an em
-  float spread = 0;           // pixels from the edge to where the field reaches 0 or 1
-  float ascent = 0, descent = 0, lineHeight = 0;
-  std::map<uint32_t, FontGlyph> glyphs;  // by code point
+  int width = 0, height = 0;                      // of the page
+  float size = 0;                                 // pixels an em
+  float spread = 0;                               // pixels from the edge to where the field reaches 0 or 1
+  float ascent = 0, descent = 0, lineHeight = 0;  // descent: how far below the baseline, whatever its sign
+  std::map<uint32_t, FontGlyph> glyphs;           // by code point
 
   const FontGlyph* Find(uint32_t codePoint) const;
 

@@ -1,5 +1,10 @@
 #include "engine/renderer.h"
 
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
 #include "engine/component_types.h"
 #include "engine/files.h"
 #include "engine/object.h"
@@ -57,7 +62,13 @@ Renderer::CreateResult Renderer::Create(Window& window, SpriteSource* sprites, F
 Renderer::Renderer(Window& window, std::unique_ptr<SpriteBatch> batch, SpriteSource* sprites, Font* font)
     : window(window), batch(std::move(batch)), sprites(sprites), font(font) {}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  if (debugReady) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+}
 
 void Renderer::FitCamera(Engine& engine) {
   camera.Fit(fit, window.DrawableSize());
@@ -101,7 +112,29 @@ void Renderer::Draw(Engine& engine) {
   DrawFrame(engine);
 }
 
-void Renderer::DebugButtons(Engine& engine) {}
+void Renderer::DebugButtons(Engine& engine) {
+  if (!debugButtons || !drawEveryFrame) return;
+  if (!debugReady) {
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the game
+    ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.NativeWindow()), window.NativeContext());
+    ImGui_ImplOpenGL3_Init("#version 300 es");
+    debugReady = true;
+  }
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  debugButtons();
+  ImGui::Render();
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool Renderer::DebugEvent(const void* sdlEvent) {
+  if (!debugReady) return false;
+  ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
+  const ImGuiIO& io = ImGui::GetIO();
+  return io.WantCaptureMouse || io.WantCaptureKeyboard;
+}
 
 Image Renderer::Shot(Engine& engine) {
   DrawFrame(engine);

@@ -42,8 +42,11 @@ class Renderer : public Drawer {
   void SetDrawEveryFrame(bool on) { drawEveryFrame = on; }
   void Draw(Engine& engine) override;
   void DebugButtons(Engine& engine) override;
-  // Debug buttons that a tool adds (drawn with Dear ImGui when the window shows them).
+  // Debug buttons that a tool adds, made with Dear ImGui's calls inside `draw`, over every frame drawn.
   void SetDebugButtons(std::function<void()> draw) { debugButtons = std::move(draw); }
+  // Hands a window event (an SDL_Event) to the debug buttons; true when they take the pointer or keys,
+  // and the game should then not see it.
+  bool DebugEvent(const void* sdlEvent);
 
   // Draws the frame as it stands and reads it back.
   Image Shot(Engine& engine);
@@ -70,6 +73,7 @@ class Renderer : public Drawer {
   DrawList list;
   bool drawEveryFrame = true;
   std::function<void()> debugButtons;
+  bool debugReady = false;
 };
 
 struct Renderer::CreateResult {

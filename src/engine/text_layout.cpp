@@ -350,7 +350,7 @@ TextLayout LayoutText(std::string_view richText, const FontData& font, const Tex
       if (a.kind == AtomKind::Sprite) {
         float h = m.size * a.run.scale;
         // Sits on the baseline and reaches the letters' height.
-        glm::vec2 min(x, baseline - font.descent / font.size * h * 0.5f);
+        glm::vec2 min(x, baseline - std::abs(font.descent) / font.size * h * 0.5f);
         layout.glyphs.push_back(
             {min, min + glm::vec2(advance, h), a.sprite->uvMin, a.sprite->uvMax, Color{}, false, a.sprite, a.index});
       } else if (a.kind == AtomKind::Letter) {

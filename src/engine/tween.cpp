@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <unordered_map>
 
 namespace ambrel {
 
@@ -148,6 +149,7 @@ struct Tweens::Slot {
   uint8_t kind = kMove;
   int8_t axis = -1;  // -1: every coordinate
   Object* object = nullptr;
+  int64_t objectId = 0;
   std::weak_ptr<void> token;  // the object's, or the faded component's
   Fadable* fade = nullptr;
   uint64_t frame = 0;
@@ -173,9 +175,9 @@ struct Tweens::Slot {
 struct Tweens::Pool {
   std::deque<Slot> slots;  // a deque, so that a slot stays put while callbacks start more tweens
   std::vector<uint32_t> free;
-  std::vector<uint32_t> order;  // live slots in the order they were started
+  std::vector<uint32_t> order;                 // live slots in the order they were started
+  std::unordered_map<int64_t, int> perObject;  // live tweens by object id, for the frequent "in a tween?"
   int live = 0;
-  bool updating = false;
 };
 
 Tweens::Tweens() : pool(std::make_unique<Pool>()) {
@@ -214,7 +216,9 @@ Tweens::Slot& Tweens::Begin(Object& object, uint8_t kind, float seconds) {
   s.begun = true;
   s.kind = kind;
   s.object = &object;
+  s.objectId = object.Id();
   s.token = object.Token();
+  ++pool->perObject[s.objectId];
   Engine& engine = Engine::Current();
   s.frame = engine.FrameCount();
   s.startTime = engine.Time();
@@ -372,11 +376,12 @@ void Tweens::Free(Slot& s) {
   ++s.generation;
   s.set = nullptr;
   --pool->live;
+  if (auto it = pool->perObject.find(s.objectId); it != pool->perObject.end() && --it->second <= 0)
+    pool->perObject.erase(it);
   // Its place in the order goes at the next compaction; reusing it before would update it twice.
 }
 
 void Tweens::Update(double scaledTime, uint64_t frame) {
-  pool->updating = true;
   std::size_t count = pool->order.size();
   for (std::size_t i = 0; i < count; ++i) {
     Slot& s = pool->slots[pool->order[i]];
@@ -392,7 +397,6 @@ void Tweens::Update(double scaledTime, uint64_t frame) {
       if (s.active) Free(s);
     }
   }
-  pool->updating = false;
   // Compaction: drop ended tweens from the order, and only now let their slots be reused.
   std::erase_if(pool->order, [this](uint32_t index) {
     Slot& s = pool->slots[index];
@@ -405,7 +409,11 @@ void Tweens::Update(double scaledTime, uint64_t frame) {
 void Tweens::Kill(Tween tween, bool complete) {
   Slot* s = Live(tween);
   if (!s) return;
-  if (complete && !s->token.expired()) {
+  if (s->token.expired()) {
+    Free(*s);  // its object is gone: no completion
+    return;
+  }
+  if (complete) {
     // Jump to the end: the last play's end value, then the completion.
     Step(*s, s->startTime + s->delay + static_cast<double>(s->duration) * std::max(s->loops, 1));
   }
@@ -413,22 +421,17 @@ void Tweens::Kill(Tween tween, bool complete) {
 }
 
 int Tweens::KillAll(const Object& object, bool complete) {
+  if (!IsTweening(object)) return 0;
   std::vector<Tween> found;
   for (uint32_t index : pool->order) {
     Slot& s = pool->slots[index];
-    if (s.active && s.object == &object) found.push_back(HandleOf(s));
+    if (s.active && s.object == &object && !s.token.expired()) found.push_back(HandleOf(s));
   }
   for (auto& t : found) Kill(t, complete);
   return static_cast<int>(found.size());
 }
 
-bool Tweens::IsTweening(const Object& object) const {
-  for (uint32_t index : pool->order) {
-    const Slot& s = pool->slots[index];
-    if (s.active && s.object == &object && !s.token.expired()) return true;
-  }
-  return false;
-}
+bool Tweens::IsTweening(const Object& object) const { return pool->perObject.count(object.Id()) > 0; }
 
 int Tweens::Count() const { return pool->live; }
 

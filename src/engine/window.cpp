@@ -84,6 +84,11 @@ void Window::SetIcon(const Image& icon) {
   SDL_FreeSurface(surface);
 }
 
+void Window::MakeCurrent() { SDL_GL_MakeCurrent(state->window, state->context); }
+
+void* Window::NativeWindow() const { return state->window; }
+void* Window::NativeContext() const { return state->context; }
+
 void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(state->window, title.c_str()); }
 
 void Window::Resize(int width, int height) { SDL_SetWindowSize(state->window, width, height); }

@@ -38,6 +38,11 @@ class Window {
   // Asks for a new size, as --size does; a resizable window can also be resized by the player.
   void Resize(int width, int height);
   void Present();
+  // Draws into this window from now on: the last opened one draws until then.
+  void MakeCurrent();
+  // The window's own handles, for the debug buttons' library: an SDL_Window* and its GL context.
+  void* NativeWindow() const;
+  void* NativeContext() const;
 
  private:
   struct State;

@@ -75,7 +75,9 @@ class Analytics {
   const Clock& deviceClock;
   std::string serverBaseUrl;
   std::string dataFileName;
-  mutable std::mutex lock;  // the queue and its file; the watchdog raises events from its own thread
+  // The queue and its file; the watchdog raises events from its own thread, and a failed save may raise
+  // another event from inside the save.
+  mutable std::recursive_mutex lock;
   std::deque<Line> queue;
   uint64_t nextId = 1;
 

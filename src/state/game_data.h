@@ -4,6 +4,7 @@
 // the application makes, and these static operations read it.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "state/resource.h"
 
 namespace ambrel {
+
+class PlayerState;
 
 // One step of a challenge: 0 means any.
 struct ChallengeStep {
@@ -240,6 +243,7 @@ class GameData {
   static int CalculateChallengeDifficulty(int challengesCompleted, int levelsPlayed);
 
   // Reading the profile's text; a failure is reported to the server once per run.
+  static std::unique_ptr<PlayerState> JsonUtilityDeserializeObject(const std::string& text);
   static void RaportDeserializationProblem(const std::string& text, const std::string* failure);
 };
 

@@ -24,23 +24,22 @@ int WriteTimestamp(const std::string& path) {
 
 void ReportWriteFailure(const FileError& error) { StateEnvironment::Instance().ReportWriteFailure(error); }
 
-// Reads a profile with the record reader; a failure is reported to the server once per run.
-std::unique_ptr<PlayerState> Deserialize(const std::string& text) {
+}  // namespace
+
+std::unique_ptr<PlayerState> GameData::JsonUtilityDeserializeObject(const std::string& text) {
   auto state = std::make_unique<PlayerState>();
   if (auto error = ReadRecord(text, *state)) {
     if (error->isNull) {
-      GameData::RaportDeserializationProblem(text, nullptr);
+      RaportDeserializationProblem(text, nullptr);
     } else {
       std::string failure = error->Describe();
       Log::Warning("Player: the profile text is unusable: {}", failure);
-      GameData::RaportDeserializationProblem(text, &failure);
+      RaportDeserializationProblem(text, &failure);
     }
     return nullptr;
   }
   return state;
 }
-
-}  // namespace
 
 Player& Player::Instance() { return Installed<Player>::Get(); }
 
@@ -76,7 +75,7 @@ bool Player::LoadPlayerState() {
       return false;
     }
     if (!text.value->empty()) {
-      if (auto profile = Deserialize(*text.value)) {
+      if (auto profile = GameData::JsonUtilityDeserializeObject(*text.value)) {
         state = std::move(profile);
         SaveToFile();
         return true;
@@ -84,7 +83,7 @@ bool Player::LoadPlayerState() {
     }
   }
 
-  std::vector<Candidate> candidates;
+  std::vector<PlayerStateWithTimestamp> candidates;
   if (hasSynced) {
     auto text = Files::ReadText(LastSyncedProfileFilePath);
     if (!text.ok()) {
@@ -97,7 +96,9 @@ bool Player::LoadPlayerState() {
   Log::Info("FindMostRecentOfOldProfiles");
   if (!candidates.empty()) {
     std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.writeTimestamp > b.writeTimestamp; });
+              [](const PlayerStateWithTimestamp& a, const PlayerStateWithTimestamp& b) {
+                return a.writeTimestamp > b.writeTimestamp;
+              });
     state = std::move(candidates.front().state);
     SaveToFile();
     return true;
@@ -128,7 +129,7 @@ std::unique_ptr<PlayerState> Player::LoadAndUpgradeProfileFromJson(const std::op
   if (!text) return nullptr;
   auto rendered = RenderJsonObject(*text);
   if (!rendered) return nullptr;
-  return Deserialize(*rendered);
+  return GameData::JsonUtilityDeserializeObject(*rendered);
 }
 
 void Player::ReplaceState(std::unique_ptr<PlayerState> profile) {

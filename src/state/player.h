@@ -52,7 +52,8 @@ class Player {
   std::string GameSettingsFilePath;
 
  private:
-  struct Candidate {
+  // A copy that the recovery may take, with the time its file was written.
+  struct PlayerStateWithTimestamp {
     int writeTimestamp;
     std::unique_ptr<PlayerState> state;
   };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <imgui.h>
 
 #include "engine/font.h"
 #include "engine/object.h"
@@ -120,6 +121,24 @@ TEST_F(SceneDrawingTest, FadingAParentLeavesItsChildrenAsTheyAre) {
   Image frame = renderer->Shot(game.engine());
   EXPECT_TRUE(Near(AtWorld(frame, 1.5f, 0), {0x1a, 0x14, 0x29, 255})) << AtWorld(frame, 1.5f, 0);  // no camera: default
   EXPECT_TRUE(Near(AtWorld(frame, 0, 0), {255, 255, 255, 255})) << AtWorld(frame, 0, 0);
+}
+
+TEST_F(SceneDrawingTest, DebugButtonsDrawOverTheFrame) {
+  bool asked = false;
+  renderer->SetDebugButtons([&] {
+    asked = true;
+    ImGui::SetNextWindowPos({10, 10});
+    ImGui::SetNextWindowSize({200, 100});
+    ImGui::Begin("cheats");
+    ImGui::Button("coins");
+    ImGui::End();
+  });
+  renderer->Draw(game.engine());
+  renderer->DebugButtons(game.engine());
+  EXPECT_TRUE(asked);
+  Image frame = batch->ReadFrame({320, 240});
+  EXPECT_FALSE(Near(testing::At(frame, 100, 60), {0x1a, 0x14, 0x29, 255})) << testing::At(frame, 100, 60);
+  EXPECT_TRUE(Near(testing::At(frame, 300, 200), {0x1a, 0x14, 0x29, 255})) << testing::At(frame, 300, 200);
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ class TextTest : public testing::GfxTest {
     return bottoms;
   }
   static testing::Rgba At(const Image& frame, int x, int y) { return testing::At(frame, x, y); }
+  // How far a letter's picture reaches past its advance: the field around it, and a pixel or two more.
+  float Margin(const TextLayout& layout) const { return (font->Data().spread + 2) / font->Data().size * layout.size; }
 
   std::unique_ptr<Font> font;
 };
@@ -41,9 +43,10 @@ TEST_F(TextTest, WrapsAtTheBoxWidthAndAlignsEachLine) {
   TextLayout layout = Layout("Ferns grow by the old stone well in spring", style);
   EXPECT_GE(Lines(layout).size(), 3u);
   EXPECT_TRUE(layout.fits);
+  float margin = Margin(layout);
   for (const PlacedGlyph& g : layout.glyphs) {
-    EXPECT_GE(g.min.x, -1.5f - 0.05f);
-    EXPECT_LE(g.max.x, 1.5f + 0.05f);
+    EXPECT_GE(g.min.x, -1.5f - margin);
+    EXPECT_LE(g.max.x, 1.5f + margin);
   }
   // No wrapping: one line, wider than the box.
   style.wrap = false;
@@ -62,8 +65,7 @@ TEST_F(TextTest, ShrinksToFitItsBoxAndOnlyThen) {
   TextLayout shrunk = Layout("Collect all the coins", style);
   EXPECT_LT(shrunk.size, 1.0f);
   EXPECT_TRUE(shrunk.fits);
-  float margin = font->Data().spread / font->Data().size * shrunk.size;  // the field around each letter
-  EXPECT_LE(shrunk.max.x - shrunk.min.x, 4 + 2 * margin);
+  EXPECT_LE(shrunk.max.x - shrunk.min.x, 4 + 2 * Margin(shrunk));
   style.box = {4, 2};
   EXPECT_EQ(Layout("Hi", style).size, 1.0f);  // fits already: untouched
 }
@@ -128,7 +130,7 @@ TEST_F(TextTest, DrawsSharpFilledLettersWithOutlineAndAVisibleLimitThatKeepsPlac
   ASSERT_GE(left, 0) << "no filled letter";
   EXPECT_TRUE(testing::Near(At(both, left - 3, row), {0, 0, 255, 255}, 40)) << At(both, left - 3, row);
   // Sharp at this size: from the outline to the clear background in two pixels or less.
-  int edge = left - 1;
+  int edge = left - 3;
   while (edge > 0 && At(both, edge, row).b > 200) --edge;
   EXPECT_LE(At(both, edge - 2, row).b, 10) << At(both, edge - 2, row);
 

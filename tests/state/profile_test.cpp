@@ -222,3 +222,50 @@ TEST_F(ProfileTest, FloatsAreWrittenInShortForm) {
 
 }  // namespace
 }  // namespace ambrel::test
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ambrel::test {
+namespace {
+
+class KilledProfileTest : public StateTest {};
+
+// The game saves as fast as it can and is killed at odd moments; every next start finds a whole profile.
+TEST_F(KilledProfileTest, KillingTheGameAtAnyMomentLeavesAReadableProfile) {
+  Start();
+  services.reset();
+  for (int round = 0; round < 6; ++round) {
+    int saved[2];
+    ASSERT_EQ(pipe(saved), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Log::SetPrinting(false);
+      Start();
+      for (int i = 1;; ++i) {
+        Global().SetCoins(i);
+        Player::Instance().SaveIfDirty();
+        if (i == 1) (void)!write(saved[1], "s", 1);
+      }
+    }
+    char mark;
+    ASSERT_EQ(read(saved[0], &mark, 1), 1);
+    close(saved[0]);
+    close(saved[1]);
+    usleep(static_cast<useconds_t>(round * 7919 % 30000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Restart();
+    EXPECT_TRUE(services->Started());
+    EXPECT_EQ(Player::Instance().LoadedProfileType(), EProfileType::None) << "round " << round;
+    EXPECT_EQ(sink.Count("game", "deserial_exc"), 0);
+    EXPECT_NE(Global().Coins(), 5000) << "the killed run had saved";
+    services.reset();
+  }
+}
+
+}  // namespace
+}  // namespace ambrel::test

@@ -29,5 +29,3 @@ BENCHMARK(EightThousandTweens)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace ambrel
-
-BENCHMARK_MAIN();

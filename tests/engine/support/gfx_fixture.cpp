@@ -7,7 +7,6 @@
 
 #include "engine/atlas_data.h"
 #include "engine/files.h"
-#include "engine/font_build.h"
 #include "engine/support/paint.h"
 
 namespace ambrel::testing {
@@ -45,23 +44,11 @@ void WriteFixtureAtlas(const std::string& folder) {
   Files::WriteAtomic(folder + "/fixture_0.png", EncodePng(page));
 }
 
-namespace {
-std::unique_ptr<TempFolder> fontFolder;  // removed when the program ends
-}  // namespace
-
 const std::string& FixtureFontFolder() {
-  if (fontFolder) return fontFolder->Path();
-  fontFolder = std::make_unique<TempFolder>();
-  TempFolder* folder = fontFolder.get();
-  std::vector<uint32_t> letters = GameLetters();
-  FieldFontResult built =
-      BuildFieldFont("/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf", letters, FieldFontOptions{});
-  EXPECT_TRUE(built.font) << built.error;
-  if (built.font) {
-    Files::WriteAtomic(folder->Path() + "/font.json", built.font->ToJson());
-    Files::WriteAtomic(folder->Path() + "/font.png", EncodePng(built.page));
-  }
-  return folder->Path();
+  // The build puts the content beside bin/, as the game finds it.
+  static const std::string folder =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "content").string();
+  return folder;
 }
 
 void GfxTest::SetUpTestSuite() {

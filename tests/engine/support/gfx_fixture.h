@@ -31,8 +31,7 @@ class TempFolder {
 //   square  32 x 32, solid red, pivot at its bottom left
 void WriteFixtureAtlas(const std::string& folder);
 
-// The game's font, made once per test program from the system's copy of its TrueType file into a
-// folder of its own as font.json and font.png (48 pixels an em, spread 6, every letter of the game).
+// The folder of the game's font as the build makes it (font.json and font.png in build/PRESET/content).
 const std::string& FixtureFontFolder();
 
 // Opens the window once per test program; every test gets a clean frame.
