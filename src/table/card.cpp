@@ -91,7 +91,7 @@ void Card::ShowFace() {
   auto* face = Part("front") ? Part("front")->Get<SpriteRenderer>() : nullptr;
   if (!face) return;
   if (suit == ESuit::Wildcard) {
-    face->SetSprite("ui_level", "joker_card");
+    face->SetSprite("ui_level", "card_joker");
   } else if (suit != ESuit::None && rank >= ERank::Ace && rank <= ERank::King) {
     face->SetSprite(kFrontAtlas, FaceSprite(rank, suit));
   }
@@ -105,7 +105,7 @@ void Card::SetBackSprite(const std::string& themeId) {
 void Card::MakeItLookLikeMagnet() {
   isMagnetCard = true;
   for (const char* side : {"front", "back"})
-    if (auto* r = Part(side) ? Part(side)->Get<SpriteRenderer>() : nullptr) r->SetSprite(kPowerupAtlas, "magnet_card");
+    if (auto* r = Part(side) ? Part(side)->Get<SpriteRenderer>() : nullptr) r->SetSprite("ui_level", "card_magnet");
 }
 
 std::string Card::DebugInfo(bool longFormat) const {

@@ -58,7 +58,7 @@ bool Shuffler::Shuffle(bool ignoreStats) {
   for (auto& slot : layout->cards) {
     // The slot as dealt: a turned face was set upright.
     float angle = CardBase::IsStandaloneObstacleType(slot.obstacle) ? static_cast<float>(slot.angle)
-                                                                     : LevelBase::NormalizedAngle(slot.angle);
+                                                                    : LevelBase::NormalizedAngle(slot.angle);
     slots.push_back({static_cast<float>(slot.x) / 100, static_cast<float>(slot.y) / 100, angle});
   }
   std::vector<ShuffleKey> keys;

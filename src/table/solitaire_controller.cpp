@@ -9,7 +9,10 @@
 #include "engine/object.h"
 #include "engine/renderable.h"
 #include "engine/sprite_renderer.h"
+#include "state/game.h"
+#include "state/init_options.h"
 #include "table/level_host.h"
+#include "table/profile_level_host.h"
 
 namespace ambrel {
 
@@ -102,8 +105,24 @@ Card& SolitaireController::MakeCard(const std::string& name) {
   return card;
 }
 
+bool SolitaireController::SetupFromHandOver() {
+  auto& slot = HandOver::Instance().solitaire;
+  SolitaireInitOptions options = slot.value_or(SolitaireInitOptions{});
+  slot.reset();
+  const LayoutData* chosen = ProfileLevelHost::ChooseLayout(options);
+  if (!chosen) return false;
+  ownHost = std::make_unique<ProfileLevelHost>();
+  Setup(*ownHost, *chosen, options.locationName, options.section == ESection::Challenges);
+  using Step = TutorialBase::EStep;
+  Step step = Game::GetTutorialStepIfNeeded(*chosen);
+  if (step == Step::Tutorial_1) bonusMeter.shown = false;
+  if (step == Step::Tutorial_1 || step == Step::Tutorial_2) undo.forceDisableUndo = true;
+  if (step != Step::None) tutorialStep = std::to_string(static_cast<int>(step));
+  return true;
+}
+
 void SolitaireController::Start() {
-  if (!levelHost || !layout) {
+  if (!levelHost && !SetupFromHandOver()) {
     Log::Error("The table was started without a level");
     return;
   }
@@ -190,6 +209,18 @@ void SolitaireController::PayFullMeter() {
   host().PlaySound("bonus_card");
   SetState(EState::Ready);
   judge.HandleNoMoreMovesAndLevelEnd();
+}
+
+void SolitaireController::DestroyAllCards() {
+  for (CardHolder* pile :
+       {&table.deck, &table.waste, &base.tableCards, &base.awayCards, &base.fixedDeckCards, &shuffler.shuffledCards})
+    pile->Clear();
+  for (Card* card : base.allCards) {
+    card->SetHost(nullptr);
+    Destroy(card->object());
+  }
+  base.allCards.clear();
+  undo.ClearUndo();
 }
 
 void SolitaireController::CardClicked(Card& card) { moves.CardClicked(card); }

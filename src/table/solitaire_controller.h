@@ -27,6 +27,7 @@
 namespace ambrel {
 
 class LevelHost;
+class ProfileLevelHost;
 
 class SolitaireController : public Component, public CardHost, public TableProbe {
  public:
@@ -62,6 +63,8 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   std::string tutorialStep;
 
   bool ChallengeActive() const { return challenge && challenge->IsActive(); }
+  // Every card of the level gone, every pile empty: the analyzer's fresh start of a level.
+  void DestroyAllCards();
   // The level's loop: one pass a frame.
   void Update(float dt) override;
 
@@ -82,8 +85,11 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   Card& MakeCard(const std::string& name);
   void TakePointerPresses();
   void PayFullMeter();
+  // Without a host given, the game's: the level that the hand-over record asks for.
+  bool SetupFromHandOver();
 
   LevelHost* levelHost = nullptr;
+  std::unique_ptr<ProfileLevelHost> ownHost;
   const LayoutData* layout = nullptr;
   bool challengeLevel = false;
   Object* cardRoot = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/object.h"
 #include "support/test_game.h"
 #include "table/level_host.h"
 #include "table/solitaire_controller.h"

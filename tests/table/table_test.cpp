@@ -355,5 +355,32 @@ TEST_F(TableTest, AShuffleDealsAgainWithTheLocksInPlace) {
   EXPECT_NE(Waste(), nullptr);
 }
 
+TEST_F(TableTest, DestroyingAllCardsLeavesNoPileHoldingOne) {
+  layout = Pyramid();
+  Play();
+  level->DestroyAllCards();
+  game.Step();
+  for (const CardHolder* pile : {&level->table.deck, &level->table.waste, &level->base.tableCards,
+                                 &level->base.awayCards, &level->base.fixedDeckCards})
+    EXPECT_TRUE(pile->Empty());
+  EXPECT_TRUE(level->base.allCards.empty());
+}
+
+TEST_F(TableTest, TheFinishButtonShownAgainBeforeItsDelayedHideStaysUp) {
+  layout.cards = {Slot(-4, 0, "9H")};
+  layout.deckCards = {DeckCard("2C")};
+  layout.cardsInDeck = 1;
+  Object& root = CreateObject("solitaire_new");
+  Object& button = CreateObject("no_more_moves", &root);
+  level = &root.Add<SolitaireController>();
+  level->Setup(host, layout, "paris", false);
+  ASSERT_TRUE(game.Until([&] { return level->judge.isNoMoreMovesButton; }));
+  EXPECT_TRUE(button.ActiveSelf());
+  level->judge.HideNoMoreMoves(false);
+  level->judge.ShowNoMoreMoves();
+  game.Wait(1);
+  EXPECT_TRUE(button.ActiveSelf());
+}
+
 }  // namespace
 }  // namespace ambrel::test
