@@ -12,6 +12,7 @@
 #include "engine/version.h"
 #include "engine/window.h"
 #include "platform/stand_in/game_server.h"
+#include "services/analytics.h"
 #include "state/init_options.h"
 #include "state/state_services.h"
 
@@ -52,6 +53,7 @@ Application::~Application() {
   sound.reset();
   fontData.reset();
   state.reset();
+  analytics.reset();
 }
 
 Application::StartResult Application::Start(ApplicationOptions options, Window* window) {
@@ -89,6 +91,9 @@ std::string Application::Begin(Window* window) {
   }
   if (options.cdn) build.contentBaseUrl = *options.cdn;
 
+  // Made before the profile, so that a new profile's "create" is queued.
+  analytics = std::make_unique<Analytics>(*network, options.dataDir, build.serverBaseUrl, *options.clock);
+
   StateOptions stateOptions;
   stateOptions.clock = options.clock;
   stateOptions.zone = options.zone;
@@ -96,8 +101,10 @@ std::string Application::Begin(Window* window) {
   stateOptions.dataFolder = options.dataDir;
   stateOptions.contentFolder = options.contentRoot;
   stateOptions.build = build;
+  stateOptions.analytics = &analytics->Sink();
   state = std::make_unique<StateServices>(std::move(stateOptions));
   if (!state->Started()) return "the saved game could not be read; nothing was changed (see the log)";
+  analytics->Start();
 
   EngineOptions engineOptions;
   engineOptions.contentRoot = options.contentRoot;

@@ -19,6 +19,7 @@ class Font;
 class Renderer;
 class StateServices;
 class InProcessServer;
+class Analytics;
 class Audio;
 class AssetBundleLoader;
 
@@ -72,6 +73,7 @@ class Application {
   std::unique_ptr<Random> ownRandom;
   std::unique_ptr<Http> network;
   InProcessServer* standIn = nullptr;
+  std::unique_ptr<Analytics> analytics;
   std::unique_ptr<StateServices> state;
   std::unique_ptr<Font> fontData;
   std::unique_ptr<Renderer> drawing;
