@@ -62,6 +62,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   // The lesson that the level opens with, if any.
   std::string tutorialStep;
 
+  bool IsChallengeLevel() const { return challengeLevel; }
   bool ChallengeActive() const { return challenge && challenge->IsActive(); }
   // Every card of the level gone, every pile empty: the analyzer's fresh start of a level.
   void DestroyAllCards();
