@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
 #include "engine/object.h"
+#include "level_end/pause_menu.h"
 #include "rewards/coin_counter.h"
 #include "rewards/collectables_container.h"
 #include "services/analytics.h"
@@ -54,9 +55,13 @@ void LevelEnd::Fields(FieldVisitor& f) {
   f("level", level);
   f("collectables", collectables);
   f("noMoreMovesButton", noMoreMovesButton);
+  f("pauseMenu", pauseMenu);
 }
 
 void LevelEnd::Update(float) {
+  // The menu closes itself on the back key; a closing menu refuses to open again in the same frame.
+  if (PauseMenu* menu = pauseMenu.Get(); menu && !menu->IsOpen() && Engine::Current().input().BackPressed())
+    menu->ShowPauseMenu();
   if (!ended && level && level->State() == EState::Finishing) FinishLevel();
 }
 

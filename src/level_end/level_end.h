@@ -16,6 +16,7 @@ namespace ambrel {
 class Card;
 class CollectablesContainer;
 class DashboardController;
+class PauseMenu;
 class SolitaireController;
 
 class LevelEnd : public Component {
@@ -30,6 +31,7 @@ class LevelEnd : public Component {
   Ref<SolitaireController> level;
   Ref<CollectablesContainer> collectables;
   Ref<Object> noMoreMovesButton;
+  Ref<PauseMenu> pauseMenu;
   DashboardController* dashboard = nullptr;
   // The end screens that follow the commit; won or not is in the summary.
   std::function<void()> levelEndSequence;

@@ -111,11 +111,7 @@ void PauseMenu::ExitToMenu() {
 void PauseMenu::OpenShop() { Game::LoadShopScene({}); }
 
 void PauseMenu::Update(float) {
-  if (!Engine::Current().input().BackPressed()) return;
-  if (!IsOpen()) {
-    if (isSolitaireScene) ShowPauseMenu();
-    return;
-  }
+  if (!Engine::Current().input().BackPressed() || !IsOpen()) return;
   Scenes& scenes = Engine::Current().scenes();
   if (scenes.Find("help") || scenes.Find("shop")) return;
   if (Object* quit = quitMenu.Get(); quit && quit->ActiveInHierarchy()) return;

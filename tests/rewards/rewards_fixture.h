@@ -18,6 +18,7 @@ class RewardsTest : public StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
+    WriteTexts();
     Start();
   }
   // The screens go before the profile, as when the game closes.
@@ -26,6 +27,10 @@ class RewardsTest : public StateTest {
     StateTest::TearDown();
   }
 
+  // Texts the screens under test show.
+  void WriteTexts() const {
+    WriteContent("lang/en.txt", "app_version_info = Version {0}\nsettings_player_id_info = Player ID: {0}\n");
+  }
   // A text with a rolling number on it.
   static Object& Number(const char* name, Object* parent) {
     Object& o = CreateObject(name, parent);
