@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
 #include "engine/object.h"
+#include "level_end/level_screen_host.h"
 #include "level_end/pause_menu.h"
 #include "rewards/coin_counter.h"
 #include "rewards/collectables_container.h"
@@ -56,6 +57,19 @@ void LevelEnd::Fields(FieldVisitor& f) {
   f("collectables", collectables);
   f("noMoreMovesButton", noMoreMovesButton);
   f("pauseMenu", pauseMenu);
+}
+
+void LevelEnd::Awake() {
+  // Before the table starts: the level it picks from the hand-over record talks to this screen.
+  if (SolitaireController* table = level.Get())
+    table->makeHost = [this] { return std::make_unique<LevelScreenHost>(Ref<LevelEnd>(this), collectables); };
+}
+
+void LevelEnd::Start() {
+  CollectablesContainer* panel = collectables.Get();
+  if (!panel || panel->Icon(ECollectable::Coins)) return;
+  const Collectable coins[] = {{ECollectable::Coins, "", ""}};
+  panel->SetupContainer(coins);
 }
 
 void LevelEnd::Update(float) {

@@ -56,6 +56,8 @@ class LevelEnd : public Component {
   LevelReport Report() const;
 
  protected:
+  void Awake() override;
+  void Start() override;
   void Update(float dt) override;
 
  private:

@@ -34,6 +34,17 @@ struct SolitaireInitOptions {
   std::optional<std::string> challengeSequenceToAnalyze;
 };
 
+// What the home screen does first when a level hands back to it.
+struct HouseInitOptions {
+  bool showPlayLevelWindow = false;
+};
+
+// The challenges board after a challenge level: which location, and whether it was won.
+struct ChallengeViewInitOptions {
+  std::string location;
+  bool challengeCompleted = false;
+};
+
 struct ShopInitOptions {
   bool showOnlySpecialOffer = false;
   bool setPageOnFood = false;
@@ -57,6 +68,8 @@ struct GameHooks {
 struct HandOver {
   std::optional<SolitaireInitOptions> solitaire;
   std::optional<ShopInitOptions> shop;
+  std::optional<HouseInitOptions> house;
+  std::optional<ChallengeViewInitOptions> challengeView;
   int pendingCoins = 0;
   // The coins that the counters on screen show, shared by all of them and kept across scenes.
   int coinsToDisplay = 0;

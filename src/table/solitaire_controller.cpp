@@ -111,7 +111,7 @@ bool SolitaireController::SetupFromHandOver() {
   slot.reset();
   const LayoutData* chosen = ProfileLevelHost::ChooseLayout(options);
   if (!chosen) return false;
-  ownHost = std::make_unique<ProfileLevelHost>();
+  ownHost = makeHost ? makeHost() : std::make_unique<ProfileLevelHost>();
   Setup(*ownHost, *chosen, options.locationName, options.section == ESection::Challenges);
   using Step = TutorialBase::EStep;
   Step step = Game::GetTutorialStepIfNeeded(*chosen);

@@ -3,6 +3,7 @@
 // of operations; the screen around it is reached through a LevelHost.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,8 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   void Setup(LevelHost& host, const LayoutData& layout, std::string locationName, bool challengeLevel);
 
   LevelHost& host() const { return *levelHost; }
+  // The level screen's host for a level chosen from the hand-over record; the plain profile's without.
+  std::function<std::unique_ptr<ProfileLevelHost>()> makeHost;
   EState State() const { return table.State(); }
   void SetState(EState state) { table.SetState(state); }
 
