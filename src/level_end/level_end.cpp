@@ -62,7 +62,9 @@ void LevelEnd::Fields(FieldVisitor& f) {
 void LevelEnd::Awake() {
   // Before the table starts: the level it picks from the hand-over record talks to this screen.
   if (SolitaireController* table = level.Get())
-    table->makeHost = [this] { return std::make_unique<LevelScreenHost>(Ref<LevelEnd>(this), collectables); };
+    table->makeHost = [this](const SolitaireInitOptions& options) {
+      return std::make_unique<LevelScreenHost>(options, Ref<LevelEnd>(this), collectables);
+    };
 }
 
 void LevelEnd::Start() {
@@ -174,10 +176,7 @@ void LevelEnd::FinishLevel() {
   s.multiLockCards = level->base.CardsWithMultiLocks();
 
   // A tutorial level teaches its obstacle whether it is won or lost.
-  int step = 0;
-  const std::string& t = level->tutorialStep;
-  std::from_chars(t.data(), t.data() + t.size(), step);
-  Game::CompleteTutorialFromTutorialLevel(static_cast<TutorialBase::EStep>(step));
+  Game::CompleteTutorialFromTutorialLevel(level->tutorialStep);
 
   if (won) {
     if (level->IsChallengeLevel())

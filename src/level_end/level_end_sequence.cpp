@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/button_standard.h"
-#include "app/rolling_counter.h"
+#include "app/counters.h"
 #include "app/scene_controller.h"
 #include "app/tween_ex.h"
 #include "app/ui_sound.h"
@@ -74,7 +74,8 @@ void LevelEndSequence::Fields(FieldVisitor& f) {
 }
 
 void LevelEndSequence::Start() {
-  if (RollingCounter* stars = starsCounter.Get()) stars->SetStartingValue(static_cast<float>(Global().TotalStars()));
+  if (RollingCounter* stars = starsCounter.Get())
+    stars->SetStartingValue(static_cast<float>(Global().TotalStars()), 0, "");
   if (LevelEnd* end = levelEnd.Get())
     if (!end->levelEndSequence) end->levelEndSequence = [this] { StartRoutine(Run()); };
 }
@@ -162,6 +163,7 @@ Routine LevelEndSequence::Run() {
 
   Object& claim = screen.At("button_claim");
   claim.SetActive(true);
+  claim.Need<ButtonStandard>().onClick.Add(*this, [this] { CollectRewardsButtonClicked(); });
   TweenEx::AlphaTree(claim, 0, 1, kButtonFade);
   co_await CollectRewardAndStar(storyLevel);
   co_await Seconds(kPause);
@@ -219,7 +221,8 @@ void LevelEndSequence::CreateRewards() {
 
 Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
   int total = Global().TotalStars();
-  if (storyLevel && starsCounter) starsCounter->SetStartingValue(static_cast<float>(total - GameData::StarsForWin));
+  if (storyLevel && starsCounter)
+    starsCounter->SetStartingValue(static_cast<float>(total - GameData::StarsForWin), 0, "");
   Object& screen = *congratulations;
   co_await Until([this] { return collectRewardsButtonClicked; });
 
@@ -254,7 +257,7 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
       if (RollingCounter* c = stars.Get()) {
         Object& icon = c->object().Parent()->At("icon");
         TweenEx::Scale(icon, glm::vec3(1.2f), glm::vec3(1.05f), 0.3f).Ease(Ease::OutBack);
-        c->StartRolling(static_cast<float>(Global().TotalStars()), 0);
+        c->StartRolling(static_cast<float>(Global().TotalStars()), 0, 0, 0, "");
       }
     });
   }

@@ -12,7 +12,8 @@ class LevelEnd;
 
 class LevelScreenHost : public ProfileLevelHost {
  public:
-  LevelScreenHost(Ref<LevelEnd> end, Ref<CollectablesContainer> panel) : end(end), panel(panel) {}
+  LevelScreenHost(SolitaireInitOptions options, Ref<LevelEnd> end, Ref<CollectablesContainer> panel)
+      : ProfileLevelHost(std::move(options)), end(end), panel(panel) {}
 
   void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) override;
   void FlyCoins(int amount, glm::vec3 from) override;

@@ -6,9 +6,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/component.h"
+#include "state/init_options.h"
 #include "state/layout_data.h"
+#include "state/names.h"
 #include "table/bonus_meter.h"
 #include "table/card.h"
 #include "table/challenge.h"
@@ -42,7 +45,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
 
   LevelHost& host() const { return *levelHost; }
   // The level screen's host for a level chosen from the hand-over record; the plain profile's without.
-  std::function<std::unique_ptr<ProfileLevelHost>()> makeHost;
+  std::function<std::unique_ptr<ProfileLevelHost>(const SolitaireInitOptions&)> makeHost;
   EState State() const { return table.State(); }
   void SetState(EState state) { table.SetState(state); }
 
@@ -63,10 +66,12 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   float playTime = 0;
   bool isPaused = false;
   // The lesson that the level opens with, if any.
-  std::string tutorialStep;
+  TutorialBase::EStep tutorialStep = TutorialBase::EStep::None;
 
   bool IsChallengeLevel() const { return challengeLevel; }
   bool ChallengeActive() const { return challenge && challenge->IsActive(); }
+  // An object of the table's screen: under the level first, else anywhere in its scene.
+  Object* ScreenObject(std::string_view path) const;
   // Every card of the level gone, every pile empty: the analyzer's fresh start of a level.
   void DestroyAllCards();
   // The level's loop: one pass a frame.
@@ -91,6 +96,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   void PayFullMeter();
   // Without a host given, the game's: the level that the hand-over record asks for.
   bool SetupFromHandOver();
+  void ShowChallenge(const std::string& sequence);
 
   LevelHost* levelHost = nullptr;
   std::unique_ptr<ProfileLevelHost> ownHost;

@@ -8,12 +8,23 @@
 #include "engine/object.h"
 #include "engine/renderable.h"
 #include "engine/sprite_renderer.h"
+#include "state/installed.h"
+#include "state/strings.h"
 #include "support/test_game.h"
 
 #include <string>
 #include <vector>
 
 namespace ambrel {
+
+// The game's string table, for screens whose texts show keys.
+struct ShippedStrings {
+  ShippedStrings() { Strings::LoadLanguage("en"); }
+  FeaturesData features;
+  Installed<FeaturesData>::Scope featuresInUse{features};
+  Strings strings{AMBREL_CONTENT_DIR, "en"};
+  Installed<Strings>::Scope stringsInUse{strings};
+};
 
 // A dispatcher on a screen whose pixels are world units, with nothing left of an earlier test.
 inline InputController& StartDispatcher(TestGame& game) {

@@ -5,8 +5,6 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "press_fixture.h"
-#include "state/installed.h"
-#include "state/strings.h"
 
 namespace ambrel {
 namespace {
@@ -37,11 +35,7 @@ class TutorialTest : public ::testing::Test {
             {}};
   }
 
-  // The texts of the frames come from the string table.
-  FeaturesData features;
-  Installed<FeaturesData>::Scope featuresInUse{features};
-  Strings strings{AMBREL_CONTENT_DIR, "en"};
-  Installed<Strings>::Scope stringsInUse{strings};
+  ShippedStrings strings;
   TestGame game{AMBREL_CONTENT_DIR};
   Tutorial* tutorial = nullptr;
   Object* deck = nullptr;

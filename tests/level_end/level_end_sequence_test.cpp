@@ -1,6 +1,6 @@
 #include "level_end/level_end_sequence.h"
 
-#include "app/rolling_counter.h"
+#include "app/counters.h"
 #include "level_end/level_fixture.h"
 #include "rewards/coin_counter.h"
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "app/button_standard.h"
-#include "app/rolling_counter.h"
-#include "app/soft_float_vertical.h"
+#include "app/counters.h"
+#include "app/small_visuals.h"
 #include "engine/object.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
