@@ -26,6 +26,7 @@
 #include "state/authored_records.h"
 #include "state/init_options.h"
 #include "state/state_services.h"
+#include "state/strings.h"
 
 #include <filesystem>
 
@@ -123,6 +124,7 @@ std::string Application::Begin(Window* window) {
   stateOptions.zone = options.zone;
   stateOptions.random = options.random;
   stateOptions.dataFolder = options.dataDir;
+  stateOptions.deviceLanguage = Strings::LanguageCodeOfLocale(options.locale);
   stateOptions.contentFolder = options.contentRoot;
   stateOptions.build = build;
   stateOptions.analytics = &analytics->Sink();

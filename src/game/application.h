@@ -46,6 +46,8 @@ struct ApplicationOptions {
   std::optional<std::string> cdn;
   // Without a window every frame is 1/60 s and nothing is drawn unless a picture is asked for.
   bool headless = true;
+  // The device's locale ("pl_PL.UTF-8"); the texts are in its language when the game has it. Empty: English.
+  std::string locale;
   // The first scene; the root of every run.
   std::string firstScene = "bootstrap";
 };

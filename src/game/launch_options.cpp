@@ -26,6 +26,12 @@ std::string DefaultDataDir() {
   return std::filesystem::current_path().string() + "/ambrel-data";
 }
 
+std::string DeviceLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(name); value && *value) return value;
+  return {};
+}
+
 bool ParseSize(const std::string& text, int& width, int& height) {
   auto x = text.find('x');
   if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;

@@ -29,6 +29,10 @@ LaunchParse ParseLaunchOptions(const std::vector<std::string>& args, const std::
 // The default data folder: $XDG_DATA_HOME/ambrel, else ~/.local/share/ambrel.
 std::string DefaultDataDir();
 
+// The device's locale as the system names it ("pl_PL.UTF-8"): $LC_ALL, else $LC_MESSAGES, else $LANG, the
+// first that is set and not empty; empty when none is.
+std::string DeviceLocale();
+
 // Makes the folder (owner only) and checks that it can be written. Returns an error line, or empty.
 std::string PrepareDataDir(const std::string& dir);
 

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
   options.server = launch.server;
   options.cdn = launch.cdn;
   options.headless = false;
+  options.locale = ambrel::DeviceLocale();
   auto started = ambrel::Application::Start(options, opened.window.get());
   if (started.app)
     if (auto icon = ambrel::LoadWindowIcon(started.app->Options().contentRoot)) opened.window->SetIcon(*icon);

@@ -1,6 +1,8 @@
 #include "services/analytics.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "engine/files.h"
@@ -85,7 +87,9 @@ void Analytics::TovaneEvent(const std::string& eventUrl, EventData data, const s
             j[key] = v;
         },
         value);
-  j["time_stamp"] = static_cast<int>(std::floor(analytics->deviceClock.UnixNow()));
+  // Stored times are 32-bit seconds: a clock past their range saturates as every stored time does.
+  j["time_stamp"] =
+      static_cast<int>(std::clamp<double>(std::floor(analytics->deviceClock.UnixNow()), INT32_MIN, INT32_MAX));
   j["build_number"] = GameData::gameBuildNumber;
   auto* player = Installed<Player>::Find();
   j["player_uuid"] = !overrideGuid.empty()          ? overrideGuid

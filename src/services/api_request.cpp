@@ -23,6 +23,13 @@ HttpRequest JsonPut(const std::string& url, const std::string& body, int timeout
   request.timeoutSeconds = timeoutSeconds;
   return request;
 }
+
+// An answer that is the JSON value null: read, but no record in it.
+bool IsJsonNull(const std::string& text) {
+  std::size_t b = text.find_first_not_of(" \t\r\n");
+  std::size_t e = text.find_last_not_of(" \t\r\n");
+  return b != std::string::npos && text.compare(b, e - b + 1, "null") == 0;
+}
 }  // namespace
 
 StandardApiRequestData::StandardApiRequestData()
@@ -80,7 +87,10 @@ void NetFetcher::Fetch(Http& http, const std::string& url, const std::string& qu
         Log::Info("NetFetcher status ok");
       } else {
         Result = EResult::ResponseError;
-        Log::Info("NetFetcher response exception: {}", r.body);
+        if (IsJsonNull(r.body))
+          Log::Info("NetFetcher response null: {}", r.body);
+        else
+          Log::Info("NetFetcher response exception: {}", r.body);
       }
     } else {
       Log::Info("NetFetcher server error: {}", r.status);

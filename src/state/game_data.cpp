@@ -433,8 +433,11 @@ std::vector<ChallengeStep> GameData::GetChallengeSteps(const std::string& sequen
         step.color = C::Red;
       else if (c == 'B')
         step.color = C::Black;
-      else
+      else {
+        // A broken authored sequence must be seen, even in a run that had its log printing switched off.
+        Log::SetPrinting(true);
         Log::Error("[CH] Incorrect symbol in sequence!!! Incorrect symbol: {}", std::string(1, c));
+      }
     }
     steps.push_back(step);
     if (end == std::string::npos) break;

@@ -9,6 +9,7 @@
 #include "state/analytics_sink.h"
 #include "state/game_clock.h"
 #include "state/installed.h"
+#include "state/names.h"
 #include "state/state_services.h"
 
 namespace ambrel {
@@ -202,7 +203,7 @@ std::string Helpers::DeviceAndSystemInfo() { return StateEnvironment::Instance()
 void Helpers::Assert(bool condition, const std::string& message) {
   if (condition) return;
 #ifndef NDEBUG
-  Log::Error("Assert: {}", message);
+  ProgrammingError("Assert: " + message);
 #else
   StateAnalytics::GameEvent("assert_fail", message);
 #endif

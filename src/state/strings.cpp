@@ -207,12 +207,17 @@ void LocalizedText::Clear() {
 void LocalizedText::SetFakeTranslation(const std::string& objectName) {
   std::string old = shown, fake;
   bool inTag = false;
-  for (char c : old) {
+  // A character is a whole UTF-8 sequence: doubling a single byte of one would break the text.
+  for (std::size_t at = 0; at < old.size();) {
+    std::size_t next = at + 1;
+    while (next < old.size() && (static_cast<unsigned char>(old[next]) & 0xC0) == 0x80) ++next;
+    std::string_view c(old.data() + at, next - at);
+    at = next;
     int draw = Helpers::RandomRange(1, 100);
     fake += c;
-    if (c == '<') inTag = true;
+    if (c == "<") inTag = true;
     if (draw > 40 && !inTag) fake += c;
-    if (c == '>') inTag = false;
+    if (c == ">") inTag = false;
   }
   Log::Info("Setting fake translation on GO {}, changing from \n {} \n to \n {}", objectName, old, fake);
   Display(fake);

@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace ambrel {
 namespace {
@@ -66,6 +70,28 @@ TEST(LaunchOptions, UnwritableDataDirIsReported) {
     return;
   }
   EXPECT_NE(PrepareDataDir("/proc/ambrel"), "");
+}
+
+TEST(LaunchOptions, TheDeviceLocaleTakesTheFirstLocaleVariableThatIsSet) {
+  const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  std::vector<std::optional<std::string>> saved;
+  for (const char* n : names)
+    saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+  auto set = [&](const char* all, const char* messages, const char* lang) {
+    const char* values[] = {all, messages, lang};
+    for (int i = 0; i < 3; ++i) values[i] ? setenv(names[i], values[i], 1) : unsetenv(names[i]);
+  };
+  set(nullptr, nullptr, "pl_PL.UTF-8");
+  EXPECT_EQ(DeviceLocale(), "pl_PL.UTF-8");
+  set(nullptr, "de_DE", "pl_PL.UTF-8");
+  EXPECT_EQ(DeviceLocale(), "de_DE");
+  set("", "de_DE", "pl_PL.UTF-8");
+  EXPECT_EQ(DeviceLocale(), "de_DE");
+  set("fr_FR", "de_DE", "pl_PL.UTF-8");
+  EXPECT_EQ(DeviceLocale(), "fr_FR");
+  set(nullptr, nullptr, nullptr);
+  EXPECT_EQ(DeviceLocale(), "");
+  for (int i = 0; i < 3; ++i) saved[i] ? setenv(names[i], saved[i]->c_str(), 1) : unsetenv(names[i]);
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ TEST_F(AnalyticsTest, EventTimesIgnoreTheDevelopersClock) {
   StandardApiRequestData standard;
   EXPECT_EQ(standard.time_stamp, 1893456000) << "requests carry the shifted clock";
   EXPECT_EQ(standard.local_date, "2030-01-01");
+
+  clock.Set(2147483648.5);  // 2038-01-19 03:14:08.5 UTC
+  Analytics::GameEvent("tap", "home");
+  EXPECT_NE(analytics->Queue().back().find("\"time_stamp\":2147483647,"), std::string::npos);
 }
 
 TEST_F(AnalyticsTest, TheHeadIsResentWithAGrowingPauseUntilTheServerTakesIt) {
@@ -208,6 +212,12 @@ TEST_F(ApiClientTest, OnlyStatus200IsASuccess) {
   fetcher.Fetch(http, "https://game.test/x", "{}", nullptr);
   http.Poll();
   EXPECT_EQ(fetcher.Result, NetFetcher::EResult::ResponseError);
+  EXPECT_EQ(Log::Captured().back().text, "NetFetcher response exception: []");
+  http.AnswerOnce("PUT", "https://game.test/x", {200, " null\n", "", 0});
+  fetcher.Fetch(http, "https://game.test/x", "{}", nullptr);
+  http.Poll();
+  EXPECT_EQ(fetcher.Result, NetFetcher::EResult::ResponseError);
+  EXPECT_EQ(Log::Captured().back().text, "NetFetcher response null:  null\n");
   http.AnswerOnce("PUT", "https://game.test/x", FakeHttp::Failure("refused"));
   fetcher.Fetch(http, "https://game.test/x", "{}", nullptr);
   http.Poll();

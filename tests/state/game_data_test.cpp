@@ -109,7 +109,11 @@ TEST_F(GameDataTest, ChallengeSequences) {
   EXPECT_EQ(GameData::GetChallengeSteps("ah_2c"),
             (std::vector<ChallengeStep>{{R::Ace, S::Hearts, C::None}, {R::Two, S::Clubs, C::None}}));
   EXPECT_EQ(GameData::GetChallengeSteps("K__Q").size(), 3u);
+  Log::SetPrinting(false);
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(GameData::GetChallengeSteps("X"), std::vector<ChallengeStep>{ChallengeStep{}});
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("Incorrect symbol: X"), std::string::npos);
+  Log::SetPrinting(true);
   EXPECT_EQ(Log::Captured().back().text, "[CH] Incorrect symbol in sequence!!! Incorrect symbol: X");
   Log::Clear();
   EXPECT_EQ(GameData::GetSequenceSymbols("K_QH"), (std::vector<std::string>{"K", "_", "QH"}));

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "state/helpers.h"
 #include "state/time_shift.h"
 #include "state_fixture.h"
@@ -209,6 +211,17 @@ TEST_F(RecordsTest, CountdownTexts) {
 TEST_F(RecordsTest, HighlightMarkers) {
   EXPECT_EQ(Helpers::FormatTags("a [b] c", {"ff0000", true, false}), "a <color=#ff0000><b>b</b></color> c");
   EXPECT_EQ(Helpers::FormatTags("a [b] c", {}), "a b c");
+}
+
+TEST_F(RecordsTest, ABrokenAssumptionStopsADevelopmentBuildAndIsReportedInARelease) {
+  Start();
+  EXPECT_NO_THROW(Helpers::Assert(true, "fine"));
+#ifndef NDEBUG
+  EXPECT_THROW(Helpers::Assert(false, "deck empty"), std::logic_error);
+#else
+  Helpers::Assert(false, "deck empty");
+  EXPECT_EQ(sink.Count("game", "assert_fail"), 1);
+#endif
 }
 
 TEST_F(RecordsTest, ATimerWaitsItsDelayAndFinishesOrLoops) {

@@ -75,6 +75,36 @@ TEST_F(StringsTest, SystemLocalesGiveShortCodes) {
     EXPECT_EQ(Strings::LanguageCodeOfLocale(locale), code) << locale;
 }
 
+TEST_F(StringsTest, AFakeTranslationDoublesWholeCharactersAndNeverTags) {
+  deviceLanguage = "pl";
+  Start();
+  std::string shown;
+  LocalizedText title([&](const std::string& t) { shown = t; }, "hello");
+  const std::string real = shown;
+  Strings::CycleFakeTranslation();
+  // Split into characters, failing on a broken UTF-8 sequence, and fold every doubled character.
+  auto folded = [](const std::string& text) {
+    std::vector<std::string> chars;
+    for (std::size_t at = 0; at < text.size();) {
+      auto lead = static_cast<unsigned char>(text[at]);
+      std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+      EXPECT_NE(length, 0u) << "a continuation byte where a character starts in " << text;
+      if (length == 0) return chars;
+      for (std::size_t k = 1; k < length; ++k)
+        EXPECT_EQ(static_cast<unsigned char>(text.at(at + k)) & 0xC0, 0x80) << text;
+      std::string c = text.substr(at, length);
+      if (chars.empty() || chars.back() != c) chars.push_back(c);
+      at += length;
+    }
+    return chars;
+  };
+  EXPECT_NE(shown, real);
+  EXPECT_EQ(folded(shown), folded(real));
+  EXPECT_NE(shown.find("<br>"), std::string::npos);
+  Strings::CycleFakeTranslation();
+  EXPECT_EQ(shown, real);
+}
+
 TEST_F(StringsTest, PlatformVariantsReplaceTheSearchedText) {
   WriteContent("lang/en.txt", "buy = Pay with STORE\nstore = the store\nstore_android = the Play shop\nkeep = STORE\n");
   Start();
