@@ -9,7 +9,7 @@ using FirstStart = Journey;
 
 TEST_F(FirstStart, ANewPlayerAcceptsTheTermsOnceAndIsOfferedToPlay) {
   ASSERT_TRUE(game->Until("button_agree_and_play", 5));
-  EXPECT_EQ(TextAt("consent_window/root/title/text"), "Welcome!");
+  EXPECT_EQ(TextAt("consent_window/root/title/label"), "Welcome!");
   EXPECT_TRUE(std::filesystem::exists(dataDir + "/player_v1.json"));
 
   Tap("button_agree_and_play");
