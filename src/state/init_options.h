@@ -34,6 +34,17 @@ struct SolitaireInitOptions {
   std::optional<std::string> challengeSequenceToAnalyze;
 };
 
+// What the home screen does first when a level hands back to it.
+struct HouseInitOptions {
+  bool showPlayLevelWindow = false;
+};
+
+// The challenges board after a challenge level: which location, and whether it was won.
+struct ChallengeViewInitOptions {
+  std::string location;
+  bool challengeCompleted = false;
+};
+
 struct ShopInitOptions {
   bool showOnlySpecialOffer = false;
   bool setPageOnFood = false;
@@ -55,11 +66,18 @@ struct GameHooks {
   std::function<void()> quitApplication;
 };
 
-// The slots of the hand-over records and the coins credited but still flying to the counter.
+// The slots of the hand-over records and what is credited but still flying to its counter.
 struct HandOver {
   std::optional<SolitaireInitOptions> solitaire;
   std::optional<ShopInitOptions> shop;
+  std::optional<HouseInitOptions> house;
+  std::optional<ChallengeViewInitOptions> challengeView;
   int pendingCoins = 0;
+  // The coins that the counters on screen show, shared by all of them and kept across scenes.
+  int coinsToDisplay = 0;
+  // Items credited whose picture still flies to its slot, and the numbers the slots last showed.
+  int pendingJokers = 0, pendingUndos = 0, pendingDeckRestores = 0;
+  int jokersToDisplay = 0, undosToDisplay = 0, deckRestoresToDisplay = 0;
   GameHooks hooks;
 
   static HandOver& Instance();

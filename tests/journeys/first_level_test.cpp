@@ -1,8 +1,14 @@
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
 
+#include "app/counters.h"
+#include "engine/engine.h"
+#include "engine/object.h"
 #include "journey.h"
+#include "rewards/coin_counter.h"
+#include "state/player.h"
 #include "table/table_probe.h"
 
 namespace ambrel {
@@ -46,6 +52,38 @@ TEST_F(FirstLevel, ANewPlayerClearsTheFirstTableByTaps) {
   const TableProbe* table = FindTableProbe();
   ASSERT_TRUE(table);
   EXPECT_TRUE(table->ProbeTable().empty()) << "after " << moves << " moves, in " << table->StateName();
+}
+
+CoinCounter* LevelCounter() {
+  Scene* level = Engine::Current().scenes().Find("solitaire_new");
+  Object* o = level ? level->Find("$top_coins_panel/coins_counter") : nullptr;
+  return o ? o->Get<CoinCounter>() : nullptr;
+}
+
+using FirstWin = Journey;
+
+// The profile holds the level's coins before the claim; the counter shows them as they land. The home
+// screen that follows is not part of this journey.
+TEST_F(FirstWin, AClearedTableOpensTheSuitcaseAndTheClaimBringsTheCoinsHome) {
+  Tap("button_agree_and_play");
+  Tap("connect_group/play_btn");
+  ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 10));
+  int coinsBefore = Player::State().Global().Coins();
+  for (int moves = 0; FindTableProbe()->StateName() == "Ready" && moves < 60 && PlayOneMove(*game); ++moves)
+    game->Wait(1);
+  ASSERT_TRUE(game->Until("button_claim", 15));
+  int coinsAfter = Player::State().Global().Coins();
+  EXPECT_GT(coinsAfter, coinsBefore);
+  ASSERT_TRUE(LevelCounter());
+  EXPECT_EQ(static_cast<int>(LevelCounter()->Number().DisplayedValue()), coinsBefore);
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/win_claim.png");
+
+  Tap("button_claim");
+  game->Wait(1.3);
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/win_coins.png");
+  game->Wait(0.6);
+  EXPECT_EQ(static_cast<int>(LevelCounter()->Number().DisplayedValue()), coinsAfter);
+  EXPECT_EQ(Player::State().Global().Coins(), coinsAfter);
 }
 
 }  // namespace
