@@ -12,7 +12,7 @@
 namespace ambrel {
 
 // A picture of the content bundles, named by its atlas and its sprite.
-struct SpriteRef {
+struct SpriteName {
   std::string atlas;
   std::string sprite;
 
@@ -25,7 +25,7 @@ struct SpriteRef {
 
 struct LocationData {
   std::string name;
-  SpriteRef solitairePreview;
+  SpriteName solitairePreview;
 
   const std::string& Id() const { return name; }
   std::string NameStringId() const { return "location_" + name; }
@@ -38,8 +38,8 @@ struct LocationData {
 
 struct ItemData {
   std::string name;
-  SpriteRef bigIcon;
-  SpriteRef smallIcon;
+  SpriteName bigIcon;
+  SpriteName smallIcon;
 
   std::string NameStringId() const { return "item_" + name; }
 

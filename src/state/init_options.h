@@ -53,11 +53,16 @@ struct GameHooks {
   std::function<void(const std::string& url)> openUrl;
 };
 
-// The slots of the hand-over records and the coins credited but still flying to the counter.
+// The slots of the hand-over records and what is credited but still flying to its counter.
 struct HandOver {
   std::optional<SolitaireInitOptions> solitaire;
   std::optional<ShopInitOptions> shop;
   int pendingCoins = 0;
+  // The coins that the counters on screen show, shared by all of them and kept across scenes.
+  int coinsToDisplay = 0;
+  // Items credited whose picture still flies to its slot, and the numbers the slots last showed.
+  int pendingJokers = 0, pendingUndos = 0, pendingDeckRestores = 0;
+  int jokersToDisplay = 0, undosToDisplay = 0, deckRestoresToDisplay = 0;
   GameHooks hooks;
 
   static HandOver& Instance();

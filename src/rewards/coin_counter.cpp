@@ -1,0 +1,219 @@
+#include "rewards/coin_counter.h"
+
+#include <algorithm>
+
+#include "app/button_standard.h"
+#include "app/rolling_counter.h"
+#include "app/soft_float_vertical.h"
+#include "app/ui_sound.h"
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/field_visitor.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/renderable.h"
+#include "engine/text_renderer.h"
+#include "rewards/reward_random.h"
+#include "state/init_options.h"
+#include "state/player.h"
+
+namespace ambrel {
+
+AMBREL_COMPONENT(CoinCounter);
+
+namespace {
+
+HandOver& Shared() { return HandOver::Instance(); }
+int ProfileCoins() { return Player::State().Global().Coins(); }
+Tweens& Tw() { return Engine::Current().tweens(); }
+
+constexpr float kMinPopDelay = 0.1f, kMaxPopDelay = 1.0f, kMaxFlyDelay = 0.5f;
+constexpr float kIconPulse = 1.1f, kIconPulseSeconds = 0.1f;
+constexpr float kSingleCoinScale = 0.75f, kSingleCoinDip = 0.5f;
+constexpr int kSingleCoinOrder = 1000;
+
+void SetOrder(Object& o, int order) {
+  for (Renderable* r : o.GetAllInChildren<Renderable>()) r->order = order;
+}
+
+}  // namespace
+
+void CoinCounter::Fields(FieldVisitor& f) {
+  f("coinPrefab", coinPrefab);
+  f("targetPosition", targetPosition);
+  f("sfxCoinCollected", sfxCoinCollected);
+}
+
+void CoinCounter::AddPendingCoins(int amount) { Shared().pendingCoins += amount; }
+void CoinCounter::ResetPendingCoins() { Shared().pendingCoins = 0; }
+int CoinCounter::PendingCoins() { return Shared().pendingCoins; }
+int CoinCounter::CoinsToDisplay() { return Shared().coinsToDisplay; }
+
+void CoinCounter::UpdatePendingCoinsFromEventIfNeeded(int coinsCollectedFromEvent) {
+  if (Shared().pendingCoins != coinsCollectedFromEvent) Shared().pendingCoins = coinsCollectedFromEvent;
+}
+
+void CoinCounter::Awake() {
+  rollingCounter = object().At("counter").Need<RollingCounter>();
+  coinIconGO = object().Find("icon");
+  // The "+N" labels are copies of this one, placed in the world rather than on the counter.
+  if (Object* value = object().Find("coin_value")) {
+    value->SetParent(nullptr, true);
+    coinValueText = value->Need<TextRenderer>();
+    coinValueText->SetAlpha(0);
+  }
+}
+
+void CoinCounter::OnEnable() {
+  coinsChanged = GlobalState::OnCoinsChange().Subscribe([this] { UpdateCounter(); });
+}
+
+void CoinCounter::OnDisable() { coinsChanged.Reset(); }
+
+void CoinCounter::Start() {
+  Shared().coinsToDisplay = ProfileCoins() - Shared().pendingCoins;
+  rollingCounter->SetStartingValue(static_cast<float>(Shared().coinsToDisplay));
+}
+
+void CoinCounter::OnDestroy() {
+  HandOver& s = Shared();
+  s.pendingCoins = std::max(s.pendingCoins, 0);
+  if (!Player::Instance().HasState()) return;
+  int global = ProfileCoins(), counter = s.coinsToDisplay + s.pendingCoins;
+  if (global == counter)
+    Log::Info("COINY się zgadzają! Global: {} | Counter: {}", global, counter);
+  else
+    Log::Warning("COINY się nie zgadzają!!! Global: {} | Counter: {}", global, counter);
+}
+
+void CoinCounter::UpdateCounter() {
+  if (Shared().pendingCoins != 0) return;
+  Shared().coinsToDisplay = ProfileCoins();
+  rollingCounter->StartRolling(static_cast<float>(Shared().coinsToDisplay), kChangeRollSeconds);
+}
+
+void CoinCounter::GenerateCoins(int amount, glm::vec3 centre, float width, float height, float interval,
+                                bool showValue) {
+  int count = 0, worth = 0, remainder = 0;
+  if (amount >= (kMaxCoinSprites + 1) * kCoinWorth) {
+    count = kMaxCoinSprites, worth = amount / kMaxCoinSprites, remainder = amount % kMaxCoinSprites;
+  } else if (amount >= kCoinWorth) {
+    count = amount / kCoinWorth, worth = kCoinWorth, remainder = amount % kCoinWorth;
+  }
+  for (int i = 0; i < count; ++i) {
+    Object& coin = Instantiate(*coinPrefab);
+    coin.SetActive(true);
+    coin.transform().SetWorldPosition(
+        {centre.x + RandomBetween(-width, width), centre.y + RandomBetween(-height, height), 0});
+    coin.transform().SetLocalEulerAngles(glm::vec3(0));
+    coin.transform().SetLocalScale(glm::vec3(0));
+    SetOrder(coin, kFirstCoinOrder + i);
+    coinsAtStage.push_back({coin, worth + (i == 0 ? remainder : 0)});
+    float delay = interval > 0 ? static_cast<float>(i) * interval : RandomBetween(kMinPopDelay, kMaxPopDelay);
+    Ref<Object> ref = coin;
+    Tw().Scale(coin, glm::vec3(1), kPopSeconds).Delay(delay).OnComplete([this, ref] {
+      if (Object* c = ref.Get())
+        if (auto* bob = c->Get<SoftFloatVertical>()) bob->SetEnabled(true);
+      PlayCoinSound();
+    });
+  }
+  if (showValue && coinValueText) {
+    Object& label = Instantiate(coinValueText->object());
+    label.SetActive(true);
+    label.transform().SetWorldPosition({centre.x, centre.y - kLabelDrop, centre.z});
+    auto& text = label.Need<TextRenderer>();
+    text.SetText("+" + std::to_string(amount));
+    coinValueTextList.emplace_back(text);
+    ShowCoinValue();
+  }
+}
+
+void CoinCounter::PlayCoinSound() {
+  double now = Engine::Current().Time();
+  if (lastCoinSound >= 0 && now - lastCoinSound < kCoinSoundSpacing) return;
+  lastCoinSound = now;
+  UiSound::Play(sfxCoinCollected);
+}
+
+void CoinCounter::FlyToCounter() {
+  int sum = 0;
+  for (const Coin& c : coinsAtStage) sum += c.value;
+  Fly(sum);
+}
+
+void CoinCounter::FlyToCounterWithFixedValue(int coinsValue) { Fly(coinsValue); }
+
+void CoinCounter::Fly(int value) {
+  if (Shared().pendingCoins <= 0) return;
+  Ref<Object> icon = coinIconGO;
+  for (const Coin& c : coinsAtStage) {
+    Object* coin = c.go.Get();
+    if (!coin) continue;
+    Ref<Object> ref = *coin;
+    float delay = RandomBetween(0, kMaxFlyDelay);
+    Tw().Call(*coin, delay, [this, ref, icon] {
+      Object* coin = ref.Get();
+      if (!coin) return;
+      if (auto* bob = coin->Get<SoftFloatVertical>()) bob->SetEnabled(false);
+      Tw().Move(*coin, targetPosition->transform().WorldPosition(), kFlySeconds).OnComplete([this, ref, icon] {
+        if (Object* i = icon.Get()) {
+          Tw().Scale(*i, glm::vec3(kIconPulse), kIconPulseSeconds);
+          Tw().Scale(*i, glm::vec3(1), kIconPulseSeconds).Delay(kIconPulseSeconds);
+        }
+        PlayCoinSound();
+        if (Object* c = ref.Get()) Destroy(*c);
+      });
+    });
+  }
+  coinsAtStage.clear();
+  Shared().coinsToDisplay += value;
+  Shared().pendingCoins -= value;
+  rollingCounter->StartRolling(static_cast<float>(Shared().coinsToDisplay), kRollSeconds);
+}
+
+void CoinCounter::FlySingleCoin(glm::vec3 start, Object& target, std::function<void()> onArrival) {
+  Object& coin = Instantiate(*coinPrefab);
+  coin.SetActive(true);
+  coin.transform().SetWorldPosition(start);
+  coin.transform().SetLocalScale(glm::vec3(kSingleCoinScale));
+  for (Renderable* r : coin.GetAllInChildren<Renderable>()) r->layer = Layer::Top;
+  SetOrder(coin, kSingleCoinOrder);
+  glm::vec3 end = target.transform().WorldPosition();
+  glm::vec3 mid = (start + end) * 0.5f - glm::vec3(0, kSingleCoinDip, 0);
+  Ref<Object> ref = coin;
+  Tw().Bezier(coin, mid, mid, end, kFlySeconds).OnComplete([ref, done = std::move(onArrival)] {
+    if (Object* c = ref.Get()) Destroy(*c);
+    if (done) done();
+  });
+}
+
+void CoinCounter::ShowCoinValue() {
+  for (auto& label : coinValueTextList)
+    if (TextRenderer* t = label.Get()) {
+      t->SetAlpha(0);
+      Tw().Alpha(*t, 1, kLabelFade);
+    }
+}
+
+void CoinCounter::HideCoinValue() {
+  for (auto& label : coinValueTextList)
+    if (TextRenderer* t = label.Get()) {
+      t->SetAlpha(1);
+      Tw().Alpha(*t, 0, kLabelFade);
+    }
+  // Every label present when the time is up goes, also those made since this call.
+  Tw().Call(object(), kLabelLife, [this] {
+    for (auto& label : coinValueTextList)
+      if (TextRenderer* t = label.Get()) Destroy(t->object());
+    coinValueTextList.clear();
+  });
+}
+
+void CoinCounter::AddActionToPlusButton(std::function<void()> action) {
+  auto& button = object().At("plus_btn").Need<ButtonStandard>();
+  button.onClick.BoundHandlers().clear();
+  button.onClick.ClearRuntime();
+  button.onClick.Add(*this, std::move(action));
+}
+
+}  // namespace ambrel

@@ -1,0 +1,454 @@
+#include "rewards/inventory_view.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "app/asset_references.h"
+#include "app/button_standard.h"
+#include "app/dashboard_controller.h"
+#include "app/soft_float_vertical.h"
+#include "app/tween_ex.h"
+#include "app/ui_sound.h"
+#include "app/window_base_old.h"
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/field_visitor.h"
+#include "engine/object.h"
+#include "engine/renderable.h"
+#include "engine/scene.h"
+#include "engine/text_renderer.h"
+#include "rewards/coin_counter.h"
+#include "rewards/reward_random.h"
+
+namespace ambrel {
+
+AMBREL_COMPONENT(InventoryView);
+
+namespace {
+
+InventoryView* instance = nullptr;
+
+Tweens& Tw() { return Engine::Current().tweens(); }
+Scenes& AllScenes() { return Engine::Current().scenes(); }
+
+constexpr const char* kTopCoins = "$top_coins_panel";
+constexpr const char* kLeftHero = "$left_hero";
+constexpr const char* kCollectingButton = "$top_collecting_button";
+constexpr const char* kTitles = "window_base/unscaled_root/titles";
+constexpr const char* kNormalLayouts = "window_base/root/items_positions/normal";
+constexpr const char* kDoubleCoinLayouts = "window_base/root/items_positions/double_coins";
+constexpr const char* kRooms = "rooms";
+constexpr const char* kFlyingJarTag = "flying_coin_jar";
+constexpr int kHourlyCoinsButton = 2;
+
+constexpr float kShade = 0.4f, kShadeFade = 0.3f;
+constexpr float kTitleFade = 0.5f;
+constexpr float kGrow = 1.0f, kJarScale = 1.75f, kZeroScale = 1e-10f;
+constexpr float kLidRise = 8.5f, kLidSeconds = 0.5f;
+constexpr float kItemScale = 0.5f, kSpecialGrowth = 1.25f, kItemGrowth = 0.75f, kNextItem = 0.15f;
+constexpr float kPile = 1.5f, kUndoIcon = 1.2f;
+constexpr float kHideSeconds = 0.5f;
+constexpr float kButtonFade = 0.3f;
+constexpr float kAfterPress = 0.5f, kGroupsSlide = 0.5f, kItemShrink = 1.0f, kItemToPoint = 0.75f;
+constexpr float kEffectDelay = 0.25f, kBetweenItems = 0.1f, kRest = 2.0f, kClosing = 0.5f;
+constexpr float kJarFly = 0.7f, kJarSettle = 0.1f;
+constexpr int kJarOnTop = 1000;
+constexpr float kKickFlight = 0.7f, kKickGravity = -55.0f;
+constexpr float kMinBobCycle = 1.5f, kMaxBobCycle = 2.0f, kMinBob = 0.05f, kMaxBob = 0.1f;
+
+const char* TemplateOf(ERewardContainerType type) {
+  switch (type) {
+    case ERewardContainerType::Bag: return "prefabs/reward_container/reward_bag_prefab";
+    case ERewardContainerType::Box_1: return "prefabs/reward_container/reward_box_1_ver_{}_prefab";
+    case ERewardContainerType::Box_2: return "prefabs/reward_container/reward_box_2_prefab";
+    case ERewardContainerType::CoinJar: return "prefabs/reward_container/reward_coin_jar";
+    default: return nullptr;
+  }
+}
+
+bool HasLid(ERewardContainerType type) {
+  return type != ERewardContainerType::Bag && type != ERewardContainerType::CoinJar;
+}
+
+}  // namespace
+
+std::span<const EnumName> EnumNames(EInventoryEvent) {
+  static constexpr EnumName names[] = {
+      {0, "None"}, {1, "Normal"}, {2, "DailyReward"}, {3, "ChallengesReward"}, {4, "CoinJar"}};
+  return names;
+}
+
+std::string EInventoryTypeExtensions::ToName(EInventoryEvent event) {
+  switch (event) {
+    case EInventoryEvent::Normal: return "congratulations";
+    case EInventoryEvent::DailyReward: return "daily_reward";
+    case EInventoryEvent::CoinJar: return "coin_jar";
+    default: return "";
+  }
+}
+
+InventoryView::InventoryView() = default;
+InventoryView::~InventoryView() = default;
+
+void InventoryView::Fields(FieldVisitor& f) {
+  f("collectButton", collectButton);
+  f("rewardsRoot", rewardsRoot);
+  f("collectingPoint", collectingPoint);
+  f("coinCounter", coinCounter);
+  f("extraItemPrefab", extraItemPrefab);
+  f("dashboardObjectsToControl", dashboardObjectsToControl);
+  f("sfxReward", sfxReward);
+  f("sfxPicnicTrigger", sfxPicnicTrigger);
+  f("sfxPicnicReward", sfxPicnicReward);
+  f("doubleRewardText", doubleRewardText);
+}
+
+InventoryView* InventoryView::Instance() { return instance; }
+
+void InventoryView::Awake() {
+  if (instance) {
+    Destroy(*this);
+    return;
+  }
+  instance = this;
+  registered = true;
+}
+
+void InventoryView::OnDestroy() {
+  if (registered && instance == this) instance = nullptr;
+}
+
+void InventoryView::Start() {
+  std::vector<Object*> groups;
+  for (auto& g : dashboardObjectsToControl)
+    if (Object* o = g.Get()) groups.push_back(o);
+  dashboardController =
+      std::make_unique<DashboardController>(groups, std::vector<std::string>{kTopCoins, kLeftHero, kCollectingButton});
+}
+
+void InventoryView::Update(float dt) {
+  if (dashboardController) dashboardController->Update(dt);
+}
+
+RewardContainer* InventoryView::CreateRewardContainer(ERewardContainerType type, int version,
+                                                      std::optional<std::vector<Resource>> rewards) {
+  const char* path = TemplateOf(type);
+  if (!path) return nullptr;
+  std::string name = type == ERewardContainerType::Box_1 ? fmt::format(fmt::runtime(path), version) : path;
+  auto& container = Instantiate(name).Need<RewardContainer>();
+  if (rewards) container.rewardsInside = std::move(*rewards);
+  return &container;
+}
+
+Routine InventoryView::AddRewardsToInventory(Ref<RewardContainer> container, EInventoryEvent event) {
+  co_await AllScenes().Load(kScene, LoadMode::Additive);
+  Scene* previous = AllScenes().Active();
+  for (int i = AllScenes().Count() - 1; i >= 0; --i) {
+    Scene& scene = AllScenes().At(i);
+    if (scene.Name() != kScene || scene.Unloading() || !instance) continue;
+    AllScenes().SetActive(scene);
+    // The presentation belongs to the overlay, so that it ends with the overlay's scene.
+    RoutineHandle shown = instance->StartRoutine(instance->ShowRewards(container, event));
+    co_await Until([shown] { return !shown.Running(); });
+  }
+  if (previous && !previous->Unloading()) AllScenes().SetActive(*previous);
+  (void)AllScenes().Unload(kScene);
+}
+
+Object& InventoryView::Window() const { return object().GetScene()->At("window_base"); }
+
+Routine InventoryView::ShowRewards(Ref<RewardContainer> container, EInventoryEvent event) {
+  itemsToCollect.clear();
+  collected = pressed = closeSceneJustAfterCollectingItems = false;
+  Window().Need<WindowBaseOld>().ShowWindow(WindowBaseOld::EOpenEffect::ScaleUp, kShade, kShadeFade);
+  ShowTitle(event);
+  co_await ShowContainer(container, event);
+  co_await TakeTopFromContainer(container);
+  co_await ShowItemsAndHideTitleIfNeeded(container, event);
+  if (RewardContainer* c = container.Get())
+    if (Object* mask = c->object().Find("mask")) mask->SetActive(false);
+  co_await HideContainer(container, event);
+
+  Object& button = collectButton->object();
+  button.SetActive(true);
+  TweenEx::AlphaTree(button, 0, 1, kButtonFade);
+  collectButton->onClick.Add(*this, [this] {
+    if (pressed) return;
+    pressed = true;
+    OnCollectButtonClick();
+    collected = true;
+  });
+  co_await Until([this] { return collected; });
+
+  co_await Seconds(kAfterPress);
+  co_await CollectItems(container, event);
+  if (closeSceneJustAfterCollectingItems) co_return;
+
+  co_await Seconds(kClosing);
+  dashboardController->HideAllUIComponents();
+  Window().Need<WindowBaseOld>().CloseWindow();
+  co_await Seconds(kClosing);
+  RefreshAllCounters();
+}
+
+void InventoryView::RefreshAllCounters() {
+  for (int i = 0; i < AllScenes().Count(); ++i) {
+    Scene& scene = AllScenes().At(i);
+    for (int k = 0; k < scene.RootCount(); ++k)
+      for (CoinCounter* counter : scene.Root(k).GetAllInChildren<CoinCounter>()) counter->UpdateCounter();
+  }
+}
+
+void InventoryView::ShowTitle(EInventoryEvent event) {
+  Object& titles = object().GetScene()->At(kTitles);
+  std::string name = EInventoryTypeExtensions::ToName(event);
+  if (!name.empty())
+    if (Object* title = titles.Find(name)) title->SetActive(true);
+  TweenEx::AlphaTree(titles, 0, 1, kTitleFade);
+}
+
+void InventoryView::HideTitle() { TweenEx::AlphaTree(object().GetScene()->At(kTitles), 1, 0, kTitleFade); }
+
+Routine InventoryView::ShowContainer(Ref<RewardContainer> container, EInventoryEvent event) {
+  Object& c = container->object();
+  c.SetParent(rewardsRoot.Get(), true);
+  c.SetActive(true);
+  if (event == EInventoryEvent::CoinJar) {
+    Tw().Scale(c, glm::vec3(kJarScale), kGrow).Ease(Ease::OutBack);
+  } else if (glm::dot(c.transform().LocalScale(), c.transform().LocalScale()) < kZeroScale) {
+    Tw().Scale(c, glm::vec3(1), kGrow).Ease(Ease::OutBack);
+  } else {
+    // A box that sat on a button of the screen below comes to the middle.
+    Tw().Move(c, glm::vec3(0), kGrow).Ease(Ease::InOutBack);
+    Tw().Scale(c, glm::vec3(1), kGrow).Ease(Ease::InQuad);
+  }
+  co_await Seconds(kGrow);
+}
+
+Routine InventoryView::TakeTopFromContainer(Ref<RewardContainer> container) {
+  if (!HasLid(container->ContainerType)) co_return;
+  Object& top = container->object().At("top");
+  auto off = std::make_shared<bool>(false);
+  Ref<Object> lid = top;
+  Tw().Move(top, glm::vec3(0, kLidRise, 0), kLidSeconds).Ease(Ease::InBack).OnComplete([lid, off] {
+    if (Object* t = lid.Get()) t->SetActive(false);
+    *off = true;
+  });
+  co_await Until([off, lid] { return *off || !lid; });
+}
+
+Routine InventoryView::ShowItemsAndHideTitleIfNeeded(Ref<RewardContainer> container, EInventoryEvent event) {
+  if (event != EInventoryEvent::CoinJar) HideTitle();
+  std::vector<Resource> resources = container->rewardsInside;
+  if (resources.empty()) co_return;
+  int coinsResources = 0;
+  for (const Resource& r : resources) coinsResources += r.Type() == EResource::Coins;
+  bool doubleCoins = coinsResources == 2;
+
+  Object& layouts = object().GetScene()->At(doubleCoins ? kDoubleCoinLayouts : kNormalLayouts);
+  Object& layout = layouts.Child(static_cast<int>(resources.size()) - 1);
+  std::vector<glm::vec3> slots;
+  for (std::size_t k = 0; k < resources.size(); ++k)
+    slots.push_back(layout.Child(static_cast<int>(k)).transform().LocalPosition());
+  std::size_t slot = 0;
+
+  std::vector<Ref<Object>> specials = container->specialItems;
+  for (Ref<Object>& special : specials) {
+    Object* item = special.Get();
+    if (!item) continue;
+    itemsToCollect.emplace_back(*item);
+    item->SetActive(true);
+    item->SetParent(rewardsRoot.Get(), false);
+    item->transform().SetLocalPosition(glm::vec3(0));
+    KickToPosition(*item, slots.at(slot), kItemScale, false);
+    Tw().Scale(*item, glm::vec3(kSpecialGrowth), kickTotalTime * 0.5f).Ease(Ease::InSine);
+    ActivateSoftFloatWithDelay(*item);
+    ++slot;
+    co_await Seconds(kNextItem);
+  }
+
+  struct Pile {
+    int amount;
+    glm::vec3 at;
+  };
+  std::vector<Pile> piles;
+  for (const Resource& r : resources) {
+    if (r.Type() != EResource::Coins) continue;
+    if (doubleCoins || piles.empty())
+      piles.push_back({r.Quantity(), slots.at(slot)});
+    else
+      piles.front().amount += r.Quantity();
+    ++slot;
+  }
+
+  using Pass = bool (*)(const Resource&);
+  const Pass passes[] = {[](const Resource& r) { return r.Type() == EResource::LevelTicket; },
+                         [](const Resource& r) { return r.IsBooster(); },
+                         [](const Resource& r) { return r.IsPowerup(); },
+                         [](const Resource& r) { return r.Type() == EResource::PremiumFood; }};
+  for (Pass pass : passes)
+    for (const Resource& r : resources) {
+      if (!pass(r)) continue;
+      Object& item = CreateExtraItem(r, glm::vec3(0));
+      itemsToCollect.emplace_back(item);
+      KickToPosition(item, slots.at(slot), kItemScale, true);
+      ActivateSoftFloatWithDelay(item);
+      ++slot;
+      co_await Seconds(kNextItem);
+    }
+
+  for (const Pile& p : piles) coinCounter->GenerateCoins(p.amount, p.at, kPile, kPile, 0, true);
+}
+
+Routine InventoryView::HideContainer(Ref<RewardContainer> container, EInventoryEvent event) {
+  if (event == EInventoryEvent::CoinJar) co_return;
+  Object& c = container->object();
+  c.SetParent(rewardsRoot.Get(), true);
+  c.SetActive(true);
+  auto gone = std::make_shared<bool>(false);
+  Ref<Object> ref = c;
+  Tw().Scale(c, glm::vec3(0), kHideSeconds).Ease(Ease::InSine).OnComplete([ref, gone] {
+    if (Object* o = ref.Get()) Destroy(*o);
+    *gone = true;
+  });
+  for (Renderable* r : c.GetAllInChildren<Renderable>()) Tw().Alpha(*r, 0, kHideSeconds).Ease(Ease::OutQuad);
+  co_await Until([gone, ref] { return *gone || !ref; });
+}
+
+void InventoryView::OnCollectButtonClick() {
+  coinCounter->HideCoinValue();
+  Object& button = collectButton->object();
+  TweenEx::AlphaTree(button, 1, 0, kButtonFade);
+  Ref<Object> ref = button;
+  Tw().Call(object(), kButtonFade, [ref] {
+    if (Object* b = ref.Get()) b->SetActive(false);
+  });
+  UiSound::Play(sfxReward);
+  collectButton->onClick.BoundHandlers().clear();
+  collectButton->onClick.ClearRuntime();
+}
+
+Routine InventoryView::CollectItems(Ref<RewardContainer> container, EInventoryEvent event) {
+  if (event == EInventoryEvent::CoinJar) {
+    co_await CollectCoinJar(container);
+    co_return;
+  }
+  dashboardController->ShowUIComponents({kTopCoins, kLeftHero});
+  co_await Seconds(kGroupsSlide);
+  coinCounter->FlyToCounter();
+  Object& point = *collectingPoint;
+  glm::vec3 target = point.transform().WorldPosition();
+  bool first = true;
+  std::vector<Ref<Object>> items = itemsToCollect;
+  for (Ref<Object>& ref : items) {
+    Object* item = ref.Get();
+    if (!item) continue;
+    DeactivateSoftFloat(*item);
+    Tw().Scale(*item, glm::vec3(0), kItemShrink).Ease(Ease::InExpo);
+    Tw().Move(*item, target, kItemToPoint).Ease(Ease::InSine);
+    Ref<Object> pointRef = point;
+    Tw().Call(*item, kItemToPoint + kEffectDelay, [pointRef, first] {
+      Object* p = pointRef.Get();
+      if (!p) return;
+      auto burst = [p](const char* name) {
+        Object& fx = Instantiate(p->At(name), p);
+        fx.transform().SetWorldPosition(p->transform().WorldPosition());
+        fx.SetActive(true);
+      };
+      if (first) burst("suits_particle_prefab");
+      burst("glow_prefab");
+    });
+    first = false;
+    co_await Seconds(kBetweenItems);
+  }
+  co_await Seconds(kRest);
+}
+
+Routine InventoryView::CollectCoinJar(Ref<RewardContainer> container) {
+  Object& jar = container->object();
+  if (Scene* rooms = AllScenes().Find(kRooms); rooms && !rooms->Unloading() && rooms->RootCount() > 0) {
+    HideTitle();
+    Object& flying = Instantiate(jar, &rooms->Root(0));
+    flying.SetTag(kFlyingJarTag);
+    jar.SetActive(false);
+    Window().Need<WindowBaseOld>().CloseWindow();
+    closeSceneJustAfterCollectingItems = true;
+    co_return;
+  }
+  HideTitle();
+  dashboardController->ShowUIComponents({kTopCoins, kLeftHero, kCollectingButton});
+  Object& target = dashboardObjectsToControl.at(kHourlyCoinsButton)->At("claim/jar");
+  TweenEx::AlphaTree(target, 0, 0, 0);
+  if (Object* bottom = jar.Find("bottom"))
+    for (Renderable* r : bottom->GetAllInChildren<Renderable>()) r->order = kJarOnTop;
+  co_await Seconds(kAfterPress);
+  Ref<Object> jarRef = jar, targetRef = target;
+  Tw().Move(jar, target.transform().WorldPosition(), kJarFly);
+  Tw().Scale(jar, target.transform().LocalScale(), kJarFly).OnComplete([jarRef, targetRef] {
+    if (Object* t = targetRef.Get()) {
+      TweenEx::AlphaTree(*t, 1, 1, 0);
+      t->SetActive(true);
+    }
+    if (Object* j = jarRef.Get()) Destroy(*j, kJarSettle);
+  });
+  co_await Seconds(kRest);
+}
+
+Object& InventoryView::CreateExtraItem(const Resource& resource, glm::vec3 point) {
+  Object& item = Instantiate(*extraItemPrefab, rewardsRoot.Get());
+  item.SetActive(true);
+  item.transform().SetWorldPosition(point);
+  Object& icon = item.At("bkg");
+  icon.Need<ABSpriteReference>().Set(Resource::ToAtlasName(resource.Type()), Resource::ToName(resource.Type()));
+  item.transform().SetLocalScale(glm::vec3(0));
+  if (resource.Type() == EResource::Undo) icon.transform().SetLocalScale(glm::vec3(kUndoIcon));
+  if (resource.Quantity() > 1) {
+    Object& counter = item.At("counter");
+    counter.SetActive(true);
+    counter.Need<TextRenderer>().SetText(std::to_string(resource.Quantity()));
+  }
+  return item;
+}
+
+void InventoryView::KickToPosition(Object& item, glm::vec3 destination, float startScale, bool scale) {
+  const float T = kickTotalTime, t = kKickFlight, a = kKickGravity;
+  item.transform().SetLocalScale(glm::vec3(startScale));
+  glm::vec3 start = item.transform().WorldPosition();
+  float angle = item.transform().LocalEulerAngles().z;
+  angle = std::fmod(std::fmod(angle, 360.0f) + 360.0f, 360.0f);
+  // An upright item makes one full turn on its way.
+  float initial = angle < 180 ? angle - 360 : angle;
+  float vy = (destination.y - start.y - 0.5f * T * a * t * t) / t;
+  if (scale) Tw().Scale(item, glm::vec3(kItemGrowth), T * 0.5f).Ease(Ease::InSine);
+  Ref<Object> ref = item;
+  Tw().Value(item, 0, t, t,
+             [ref, start, destination, vy, initial, T, t, a](float u) {
+               Object* o = ref.Get();
+               if (!o) return;
+               glm::vec3 p{start.x + (destination.x - start.x) * u / t, start.y + vy * u + a * u * u * T * 0.5f,
+                           start.z};
+               o->transform().SetWorldPosition(p);
+               o->transform().SetLocalEulerAngles({0, 0, initial * (1 - u / t)});
+             })
+      .OnComplete([ref] {
+        if (Object* o = ref.Get()) o->transform().SetLocalEulerAngles(glm::vec3(0));
+      });
+}
+
+void InventoryView::ActivateSoftFloatWithDelay(Object& item) {
+  Ref<Object> ref = item;
+  Tw().Call(item, kickTotalTime, [ref] {
+    if (Object* o = ref.Get()) {
+      auto& bob = o->Add<SoftFloatVertical>();
+      bob.cycleTime = RandomBetween(kMinBobCycle, kMaxBobCycle);
+      bob.elevateRange = RandomBetween(kMinBob, kMaxBob);
+    }
+  });
+}
+
+void InventoryView::DeactivateSoftFloat(Object& item) {
+  if (auto* bob = item.Get<SoftFloatVertical>()) bob->SetEnabled(false);
+}
+
+}  // namespace ambrel

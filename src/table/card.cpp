@@ -1,0 +1,573 @@
+#include "table/card.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/field_visitor.h"
+#include "engine/object.h"
+#include "engine/renderable.h"
+#include "engine/sprite_renderer.h"
+
+namespace ambrel {
+
+AMBREL_COMPONENT(Card);
+
+namespace {
+
+constexpr float kShake = 4, kBigShake = 6, kShakeLeg = 0.08f;
+constexpr float kHolderFlight = 0.4f, kHolderHop = 0.16f;
+constexpr float kKickTime = 0.7f, kKickGravity = -55;
+constexpr const char* kFrontAtlas = "cards_front";
+constexpr const char* kBackAtlas = "cards_back";
+constexpr const char* kObstacleAtlas = "obstacles";
+constexpr const char* kPowerupAtlas = "powerups";
+
+const char* ObstacleSprite(CardBase::EObstacle type) {
+  using O = CardBase::EObstacle;
+  switch (type) {
+    case O::FreezeLock: return "obstacle_freeze";
+    case O::SpreadingLock: return "obstacle_burning";
+    case O::Rotten: return "obstacle_rotten";
+    case O::CyclingLock: return "obstacle_cycling";
+    case O::CyclingReverse: return "obstacle_cycling_reverse";
+    case O::Spawner: return "obstacle_spawner";
+    case O::Terminator: return "obstacle_terminator";
+    case O::SpreadingKey: return "obstacle_burning_key";
+    case O::SingleLocks: return "obstacle_single_lock";
+    case O::MultiLocks: return "obstacle_multi_lock";
+    case O::SingleKey: return "obstacle_single_key";
+    case O::MultiKey: return "obstacle_multi_key";
+    default: return "";
+  }
+}
+
+// The face sprite of a ranked card: card_A_hearts, card_10_spades.
+std::string FaceSprite(CardBase::ERank rank, CardBase::ESuit suit) {
+  static constexpr const char* kRanks[] = {"", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"};
+  static constexpr const char* kSuits[] = {"", "clubs", "diamonds", "hearts", "spades"};
+  return fmt::format("card_{}_{}", kRanks[static_cast<int>(rank)], kSuits[static_cast<int>(suit)]);
+}
+
+float Normalized360(float degrees) {
+  float a = std::fmod(degrees, 360.0f);
+  return a < 0 ? a + 360 : a;
+}
+
+Tweens& TweenPool() { return Engine::Current().tweens(); }
+
+// One layer of a card that faces can be drawn on; the object made on the fly when a template lacks it.
+Object& CardPart(Object& card, const char* name, bool active) {
+  Object* part = card.Find(name);
+  if (!part) {
+    part = &CreateObject(name, &card);
+    part->SetActive(active);
+  }
+  return *part;
+}
+
+}  // namespace
+
+void Card::Fields(FieldVisitor& f) {}
+
+void Card::Awake() {
+  CardPart(object(), "front", true);
+  CardPart(object(), "back", false);
+}
+
+Object* Card::Part(const char* name) const { return object().Find(name); }
+
+void Card::SetSuitAndRank(ESuit s, ERank r) {
+  suit = s;
+  rank = r;
+  ShowFace();
+}
+
+void Card::ShowFace() {
+  auto* face = Part("front") ? Part("front")->Get<SpriteRenderer>() : nullptr;
+  if (!face) return;
+  if (suit == ESuit::Wildcard) {
+    face->SetSprite("ui_level", "card_joker");
+  } else if (suit != ESuit::None && rank >= ERank::Ace && rank <= ERank::King) {
+    face->SetSprite(kFrontAtlas, FaceSprite(rank, suit));
+  }
+}
+
+void Card::SetBackSprite(const std::string& themeId) {
+  backSpriteName = themeId;
+  if (auto* back = Part("back") ? Part("back")->Get<SpriteRenderer>() : nullptr) back->SetSprite(kBackAtlas, themeId);
+}
+
+void Card::MakeItLookLikeMagnet() {
+  isMagnetCard = true;
+  for (const char* side : {"front", "back"})
+    if (auto* r = Part(side) ? Part(side)->Get<SpriteRenderer>() : nullptr) r->SetSprite("ui_level", "card_magnet");
+}
+
+std::string Card::DebugInfo(bool longFormat) const {
+  static constexpr const char* kStates[] = {"Table", "Deck", "Holder", "Shuffle", "Away"};
+  auto p = object().transform().WorldPosition();
+  std::string text =
+      fmt::format("{} {} at ({:.2f}, {:.2f}, {:.2f}) ({})", RankName(), SuitName(), p.x, p.y, p.z, kStates[int(state)]);
+  if (longFormat) text += fmt::format(" covered:{} obstacle:{}", covered, int(obstacleType));
+  return text;
+}
+
+void Card::SetRest(glm::vec3 position, float angle) {
+  restPosition = position;
+  restAngle = angle;
+}
+
+void Card::SetPosition(float x, float y, int order) {
+  glm::vec3 p(x, y, static_cast<float>(order) * -0.01f);
+  object().transform().SetWorldPosition(p);
+  restPosition = p;
+  SetZOrder(order);
+}
+
+void Card::SetZOrder(int order) {
+  zOrder = order;
+  SetSortingOrder(order);
+  auto p = object().transform().WorldPosition();
+  p.z = static_cast<float>(order) * -0.01f;
+  object().transform().SetWorldPosition(p);
+  restPosition.z = p.z;
+}
+
+void Card::SetSortingOrder(int order) {
+  sortingOrder = order;
+  if (auto* group = object().Get<SortingGroup>()) group->order = order;
+}
+
+// --- Rules ---
+
+bool Card::IsValidMatchFor(const Card* other) const {
+  if (!other || covered != 0 || other->covered != 0) return false;
+  if (obstacleType == EObstacle::SpreadingLock || other->obstacleType == EObstacle::SpreadingLock) return false;
+  if (rank == ERank::Joker || other->rank == ERank::Joker) return true;
+  return IsRankValidSequence(rank, other->rank);
+}
+
+bool Card::IsRankValidSequence(ERank a, ERank b) {
+  int x = static_cast<int>(a), y = static_cast<int>(b);
+  if (x < 1 || x > 13 || y < 1 || y > 13) return false;
+  int lo = std::min(x, y), hi = std::max(x, y);
+  return hi == lo + 1 || (lo == 1 && hi == 13);
+}
+
+Card::ERank Card::NextRankForCyclingObstacle() const {
+  int r = static_cast<int>(rank);
+  if (obstacleType == EObstacle::CyclingLock) return static_cast<ERank>(r >= 13 ? 1 : r + 1);
+  return static_cast<ERank>(r <= 1 ? 13 : r - 1);
+}
+
+Card::ERank Card::PreviousRankForCyclingObstacle() const {
+  int r = static_cast<int>(rank);
+  if (obstacleType == EObstacle::CyclingLock) return static_cast<ERank>(r <= 1 ? 13 : r - 1);
+  return static_cast<ERank>(r >= 13 ? 1 : r + 1);
+}
+
+bool Card::IsPlayable() const {
+  switch (obstacleType) {
+    case EObstacle::None:
+    case EObstacle::FreezeLock:
+    case EObstacle::CyclingLock:
+    case EObstacle::CyclingReverse:
+    case EObstacle::MultiKey: return true;
+    default: return false;
+  }
+}
+
+bool Card::HasPlayableObstacle() const { return HasObstacle() && IsPlayable(); }
+
+bool Card::HasKey() const {
+  return obstacleType == EObstacle::SpreadingKey || obstacleType == EObstacle::SingleKey ||
+         obstacleType == EObstacle::MultiKey;
+}
+
+bool Card::HasLock() const { return HasObstacle() && !HasKey(); }
+
+bool Card::ObstacleBlockedWithKey() const {
+  return obstacleType == EObstacle::SpreadingLock || obstacleType == EObstacle::SingleLocks ||
+         obstacleType == EObstacle::MultiLocks;
+}
+
+// --- Covering ---
+
+void Card::ShowSide(bool front) {
+  frontShown = front;
+  CardPart(object(), "front", true).SetActive(front);
+  CardPart(object(), "back", false).SetActive(!front);
+  if (auto* coins = Part("coins")) coins->SetActive(front && HasCoins());
+  if (!front) EnableHover(false);
+}
+
+void Card::SwitchToBack() { ShowSide(false); }
+void Card::SwitchToFront() { ShowSide(true); }
+
+void Card::Flip(bool toFront) {
+  isRevealing = true;
+  auto& tweens = TweenPool();
+  glm::vec3 normal(1);
+  tweens.ScaleAxis(object(), Axis::Y, 1.08f, kFlipHalf);
+  tweens.ScaleAxis(object(), Axis::X, 0, kFlipHalf).OnComplete([this, toFront, normal] {
+    (void)toFront;
+    // The count may have changed during the first half: a card covered again ends face down.
+    ShowSide(covered <= 0 && !(HasObstacle() && (obstacleType == EObstacle::SpreadingLock || IsStandaloneObstacle())));
+    auto& t = TweenPool();
+    t.ScaleAxis(object(), Axis::Y, normal.y, kFlipHalf);
+    t.ScaleAxis(object(), Axis::X, normal.x, kFlipHalf).OnComplete([this] {
+      isRevealing = false;
+      ShowSide(covered <= 0 &&
+               !(HasObstacle() && (obstacleType == EObstacle::SpreadingLock || IsStandaloneObstacle())));
+    });
+  });
+}
+
+void Card::Cover(bool animate) {
+  if (covered == 0) {
+    if (animate)
+      Flip(false);
+    else
+      SwitchToBack();
+  }
+  if (hideObstacleUnderCards)
+    if (Object* o = obstacle.Get()) o->SetActive(false);
+  ++covered;
+}
+
+void Card::Reveal(bool skipAnimation) {
+  if (covered >= 2) {
+    --covered;
+    return;
+  }
+  covered = 0;
+  if (Object* o = obstacle.Get()) o->SetActive(true);
+  bool staysDown = obstacleType == EObstacle::SpreadingLock || IsStandaloneObstacle();
+  if (!staysDown) {
+    if (skipAnimation || HasPowerup())
+      SwitchToFront();
+    else
+      Flip(true);
+  }
+  if (obstacleType == EObstacle::Spawner && host) {
+    obstacleCounter = defaultObstacleCounter + 1;
+    host->SpawnerRevealed(*this);
+  }
+}
+
+void Card::ForceReveal(bool skipAnimation) {
+  if (covered > 0) {
+    covered = 0;
+    Reveal(skipAnimation);
+  }
+}
+
+void Card::DecreaseCoveredCounter() {
+  if (covered > 0) --covered;
+}
+
+void Card::Reset() {
+  covered = 0;
+  hasCardsUnder = false;
+  flyingAway = false;
+  isRevealing = false;
+  SwitchToFront();
+  object().transform().SetLocalScale(glm::vec3(1));
+  object().transform().SetLocalEulerAngles(glm::vec3(0));
+}
+
+// --- Obstacles and power-ups ---
+
+void Card::AddObstacle(EObstacle type, int counter) {
+  obstacleType = type;
+  obstacleCounter = counter;
+  defaultObstacleCounter = counter;
+  using O = EObstacle;
+  if (type == O::FreezeLock || type == O::CyclingLock || type == O::CyclingReverse) hideObstacleUnderCards = true;
+  if (type == O::SpreadingLock) hideObstacleUnderCards = false;
+  if (type == O::None) return;
+  Object& o = CreateObject("obstacle", &object());
+  auto& sprite = o.Add<SpriteRenderer>();
+  sprite.layer = Layer::Cards;
+  sprite.SetSprite(kObstacleAtlas, ObstacleSprite(type));
+  o.SetActive(!(host && hideObstacleUnderCards && covered != 0));
+  obstacle = o;
+}
+
+Object* Card::DetachObstacle() {
+  if (obstacleType == EObstacle::None) return nullptr;
+  Object* o = obstacle.Get();
+  if (o) o->SetParent(nullptr, true);
+  obstacle.Reset();
+  obstacleType = EObstacle::None;
+  ShowFace();
+  return o;
+}
+
+void Card::RemoveObstacle(bool animate, float delay) {
+  if (obstacleType == EObstacle::None) return;
+  obstacleCounter = 0;
+  Object* o = DetachObstacle();
+  if (!o) return;
+  if (!animate) {
+    Destroy(*o);
+    return;
+  }
+  auto& tweens = TweenPool();
+  tweens.Scale(*o, glm::vec3(2), 0.5f).Delay(delay);
+  if (o->Get<SpriteRenderer>()) tweens.Alpha(*o, 0, 0.3f).Delay(delay + 0.2f);
+  Destroy(*o, delay + 0.5f);
+}
+
+void Card::ObstacleCounterDecrement() {
+  if (obstacleCounter > 0) --obstacleCounter;
+}
+
+void Card::AddPowerup(EPowerup type, int counter) {
+  powerupType = type;
+  powerupCounter = counter;
+  if (type == EPowerup::None) return;
+  Object& o = CreateObject("powerup", &object());
+  auto& sprite = o.Add<SpriteRenderer>();
+  sprite.layer = Layer::Cards;
+  sprite.SetSprite(kPowerupAtlas, type == EPowerup::Deck ? "powerup_deck" : "powerup_collection");
+  powerup = o;
+}
+
+Object* Card::DetachPowerup() {
+  if (powerupType == EPowerup::None) return nullptr;
+  Object* o = powerup.Get();
+  if (o) o->SetParent(nullptr, true);
+  powerup.Reset();
+  powerupType = EPowerup::None;
+  return o;
+}
+
+void Card::RemovePowerup() {
+  if (Object* o = DetachPowerup()) Destroy(*o);
+}
+
+void Card::ActivateCoins(int quantity) {
+  coinsQuantity = quantity;
+  if (auto* coins = Part("coins")) coins->SetActive(frontShown);
+}
+
+void Card::DeactivateCoins() {
+  coinsQuantity = 0;
+  if (auto* coins = Part("coins")) coins->SetActive(false);
+}
+
+void Card::EnableHover(bool enabled) {
+  hoverEnabled = enabled;
+  if (!enabled)
+    if (auto* hover = Part("hover")) hover->SetActive(false);
+}
+
+// --- Overlap ---
+
+bool Card::ShapesOverlap(const Card& a, const Card& b) {
+  return ShapesOverlapInternal(a.restPosition.x, a.restPosition.y, kWidth, kHeight, Normalized360(a.restAngle),
+                               b.restPosition.x, b.restPosition.y, kWidth, kHeight, Normalized360(b.restAngle));
+}
+
+// Rectangle 2 is turned upright around rectangle 1's centre, which becomes the origin; rectangle 1's
+// vertical extremes over the box's width then decide. Touching edges count as overlapping.
+bool Card::ShapesOverlapInternal(float x1, float y1, float w1, float h1, float a1, float x2, float y2, float w2,
+                                 float h2, float a2) {
+  constexpr float kDeg = std::numbers::pi_v<float> / 180;
+  float theta = (a1 - a2) * kDeg, c = std::cos(theta), s = std::sin(theta), phi = a2 * kDeg;
+  float dx = x2 - x1, dy = y2 - y1;
+  float cx = dx * std::cos(phi) + dy * std::sin(phi), cy = -dx * std::sin(phi) + dy * std::cos(phi);
+  glm::vec2 bl(cx - w2 / 2, cy - h2 / 2), tr(cx + w2 / 2, cy + h2 / 2);
+  float hx = w1 / 2, hy = h1 / 2;
+  glm::vec2 A(hx * c - hy * s, hx * s + hy * c), B(-hx * c - hy * s, hy * c - hx * s);
+  float t = s * c;
+  if (t < 0) std::swap(A, B);
+  if (s < 0) B = -B;
+  if (B.x > tr.x || B.x > -bl.x) return false;
+  float e1, e2;
+  if (t == 0) {
+    e1 = A.y;
+    e2 = -A.y;
+  } else {
+    float x = bl.x - A.x, r = tr.x - A.x;
+    e1 = A.y;
+    if (r * x > 0) {
+      float d = A.x;
+      if (x < 0) {
+        d -= B.x;
+        e1 -= B.y;
+        x = r;
+      } else {
+        d += B.x;
+        e1 += B.y;
+      }
+      e1 = e1 * x / d + A.y;
+    }
+    x = bl.x + A.x;
+    r = tr.x + A.x;
+    e2 = -A.y;
+    if (r * x > 0) {
+      float d = -A.x;
+      if (x < 0) {
+        d -= B.x;
+        e2 -= B.y;
+        x = r;
+      } else {
+        d += B.x;
+        e2 += B.y;
+      }
+      e2 = e2 * x / d - A.y;
+    }
+  }
+  return !((e1 < bl.y && e2 < bl.y) || (e1 > tr.y && e2 > tr.y));
+}
+
+// --- Motion ---
+
+void Card::SendToHolder(glm::vec3 target) {
+  CancelAnimations(true);
+  state = EState::Holder;
+  Reveal(false);
+  EnableHover(false);
+  SetRest(target, 0);
+  auto& tweens = TweenPool();
+  Object& o = object();
+  float y0 = o.transform().WorldPosition().y;
+  tweens.MoveAxis(o, Axis::X, target.x, kHolderFlight).Ease(Ease::InOutSine);
+  tweens.MoveAxis(o, Axis::Y, y0 + kHolderHop, kHolderFlight / 2);
+  tweens.MoveAxis(o, Axis::Y, target.y, kHolderFlight / 2).Delay(kHolderFlight / 2);
+  tweens.MoveAxis(o, Axis::Z, target.z, kHolderFlight);
+  tweens.Rotate(o, glm::vec3(0), kHolderFlight);
+}
+
+void Card::ReturnToDeck(glm::vec3 target) {
+  CancelAnimations(true);
+  state = EState::Deck;
+  Cover(true);
+  EnableHover(true);
+  SetRest(target, 0);
+  flyingToDeck = kHolderFlight;
+  auto& tweens = TweenPool();
+  Object& o = object();
+  tweens.Move(o, target, kHolderFlight).Ease(Ease::InOutSine);
+  tweens.Rotate(o, glm::vec3(0), kHolderFlight);
+}
+
+void Card::MoveToDeckSlot(glm::vec3 target) {
+  SetRest(target, 0);
+  object().transform().SetWorldPosition(target);
+  object().transform().SetLocalEulerAngles(glm::vec3(0));
+}
+
+void Card::Kick(glm::vec3 target, float gravity) {
+  Object& o = object();
+  glm::vec3 start = o.transform().WorldPosition();
+  float a = o.transform().LocalEulerAngles().z;
+  float a0 = Normalized360(a) < 180 ? Normalized360(a) - 360 : Normalized360(a);
+  float v = (target.y - start.y - gravity * kKickTime * kKickTime / 2) / kKickTime;
+  TweenPool().Value(o, 0, kKickTime, kKickTime, [this, start, target, gravity, v, a0](float u) {
+    Object& me = object();
+    float k = u / kKickTime;
+    me.transform().SetWorldPosition(
+        {start.x + (target.x - start.x) * k, start.y + v * u + gravity * u * u / 2, target.z});
+    me.transform().SetLocalEulerAngles({0, 0, a0 * (1 - k)});
+  });
+}
+
+void Card::KickToHolder(glm::vec3 target) {
+  state = EState::Holder;
+  EnableHover(false);
+  SetRest(target, 0);
+  Kick(target, kKickGravity);
+}
+
+void Card::FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almostDone) {
+  constexpr float kFlight = 1.2f, kAlmost = 0.95f, kBulge = 2.5f;
+  Object& o = object();
+  glm::vec3 from = o.transform().WorldPosition();
+  flyingToDeck = 1.5f;
+  auto called = std::make_shared<bool>(false);
+  auto finish = [called, almostDone] {
+    if (*called) return;
+    *called = true;
+    if (almostDone) almostDone();
+  };
+  auto& tweens = TweenPool();
+  tweens.Scale(o, glm::vec3(1), 0.7f).Ease(Ease::OutBack);
+  tweens.Rotate(o, glm::vec3(0), 0.9f);
+  tweens
+      .Value(o, 0, 1, kFlight,
+             [this, from, slot, finish](float v) {
+               glm::vec3 to = slot();
+               SetRest(to, 0);
+               float bulge = kBulge * (1 - std::cos(2 * std::numbers::pi_v<float> * v));
+               object().transform().SetWorldPosition(
+                   {from.x + (to.x - from.x) * v + bulge, from.y + (to.y - from.y) * v, to.z});
+               if (v >= kAlmost) finish();
+             })
+      .Ease(Ease::InOutSine)
+      .OnComplete([this, slot, finish] {
+        MoveToDeckSlot(slot());
+        finish();
+      });
+}
+
+void Card::KickSpawnedCardFrom(glm::vec3 from) {
+  glm::vec3 target = restPosition;
+  float angle = restAngle;
+  object().transform().SetWorldPosition(from);
+  object().transform().SetLocalScale({0.01f, 1, 1});
+  TweenPool().ScaleAxis(object(), Axis::X, 1, kFlipHalf);
+  float v = (target.y - from.y - kKickGravity * kKickTime * kKickTime / 2) / kKickTime;
+  float spin = Normalized360(angle) < 180 ? -360.0f : 0.0f;
+  TweenPool()
+      .Value(object(), 0, kKickTime, kKickTime,
+             [this, from, target, v, spin, angle](float u) {
+               float k = u / kKickTime;
+               object().transform().SetWorldPosition(
+                   {from.x + (target.x - from.x) * k, from.y + v * u + kKickGravity * u * u / 2, target.z});
+               object().transform().SetLocalEulerAngles({0, 0, (spin + angle) * k});
+             })
+      .OnComplete([this, target, angle] {
+        object().transform().SetWorldPosition(target);
+        object().transform().SetLocalEulerAngles({0, 0, angle});
+      });
+}
+
+void Card::Shake(bool bigShake) {
+  if (IsTweening()) return;
+  float a = restAngle, amount = bigShake ? kBigShake : kShake;
+  TweenPool()
+      .Value(object(), -amount, amount, kShakeLeg,
+             [this, a](float v) { object().transform().SetLocalEulerAngles({0, 0, a + v}); })
+      .Loops(4, LoopType::Yoyo)
+      .OnComplete([this, a] { object().transform().SetLocalEulerAngles({0, 0, a}); });
+}
+
+void Card::StartIntro() {
+  CancelAnimations(true);
+  object().transform().SetLocalScale({0.01f, 1, 1});
+  TweenPool().ScaleAxis(object(), Axis::X, 1, kFlipHalf);
+}
+
+void Card::CancelAnimations(bool complete) { TweenPool().KillAll(object(), complete); }
+
+bool Card::IsTweening() const { return TweenPool().IsTweening(object()); }
+
+void Card::Press() {
+  if (host) host->CardClicked(*this);
+}
+
+void Card::Update(float dt) {
+  if (flyingToDeck > 0) flyingToDeck = std::max(0.0f, flyingToDeck - dt);
+  if (Object* shadow = Part("shadow"))
+    shadow->transform().SetWorldPosition(object().transform().WorldPosition() + kShadowOffset);
+}
+
+}  // namespace ambrel

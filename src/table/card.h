@@ -1,0 +1,186 @@
+// One playing card of a level: its suit and rank, where it lies, how many table cards cover it, and what
+// it carries (an obstacle, a power-up, scattered coins). It answers the rules of one card or one pair
+// (matching, playability, overlap) and moves and turns itself; a press goes to its CardHost.
+#pragma once
+
+#include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "state/card_base.h"
+
+namespace ambrel {
+
+class Card;
+class Object;
+
+// What a card asks of the level it lies in.
+class CardHost {
+ public:
+  virtual ~CardHost() = default;
+  virtual void CardClicked(Card& card) = 0;
+  // A Spawner card was uncovered for good and wants to spawn.
+  virtual void SpawnerRevealed(Card& card) = 0;
+};
+
+class Card : public Component, public CardBase {
+ public:
+  static constexpr float kWidth = 1.36f, kHeight = 2.06f;
+  static constexpr float kFlipHalf = 0.15f;  // each half of a turn-over
+  static constexpr glm::vec3 kShadowOffset{0.06f, -0.06f, 0};
+
+  void SetHost(CardHost* h) { host = h; }
+
+  // Identity.
+  ESuit Suit() const { return suit; }
+  ERank Rank() const { return rank; }
+  EColor Color() const { return ColorOf(suit); }
+  std::string RankName() const { return RankNameFor(rank); }
+  std::string SuitName() const { return SuitNameFor(suit); }
+  void SetSuitAndRank(ESuit s, ERank r);
+  void SetBackSprite(const std::string& themeId);
+  void MakeItLookLikeMagnet();
+  std::string DebugInfo(bool longFormat) const;
+
+  EState State() const { return state; }
+  void SetState(EState s) { state = s; }
+  bool fixedCard = false;
+  bool hasCardsUnder = false;
+  bool isSpawningPoint = false;
+  bool isCardSpawned = false;
+  bool spawnCardSkipped = false;
+  bool isMagnetCard = false;
+  bool isSnowmanCard = false;
+  bool isTarget = false;
+  bool collecting = false;  // its power-up or key is being collected
+  bool wasBlockedBeforeShuffle = false;
+  float introDelay = 0;
+
+  // Where the card rests for good: covering and undo read this, never the pose of a shake or flight.
+  glm::vec3 RestPosition() const { return restPosition; }
+  float RestAngle() const { return restAngle; }
+  void SetRest(glm::vec3 position, float angle);
+  // Places it at rest there, with the order as both sorting order and depth.
+  void SetPosition(float x, float y, int order);
+  void SetZOrder(int order);
+  int ZOrder() const { return zOrder; }
+  int SortingOrder() const { return sortingOrder; }
+  void SetSortingOrder(int order);
+
+  // Rules.
+  bool IsValidMatchFor(const Card* other) const;
+  static bool IsRankValidSequence(ERank a, ERank b);
+  bool IsOpenMatchFor(const Card* waste) const { return IsValidMatchFor(waste) && covered <= 0 && IsPlayable(); }
+  ERank NextRankForCyclingObstacle() const;
+  ERank PreviousRankForCyclingObstacle() const;
+  bool IsCovered() const { return covered > 0; }
+  int Covered() const { return covered; }
+  bool IsPlayable() const;
+  bool HasPlayableObstacle() const;
+  bool HasKey() const;
+  bool HasLock() const;
+  bool ObstacleBlockedWithKey() const;
+  bool IsStandaloneObstacle() const { return IsStandaloneObstacleType(obstacleType); }
+  bool HasObstacle() const { return obstacleType != EObstacle::None; }
+  bool HasPowerup() const { return powerupType != EPowerup::None; }
+  bool IsReadyForInput() const { return !isRevealing && !flyingAway && introDelay == 0 && !isTarget; }
+  bool IsRevealing() const { return isRevealing; }
+  bool IsFrontVisible() const { return frontShown; }
+  bool IsFlyingToDeck() const { return flyingToDeck > 0; }
+
+  // Covering. A turn-over in progress always ends on the side that the cover count asks for.
+  void Cover(bool animate);
+  void Reveal(bool skipAnimation);
+  void ForceReveal(bool skipAnimation);
+  void DecreaseCoveredCounter();
+  void SwitchToBack();
+  void SwitchToFront();
+  void Reset();
+
+  // Obstacle slot.
+  EObstacle ObstacleType() const { return obstacleType; }
+  int obstacleCounter = 0;
+  int defaultObstacleCounter = 0;
+  void AddObstacle(EObstacle type, int counter);
+  // Empties the slot and hands its object (possibly none) to the caller.
+  Object* DetachObstacle();
+  void RemoveObstacle(bool animate, float delay);
+  void ObstacleCounterDecrement();
+
+  // Power-up slot.
+  EPowerup PowerupType() const { return powerupType; }
+  int powerupCounter = 0;
+  void AddPowerup(EPowerup type, int counter);
+  Object* DetachPowerup();
+  void RemovePowerup();
+
+  // Scattered coins.
+  bool HasCoins() const { return coinsQuantity > 0; }
+  int GetCoinsQuantity() const { return coinsQuantity; }
+  void ActivateCoins(int quantity);
+  void DeactivateCoins();
+
+  void EnableHover(bool enabled);
+
+  // Overlap of two cards at rest, and of two turned rectangles (angles in degrees).
+  static bool ShapesOverlap(const Card& a, const Card& b);
+  static bool ShapesOverlapInternal(float x1, float y1, float w1, float h1, float a1, float x2, float y2, float w2,
+                                    float h2, float a2);
+
+  // Motion.
+  void SendToHolder(glm::vec3 target);
+  void ReturnToDeck(glm::vec3 target);
+  void KickToHolder(glm::vec3 target);
+  // From `from` to where the card rests, turning once on the way.
+  void KickSpawnedCardFrom(glm::vec3 from);
+  void MoveToDeckSlot(glm::vec3 target);
+  // A bulging flight into a deck slot that may move meanwhile; `almostDone` runs once near the end.
+  void FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almostDone);
+  void Shake(bool bigShake);
+  void StartIntro();
+  void CancelAnimations(bool complete);
+  bool IsTweening() const;
+
+  // The press, from the pointer or a script.
+  void Press();
+
+  void Fields(FieldVisitor& f) override;
+
+ protected:
+  void Awake() override;
+  void Update(float dt) override;
+
+ private:
+  void ShowSide(bool front);
+  void Flip(bool toFront);
+  void ShowFace();
+  void Kick(glm::vec3 target, float gravity);
+  Object* Part(const char* name) const;
+
+  CardHost* host = nullptr;
+  ESuit suit = ESuit::None;
+  ERank rank = ERank::None;
+  EState state = EState::Away;
+  int covered = 0;
+  bool isRevealing = false;
+  bool frontShown = true;
+  bool flyingAway = false;
+  float flyingToDeck = 0;
+  bool hoverEnabled = true;
+  glm::vec3 restPosition{0};
+  float restAngle = 0;
+  int zOrder = 0;
+  int sortingOrder = 0;
+  EObstacle obstacleType = EObstacle::None;
+  Ref<Object> obstacle;
+  bool hideObstacleUnderCards = false;
+  EPowerup powerupType = EPowerup::None;
+  Ref<Object> powerup;
+  int coinsQuantity = 0;
+  std::string backSpriteName = "back";
+};
+
+}  // namespace ambrel

@@ -1,0 +1,37 @@
+// What the table asks of the screen around it: the profile's answers, the coin panel, sounds, the
+// tutorial and the level end. The game wires the real ones; tests and tools give their own.
+#pragma once
+
+#include <glm/vec3.hpp>
+#include <string_view>
+
+namespace ambrel {
+
+class Random;
+
+class LevelHost {
+ public:
+  virtual ~LevelHost() = default;
+  virtual Random& random() = 0;
+  // The player's current buy-in, which sets the super-streak reward.
+  virtual int BuyIn() = 0;
+  virtual int LevelsCompleted() = 0;
+  // The coins scattered over the covered cards of a new deal.
+  virtual int CoinsToScatter(int difficulty, int tableCards) = 0;
+  virtual bool IsTutorialCompleted(std::string_view tutorial) = 0;
+  // Shows the named step; false when there is no tutorial to show it.
+  virtual bool RunTutorialStep(std::string_view step) = 0;
+  virtual bool IsTutorialActive() = 0;
+  // Coins rising from a point of the table; unless onlyInfo they are added to the level's coins.
+  virtual void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) = 0;
+  // Coins flying from a point into the level's panel, in five parts.
+  virtual void FlyCoins(int amount, glm::vec3 from) = 0;
+  virtual void PlaySound(std::string_view name) = 0;
+  // The shuffles the player holds, and spending one.
+  virtual int ShufflesHeld() = 0;
+  virtual void SpendShuffle() = 0;
+  // The table is cleared: the final bonuses begin.
+  virtual void StartFinalBonuses() = 0;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,31 @@
+// The start of a level: the deal, the scattered coins, the deck, the intro in which the cards come in
+// one by one (a tap skips it), and its end, which draws the first card.
+#pragma once
+
+#include "engine/routine.h"
+
+namespace ambrel {
+
+class SolitaireController;
+
+class LevelStart {
+ public:
+  static constexpr float kIntroStep = 0.06f;
+  static constexpr int kCoinPortions = 5;
+
+  explicit LevelStart(SolitaireController& level) : level(level) {}
+
+  void StartLevel();
+  void StartIntro();
+  // True when no card still waits.
+  bool UpdateCardsIntro(float dt);
+  bool IsCardsIntroValid() const;
+  void ShowWaitingCards();
+  void ScatterCoinsOnCards(int total);
+  Routine FinishIntro();
+
+ private:
+  SolitaireController& level;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,382 @@
+#include "table/obstacles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "table/level_host.h"
+#include "table/solitaire_controller.h"
+
+namespace ambrel {
+
+using EState = ELevelState;
+using EObstacle = CardBase::EObstacle;
+
+namespace {
+
+constexpr float kEatTime = 1.3f, kObstacleFade = 0.35f, kAfterObstacle = 1;
+constexpr float kKeyPoll = 0.5f, kKeyHold = 0.5f, kPowerupWait = 0.75f, kPowerupStep = 0.3f;
+constexpr float kTerminatorDelay = 0.5f, kRottenDelay = 1;
+constexpr int kRottenDestructions = 3;
+constexpr float kSpawnPoll = 0.1f, kSpawnWait = 0.5f, kSpawnRest = 0.8f, kSpawnAngle = 5;
+
+bool SameFloat(float a, float b) {
+  float tolerance = std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 8 * std::numeric_limits<float>::denorm_min());
+  return std::abs(a - b) <= tolerance;
+}
+
+// The difference of two angles brought into (-180, 180].
+float AngleBetween(float a, float b) {
+  float d = std::fmod(a - b, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
+
+Tweens& TweenPool() { return Engine::Current().tweens(); }
+
+std::vector<Card*> TableWith(const CardHolder& pile, EObstacle kind) {
+  std::vector<Card*> out;
+  for (Card* c : pile.Cards())
+    if (c->ObstacleType() == kind) out.push_back(c);
+  return out;
+}
+
+}  // namespace
+
+void Obstacles::HandleObstacleCardsNextMoveAction() {
+  auto& pile = level.base.tableCards;
+  for (Card* c : TableWith(pile, EObstacle::SpreadingLock))
+    if (SpreadToNextCard(*c)) break;
+  for (Card* c : TableWith(pile, EObstacle::CyclingLock)) c->SetSuitAndRank(c->Suit(), c->NextRankForCyclingObstacle());
+  for (Card* c : TableWith(pile, EObstacle::CyclingReverse))
+    c->SetSuitAndRank(c->Suit(), c->NextRankForCyclingObstacle());
+  for (Card* c : TableWith(pile, EObstacle::Terminator))
+    if (!c->IsCovered() && !level.table.deck.Empty()) level.StartRoutine(AfterLevelDelay(kTerminatorDelay, 1));
+  for (Card* c : TableWith(pile, EObstacle::Spawner)) {
+    if (c->IsCovered() || c->obstacleCounter <= 0) continue;
+    --c->obstacleCounter;
+    if (c->obstacleCounter > 0 && !c->spawnCardSkipped) continue;
+    c->spawnCardSkipped = false;
+    level.StartRoutine(SpawnNextCard(*c));
+    if (c->obstacleCounter == 0) c->obstacleCounter = c->defaultObstacleCounter;
+  }
+  for (Card* c : TableWith(pile, EObstacle::Rotten)) {
+    if (c->obstacleCounter <= 0) continue;
+    if (--c->obstacleCounter == 0) level.StartRoutine(AfterLevelDelay(kRottenDelay, kRottenDestructions));
+  }
+}
+
+// Deck cards destroyed after a delay; none once the level is being finished. The level is judged
+// again as soon as play is free, since the deck may now be empty.
+Routine Obstacles::AfterLevelDelay(float seconds, int destructions) {
+  co_await Seconds(seconds);
+  if (level.table.IsEnding()) co_return;
+  for (int i = 0; i < destructions; ++i) DestroyRandomCardOnDeck();
+  level.table.AlignCardsInDeck();
+  co_await Until([this] { return level.State() == EState::Ready || level.table.IsEnding(); });
+  level.judge.HandleNoMoreMovesAndLevelEnd();
+}
+
+bool Obstacles::SpreadToNextCard(Card& source) {
+  auto& cards = level.base.tableCards.Cards();
+  int i = level.base.tableCards.IndexOf(&source);
+  auto free = [&](int k) {
+    Card* c = cards[static_cast<std::size_t>(k)];
+    return !c->HasObstacle() && !c->HasPowerup() && Card::ShapesOverlap(*c, source);
+  };
+  int found = -1;
+  for (int k = i - 1; k >= 0 && found < 0; --k)
+    if (free(k)) found = k;
+  for (int k = i + 1; k < static_cast<int>(cards.size()) && found < 0; ++k)
+    if (free(k)) found = k;
+  if (found < 0) return false;
+  cards[static_cast<std::size_t>(found)]->AddObstacle(EObstacle::SpreadingLock, 1);
+  return true;
+}
+
+void Obstacles::Vanish(Card& card, float delay) {
+  level.table.deck.TryRemove(&card);
+  level.table.waste.TryRemove(&card);
+  level.base.ForgetCard(card);
+  card.SetState(CardBase::EState::Away);
+  card.SetHost(nullptr);
+  Destroy(card.object(), delay);
+}
+
+void Obstacles::RemoveObstacleFromCard(Card& card, float delay) {
+  bool standalone = card.IsStandaloneObstacle();
+  // A face-down card whose spreading lock falls is playable now and shows its face.
+  bool freedFaceDown = card.ObstacleType() == EObstacle::SpreadingLock && !card.IsCovered();
+  card.RemoveObstacle(true, delay);
+  if (freedFaceDown) card.Reveal(false);
+  if (!standalone) return;
+  level.base.RevealCardsUnder(card);
+  Vanish(card, 0.1f);
+}
+
+void Obstacles::RemoveLocksIfNoKeysRemain() {
+  auto& pile = level.base.tableCards;
+  bool spreadingKey = !TableWith(pile, EObstacle::SpreadingKey).empty();
+  bool multiKey = !TableWith(pile, EObstacle::MultiKey).empty();
+  bool singleKey = !TableWith(pile, EObstacle::SingleKey).empty();
+  float delay = 0.1f, step = 0.1f;
+  std::vector<Card*> cards(pile.Cards().rbegin(), pile.Cards().rend());
+  for (Card* c : cards) {
+    auto kind = c->ObstacleType();
+    bool unlocked = (kind == EObstacle::SpreadingLock && !spreadingKey) ||
+                    (kind == EObstacle::MultiLocks && !multiKey) || (kind == EObstacle::SingleLocks && !singleKey);
+    if (!unlocked) continue;
+    RemoveObstacleFromCard(*c, delay);
+    delay += step + 0.2f;
+    if (step >= 0.03f) step -= 0.01f;
+  }
+}
+
+void Obstacles::RemoveKeysIfNoLocksRemain() {
+  auto& pile = level.base.tableCards;
+  bool spreadingLock = !TableWith(pile, EObstacle::SpreadingLock).empty();
+  bool multiLocks = !TableWith(pile, EObstacle::MultiLocks).empty();
+  bool singleLocks = !TableWith(pile, EObstacle::SingleLocks).empty();
+  float delay = 0.1f;
+  std::vector<Card*> cards(pile.Cards().rbegin(), pile.Cards().rend());
+  for (Card* c : cards) {
+    auto kind = c->ObstacleType();
+    if ((kind == EObstacle::SingleKey && !singleLocks) || (kind == EObstacle::MultiKey && !multiLocks) ||
+        (kind == EObstacle::SpreadingKey && !spreadingLock)) {
+      RemoveObstacleFromCard(*c, delay);
+      delay += 0.2f;
+    }
+  }
+}
+
+void Obstacles::RemoveSpreadingLocksFromAllCards() {
+  for (Card* c : TableWith(level.base.tableCards, EObstacle::SpreadingLock)) {
+    bool faceDown = !c->IsCovered();
+    c->RemoveObstacle(true, 0);
+    if (faceDown) c->Reveal(false);
+  }
+}
+
+void Obstacles::SendTopCardFromHolderToHazard(Card& card) {
+  Card* eaten = level.table.WasteTopCard();
+  if (!eaten) return;
+  level.table.waste.TryRemove(eaten);
+  level.base.ForgetCard(*eaten);
+  eaten->SetState(CardBase::EState::Away);
+  eaten->SetHost(nullptr);
+  eaten->SetSortingOrder(level.base.TopSortingOrder() + 500);
+  TweenPool().Move(eaten->object(), card.object().transform().WorldPosition(), 1.2f).Ease(Ease::InOutSine);
+  TweenPool().Scale(eaten->object(), glm::vec3(0.8f), 1.2f);
+  Destroy(eaten->object(), 1.7f);
+}
+
+void Obstacles::DestroyRandomCardOnDeck() {
+  Card* card = level.table.DeckTopCard();
+  if (!card) return;
+  Vanish(*card, 2.5f);
+  TweenPool().MoveAxis(card->object(), Axis::Y, card->object().transform().WorldPosition().y - 3, 2.4f);
+}
+
+Routine Obstacles::MatchObstacle(Ref<Card> ref) {
+  if (level.State() != EState::Ready) co_return;
+  level.SetState(EState::Obstacle);
+  co_await Until([this] {
+    Card* top = level.table.WasteTopCard();
+    return !top || !top->IsTweening();
+  });
+  Card* card = ref.Get();
+  if (!card || card->State() != CardBase::EState::Table) {
+    level.SetState(EState::Ready);
+    co_return;
+  }
+  auto kind = card->ObstacleType();
+  bool counted = kind == EObstacle::FreezeLock || kind == EObstacle::CyclingLock || kind == EObstacle::CyclingReverse ||
+                 kind == EObstacle::Terminator;
+  if (counted && card->obstacleCounter > 0) --card->obstacleCounter;
+  level.undo.ClearUndo();
+  bool eats = !counted || card->obstacleCounter <= 0;
+  if (eats) {
+    SendTopCardFromHolderToHazard(*card);
+    if (kind == EObstacle::Terminator) {
+      level.base.RevealCardsUnder(*card);
+      Vanish(*card, 1.4f);
+    }
+    co_await Seconds(kEatTime);
+    if (kind == EObstacle::FreezeLock || kind == EObstacle::Rotten) level.host().PlaySound("ice_removed");
+  }
+  if (Card* c = ref.Get(); c && c->State() == CardBase::EState::Table) {
+    if (Object* o = c->DetachObstacle()) {
+      TweenPool().Scale(*o, glm::vec3(1.4f), kObstacleFade).Ease(Ease::OutSine);
+      Destroy(*o, kAfterObstacle);
+    }
+  }
+  HandleObstacleCardsNextMoveAction();
+  co_await Seconds(kAfterObstacle);
+  level.SetState(EState::Ready);
+  level.table.AlignCardsInDeck();
+  level.judge.HandleNoMoreMovesAndLevelEnd();
+  if (!level.table.deck.Empty() && level.table.waste.Empty() && level.State() == EState::Ready) {
+    level.moves.SendDeckTopCardToHolder();
+    level.undo.ClearUndo();
+  }
+}
+
+void Obstacles::CollectRevealedPowerups() {
+  std::vector<Card*> found;
+  for (Card* c : level.base.tableCards.Cards())
+    if (!c->IsCovered() && c->HasPowerup()) found.push_back(c);
+  for (Card* c : found) level.StartRoutine(CollectPowerup(*c));
+}
+
+void Obstacles::CollectRevealedStandaloneKeys() {
+  for (Card* c : level.base.tableCards.Cards()) {
+    if (!c->IsStandaloneObstacle() || c->IsCovered()) continue;
+    bool spreading = c->ObstacleType() == EObstacle::SpreadingKey;
+    Log::Info("CollectRevealedStandaloneObstacles: {}", spreading ? "SpreadingKey" : "SingleKey");
+    const char* tutorial = spreading ? "SpreadingLock" : "SingleLock";
+    const char* step = spreading ? "SpreadingLock_2" : "SingleLock_2";
+    if (!level.host().IsTutorialCompleted(tutorial) && level.host().RunTutorialStep(step)) return;
+    if (spreading) {
+      level.StartRoutine(RemoveSpreadingKey(*c));
+    } else {
+      level.host().PlaySound("single_lock");
+      level.StartRoutine(RemoveKeyObstacle(*c));
+    }
+    return;
+  }
+}
+
+Routine Obstacles::CollectPowerup(Ref<Card> ref) {
+  Card* card = ref.Get();
+  if (!card || card->collecting) co_return;
+  card->collecting = true;
+  auto type = card->PowerupType();
+  int count = card->powerupCounter;
+  ++level.judge.pendingEffects;
+  level.SetState(type == CardBase::EPowerup::Deck ? EState::DeckRestoring : EState::Powerup);
+  co_await Seconds(kPowerupWait);
+  card = ref.Get();
+  if (card && card->State() == CardBase::EState::Table) {
+    level.host().PlaySound("powerup");
+    glm::vec3 at = card->object().transform().WorldPosition();
+    level.base.RevealCardsUnder(*card);
+    Object* flying = card->DetachPowerup();
+    Vanish(*card, 0);
+    if (flying) {
+      TweenPool().Move(*flying, glm::vec3(0, 0, at.z), 0.4f).Ease(Ease::InOutSine);
+      TweenPool().Scale(*flying, glm::vec3(1.2f), 0.4f);
+    }
+    co_await Seconds(0.5f);
+    if (type == CardBase::EPowerup::Deck) {
+      for (int i = 0; i < count; ++i) {
+        level.host().PlaySound("card_off_deck");
+        Card& added = level.table.AddRandomCardToDeckHolder();
+        added.object().transform().SetWorldPosition(glm::vec3(0, 0, 0));
+        level.table.AlignCardsInDeck();
+        co_await Seconds(kPowerupStep);
+      }
+    }
+    if (flying) {
+      TweenPool().Scale(*flying, glm::vec3(0), 0.5f).Ease(Ease::InSine);
+      Destroy(*flying, 0.5f);
+    }
+  }
+  --level.judge.pendingEffects;
+  level.SetState(EState::Ready);
+  level.judge.HandleNoMoreMovesAndLevelEnd();
+  if (!level.table.deck.Empty() && level.table.waste.Empty() && level.State() == EState::Ready) {
+    co_await Seconds(kPowerupWait);
+    level.moves.SendDeckTopCardToHolder();
+    level.undo.ClearUndo();
+  }
+}
+
+Routine Obstacles::RemoveKeyObstacle(Ref<Card> ref) { return CollectKey(std::move(ref), false); }
+Routine Obstacles::RemoveSpreadingKey(Ref<Card> ref) { return CollectKey(std::move(ref), true); }
+
+// Waits for free play, then takes the key; a card that has gone meanwhile is skipped, and the state
+// given back all the same.
+Routine Obstacles::CollectKey(Ref<Card> ref, bool spreading) {
+  if (!ref || ref->collecting) co_return;
+  ref->collecting = true;
+  ++level.judge.pendingEffects;
+  while (level.State() != EState::Ready && !level.table.IsEnding()) co_await Seconds(kKeyPoll);
+  Card* card = ref.Get();
+  if (card && card->State() == CardBase::EState::Table && !level.table.IsEnding()) {
+    level.SetState(EState::Obstacle);
+    if (!spreading) {
+      RemoveObstacleFromCard(*card, 0);
+    } else {
+      level.host().PlaySound("key_taken");
+      if (Object* key = card->DetachObstacle()) {
+        TweenPool().Move(*key, glm::vec3(0, 0, key->transform().WorldPosition().z), 0.4f).Ease(Ease::InOutSine);
+        TweenPool().Scale(*key, glm::vec3(1.3f), 0.4f);
+        Destroy(*key, 0.9f);
+      }
+      level.base.RevealCardsUnder(*card);
+      Vanish(*card, 0);
+    }
+    co_await Seconds(kKeyHold);
+    if (spreading) RemoveSpreadingLocksFromAllCards();
+    level.SetState(EState::Ready);
+    if (!spreading) RemoveLocksIfNoKeysRemain();
+  }
+  --level.judge.pendingEffects;
+  level.judge.HandleNoMoreMovesAndLevelEnd();
+}
+
+int Obstacles::GetFirstFreeSpawnIndex() const {
+  const LayoutData* layout = level.base.Layout();
+  if (!layout) return -1;
+  for (std::size_t i = 0; i < layout->spawningPoints.size(); ++i) {
+    auto& point = layout->spawningPoints[i];
+    float x = static_cast<float>(point.x) / 100, y = static_cast<float>(point.y) / 100;
+    bool taken = false;
+    for (Card* c : level.base.tableCards.Cards()) {
+      auto rest = c->RestPosition();
+      if (SameFloat(rest.x, x) && SameFloat(rest.y, y) &&
+          std::abs(AngleBetween(static_cast<float>(point.angle), c->RestAngle())) < kSpawnAngle)
+        taken = true;
+    }
+    if (!taken) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// A new card flies from the Spawner to the first free spawning point. Once the level is won or over
+// nothing more spawns, and a Spawner gone meanwhile gives the lock back.
+Routine Obstacles::SpawnNextCard(Ref<Card> source) {
+  while (!readyForNextSpawn) co_await Seconds(kSpawnPoll);
+  if (level.table.IsEnding() || !source) co_return;
+  readyForNextSpawn = false;
+  int index = GetFirstFreeSpawnIndex();
+  if (index < 0) {
+    source->spawnCardSkipped = true;
+    readyForNextSpawn = true;
+    co_return;
+  }
+  auto& point = level.base.Layout()->spawningPoints[static_cast<std::size_t>(index)];
+  glm::vec3 target(static_cast<float>(point.x) / 100, static_cast<float>(point.y) / 100, 0);
+  co_await Seconds(kSpawnWait);
+  if (!source || level.table.IsEnding()) {
+    readyForNextSpawn = true;
+    co_return;
+  }
+  source->Shake(false);
+  Card& card = level.base.PullNewRandomCard();
+  level.base.AddCardToTable(&card, target.x, target.y, static_cast<float>(point.angle));
+  level.base.CountDealtCard();
+  card.SetSortingOrder(level.base.TopSortingOrder());
+  card.isCardSpawned = true;
+  card.KickSpawnedCardFrom(source->object().transform().WorldPosition());
+  co_await Seconds(kSpawnRest);
+  readyForNextSpawn = true;
+  co_await Until([this] { return level.State() == EState::Ready || level.table.IsEnding(); });
+  level.judge.HandleNoMoreMovesAndLevelEnd();
+}
+
+}  // namespace ambrel

@@ -1,0 +1,46 @@
+// What obstacles do to play: the turn after every move, the matching press on an obstacle card, and
+// the rules that drop locks with no key of their kind left. Keys and power-ups are collected here too.
+#pragma once
+
+#include "engine/ref.h"
+#include "engine/routine.h"
+
+namespace ambrel {
+
+class Card;
+class SolitaireController;
+
+class Obstacles {
+ public:
+  explicit Obstacles(SolitaireController& level) : level(level) {}
+
+  void HandleObstacleCardsNextMoveAction();
+  Routine MatchObstacle(Ref<Card> card);
+  bool SpreadToNextCard(Card& source);
+  void RemoveObstacleFromCard(Card& card, float delay);
+  void RemoveLocksIfNoKeysRemain();
+  void RemoveKeysIfNoLocksRemain();
+  void RemoveSpreadingLocksFromAllCards();
+  void SendTopCardFromHolderToHazard(Card& card);
+  void DestroyRandomCardOnDeck();
+  // Takes a card out of play for good.
+  void Vanish(Card& card, float delay);
+
+  void CollectRevealedPowerups();
+  void CollectRevealedStandaloneKeys();
+  Routine CollectPowerup(Ref<Card> card);
+  Routine RemoveKeyObstacle(Ref<Card> card);
+  Routine RemoveSpreadingKey(Ref<Card> card);
+
+  // One spawn at a time over all Spawners.
+  Routine SpawnNextCard(Ref<Card> source);
+  int GetFirstFreeSpawnIndex() const;
+  bool readyForNextSpawn = true;
+
+ private:
+  Routine AfterLevelDelay(float seconds, int destructions);
+  Routine CollectKey(Ref<Card> card, bool spreading);
+  SolitaireController& level;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,38 @@
+// The table's host in the game: answers from the profile and the rules, the level's layout chosen by
+// the hand-over record, and coins counted until the screen's coin panel takes them.
+#pragma once
+
+#include <string>
+
+#include "state/init_options.h"
+#include "state/layout_data.h"
+#include "table/level_host.h"
+
+namespace ambrel {
+
+class ProfileLevelHost : public LevelHost {
+ public:
+  // The layout that the record asks for: the editor's file, the location's next challenge, the next
+  // level of the idle or the story line. None when the record names no section.
+  static const LayoutData* ChooseLayout(const SolitaireInitOptions& options);
+
+  Random& random() override;
+  int BuyIn() override;
+  int LevelsCompleted() override;
+  int CoinsToScatter(int difficulty, int tableCards) override;
+  bool IsTutorialCompleted(std::string_view tutorial) override;
+  bool RunTutorialStep(std::string_view step) override;
+  bool IsTutorialActive() override { return false; }
+  void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) override;
+  void FlyCoins(int amount, glm::vec3 from) override;
+  void PlaySound(std::string_view) override {}
+  void StartFinalBonuses() override { finalBonusesStarted = true; }
+  int ShufflesHeld() override;
+  void SpendShuffle() override;
+
+  // Coins won on this table so far, for the level end.
+  int levelCoins = 0;
+  bool finalBonusesStarted = false;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,235 @@
+#include "table/solitaire_controller.h"
+
+#include <fmt/format.h>
+
+#include "engine/collider.h"
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/renderable.h"
+#include "engine/sprite_renderer.h"
+#include "state/game.h"
+#include "state/init_options.h"
+#include "table/level_host.h"
+#include "table/profile_level_host.h"
+
+namespace ambrel {
+
+AMBREL_COMPONENT(SolitaireController);
+
+namespace {
+
+// Where a streak's bonus card appears: at the meter, top right.
+constexpr glm::vec3 kSequenceRewardPosition{6.2f, 4.75f, 0};
+
+constexpr const char* kStateNames[] = {"None",
+                                       "Intro",
+                                       "Boosters",
+                                       "Ready",
+                                       "NoMoreMoves",
+                                       "FinalBonuses",
+                                       "Finishing",
+                                       "Finished",
+                                       "Shuffling",
+                                       "Powerup",
+                                       "QuickShop",
+                                       "Obstacle",
+                                       "CollectingResources",
+                                       "DeckRestoring",
+                                       "AttachTokens",
+                                       "AwardAction",
+                                       "ChallengesQuitWindow",
+                                       "Purchase",
+                                       "Shop",
+                                       "PetAction",
+                                       "SnowmanEffect",
+                                       "ChallengesTutorial"};
+
+std::vector<ProbedCard> Probe(const CardHolder& pile) {
+  std::vector<ProbedCard> out;
+  for (Card* c : pile.Cards()) {
+    auto p = c->object().transform().WorldPosition();
+    out.push_back({static_cast<int>(c->Rank()), static_cast<int>(c->Suit()), p.x, p.y,
+                   c->object().transform().LocalEulerAngles().z, c->Covered(), static_cast<int>(c->ObstacleType()),
+                   static_cast<int>(c->PowerupType())});
+  }
+  return out;
+}
+
+}  // namespace
+
+SolitaireController::SolitaireController()
+    : base([this](const std::string& name) -> Card& { return MakeCard(name); }),
+      table(base),
+      undo(*this),
+      judge(*this),
+      moves(*this),
+      obstacles(*this),
+      magnet(*this),
+      shuffler(*this),
+      restorer(*this),
+      start(*this) {}
+
+SolitaireController::~SolitaireController() = default;
+
+void SolitaireController::Setup(LevelHost& host, const LayoutData& layoutData, std::string locationName,
+                                bool isChallengeLevel) {
+  levelHost = &host;
+  layout = &layoutData;
+  base.themeId = std::move(locationName);
+  base.SetRandom(host.random());
+  challengeLevel = isChallengeLevel;
+}
+
+// A card: a sorting group over its face, back and shadow, and a collider the size of the card.
+Card& SolitaireController::MakeCard(const std::string& name) {
+  if (!cardRoot) cardRoot = &CreateObject("CardObjects", &object());
+  Object& o = CreateObject(name, cardRoot);
+  o.SetActive(false);
+  o.SetTag("card");
+  auto& group = o.Add<SortingGroup>();
+  group.layer = Layer::Cards;
+  auto& collider = o.Add<BoxCollider>();
+  collider.size = {Card::kWidth, Card::kHeight};
+  Object& shadow = CreateObject("shadow", &o);
+  auto& shadowSprite = shadow.Add<SpriteRenderer>();
+  shadowSprite.SetSprite("cards_front", "card_shadow");
+  shadowSprite.order = -1;
+  CreateObject("front", &o).Add<SpriteRenderer>();
+  Object& back = CreateObject("back", &o);
+  back.Add<SpriteRenderer>();
+  back.SetActive(false);
+  Card& card = o.Add<Card>();
+  card.SetHost(this);
+  return card;
+}
+
+bool SolitaireController::SetupFromHandOver() {
+  auto& slot = HandOver::Instance().solitaire;
+  SolitaireInitOptions options = slot.value_or(SolitaireInitOptions{});
+  slot.reset();
+  const LayoutData* chosen = ProfileLevelHost::ChooseLayout(options);
+  if (!chosen) return false;
+  ownHost = std::make_unique<ProfileLevelHost>();
+  Setup(*ownHost, *chosen, options.locationName, options.section == ESection::Challenges);
+  using Step = TutorialBase::EStep;
+  Step step = Game::GetTutorialStepIfNeeded(*chosen);
+  if (step == Step::Tutorial_1) bonusMeter.shown = false;
+  if (step == Step::Tutorial_1 || step == Step::Tutorial_2) undo.forceDisableUndo = true;
+  if (step != Step::None) tutorialStep = std::to_string(static_cast<int>(step));
+  return true;
+}
+
+void SolitaireController::Start() {
+  if (!levelHost && !SetupFromHandOver()) {
+    Log::Error("The table was started without a level");
+    return;
+  }
+  base.LoadLevelDataFromLayout(*layout);
+  if (challengeLevel && !layout->challengeSequence.empty())
+    challenge = std::make_unique<Challenge>(layout->challengeSequence);
+  base.SetupCards();
+  base.ForceFixedChallengeCardsIfNeeded(challenge != nullptr);
+  start.StartLevel();
+}
+
+void SolitaireController::Update(float dt) {
+  if (!levelHost) return;
+  table.deckClickTimer = std::min(table.deckClickTimer + dt, 0.0f);
+  auto& input = Engine::Current().input();
+  bool pressed = input.PointerDown();
+  switch (State()) {
+    case EState::Intro:
+      if (start.UpdateCardsIntro(dt) || pressed) {
+        SetState(EState::Ready);
+        StartRoutine(start.FinishIntro());
+        pressed = false;  // the tap that skips the intro plays nothing
+      }
+      break;
+    case EState::NoMoreMoves: judge.Update(dt); break;
+    case EState::Shuffling: shuffler.Update(dt); break;
+    case EState::DeckRestoring:
+      if (start.IsCardsIntroValid()) {
+        bool allIn = start.UpdateCardsIntro(dt);
+        if (pressed && !allIn) start.ShowWaitingCards();
+        if (pressed || allIn) SetState(EState::Ready);
+      }
+      break;
+    default:
+      // Cards dealt again by a shuffle come in whatever the state.
+      if (start.IsCardsIntroValid()) start.UpdateCardsIntro(dt);
+      break;
+  }
+  if (pressed) TakePointerPresses();
+  if (!isPaused) playTime += dt;
+  if (bonusMeter.shown && bonusMeter.IsFull()) PayFullMeter();
+}
+
+// Until the screen's pointer dispatcher takes over, the nearest card under a press gets it.
+void SolitaireController::TakePointerPresses() {
+  for (Collider* hit : PointTest(Engine::Current().input().PointerWorld())) {
+    if (Card* card = hit->object().Get<Card>()) {
+      if (card->object().ActiveInHierarchy()) card->Press();
+      return;
+    }
+  }
+}
+
+// A full meter flies a bonus card into the deck: a joker while the meter holds some, else a random
+// card; its coins are paid when it lands. A meter whose reward an undo took back pays nothing.
+void SolitaireController::PayFullMeter() {
+  bonusMeter.CollectReward();
+  if (!bonusMeter.HasStreakReward()) {
+    bonusMeter.EnableStreakReward();
+    if (State() == EState::Ready) judge.HandleNoMoreMovesAndLevelEnd();
+    return;
+  }
+  Card* card = nullptr;
+  if (bonusMeter.HasJoker()) {
+    card = &base.CreateSpecialCard();
+    card->object().SetName("joker");
+    card->SetSuitAndRank(CardBase::ESuit::Wildcard, CardBase::ERank::Joker);
+    table.AddCardToDeckHolder(*card, table.deck.Empty() ? -1 : base.Rand().Range(0, table.deck.Count() - 1));
+    card->Reveal(true);
+    bonusMeter.RemoveJoker();
+  } else {
+    card = &table.AddRandomCardToDeckHolder();
+    Log::Info("Adding Bonus card - streak completed");
+  }
+  Ref<Card> bonus = *card;
+  card->object().transform().SetWorldPosition(kSequenceRewardPosition);
+  card->object().transform().SetLocalScale(glm::vec3(0.3f));
+  card->object().transform().SetLocalEulerAngles({0, 0, -25});
+  card->FlyToDeck([this, bonus] { return bonus ? table.DeckCardPosition(*bonus) : table.deckAnchor; },
+                  [this, bonus] {
+                    if (bonus) moves.OnBonusCardFlyCompleted(*bonus);
+                    table.AlignCardsInDeck();
+                  });
+  host().PlaySound("bonus_card");
+  SetState(EState::Ready);
+  judge.HandleNoMoreMovesAndLevelEnd();
+}
+
+void SolitaireController::DestroyAllCards() {
+  for (CardHolder* pile :
+       {&table.deck, &table.waste, &base.tableCards, &base.awayCards, &base.fixedDeckCards, &shuffler.shuffledCards})
+    pile->Clear();
+  for (Card* card : base.allCards) {
+    card->SetHost(nullptr);
+    Destroy(card->object());
+  }
+  base.allCards.clear();
+  undo.ClearUndo();
+}
+
+void SolitaireController::CardClicked(Card& card) { moves.CardClicked(card); }
+
+void SolitaireController::SpawnerRevealed(Card& card) { StartRoutine(obstacles.SpawnNextCard(card)); }
+
+std::string SolitaireController::StateName() const { return kStateNames[static_cast<int>(State())]; }
+std::vector<ProbedCard> SolitaireController::ProbeTable() const { return Probe(base.tableCards); }
+std::vector<ProbedCard> SolitaireController::ProbeDeck() const { return Probe(table.deck); }
+std::vector<ProbedCard> SolitaireController::ProbeWaste() const { return Probe(table.waste); }
+
+}  // namespace ambrel

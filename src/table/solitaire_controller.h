@@ -1,0 +1,98 @@
+// The controller of one level on the table: it deals the layout, owns the cards, the piles and the
+// state of play, and runs the level's loop. The work is split among collaborators, one for each family
+// of operations; the screen around it is reached through a LevelHost.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/component.h"
+#include "state/layout_data.h"
+#include "table/bonus_meter.h"
+#include "table/card.h"
+#include "table/challenge.h"
+#include "table/deck_restorer.h"
+#include "table/level_base.h"
+#include "table/level_judge.h"
+#include "table/level_start.h"
+#include "table/level_summary.h"
+#include "table/magnet.h"
+#include "table/moves.h"
+#include "table/obstacles.h"
+#include "table/shuffler.h"
+#include "table/table.h"
+#include "table/table_probe.h"
+#include "table/undo_history.h"
+
+namespace ambrel {
+
+class LevelHost;
+class ProfileLevelHost;
+
+class SolitaireController : public Component, public CardHost, public TableProbe {
+ public:
+  using EState = ELevelState;
+
+  SolitaireController();
+  ~SolitaireController() override;
+
+  // Before the first frame: who answers for the screen, and what to play.
+  void Setup(LevelHost& host, const LayoutData& layout, std::string locationName, bool challengeLevel);
+
+  LevelHost& host() const { return *levelHost; }
+  EState State() const { return table.State(); }
+  void SetState(EState state) { table.SetState(state); }
+
+  LevelBase base;
+  Table table;
+  BonusMeter bonusMeter;
+  std::unique_ptr<Challenge> challenge;
+  LevelSummaryData summary;
+  UndoHistory undo;
+  LevelJudge judge;
+  Moves moves;
+  Obstacles obstacles;
+  Magnet magnet;
+  Shuffler shuffler;
+  DeckRestorer restorer;
+  LevelStart start;
+  bool hintBoosterEnabled = false;
+  float playTime = 0;
+  bool isPaused = false;
+  // The lesson that the level opens with, if any.
+  std::string tutorialStep;
+
+  bool ChallengeActive() const { return challenge && challenge->IsActive(); }
+  // Every card of the level gone, every pile empty: the analyzer's fresh start of a level.
+  void DestroyAllCards();
+  // The level's loop: one pass a frame.
+  void Update(float dt) override;
+
+  // CardHost
+  void CardClicked(Card& card) override;
+  void SpawnerRevealed(Card& card) override;
+
+  // TableProbe
+  std::string StateName() const override;
+  std::vector<ProbedCard> ProbeTable() const override;
+  std::vector<ProbedCard> ProbeDeck() const override;
+  std::vector<ProbedCard> ProbeWaste() const override;
+
+ protected:
+  void Start() override;
+
+ private:
+  Card& MakeCard(const std::string& name);
+  void TakePointerPresses();
+  void PayFullMeter();
+  // Without a host given, the game's: the level that the hand-over record asks for.
+  bool SetupFromHandOver();
+
+  LevelHost* levelHost = nullptr;
+  std::unique_ptr<ProfileLevelHost> ownHost;
+  const LayoutData* layout = nullptr;
+  bool challengeLevel = false;
+  Object* cardRoot = nullptr;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,34 @@
+// The streak meter on screen: a row of places over a panel, each showing the suit of a match in the
+// streak, and the bonus card that a full row pays. It shows the level's BonusMeter.
+#pragma once
+
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "state/card_base.h"
+
+namespace ambrel {
+
+class Object;
+class SolitaireController;
+
+class StreakMeter : public Component {
+ public:
+  static constexpr float kSpacing = 0.66f;
+
+  void Fields(FieldVisitor& f) override;
+
+ protected:
+  void Start() override;
+  void Update(float dt) override;
+
+ private:
+  void Build(int places);
+  Ref<SolitaireController> level;
+  std::vector<Ref<Object>> places;
+  std::vector<CardBase::ESuit> shown;
+  std::string themeId;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,108 @@
+#include "app/scene_controller.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/log.h"
+#include "engine/object.h"
+#include "shell_fixture.h"
+#include "support/test_game.h"
+
+namespace ambrel::test {
+namespace {
+
+class Switching : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.engine().scenes().Load("bootstrap", LoadMode::Additive);
+    game.Step();
+    switcher = SceneController::Instance();
+    ASSERT_TRUE(switcher);
+  }
+  std::vector<std::string> Loaded() { return game.engine().scenes().Names(); }
+  std::string Active() { return game.engine().scenes().Active()->Name(); }
+  // Frames until the switch has ended; each fade of 0.3 s takes 18 of them.
+  int FramesUntilClear() {
+    int frames = 0;
+    while ((switcher->IsFading() || switcher->Alpha() > 0) && frames < 600) {
+      game.Step();
+      ++frames;
+    }
+    return frames;
+  }
+
+  TestGame game{ShellTest::FixturesRoot()};
+  SceneController* switcher = nullptr;
+};
+
+TEST_F(Switching, TheFirstOfTwoRequestsInOneFrameWinsAndTheSecondIsRefused) {
+  EXPECT_TRUE(switcher->TryChangeScene("one"));
+  EXPECT_TRUE(switcher->IsFading());
+  EXPECT_FALSE(switcher->TryChangeScene("two"));
+  EXPECT_TRUE(game.Until([&] { return switcher->Alpha() == 1; }, 1));
+  game.Step();
+  EXPECT_TRUE(game.Until([&] { return switcher->Alpha() < 1; }, 1));
+  EXPECT_EQ((std::vector<std::string>{"bootstrap", "one"}), Loaded());
+  EXPECT_EQ("one", Active());
+  // Refused again while the screen clears.
+  EXPECT_TRUE(switcher->IsFading());
+  EXPECT_FALSE(switcher->TryChangeScene("two"));
+  FramesUntilClear();
+  EXPECT_EQ(0, switcher->Alpha());
+  EXPECT_FALSE(game.engine().scenes().Find("test"));  // every scene but the root went
+}
+
+TEST_F(Switching, AFullFadeLastsItsDurationAndTheCoverFollowsIt) {
+  Object& cover = game.engine().scenes().Find("bootstrap")->At("switcher/cover");
+  EXPECT_FALSE(cover.ActiveSelf());
+  switcher->TryChangeScene("one");
+  int frames = 0;
+  while (switcher->Alpha() < 1) {
+    game.Step();
+    ++frames;
+  }
+  EXPECT_NEAR(18, frames, 1);
+  EXPECT_TRUE(cover.ActiveSelf());
+  FramesUntilClear();
+  EXPECT_FALSE(cover.ActiveSelf());
+}
+
+TEST_F(Switching, SeveralScenesLoadInTheirOrderAndTheLastBecomesActive) {
+  Log::Clear();
+  switcher->TryChangeScene(std::vector<std::string>{"one", "two"});
+  FramesUntilClear();
+  EXPECT_EQ((std::vector<std::string>{"bootstrap", "one", "two"}), Loaded());
+  EXPECT_EQ("two", Active());
+  int lines = 0;
+  for (const auto& line : Log::Captured()) lines += line.text.rfind("[SCENE LOADER] Loading scene ", 0) == 0;
+  EXPECT_EQ(2, lines);
+}
+
+TEST_F(Switching, TheEventsComeAroundTheChangeOfScenes) {
+  std::vector<std::string> heard;
+  auto loaded = [&](const char* scene) { return game.engine().scenes().Find(scene) ? "+" : "-"; };
+  auto before =
+      switcher->BeforeSceneUnload.Subscribe([&] { heard.push_back(std::string("before test") + loaded("test")); });
+  auto after = switcher->AfterSceneLoad.Subscribe([&] { heard.push_back(std::string("after one") + loaded("one")); });
+  switcher->TryChangeScene("one");
+  FramesUntilClear();
+  EXPECT_EQ((std::vector<std::string>{"before test+", "after one+"}), heard);
+}
+
+TEST_F(Switching, AnAdditiveSwapKeepsTheOtherScenesAndTheActiveOne) {
+  switcher->TryChangeScene("one");
+  FramesUntilClear();
+  EXPECT_TRUE(switcher->TryChangeAdditiveScenes("two", "one"));
+  FramesUntilClear();
+  EXPECT_EQ((std::vector<std::string>{"bootstrap", "two"}), Loaded());
+}
+
+TEST_F(Switching, StartingASceneGoesBlackAtOnceAndUnloadsNothing) {
+  switcher->StartScene({"one"});
+  EXPECT_EQ(1, switcher->Alpha());
+  FramesUntilClear();
+  EXPECT_EQ((std::vector<std::string>{"test", "bootstrap", "one"}), Loaded());
+  EXPECT_EQ("one", Active());
+}
+
+}  // namespace
+}  // namespace ambrel::test

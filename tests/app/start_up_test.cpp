@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include "app/button_standard.h"
+#include "app/game_controller.h"
+#include "app/loader.h"
+#include "app/localized_label.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "shell_fixture.h"
+#include "state/game_settings.h"
+#include "state/init_options.h"
+#include "state/player.h"
+#include "state/player_state.h"
+
+namespace ambrel::test {
+namespace {
+
+using SyncResult = AccountServices::SyncResult;
+
+// The services as the start-up screen meets them: a sync takes a few frames, and every answer is scripted.
+class FakeAccounts : public AccountServices {
+ public:
+  struct Auth {
+    std::string platform, userId;
+    bool syncRunning;
+  };
+  int syncs = 0;
+  int syncFrames = 10;
+  SyncResult syncResult = SyncResult::Success;
+  SyncResult authResult = SyncResult::Success;
+  std::vector<Auth> auths;
+  std::string platformUser;
+  bool socialWorks = true;
+  int tracking = 0;
+
+  void SyncNow() override {
+    if (IsBusy()) return;
+    ++syncs;
+    busyUntil = Engine::Current().FrameCount() + static_cast<uint64_t>(syncFrames);
+    last = syncResult;
+  }
+  bool IsBusy() const override { return Engine::Current().FrameCount() < busyUntil; }
+  SyncResult LastResult() const override { return IsBusy() ? SyncResult::None : last; }
+  Request<SyncResult> RemoteAuth(std::string platform, std::string userId, std::string, std::string) override {
+    auths.push_back({platform, userId, IsBusy()});
+    Request<SyncResult> answer;
+    answer.Complete(authResult);
+    return answer;
+  }
+  std::string PlatformIdentityUserId() const override { return platformUser; }
+  void SocialLogIn() override { loggedIn = socialWorks; }
+  bool IsSocialLoggingIn() const override { return false; }
+  bool IsSocialLoggedIn() const override { return loggedIn; }
+  std::string SocialUserId() const override { return "social-7"; }
+  void EnableTracking() override { ++tracking; }
+
+ private:
+  uint64_t busyUntil = 0;
+  SyncResult last = SyncResult::None;
+  bool loggedIn = false;
+};
+
+class StartUp : public ShellTest {
+ protected:
+  StartUp() : ShellTest(GameContent()) {}
+  void SetUp() override {
+    Ship("music_rooms", GameBundle("music_rooms"), {"music_rooms"});
+    Start();
+    environment.accounts = &accounts;
+    HandOver::Instance().hooks.tryChangeScene = [this](const std::vector<std::string>& scenes) {
+      asked.insert(asked.end(), scenes.begin(), scenes.end());
+      return true;
+    };
+  }
+  // The run as the game begins it: the root scene alone.
+  void Launch() {
+    game.engine().scenes().Unload("test");
+    game.engine().scenes().Load("bootstrap");
+    ASSERT_TRUE(Until([&] { return game.engine().scenes().Find("loader") && Screen(); }));
+  }
+  Loader* Screen() {
+    Scene* scene = game.engine().scenes().Find("loader");
+    Object* o = scene ? scene->Find("loader") : nullptr;
+    return o ? o->Get<Loader>() : nullptr;
+  }
+  Object& At(const std::string& path) { return game.engine().scenes().Find("loader")->At(path); }
+  bool Shows(const std::string& path) { return At(path).ActiveInHierarchy(); }
+  void Click(const std::string& path) {
+    At(path).Need<ButtonStandard>().onClick.Invoke(At(path).Need<ButtonStandard>());
+  }
+  std::string Error() { return At("retry_group/error_text").Need<LocalizedLabel>().key; }
+  bool WaitsForPlayer() {
+    return Until([&] { return Screen()->State() == Loader::EState::WaitForUser; });
+  }
+
+  FakeAccounts accounts;
+  std::vector<std::string> asked;
+};
+
+TEST_F(StartUp, FirstLaunchHoldsEverythingAtConsentThenLoadsAndOffersPlay) {
+  Launch();
+  EXPECT_TRUE(Shows("consent_window"));
+  Wait(2);
+  EXPECT_EQ(Loader::EState::None, Screen()->State());
+  EXPECT_EQ(0, accounts.syncs);
+
+  Click("consent_window/root/agree_root/button_agree_and_play");
+  EXPECT_TRUE(GameSettings::Instance().HasAgreedToTOSAndPP());
+  EXPECT_EQ(1, accounts.tracking);
+  ASSERT_TRUE(WaitsForPlayer());
+  EXPECT_EQ(1.0f, Screen()->Progress());
+  EXPECT_FALSE(Shows("progress_bar"));
+  EXPECT_TRUE(Shows("connect_group/play_btn"));
+  EXPECT_FALSE(Shows("connect_group/sign_in_btn"));
+  EXPECT_TRUE(Shows("player_and_ver_info"));
+  EXPECT_EQ(1, accounts.syncs);  // started at the choice, not waited for
+
+  Click("connect_group/play_btn");
+  EXPECT_TRUE(Until([&] { return !asked.empty(); }));
+  EXPECT_EQ("solitaire_new", asked.front());
+}
+
+TEST_F(StartUp, ConsentGivenBeforeSkipsTheWindow) {
+  GameSettings::Instance().AgreeToTOSAndPP();
+  Launch();
+  EXPECT_FALSE(Shows("consent_window"));
+  EXPECT_TRUE(WaitsForPlayer());
+}
+
+TEST_F(StartUp, AStoredLoginSyncsAndAFailureOffersRetryAndCancel) {
+  GameSettings::Instance().AgreeToTOSAndPP();
+  GameSettings::Instance().SetFacebookUserId("social-7");
+  accounts.syncResult = SyncResult::BuildTooOld;
+  Launch();
+  EXPECT_TRUE(Until([&] { return Shows("fb_sync_group"); }));
+  ASSERT_TRUE(WaitsForPlayer());
+  EXPECT_TRUE(Shows("retry_group"));
+  EXPECT_TRUE(Shows("retry_group/cancel_btn"));
+  EXPECT_EQ("error_sync_build_too_old", Error());
+
+  Click("retry_group/retry_btn");
+  ASSERT_TRUE(WaitsForPlayer());
+  EXPECT_EQ(2, accounts.syncs);
+  EXPECT_TRUE(asked.empty());
+
+  Click("retry_group/cancel_btn");
+  EXPECT_TRUE(Until([&] { return !asked.empty(); }));
+}
+
+TEST_F(StartUp, ALoginAtTheChoiceWaitsForTheRunningSyncAndReadsItsOwnAnswer) {
+  GameSettings::Instance().AgreeToTOSAndPP();
+  accounts.syncFrames = 120;
+  accounts.authResult = SyncResult::Failed;
+  Launch();
+  ASSERT_TRUE(WaitsForPlayer());
+  Click("connect_group/login_btn");
+  ASSERT_TRUE(WaitsForPlayer());
+  ASSERT_EQ(1u, accounts.auths.size());
+  EXPECT_EQ("facebook", accounts.auths[0].platform);
+  EXPECT_FALSE(accounts.auths[0].syncRunning);
+  // The sync itself succeeded; the failure shown is the authentication's, and nothing was stored.
+  EXPECT_EQ("error_sync_failed", Error());
+  EXPECT_FALSE(GameSettings::Instance().HasFacebookId());
+
+  accounts.authResult = SyncResult::Success;
+  Click("retry_group/retry_btn");
+  EXPECT_TRUE(Until([&] { return !asked.empty(); }));
+  EXPECT_EQ("social-7", GameSettings::Instance().FacebookUserId());
+}
+
+TEST_F(StartUp, AGamesServiceIdentityIsAuthenticatedBeforeTheChoice) {
+  GameSettings::Instance().AgreeToTOSAndPP();
+  accounts.platformUser = "g-42";
+  Launch();
+  ASSERT_TRUE(WaitsForPlayer());
+  ASSERT_EQ(1u, accounts.auths.size());
+  EXPECT_EQ("google", accounts.auths[0].platform);
+  EXPECT_EQ("g-42", GameSettings::Instance().PlatformUserId());
+  EXPECT_TRUE(Shows("connect_group"));
+}
+
+TEST_F(StartUp, WithoutTheServicesOnlyPlayIsOffered) {
+  GameSettings::Instance().AgreeToTOSAndPP();
+  environment.accounts = nullptr;
+  Launch();
+  ASSERT_TRUE(WaitsForPlayer());
+  EXPECT_TRUE(Shows("connect_group/play_btn"));
+  EXPECT_FALSE(Shows("connect_group/login_btn"));
+}
+
+class Root : public StartUp {};
+
+TEST_F(Root, ALaunchCountsASessionAndALongAbsenceAnother) {
+  Launch();
+  EXPECT_EQ(1, Player::State().Global().SessionCount());
+  GameController& root = *GameController::Instance();
+  root.ApplicationFocus(false);
+  game.clock().Advance(300);
+  root.ApplicationFocus(true);
+  EXPECT_EQ(1, Player::State().Global().SessionCount());
+  root.ApplicationFocus(false);
+  game.clock().Advance(301);
+  root.ApplicationFocus(true);
+  EXPECT_EQ(2, Player::State().Global().SessionCount());
+  EXPECT_EQ((std::vector<std::string>{"start", "start"}), sink.sessions);
+}
+
+TEST_F(Root, AnotherScreenOpenedDirectlyGetsNoStartUpScreen) {
+  game.engine().scenes().Load("bootstrap", LoadMode::Additive);
+  Wait(1);
+  EXPECT_FALSE(game.engine().scenes().Find("loader"));
+}
+
+TEST_F(Root, AFullStorageIsToldAtMostOnceAMinute) {
+  Launch();
+  FileError full{"No space left on device", true, false};
+  FileError other{"Permission denied", false, false};
+  GameController::ShowInfoIfDiskIsFull(other);
+  EXPECT_FALSE(GameController::Instance()->MessageShown());
+  GameController::ShowInfoIfDiskIsFull(full);
+  EXPECT_TRUE(GameController::Instance()->MessageShown());
+  Wait(59);
+  EXPECT_TRUE(GameController::Instance()->MessageShown());
+  Wait(1.1f);
+  EXPECT_FALSE(GameController::Instance()->MessageShown());
+}
+
+}  // namespace
+}  // namespace ambrel::test
