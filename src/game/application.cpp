@@ -15,6 +15,8 @@
 #include "state/init_options.h"
 #include "state/state_services.h"
 
+#include <SDL.h>
+
 #include <filesystem>
 
 namespace ambrel {
@@ -148,6 +150,12 @@ void Application::ConnectSceneSwitching() {
   };
   hooks.isSceneLoaded = [this](const std::string& scene) { return game->scenes().Find(scene) != nullptr; };
   hooks.loadAdditiveScene = [this](const std::string& scene) { game->scenes().Load(scene, LoadMode::Additive); };
+  // The window's loop ends on the same event as the system's close.
+  hooks.quitApplication = [] {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  };
 }
 
 }  // namespace ambrel

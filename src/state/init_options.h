@@ -34,6 +34,11 @@ struct SolitaireInitOptions {
   std::optional<std::string> challengeSequenceToAnalyze;
 };
 
+// What the house is told on arrival; the level end fills it after a level of the rooms.
+struct HouseInitOptions {
+  bool showPlayLevelWindow = false;
+};
+
 struct ShopInitOptions {
   bool showOnlySpecialOffer = false;
   bool setPageOnFood = false;
@@ -49,6 +54,10 @@ struct GameHooks {
   // The level being played records a purchase of coins; false when no level is open.
   std::function<bool(int coins)> logCoinsPurchaseInLevel;
   std::function<void()> checkAndUpdateActiveOffers;
+  // Sends the profile to the game server; the home screen asks after each start-up that runs to its end.
+  std::function<void()> syncProfile;
+  // Ends the application, as the system's own close does.
+  std::function<void()> quitApplication;
   // The system's opener of web and store addresses.
   std::function<void(const std::string& url)> openUrl;
 };
@@ -57,6 +66,7 @@ struct GameHooks {
 struct HandOver {
   std::optional<SolitaireInitOptions> solitaire;
   std::optional<ShopInitOptions> shop;
+  std::optional<HouseInitOptions> house;
   int pendingCoins = 0;
   // The coins that the counters on screen show, shared by all of them and kept across scenes.
   int coinsToDisplay = 0;
