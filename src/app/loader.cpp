@@ -4,6 +4,7 @@
 #include "app/localized_label.h"
 #include "app/shell_environment.h"
 #include "app/sound_controller.h"
+#include "app/window_base_old.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -141,22 +142,34 @@ Routine Loader::Run() {
   Game::StartPlaying();
 }
 
+// The window refuses to close while it still opens, so a quick agreement closes it once it is ready.
 Routine Loader::Consent() {
   Object* window = TOSAndPPWindow.Get();
   bool agreed = GameSettings::Instance().HasAgreedToTOSAndPP();
-  if (window) window->SetActive(!agreed);
+  if (window && agreed) window->SetActive(false);
   if (!window || agreed) co_return;
-  Ref<Object> shown(window);
-  Rebind(window->Find("root/agree_root/button_agree_and_play"), *this, [this, shown] {
+  Ref<WindowBaseOld> consent(window->Get<WindowBaseOld>());
+  if (consent)
+    consent->ShowWindow();
+  else
+    window->SetActive(true);
+  Rebind(window->Find("root/agree_root/button_agree_and_play"), *this, [this] {
+    if (consentGiven) return;
+    consentGiven = true;
     GameSettings::Instance().AgreeToTOSAndPP();
     if (AccountServices* accounts = Accounts())
       accounts->EnableTracking();
     else
       GameSettings::Instance().EnableTracking();
-    if (Object* w = shown.Get()) w->SetActive(false);
   });
   Rebind(window->Find("root/tos_root/button_tos"), *this, [] { CommonData::OpenTermsOfServicePage(); });
   Rebind(window->Find("root/pp_root/button_pp"), *this, [] { CommonData::OpenPrivacyPolicyPage(); });
+  Ref<Object> shown(window);
+  co_await Until([this, consent] { return consentGiven && (!consent || consent->IsWindowReady()); });
+  if (WindowBaseOld* closing = consent.Get())
+    closing->CloseWindow();
+  else if (Object* w = shown.Get())
+    w->SetActive(false);
   co_await Until([shown] { return !shown || !shown->ActiveInHierarchy(); });
 }
 

@@ -92,6 +92,7 @@ class Loader : public Component {
 
   EState state = EState::None;
   float progress = 0;
+  bool consentGiven = false;
   float fullFillWidth = 0;
   AccountServices::SyncResult authResult = AccountServices::SyncResult::None;
   AccountServices::SignInAnswer signInWithAppleUserInfo;

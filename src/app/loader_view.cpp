@@ -3,10 +3,10 @@
 #include "app/loader.h"
 #include "app/localized_label.h"
 #include "app/shell_environment.h"
+#include "app/tween_ex.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
 #include "engine/object.h"
-#include "engine/renderable.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
 #include "state/player.h"
@@ -71,11 +71,7 @@ void Loader::ShowPlayerAndVersion() {
   Object* group = playerAndVerInfo.Get();
   if (!group) return;
   group->SetActive(true);
-  Tweens& tweens = Engine::Current().tweens();
-  for (Renderable* r : group->GetAllInChildren<Renderable>()) {
-    r->color.a = 0;
-    tweens.Alpha(*r, 1, kFadeInInfo);
-  }
+  TweenEx::AlphaTree(*group, 0, 1, kFadeInInfo);
 }
 
 }  // namespace ambrel

@@ -1,7 +1,9 @@
 #include "app/sound_controller.h"
 
+#include "app/asset_bundle_loader.h"
 #include "app/asset_references.h"
 #include "app/audio_player.h"
+#include "app/ui_sound.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -58,10 +60,26 @@ void SoundController::Awake() {
   if (auto* s = MusicSource()) s->SetVolume(musicVolume);
   if (auto* s = SoundSource()) s->SetVolume(sfxVolume);
   if (auto* s = SourceOf(ambientSource)) s->SetVolume(ambientVolume);
+  UiSound::SetPlayer([](const std::string& effect) {
+    if (SoundController* sound = Instance()) sound->PlaySound(effect);
+  });
 }
 
 void SoundController::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance != this) return;
+  instance = nullptr;
+  UiSound::SetPlayer(nullptr);
+}
+
+void SoundController::PlaySound(const std::string& effect) {
+  if (!sfxActive || effect.empty()) return;
+  auto it = effects.find(effect);
+  if (it == effects.end()) {
+    AssetBundleLoader* loader = AssetBundleLoader::Instance();
+    ClipRef clip = loader ? loader->LoadAsset(effect, AssetKind::AudioClip).clip : nullptr;
+    it = effects.emplace(effect, std::move(clip)).first;
+  }
+  PlaySound(it->second, 1, false);
 }
 
 void SoundController::SetMusicActive(bool on) {

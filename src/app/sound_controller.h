@@ -3,6 +3,7 @@
 // bring. With music off tracks still play, at volume 0; with effects off no effect starts.
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "engine/audio.h"
@@ -41,6 +42,8 @@ class SoundController : public Component {
   AudioSource* SoundSource() const;
 
   void PlaySound(const ClipRef& clip, float volume = 1, bool singleSound = false);
+  // The widgets name their effects; each is taken from the bundles once and kept for the run.
+  void PlaySound(const std::string& effect);
   void PlaySoundDelayed(const ClipRef& clip, float delay, float volume = 1);
   void PlaySingleSoundInTime(const ClipRef& clip, float volume, float time);
   void PlayMusic(const std::string& track);
@@ -74,6 +77,7 @@ class SoundController : public Component {
   bool sfxActive = true;
   const AudioClip* lastFrameClip = nullptr;
   float intervalCounter = 0;
+  std::map<std::string, ClipRef, std::less<>> effects;
 };
 
 }  // namespace ambrel

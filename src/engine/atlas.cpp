@@ -33,22 +33,30 @@ const Sprite* Atlas::Find(std::string_view sprite) const {
   return it == sprites.end() ? nullptr : &it->second;
 }
 
-Atlas::LoadResult Atlas::FromFolder(const std::string& folder, const std::string& name) {
-  std::string path = folder + "/" + name + ".json";
-  auto text = Files::ReadText(path);
-  if (!text.ok()) return {nullptr, fmt::format("atlas {}: {}", path, text.error.message)};
+Atlas::LoadResult Atlas::Load(const std::string& name, FileReader read) {
+  std::string file = name + ".json";
+  std::string text = read(file);
+  if (text.starts_with("!")) return {nullptr, fmt::format("atlas {}: {}", file, text.substr(1))};
   std::string error;
-  std::optional<AtlasData> parsed = AtlasData::Parse(*text.value, &error);
-  if (!parsed) return {nullptr, fmt::format("atlas {}: {}", path, error)};
+  std::optional<AtlasData> parsed = AtlasData::Parse(text, &error);
+  if (!parsed) return {nullptr, fmt::format("atlas {}: {}", file, error)};
   if (parsed->name.empty()) parsed->name = name;
-  auto readPage = [folder](const std::string& file) -> std::string {
-    if (file.find('/') != std::string::npos || file.find("..") != std::string::npos)
+  // A page lies beside its atlas: a name that reaches elsewhere is refused before anything is read.
+  auto readPage = [read = std::move(read)](const std::string& page) -> std::string {
+    if (page.empty() || page.find('/') != std::string::npos || page.find('\\') != std::string::npos ||
+        page.find("..") != std::string::npos)
       return "!the page's file name leaves the atlas's folder";
-    auto bytes = Files::ReadBytes(folder + "/" + file);
-    if (!bytes.ok()) return "!" + bytes.error.message;
-    return std::string(bytes.value->begin(), bytes.value->end());
+    return read(page);
   };
   return {std::make_unique<Atlas>(std::move(*parsed), readPage), {}};
+}
+
+Atlas::LoadResult Atlas::FromFolder(const std::string& folder, const std::string& name) {
+  return Load(name, [folder](const std::string& file) -> std::string {
+    auto bytes = Files::ReadBytes(folder + "/" + file);
+    if (!bytes.ok()) return "!" + folder + "/" + file + ": " + bytes.error.message;
+    return std::string(bytes.value->begin(), bytes.value->end());
+  });
 }
 
 }  // namespace ambrel

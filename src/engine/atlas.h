@@ -21,6 +21,11 @@ class Atlas {
   Atlas(AtlasData data, std::function<std::string(const std::string& file)> readPage);
 
   struct LoadResult;
+  // Gives a file's bytes, or an error text starting with "!".
+  using FileReader = std::function<std::string(const std::string& file)>;
+  // Reads NAME.json now and the pages it names when they are first drawn, all through `read`: a folder,
+  // a content bundle.
+  static LoadResult Load(const std::string& name, FileReader read);
   // Reads FOLDER/NAME.json; pages are read from the same folder when first drawn.
   static LoadResult FromFolder(const std::string& folder, const std::string& name);
 

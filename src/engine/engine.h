@@ -77,6 +77,10 @@ class Engine {
   double UnixNow() const { return clock->UnixNow(); }
   bool Headless() const { return options.headless; }
 
+  // The drawable size of the screen in pixels, as the drawing last fitted the camera to it.
+  glm::ivec2 ScreenSize() const { return screenSize; }
+  void SetScreenSize(glm::ivec2 pixels) { screenSize = pixels; }
+
   void SetDrawer(Drawer* drawer) { this->drawer = drawer; }
   void SetPointerDispatcher(PointerDispatcher* dispatcher) { pointer = dispatcher; }
   PointerDispatcher* Pointer() const { return pointer; }
@@ -99,6 +103,7 @@ class Engine {
   Drawer* drawer = nullptr;
   PointerDispatcher* pointer = nullptr;
   Engine* previous = nullptr;
+  glm::ivec2 screenSize{1920, 1080};
   uint64_t frame = 0;
   float dt = 0;
   float unscaledDt = 0;

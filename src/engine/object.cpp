@@ -146,6 +146,8 @@ Object& CreateObject(std::string name, Object* parent) {
 
 void Destroy(Object& object, float delaySeconds) {
   if (object.Doomed()) return;
+  // Outside every scene are the templates, which live as long as the engine.
+  if (!object.GetScene()) throw EngineError("a template is not destroyed: " + object.Path());
   Engine::Current().lifecycle().QueueDestroy(object, delaySeconds);
 }
 

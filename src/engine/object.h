@@ -53,7 +53,7 @@ class Object : public Lifetime {
   // Moves the object under `newParent` (null: a root of the active scene), across scenes too.
   // With keepWorldPose the object stays where it is on screen.
   void SetParent(Object* newParent, bool keepWorldPose = true);
-  // Names from the scene root down, joined by "/": "home/root/play_btn".
+  // Names from the root object down, joined by "/": "window/root/play_btn".
   std::string Path() const;
   // True once Destroy has been asked for, before it happens.
   bool Doomed() const { return doomed; }

@@ -14,7 +14,8 @@ namespace ambrel {
 class Object;
 class Component;
 
-// "home/root/play_btn" for an object, "home/root/play_btn (Button)" for a component.
+// "home:window/root/play_btn" (scene, then path) for an object, "home:window/root/play_btn (Button)" for a
+// component.
 std::string DescribeTarget(const Object& object);
 std::string DescribeTarget(const Component& component);
 

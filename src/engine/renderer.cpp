@@ -72,6 +72,7 @@ Renderer::~Renderer() {
 
 void Renderer::FitCamera(Engine& engine) {
   camera.Fit(fit, window.DrawableSize());
+  engine.SetScreenSize(window.DrawableSize());
   camera.position = {0, 0};
   camera.clipRect = {0, 0, 1, 1};
   background = Color{0.1f, 0.08f, 0.16f, 1};

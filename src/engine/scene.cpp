@@ -58,13 +58,13 @@ glm::vec<N, float> Vector(const Source& src, const YAML::Node& n, float fill) {
 class YamlFields final : public FieldVisitor {
  public:
   YamlFields(const Source& src, YAML::Node node, Templates& templates, const Resolver& resolve)
-      : src(src), node(std::move(node)), templates(templates), resolve(resolve) {
+      : src(src), node(node), templates(templates), resolve(resolve) {
     if (!this->node.IsMap() && !this->node.IsNull()) src.Fail(this->node, "a map of fields is needed here");
   }
   // Reads one value, the element of a list.
   static YamlFields Element(const Source& src, YAML::Node value, Templates& templates, const Resolver& resolve) {
     YamlFields f(src, YAML::Node(YAML::NodeType::Null), templates, resolve);
-    f.element = std::move(value);
+    f.element = value;
     return f;
   }
 
@@ -394,14 +394,11 @@ class SceneBuilder {
       FindClick finder;
       for (int i = 0; i < p.object->ComponentCount() && !finder.found; ++i) p.object->ComponentAt(i).Fields(finder);
       if (!finder.found) p.src->Fail(p.handlers, p.object->Name() + " has no component with onClick");
-      std::vector<Clickable::Bound> keep = finder.found->BoundHandlers();
+      // Like any field set in a file, it replaces what a template bound.
       YAML::Node wrapper;
       wrapper["onClick"] = p.handlers;
       YamlFields reader(*p.src, wrapper, templates, resolve);
       reader.Field("onClick", *finder.found);
-      // The shorthand adds to what the component itself binds.
-      auto& bound = finder.found->BoundHandlers();
-      bound.insert(bound.begin(), keep.begin(), keep.end());
     }
   }
 

@@ -3,6 +3,7 @@
 // its start hooks and routines. A wrong file is an error naming the file and the line.
 #pragma once
 
+#include "engine/object.h"
 #include "engine/routine.h"
 
 #include <memory>
@@ -11,8 +12,6 @@
 #include <vector>
 
 namespace ambrel {
-
-class Object;
 
 class Scene {
  public:
@@ -30,6 +29,24 @@ class Scene {
   Object& At(std::string_view path) const;
   // True once it is being unloaded.
   bool Unloading() const { return unloading; }
+
+  // The first T in the scene, roots in order and each depth first; inactive ones only when asked.
+  template <class T>
+  T* FindComponent(bool includeInactive = false) const {
+    for (auto& root : roots)
+      if (T* found = root->GetInChildren<T>(includeInactive)) return found;
+    return nullptr;
+  }
+  // Every T in the scene, inactive ones included.
+  template <class T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> all;
+    for (auto& root : roots) {
+      auto found = root->GetAllInChildren<T>();
+      all.insert(all.end(), found.begin(), found.end());
+    }
+    return all;
+  }
 
  private:
   friend class Scenes;
@@ -85,6 +102,23 @@ class Scenes {
   int Count() const { return static_cast<int>(loaded.size()); }
   Scene& At(int index) const { return *loaded.at(static_cast<std::size_t>(index)); }
   std::vector<std::string> Names() const;
+  // The first T in the loaded scenes, in load order.
+  template <class T>
+  T* FindComponent(bool includeInactive = false) const {
+    for (auto& scene : loaded)
+      if (T* found = scene->FindComponent<T>(includeInactive)) return found;
+    return nullptr;
+  }
+  // Every T in every loaded scene, inactive ones included.
+  template <class T>
+  std::vector<T*> FindAll() const {
+    std::vector<T*> all;
+    for (auto& scene : loaded) {
+      auto found = scene->FindAll<T>();
+      all.insert(all.end(), found.begin(), found.end());
+    }
+    return all;
+  }
   // An empty scene made now, for tools and tests; it becomes active when none is.
   Scene& Create(std::string name);
 

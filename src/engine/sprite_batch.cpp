@@ -191,7 +191,7 @@ void SpriteBatch::Draw(const DrawList& list, const glm::mat4& viewProjection, gl
   glStencilMask(0xff);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glViewport(viewport.x, viewport.y, viewport.z, viewport.w);
+  // The clip only cuts: what shows keeps the place and size it has on the whole target.
   glEnable(GL_SCISSOR_TEST);
   glScissor(viewport.x, viewport.y, viewport.z, viewport.w);
 

@@ -29,8 +29,8 @@ class SpriteBatch {
   SpriteBatch(const SpriteBatch&) = delete;
   SpriteBatch& operator=(const SpriteBatch&) = delete;
 
-  // Clears the viewport's whole target to `clear`, then draws everything inside `viewport` (pixels from
-  // the bottom left: x, y, width, height).
+  // Clears the whole target to `clear`, then draws, cut to `viewport` (pixels from the bottom left: x, y,
+  // width, height); what shows keeps its place on the whole target.
   void Draw(const DrawList& list, const glm::mat4& viewProjection, glm::ivec4 viewport, glm::ivec2 target, Color clear);
   const BatchStats& LastStats() const { return stats; }
   // The pixels of the frame just drawn, top row first, as the window shows them.

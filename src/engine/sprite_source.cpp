@@ -4,16 +4,16 @@
 
 namespace ambrel {
 
-Atlas* FolderSpriteSource::FindAtlas(std::string_view atlas) {
+Atlas* AtlasSpriteSource::FindAtlas(std::string_view atlas) {
   auto it = atlases.find(atlas);
   if (it == atlases.end()) {
     std::string name(atlas);
     Atlas::LoadResult loaded;
-    // An atlas name is one file name in the folder, never a path out of it.
+    // An atlas name is one plain name, never a path out of where atlases are kept.
     if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
       loaded.error = "atlas name '" + name + "' is not a plain name";
     } else {
-      loaded = Atlas::FromFolder(folder, name);
+      loaded = load(name);
     }
     if (!loaded.atlas) Log::Error("{}", loaded.error);
     it = atlases.emplace(std::move(name), std::move(loaded.atlas)).first;
@@ -21,7 +21,7 @@ Atlas* FolderSpriteSource::FindAtlas(std::string_view atlas) {
   return it->second.get();
 }
 
-const Sprite* FolderSpriteSource::FindSprite(std::string_view atlas, std::string_view sprite) {
+const Sprite* AtlasSpriteSource::FindSprite(std::string_view atlas, std::string_view sprite) {
   Atlas* a = FindAtlas(atlas);
   return a ? a->Find(sprite) : nullptr;
 }

@@ -1,7 +1,8 @@
-// Where renderers find their pictures: by atlas name and sprite name. The game's bundle loader supplies
-// one; FolderSpriteSource reads atlases from one folder, for tests, fixtures and tools.
+// Where renderers find their pictures: by atlas name and sprite name. The game loads its atlases from
+// the content bundles through an AtlasSpriteSource; FolderSpriteSource reads them from one folder.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -18,16 +19,26 @@ class SpriteSource {
   virtual const Sprite* FindSprite(std::string_view atlas, std::string_view sprite) = 0;
 };
 
-class FolderSpriteSource final : public SpriteSource {
+// Loads each atlas by its name on first use and keeps it; an atlas that cannot be loaded is logged once
+// and its sprites are then none.
+class AtlasSpriteSource : public SpriteSource {
  public:
-  explicit FolderSpriteSource(std::string folder) : folder(std::move(folder)) {}
-  // Loads FOLDER/ATLAS.json on first use; an atlas that cannot be read is logged once.
+  using Loader = std::function<Atlas::LoadResult(const std::string& atlas)>;
+  explicit AtlasSpriteSource(Loader load) : load(std::move(load)) {}
   const Sprite* FindSprite(std::string_view atlas, std::string_view sprite) override;
   Atlas* FindAtlas(std::string_view atlas);
 
  private:
-  std::string folder;
+  Loader load;
   std::map<std::string, std::unique_ptr<Atlas>, std::less<>> atlases;  // none for one that failed
+};
+
+// Atlases as files in one folder, for tests, fixtures and tools.
+class FolderSpriteSource final : public AtlasSpriteSource {
+ public:
+  explicit FolderSpriteSource(std::string folder)
+      : AtlasSpriteSource(
+            [folder = std::move(folder)](const std::string& atlas) { return Atlas::FromFolder(folder, atlas); }) {}
 };
 
 }  // namespace ambrel

@@ -414,8 +414,10 @@ void Tweens::Kill(Tween tween, bool complete) {
     return;
   }
   if (complete) {
-    // Jump to the end: the last play's end value, then the completion.
-    Step(*s, s->startTime + s->delay + static_cast<double>(s->duration) * std::max(s->loops, 1));
+    // Jump to the end: the last play's end value (the first play's, for an endless one), then the
+    // completion.
+    if (s->loops < 0) s->loops = 1;
+    Step(*s, s->startTime + s->delay + static_cast<double>(s->duration) * s->loops);
   }
   Finish(*s, complete);
 }

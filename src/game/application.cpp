@@ -12,6 +12,17 @@
 #include "engine/version.h"
 #include "engine/window.h"
 #include "platform/stand_in/game_server.h"
+#include "platform/stand_in/sign_in.h"
+#include "platform/stand_in/store.h"
+#include "services/account_deletion.h"
+#include "services/analytics.h"
+#include "services/facebook_controller.h"
+#include "services/game_accounts.h"
+#include "services/player_sync.h"
+#include "services/purchaser.h"
+#include "services/special_offers.h"
+#include "services/user_identity.h"
+#include "state/authored_records.h"
 #include "state/init_options.h"
 #include "state/state_services.h"
 
@@ -46,14 +57,27 @@ Application::Application(ApplicationOptions o) : options(std::move(o)) {}
 
 Application::~Application() {
   polling.Reset();
+  services.Reset();
   // The screens go first, while the profile and rules that they use are still there.
   game.reset();
+  if (offers) HandOver::Instance().hooks.checkAndUpdateActiveOffers = nullptr;
+  accounts.reset();
+  offers.reset();
+  downloader.reset();
+  purchaser.reset();
+  testStore.reset();
+  facebook.reset();
+  identity.reset();
+  playerSync.reset();
+  social.reset();
+  games.reset();
   drawing.reset();
   bundles.reset();
   shell.reset();
   sound.reset();
   fontData.reset();
   state.reset();
+  analytics.reset();
 }
 
 Application::StartResult Application::Start(ApplicationOptions options, Window* window) {
@@ -91,6 +115,9 @@ std::string Application::Begin(Window* window) {
   }
   if (options.cdn) build.contentBaseUrl = *options.cdn;
 
+  // Made before the profile, so that a new profile's "create" is queued.
+  analytics = std::make_unique<Analytics>(*network, options.dataDir, build.serverBaseUrl, *options.clock);
+
   StateOptions stateOptions;
   stateOptions.clock = options.clock;
   stateOptions.zone = options.zone;
@@ -98,8 +125,29 @@ std::string Application::Begin(Window* window) {
   stateOptions.dataFolder = options.dataDir;
   stateOptions.contentFolder = options.contentRoot;
   stateOptions.build = build;
+  stateOptions.analytics = &analytics->Sink();
   state = std::make_unique<StateServices>(std::move(stateOptions));
   if (!state->Started()) return "the saved game could not be read; nothing was changed (see the log)";
+  analytics->Start();
+
+  games = std::make_unique<StandInGamesService>();
+  social = std::make_unique<StandInSocialLogin>();
+  playerSync = std::make_unique<PlayerSync>(*network, build.serverBaseUrl);
+  // The server deleted this player on another device: this one forgets it too.
+  playerSync->onProfileDeleted = [] {
+    AccountDeletion::DeleteAccountOnDevice();
+    Log::Info("Account has been deleted");
+  };
+  identity = std::make_unique<UserIdentity>(*games);
+
+  auto products = ShopProducts::LoadAllProducts();
+  testStore = std::make_unique<StandInStore>(options.dataDir);
+  for (const ShopProduct& product : products)
+    if (product.PaidWithRealCurrency()) testStore->prices[product.iapStoreId] = fmt::format("${:.2f}", product.price);
+  purchaser = std::make_unique<Purchaser>(*testStore, std::move(products));
+  downloader = std::make_unique<Downloader>(*network, build.serverBaseUrl);
+  offers = std::make_unique<SpecialOffers>();
+  HandOver::Instance().hooks.checkAndUpdateActiveOffers = [] { SpecialOffers::CheckAndUpdateActiveOffers(); };
 
   EngineOptions engineOptions;
   engineOptions.contentRoot = options.contentRoot;
@@ -107,6 +155,17 @@ std::string Application::Begin(Window* window) {
   engineOptions.clock = options.clock;
   game = std::make_unique<Engine>(engineOptions);
   polling = game->Answers().Subscribe([this] { network->Poll(); });
+  facebook = std::make_unique<FacebookController>(*social, *network, build.serverBaseUrl,
+                                                  [this](float scale) { game->SetTimeScale(scale); });
+  services = game->Answers().Subscribe([this] {
+    games->Poll();
+    social->Poll();
+    testStore->Poll();
+    playerSync->Update(game->UnscaledDeltaTime());
+    accounts->Update();
+  });
+  accounts = std::make_unique<GameAccounts>(*playerSync, *identity, *facebook);
+  identity->Start();
 
   sound = std::make_unique<Audio>(options.headless ? Audio::Output::Silent : Audio::Output::Device);
   shell = std::make_unique<Shell>();
@@ -115,6 +174,7 @@ std::string Application::Begin(Window* window) {
   shell->environment.contentFolder = options.contentRoot;
   shell->environment.dataFolder = options.dataDir;
   shell->environment.version = kVersionText;
+  shell->environment.accounts = accounts.get();
   bundles = std::make_unique<AssetBundleLoader>(*game);
   ConnectSceneSwitching();
 

@@ -19,6 +19,17 @@ class Font;
 class Renderer;
 class StateServices;
 class InProcessServer;
+class PlayerSync;
+class UserIdentity;
+class FacebookController;
+class StandInGamesService;
+class StandInSocialLogin;
+class StandInStore;
+class Purchaser;
+class Downloader;
+class SpecialOffers;
+class GameAccounts;
+class Analytics;
 class Audio;
 class AssetBundleLoader;
 
@@ -57,6 +68,10 @@ class Application {
   Http& http() { return *network; }
   // Null when the game talks to a real server.
   InProcessServer* StandInServer() { return standIn; }
+  PlayerSync& sync() { return *playerSync; }
+  StandInGamesService& gamesService() { return *games; }
+  StandInSocialLogin& socialLogin() { return *social; }
+  StandInStore& store() { return *testStore; }
   // Null until a window or an off-screen surface is given.
   Renderer* renderer() { return drawing.get(); }
   const ApplicationOptions& Options() const { return options; }
@@ -72,7 +87,18 @@ class Application {
   std::unique_ptr<Random> ownRandom;
   std::unique_ptr<Http> network;
   InProcessServer* standIn = nullptr;
+  std::unique_ptr<Analytics> analytics;
   std::unique_ptr<StateServices> state;
+  std::unique_ptr<StandInGamesService> games;
+  std::unique_ptr<StandInSocialLogin> social;
+  std::unique_ptr<PlayerSync> playerSync;
+  std::unique_ptr<UserIdentity> identity;
+  std::unique_ptr<FacebookController> facebook;
+  std::unique_ptr<StandInStore> testStore;
+  std::unique_ptr<Purchaser> purchaser;
+  std::unique_ptr<Downloader> downloader;
+  std::unique_ptr<SpecialOffers> offers;
+  std::unique_ptr<GameAccounts> accounts;
   std::unique_ptr<Font> fontData;
   std::unique_ptr<Renderer> drawing;
   std::unique_ptr<Engine> game;
@@ -81,6 +107,7 @@ class Application {
   std::unique_ptr<Shell> shell;
   std::unique_ptr<AssetBundleLoader> bundles;
   Subscription polling;
+  Subscription services;
 };
 
 struct Application::StartResult {

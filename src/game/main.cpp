@@ -8,20 +8,25 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/renderer.h"
 #include "engine/sdl_input.h"
 #include "engine/window.h"
 #include "game/application.h"
 #include "game/launch_options.h"
+#include "state/init_options.h"
 
 namespace {
 
-// Feeds the window's events to the game; false once the player closed the window.
-bool Pump(ambrel::Engine& engine, ambrel::Window& window) {
+// Feeds the window's events to the game and its debug buttons; false once the player closed the window.
+bool Pump(ambrel::Application& app, ambrel::Window& window) {
   glm::vec2 pixels = window.DrawableSize();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) return false;
-    ambrel::FeedSdlEvent(engine.input(), event, pixels);
+    if (ambrel::Renderer* renderer = app.renderer()) renderer->DebugEvent(&event);
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app.Focus(true);
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.Focus(false);
+    ambrel::FeedSdlEvent(app.engine().input(), event, pixels);
   }
   return true;
 }
@@ -65,7 +70,12 @@ int main(int argc, char** argv) {
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  while (Pump(started.app->engine(), *opened.window)) {
+  // The terms and the privacy policy open in the system's browser; what is not a web address (the
+  // phone store's links, an address left unset) opens nothing on this system.
+  ambrel::HandOver::Instance().hooks.openUrl = [](const std::string& url) {
+    if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0) SDL_OpenURL(url.c_str());
+  };
+  while (Pump(*started.app, *opened.window)) {
     auto now = Clock::now();
     started.app->Frame(std::chrono::duration<double>(now - last).count());
     last = now;

@@ -234,4 +234,17 @@ void SimpleTimer::Update(float dt) {
   }
 }
 
+std::string Helpers::NewGuid() {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 32; ++i) {
+    if (i == 8 || i == 12 || i == 16 || i == 20) out += '-';
+    int nibble = Helpers::RandomRange(0, 15);
+    if (i == 12) nibble = 4;                 // version 4
+    if (i == 16) nibble = 8 | (nibble & 3);  // the variant bits
+    out += kHex[nibble];
+  }
+  return out;
+}
+
 }  // namespace ambrel

@@ -73,6 +73,8 @@ class Helpers {
 
   // Random numbers, from the run's shared generator.
   static int RandomRange(int min, int maxInclusive);
+  // A random GUID in its 36-character lower-case text form.
+  static std::string NewGuid();
   static int RandomRangeWithStep(int min, int max, int step);
   template <class T>
   static T PickRandomItemFromList(const std::vector<T>& list) {

@@ -14,20 +14,6 @@
 namespace ambrel {
 namespace {
 
-// A random GUID in its 36-character lower-case text form.
-std::string NewGuid() {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (int i = 0; i < 32; ++i) {
-    if (i == 8 || i == 12 || i == 16 || i == 20) out += '-';
-    int nibble = Helpers::RandomRange(0, 15);
-    if (i == 12) nibble = 4;                 // version 4
-    if (i == 16) nibble = 8 | (nibble & 3);  // the variant bits
-    out += kHex[nibble];
-  }
-  return out;
-}
-
 int BoosterIndex(EBooster booster) { return static_cast<int>(booster) - 1; }
 
 template <class V>
@@ -266,7 +252,7 @@ void GlobalState::MergeWith(const GlobalState& r, const GlobalState* b) {
 
 // PlayerState.
 
-PlayerState::PlayerState() : guid(NewGuid()) {}
+PlayerState::PlayerState() : guid(Helpers::NewGuid()) {}
 
 CollectionEventState& PlayerState::CreateCollectionEvent(const std::string& eventId, int pieceKinds, int deadline) {
   collectionEvent = CollectionEventState(eventId, pieceKinds, deadline);
@@ -356,9 +342,9 @@ void PlayerState::UnlockLocation(const std::string& id) {
 }
 
 void PlayerState::InitNewState(const std::string* id) {
-  guid = id ? *id : NewGuid();
+  guid = id ? *id : Helpers::NewGuid();
   global.InitNewState();
-  syncSnapshotId = NewGuid();
+  syncSnapshotId = Helpers::NewGuid();
 }
 
 bool PlayerState::IsDirty() const {

@@ -4,9 +4,12 @@
 #include "app/button_standard.h"
 #include "app/input_controller.h"
 #include "engine/collider.h"
+#include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
 #include "engine/sprite_renderer.h"
+#include "state/installed.h"
+#include "state/strings.h"
 #include "support/test_game.h"
 
 #include <string>
@@ -14,13 +17,35 @@
 
 namespace ambrel {
 
+// The game's string table, for screens whose texts show keys.
+struct ShippedStrings {
+  ShippedStrings() { Strings::LoadLanguage("en"); }
+  FeaturesData features;
+  Installed<FeaturesData>::Scope featuresInUse{features};
+  Strings strings{AMBREL_CONTENT_DIR, "en"};
+  Installed<Strings>::Scope stringsInUse{strings};
+};
+
+// A dispatcher on a screen whose pixels are world units, with nothing left of an earlier test.
+inline InputController& StartDispatcher(TestGame& game) {
+  InputController::ResetProcessState();
+  game.engine().input().SetScreenToWorld([](glm::vec2 p) { return p; });
+  return CreateObject("input").Add<InputController>();
+}
+
+// A press and its release, in two frames or in one.
+inline void TapAt(TestGame& game, glm::vec2 at, bool oneFrame = false) {
+  Input& input = game.engine().input();
+  input.PointerMove(at);
+  input.PointerPress();
+  if (!oneFrame) game.Step();
+  input.PointerRelease();
+  game.Step();
+}
+
 class PressTest : public GameTest {
  protected:
-  PressTest() {
-    InputController::ResetProcessState();
-    game.engine().input().SetScreenToWorld([](glm::vec2 p) { return p; });
-    dispatcher = &CreateObject("input").Add<InputController>();
-  }
+  PressTest() : dispatcher(&StartDispatcher(game)) {}
   ~PressTest() override { InputController::ResetProcessState(); }
 
   // A 1 x 1 button at `at`, drawn at that layer and order, that writes its presses and clicks down.
@@ -48,10 +73,7 @@ class PressTest : public GameTest {
     game.engine().input().PointerRelease();
     game.Step();
   }
-  void Tap(glm::vec2 at) {
-    Press(at);
-    Release(at);
-  }
+  void Tap(glm::vec2 at) { TapAt(game, at); }
   std::vector<std::string> Said() { return std::exchange(said, {}); }
 
   InputController* dispatcher = nullptr;

@@ -86,10 +86,18 @@ void ShellTest::Ship(const std::string& bundle, const std::string& bytes, const 
 
 void ShellTest::Index(const std::string& asset, const std::string& bundle) { index.content.push_back({asset, bundle}); }
 
+void ShellTest::ShipTheGamesBundles() {
+  std::filesystem::copy(std::filesystem::path(GameContent()) / "bundles", root / "content" / "bundles",
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  gamesBundles = true;
+}
+
 void ShellTest::Start(const std::string& contentBaseUrl) {
-  std::ofstream(root / "content" / "bundles" / "ab_index.json") << index.ToJson();
-  shipped.gameBuildNumber = 12100;
-  std::ofstream(root / "content" / "bundles" / "12100_android.json") << shipped.ToJson();
+  if (!gamesBundles) {
+    std::ofstream(root / "content" / "bundles" / "ab_index.json") << index.ToJson();
+    shipped.gameBuildNumber = 12100;
+    std::ofstream(root / "content" / "bundles" / "12100_android.json") << shipped.ToJson();
+  }
 
   StateOptions options;
   options.clock = &game.clock();

@@ -58,6 +58,8 @@ class ShellTest : public ::testing::Test {
   // asset named joins the asset index.
   void Ship(const std::string& bundle, const std::string& bytes, const std::vector<std::string>& assets,
             const std::string& hash = "h1");
+  // Ships every bundle of the game's built content, with its own index and database.
+  void ShipTheGamesBundles();
   // An asset that no shipped bundle holds but the index names (a remote bundle's).
   void Index(const std::string& asset, const std::string& bundle);
   // Writes the shipped index and database, then starts the profile, the rules and the shell.
@@ -87,7 +89,7 @@ class ShellTest : public ::testing::Test {
   Subscription polling;
 
  private:
-  std::string indexJson;
+  bool gamesBundles = false;
   AssetBundleIndex index;
   AssetBundleDb shipped;
 };

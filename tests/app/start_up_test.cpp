@@ -65,6 +65,7 @@ class StartUp : public ShellTest {
   StartUp() : ShellTest(GameContent()) {}
   void SetUp() override {
     Ship("music_rooms", GameBundle("music_rooms"), {"music_rooms"});
+    Ship("sounds", GameBundle("sounds"), {"sfx_window", "sfx_button_press", "sfx_button_click"});
     Start();
     environment.accounts = &accounts;
     HandOver::Instance().hooks.tryChangeScene = [this](const std::vector<std::string>& scenes) {

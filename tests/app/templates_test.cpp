@@ -4,26 +4,16 @@
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/object.h"
-#include "support/test_game.h"
+#include "press_fixture.h"
 
 namespace ambrel {
 namespace {
 
 class TemplatesTest : public ::testing::Test {
  protected:
-  TemplatesTest() {
-    InputController::ResetProcessState();
-    game.engine().input().SetScreenToWorld([](glm::vec2 p) { return p; });
-    CreateObject("input").Add<InputController>();
-  }
-  void Tap(glm::vec2 at) {
-    Input& input = game.engine().input();
-    input.PointerMove(at);
-    input.PointerPress();
-    game.Step();
-    input.PointerRelease();
-    game.Step();
-  }
+  TemplatesTest() { StartDispatcher(game); }
+  ~TemplatesTest() override { InputController::ResetProcessState(); }
+  void Tap(glm::vec2 at) { TapAt(game, at); }
   TestGame game{AMBREL_CONTENT_DIR};
 };
 

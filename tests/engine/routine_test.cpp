@@ -59,6 +59,17 @@ struct Actor : Component {
       Note("caught");
     }
   }
+  Routine DeepChild() {
+    co_await NextFrame();
+    StopRoutines();  // ends the whole chain, this frame included, once it waits
+    co_await NextFrame();
+    Note("never");
+  }
+  Routine DeepParent() {
+    co_await Parent(true);
+    co_await DeepChild();
+    Note("never");
+  }
   Routine Awaits(Request<int> request) {
     int value = co_await request;
     Note("got " + std::to_string(value));
@@ -124,6 +135,13 @@ TEST_F(RoutineTest, EndsSilentlyWhenItsObjectGoesEvenByItsOwnHand) {
   other.StartRoutine(other.DestroySelf());
   game.Step(3);
   EXPECT_FALSE(ref);
+  EXPECT_EQ(game.engine().routines().Count(), 0);
+}
+
+TEST_F(RoutineTest, StoppingFromDeepInsideAChainEndsTheWholeChain) {
+  actor.StartRoutine(actor.DeepParent());
+  game.Step(5);
+  EXPECT_EQ(actor.log, (Lines{"child@0", "child end@1", "parent@1"}));
   EXPECT_EQ(game.engine().routines().Count(), 0);
 }
 

@@ -123,6 +123,27 @@ TEST_F(SceneDrawingTest, FadingAParentLeavesItsChildrenAsTheyAre) {
   EXPECT_TRUE(Near(AtWorld(frame, 0, 0), {255, 255, 255, 255})) << AtWorld(frame, 0, 0);
 }
 
+TEST_F(SceneDrawingTest, CameraClipDrawsOnlyInsideItsRectangleOfTheScene) {
+  Load("drawing");
+  auto& view = game.engine().scenes().Find("drawing")->At("camera").Need<CameraView>();
+  view.clip = true;
+  view.clipRect = {0, 0, 9.6f, 14.4f};  // the scene's left half
+  Image frame = renderer->Shot(game.engine());
+  EXPECT_TRUE(Near(AtWorld(frame, -6, 5), {0x3f, 0xaa, 0x35, 255}));  // the sliced sprite, on the left, as before
+  EXPECT_FALSE(Near(AtWorld(frame, 6, 6.6f), {255, 255, 0, 255}));    // the turned one, on the right, is cut
+}
+
+TEST_F(SceneDrawingTest, AnUnknownSpriteIsOneClearErrorAndDrawsNothing) {
+  Object& o = CreateObject("badge");
+  o.Add<SpriteRenderer>().SetSprite("fixture", "crown");
+  renderer->Shot(game.engine());
+  renderer->Shot(game.engine());
+  EXPECT_EQ(renderer->Stats().quads, 0);
+  auto errors = game.TakeErrors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("crown"), std::string::npos) << errors[0];
+}
+
 TEST_F(SceneDrawingTest, DebugButtonsDrawOverTheFrame) {
   bool asked = false;
   renderer->SetDebugButtons([&] {

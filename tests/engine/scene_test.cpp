@@ -113,6 +113,9 @@ TEST_F(SceneTest, BuildsObjectsTemplatesOverridesAndReferencesFromItsFile) {
   EXPECT_EQ(panel.items, (std::vector<float>{1, 2, 3}));
   EXPECT_EQ(panel.limits.low, 1);
   EXPECT_EQ(panel.limits.high, 9);
+  EXPECT_EQ(home->FindComponent<Panel>(), nullptr);  // its object is inactive
+  EXPECT_EQ(scenes.FindComponent<Panel>(true), &panel);
+  EXPECT_EQ(scenes.FindAll<Clicker>().size(), 1u);
   ASSERT_TRUE(panel.prefab);
   EXPECT_EQ(panel.prefab->Name(), "button");
   EXPECT_EQ(panel.prefab->GetScene(), nullptr);

@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/atlas.h"
+#include "engine/log.h"
 #include "engine/sprite_mesh.h"
 #include "engine/sprite_source.h"
 #include "engine/support/gfx_fixture.h"
@@ -104,6 +106,27 @@ TEST_F(SpriteBatchTest, HalfTransparentTintBlendsWithoutDarkFringes) {
   AddSprite("white", Place(0, 0), {}, draw);
   Image frame = DrawAndRead(list, Color{0, 0, 1, 1});
   EXPECT_TRUE(Near(At(frame, 160, 120), {128, 128, 255, 255})) << At(frame, 160, 120);
+}
+
+TEST_F(SpriteBatchTest, APageNamedOutsideItsAtlasIsNeverReadAndDrawsNothing) {
+  AtlasData data;
+  data.name = "sneaky";
+  data.pages.push_back({"../../secret.png", 16, 16});
+  data.sprites["dot"] = {0, 0, 0, 16, 16, 0.5f, 0.5f, {}};
+  std::vector<std::string> asked;
+  auto loaded = Atlas::Load("sneaky", [&](const std::string& file) -> std::string {
+    asked.push_back(file);
+    return file == "sneaky.json" ? data.ToJson() : EncodePng(Image(16, 16));
+  });
+  ASSERT_TRUE(loaded.atlas) << loaded.error;
+  int errors = Log::ErrorCount();
+  SpriteDraw draw = Stretched(loaded.atlas->Find("dot"), {1, 1});
+  list.BeginItem({}, draw.sprite->texture);
+  AddSpriteQuads(list, Place(0, 0), draw);
+  Image frame = DrawAndRead(list);
+  EXPECT_EQ(asked, std::vector<std::string>{"sneaky.json"});
+  EXPECT_EQ(Log::ErrorCount(), errors + 1);
+  EXPECT_TRUE(Near(At(frame, 160, 120), {0, 0, 0, 255}));
 }
 
 }  // namespace

@@ -83,6 +83,15 @@ TEST_F(TextTest, TagsStyleRunsAndUnknownTagsShowAsWritten) {
   EXPECT_FALSE(g[3].bold);
   EXPECT_NEAR(g[4].max.y - g[4].min.y, (g[0].max.y - g[0].min.y) * 0.5f, 0.02f);  // 'e' at half the size of 'a'
   EXPECT_LT(g[5].max.y, g[0].min.y);                                              // 'f' on the next line
+
+  // An underline runs under its letters and the spaces between them, and no further.
+  TextLayout underlined = Layout("<u>to do</u> now");
+  ASSERT_EQ(underlined.underlines.size(), 1u);
+  const PlacedUnderline& u = underlined.underlines[0];
+  EXPECT_LT(u.min.x, underlined.glyphs[0].max.x);
+  EXPECT_GT(u.max.x, underlined.glyphs[3].min.x);  // the 'o' of "do"
+  EXPECT_LT(u.max.x, underlined.glyphs[4].min.x);  // not under "now"
+  EXPECT_LT(u.max.y, underlined.glyphs[0].min.y + 0.5f * (underlined.glyphs[0].max.y - underlined.glyphs[0].min.y));
 }
 
 TEST_F(TextTest, InlineSpriteTakesRoomAndUnknownOnesTakeNone) {

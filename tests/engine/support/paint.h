@@ -1,4 +1,4 @@
-// Small painting helpers for fixtures: shapes drawn into Images with soft edges, premultiplied.
+// Shapes painted into Images with soft edges, for fixtures; premultiplied on request.
 #pragma once
 
 #include <string>

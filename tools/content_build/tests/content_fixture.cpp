@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include "content_fixture.h"
 
 #include <fstream>
@@ -21,8 +23,8 @@ constexpr const char* kPictureSet = R"({
 
 ContentFixture::ContentFixture() {
   auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-  root = std::filesystem::temp_directory_path() /
-         (std::string("ambrel_content_") + test->test_suite_name() + "_" + test->name());
+  root = std::filesystem::temp_directory_path() / (std::string("ambrel_content_") + std::to_string(::getpid()) + "_" +
+                                                   test->test_suite_name() + "_" + test->name());
   std::filesystem::remove_all(root);
   std::filesystem::create_directories(root / "content");
   std::filesystem::create_directories(root / "noto");

@@ -1,0 +1,139 @@
+#include "services/purchaser.h"
+
+#include <algorithm>
+
+#include "engine/log.h"
+#include "services/analytics.h"
+#include "services/shop_crediting.h"
+#include "state/game_data.h"
+#include "state/game_settings.h"
+#include "state/player.h"
+
+namespace ambrel {
+namespace {
+constexpr const char* kRestoredShop = "restored";
+}  // namespace
+
+Purchaser::Purchaser(Store& store, std::vector<ShopProduct> products) : store(store), products(std::move(products)) {}
+
+void Purchaser::InitSetup() {
+  if (!initialized) InitializePurchasing();
+}
+
+void Purchaser::InitializePurchasing() {
+  if (initialized || initializing) return;
+  Log::Info("Purchaser: start");
+  Log::Info("Purchaser: setup builder");
+  std::vector<std::string> ids;
+  for (const ShopProduct& product : products) {
+    if (!product.PaidWithRealCurrency()) continue;
+    ids.push_back(product.iapStoreId);
+    Log::Info("Purchaser: added product{}", product.iapStoreId);
+  }
+  Log::Info("Purchaser: initialize");
+  initializing = true;
+  store.Initialize(std::move(ids), *this);
+}
+
+void Purchaser::OnInitialized() {
+  initializing = false;
+  initialized = true;
+  Log::Info("Purchaser: Purchaser OnInitialized: SUCCESS");
+  initialisationSuccess.Raise();
+}
+
+void Purchaser::OnInitializeFailed(EInitializationFailureReason reason, const std::string& message) {
+  initializing = false;
+  if (message.empty())
+    Log::Info("Purchaser: Purchaser OnInitializeFailed InitializationFailureReason:{}", NameOf(reason));
+  else
+    Log::Info("Purchaser: Purchaser OnInitializeFailed InitializationFailureReason:{} | MSG: {}", NameOf(reason),
+              message);
+}
+
+bool Purchaser::BuyProductID(const ShopProduct& product, const std::string& name) {
+  if (!initialized) {
+    Log::Info("Purchaser: BuyProductID FAIL. Not initialized yet.");
+    return false;
+  }
+  if (productInProgress || !shopName.empty()) {
+    Log::Info("Purchaser: FAIL, previous purchase action did not finish properly...");
+    purchaseStatus = EPurchaseStatus::Failed;
+    return false;
+  }
+  purchaseStatus = EPurchaseStatus::None;
+  shopName = name;
+  productInProgress = product;
+  const StoreProduct* offered = store.Product(product.iapStoreId);
+  if (offered && offered->availableToPurchase) {
+    Log::Info("Purchaser: Purchasing product asychronously: '{}'", offered->storeId);
+    purchaseStatus = EPurchaseStatus::InProgress;
+    store.InitiatePurchase(offered->storeId);
+    return true;
+  }
+  Log::Info(
+      "Purchaser: BuyProductID: FAIL. Not purchasing product, either is not found or is not available for purchase");
+  purchaseStatus = EPurchaseStatus::Failed;
+  productInProgress.reset();
+  shopName.clear();
+  return false;
+}
+
+std::optional<std::string> Purchaser::GetProductPrice(const std::string& storeId) const {
+  if (!initialized) return std::nullopt;
+  const StoreProduct* product = store.Product(storeId);
+  if (!product) return std::nullopt;
+  return product->priceText;
+}
+
+EProcessingResult Purchaser::ProcessPurchase(const StorePurchase& purchase) {
+  if (productInProgress && productInProgress->iapStoreId == purchase.storeId) {
+    Log::Info("Purchaser: successfully purchased '{}'", purchase.storeId);
+    ShopProduct product = *productInProgress;
+    Credit(product, shopName.empty() ? kRestoredShop : shopName, purchase);
+    purchaseStatus = EPurchaseStatus::Succeeded;
+    productInProgress.reset();
+    shopName.clear();
+    return EProcessingResult::Complete;
+  }
+  // Paid for while no purchase of it was held, as when the game closed during the payment: the goods
+  // are credited all the same, and the purchase in progress, if any, goes on untouched.
+  auto it = std::find_if(products.begin(), products.end(), [&](const ShopProduct& p) {
+    return p.PaidWithRealCurrency() && p.iapStoreId == purchase.storeId;
+  });
+  if (it == products.end()) {
+    Log::Warning("Purchaser: a purchase of the unknown product '{}' is left with the store", purchase.storeId);
+    return EProcessingResult::Pending;
+  }
+  Log::Info("Purchaser: successfully purchased '{}'", purchase.storeId);
+  Credit(*it, kRestoredShop, purchase);
+  return EProcessingResult::Complete;
+}
+
+void Purchaser::Credit(const ShopProduct& product, const std::string& place, const StorePurchase& purchase) {
+  ShopCrediting::AcquirePurchasedResources(product, place);
+  float revenue = product.price * DeveloperRevenueShareFromStore;
+  Analytics::IapPurchase("shop", product.ProductId(), 1, "unity", product.iapStoreId, purchase.receipt, product.price,
+                         revenue);
+  PlayerState& profile = Player::State();
+  auto packs = GameData::StarterPackOfferNames();
+  if (std::find(packs.begin(), packs.end(), product.ProductId()) != packs.end())
+    profile.EnableFeature("starter_pack_completed");
+  GlobalState& global = profile.Global();
+  global.FinishOffer(product.ProductId());
+  if (product.ProductId() == "coin_jar") {
+    global.SetCoinJarType(1);
+    global.SetCoinJarOfferedAt(global.HourlyCoinsTakenCount());
+    LocalState::Instance().HasPlayerJustBoughtCoinJar = true;
+  }
+}
+
+void Purchaser::OnPurchaseFailed(const StoreProduct& product, EPurchaseFailureReason reason) {
+  if (purchaseStatus == EPurchaseStatus::Succeeded) return;
+  productInProgress.reset();
+  shopName.clear();
+  Log::Info("Purchaser: purchase FAILED. Product: '{}', PurchaseFailureReason: {}", product.storeId, NameOf(reason));
+  purchaseStatus = EPurchaseStatus::Failed;
+}
+
+}  // namespace ambrel

@@ -1,0 +1,60 @@
+// Buys the shop's products from the store, one at a time. It registers every product that has a store id,
+// and when the store delivers a purchase it credits the goods at once, reports the purchase and applies its
+// follow-ups to the profile; a purchase delivered with none held (the game closed while paying) is credited
+// the same way. The shop polls the status that it publishes.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/event.h"
+#include "platform/store.h"
+#include "state/authored_records.h"
+#include "state/installed.h"
+
+namespace ambrel {
+
+class Purchaser final : public StoreListener {
+ public:
+  enum class EPurchaseStatus { None = 0, InProgress = 1, Succeeded = 2, Failed = 3 };
+  static constexpr float DeveloperRevenueShareFromStore = 0.7f;
+
+  // `products` are the shop's, in load order.
+  Purchaser(Store& store, std::vector<ShopProduct> products);
+  static Purchaser* Find() { return Installed<Purchaser>::Find(); }
+
+  // Tries the initialisation again until it has succeeded once.
+  void InitSetup();
+  void InitializePurchasing();
+  bool IsInitialized() const { return initialized; }
+  // False when no purchase was started.
+  bool BuyProductID(const ShopProduct& product, const std::string& shopName);
+  std::optional<std::string> GetProductPrice(const std::string& storeId) const;
+  bool PurchaseEnded() const {
+    return purchaseStatus == EPurchaseStatus::Succeeded || purchaseStatus == EPurchaseStatus::Failed;
+  }
+  bool PurchaseSucceeded() const { return purchaseStatus == EPurchaseStatus::Succeeded; }
+  EPurchaseStatus Status() const { return purchaseStatus; }
+  Event<>& OnInitizationSuccess() { return initialisationSuccess; }
+
+  void OnInitialized() override;
+  void OnInitializeFailed(EInitializationFailureReason reason, const std::string& message) override;
+  EProcessingResult ProcessPurchase(const StorePurchase& purchase) override;
+  void OnPurchaseFailed(const StoreProduct& product, EPurchaseFailureReason reason) override;
+
+ private:
+  void Credit(const ShopProduct& product, const std::string& shopName, const StorePurchase& purchase);
+
+  Store& store;
+  std::vector<ShopProduct> products;
+  bool initialized = false;
+  bool initializing = false;
+  EPurchaseStatus purchaseStatus = EPurchaseStatus::None;
+  std::string shopName;
+  std::optional<ShopProduct> productInProgress;
+  Event<> initialisationSuccess;
+  Installed<Purchaser>::Scope scope{*this};
+};
+
+}  // namespace ambrel

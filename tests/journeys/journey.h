@@ -1,0 +1,32 @@
+// A whole game for a journey: a fresh data folder, the harness over it, and the questions a journey asks
+// of the screen. An engine error logged during a journey fails it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "harness.h"
+
+namespace ambrel {
+
+class Journey : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts the game over the journey's data folder, as a launch would; a restart keeps the folder.
+  void Launch();
+  void Quit() { game.reset(); }
+
+  // The visible text at the end of PATH, or empty.
+  std::string TextAt(const std::string& path) const;
+  bool Shows(const std::string& path) const { return game->FindActive(path) != nullptr; }
+  void Tap(const std::string& path);
+
+  std::string dataDir;
+  std::unique_ptr<Harness> game;
+};
+
+}  // namespace ambrel
