@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "app/asset_references.h"
 #include "app/dashboard_controller.h"
+#include "app/dialogue_view.h"
 #include "app/sound_controller.h"
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
@@ -12,7 +14,6 @@
 #include "engine/object.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
-#include "home/dialogue_view.h"
 #include "home/home_lock.h"
 #include "home/room_controller.h"
 #include "home/rooms_view.h"
@@ -125,11 +126,12 @@ void Dashboard::RefreshStarsCounter() {
 
 void Dashboard::RefreshQuestIcon() {
   if (!questButton) return;
-  auto& icon = questButton->At("icon").Need<SpriteRenderer>();
-  if (Global().IsIdleQuestStarted()) return icon.SetSprite("idle_quest_icons", kIdleQuestSet);
+  ABSpriteReference* icon = QuestIcon();
+  if (!icon) return;
+  if (Global().IsIdleQuestStarted()) return icon->Set("idle_quest_icons", kIdleQuestSet);
   const QuestData* quest = GameData::GetQuestData(Game::CurrentQuest());
   if (!quest) return;
-  icon.SetSprite(fmt::format("{:02}_quest_icons", GetActiveRoomNb(*quest)), GameData::GetQuestName(*quest));
+  icon->Set(fmt::format("{:02}_quest_icons", GetActiveRoomNb(*quest)), GameData::GetQuestName(*quest));
 }
 
 void Dashboard::RefreshQuestProgressBar() {

@@ -16,6 +16,7 @@
 namespace ambrel {
 
 class CoinCounter;
+class ABSpriteReference;
 class DashboardController;
 class DialogueView;
 class Object;
@@ -90,16 +91,14 @@ class Dashboard : public Component {
   Routine OnIdleQuestCompleted(const QuestData& quest);
   void WaitingForUserTap() { waitingForUserTap = false; }
 
-  // Dialogues.
-  Routine ShowDialogWindow(std::vector<std::string> lineKeys);
+  // Dialogues: the caller waits for the end of each.
+  Routine ShowDialogWindow(const QuestData& quest, bool post, int betweenLocations);
+  Routine ShowIdleDialogWindow(const QuestData& quest, int betweenLocations, bool endQuest);
   Routine ShowNewQuestWindow(const QuestData& quest);
-  Routine ShowNewIdleQuest(const QuestData& quest, bool setBegins);
-  Routine ShowDialogBetweenLocations(std::vector<std::string> lineKeys);
-  // The closing lines of a story quest: its own, then one drawn from the closing pool.
-  static std::vector<std::string> ClosingLines(const QuestData& quest, int draw);
-  static std::string IdleDialogueId(const QuestData& quest);
-  // The line that closes every dialogue but the between-locations one while the idle line takes a break.
-  static bool NeedsSetEndLine();
+  Routine ShowNewIdleQuest(const QuestData& quest);
+  // False when the finished task has no lines of its own.
+  bool HasDialogBetweenLocations(int task) const;
+  Routine ShowDialogBetweenLocations(int task);
 
   Routine ShowEndGameWindow() { return ShowNotice(endGameWindow); }
   Routine ShowNewContentWindow();
@@ -122,6 +121,7 @@ class Dashboard : public Component {
   Routine LocationChange(const LocationData& completed, int steps);
   void PlacePointer(Object& step);
   Routine WaitForBubble();
+  ABSpriteReference* QuestIcon() const;
   Routine PayOutQuestCoins(glm::vec3 around);
   bool RefusedDuringOpening() const;
 

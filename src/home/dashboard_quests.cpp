@@ -1,10 +1,10 @@
 // The quest side of the overlay: the quest window, the presentations of a finished quest, and the
 // character dialogues that tell the story around them.
-#include <random>
-
 #include <fmt/format.h>
 
+#include "app/asset_references.h"
 #include "app/dashboard_controller.h"
+#include "app/dialogue_view.h"
 #include "app/localized_label.h"
 #include "app/tween_ex.h"
 #include "app/window_base_old.h"
@@ -13,7 +13,6 @@
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
 #include "home/dashboard.h"
-#include "home/dialogue_view.h"
 #include "home/home_lock.h"
 #include "home/room_controller.h"
 #include "rewards/coin_counter.h"
@@ -39,8 +38,7 @@ constexpr float kCoinStageWait = 1.0f;
 constexpr float kCoinPanelWait = 0.5f;
 constexpr float kCoinFlightWait = 1.5f;
 constexpr float kNewQuestPause = 0.3f;
-constexpr int kGenericIdleEnds = 5;
-constexpr int kIdleBreakEvery = 15;
+constexpr float kQuestButtonSettle = 0.75f;
 constexpr const char* kCurrentTaskColor = "#593127";
 constexpr const char* kOtherTaskColor = "#ac9b8a";
 
@@ -51,11 +49,6 @@ int QuestCoins() {
   for (const char* trophy : {"cinco_de_mayo", "renaissance_fair"})
     if (Game::IsThisTrophyActive(trophy)) amount += GameData::GetTrophyBonusValue(trophy, amount);
   return amount;
-}
-
-std::mt19937& Draws() {
-  thread_local std::mt19937 draws{std::random_device{}()};
-  return draws;
 }
 
 }  // namespace
@@ -90,10 +83,7 @@ Routine Dashboard::QuestWindowFlow() {
 void Dashboard::SetupQuestWindow(const QuestData& quest, const QuestState& state) {
   Object& root = questWindow->Root();
   root.At("trophy_icon").SetActive(false);
-  if (questButton) {
-    const auto& icon = questButton->At("icon").Need<SpriteRenderer>();
-    root.At("reward_icon").Need<SpriteRenderer>().SetSprite(icon.picture.atlas, icon.picture.sprite);
-  }
+  if (ABSpriteReference* icon = QuestIcon()) root.At("reward_icon").Need<ABSpriteReference>().Set(*icon);
   std::string title = Global().IsIdleQuestStarted() ? std::string(kIdleQuestSet) + "_quest_window_title"
                                                     : "item_" + GameData::GetQuestName(quest);
   root.At("quest_title").Need<LocalizedLabel>().SetKey(title);
@@ -139,7 +129,7 @@ Routine Dashboard::OnQuestCompleted(const QuestData& quest) {
   waitingForUserTap = true;
   co_await Seconds(kFlowStartPause);
   HideAllDashboardUIComponents();
-  co_await ShowDialogWindow(ClosingLines(quest, static_cast<int>(Draws()())));
+  co_await ShowDialogWindow(quest, true, 0);
 
   ShowOnly({kQuestButtonGroup});
   std::string name = GameData::GetQuestName(quest);
@@ -161,7 +151,7 @@ Routine Dashboard::OnQuestCompleted(const QuestData& quest) {
     StartRoutine(room->CollectRewardItem(name, quest.replacableSceneItemName, from));
     room->StopHint();
   }
-  if (questButton) questButton->At("icon").Need<SpriteRenderer>().SetSprite("", "");
+  if (ABSpriteReference* icon = QuestIcon()) icon->Unset();
   co_await Seconds(kAfterItemFlight);
   co_await PayOutQuestCoins(spot);
   HomeLock::Ready();
@@ -172,76 +162,69 @@ Routine Dashboard::OnIdleQuestCompleted(const QuestData& quest) {
   HomeLock::SetState(EState::IdleQuestCompleted);
   co_await Seconds(kFlowStartPause);
   HideAllDashboardUIComponents();
-  std::uniform_int_distribution<int> pick(1, kGenericIdleEnds);
-  std::vector<std::string> lines{std::string(kIdleQuestSet) + "_generic_end_" + std::to_string(pick(Draws()))};
-  if (NeedsSetEndLine()) lines.push_back(std::string(kIdleQuestSet) + "_set_end");
-  co_await Seconds(kBubbleOpenWait);
-  RefreshQuestIcon();
-  RefreshQuestProgressBar();
-  co_await ShowDialogWindow(std::move(lines));
+  co_await ShowIdleDialogWindow(quest, 0, true);
   co_await Seconds(kFlowStartPause);
   co_await PayOutQuestCoins(glm::vec3(0));
   HomeLock::Ready();
 }
 
-std::vector<std::string> Dashboard::ClosingLines(const QuestData& quest, int draw) {
-  std::vector<std::string> lines = DialogueView::PrepareDialogueLines(GameData::GetQuestName(quest) + ".end.");
-  std::vector<std::string> pool =
-      DialogueView::PrepareDialogueLines(quest.replacableSceneItemName.empty() ? "generic_post_dialog_" : "replace_");
-  if (!pool.empty()) lines.push_back(pool[static_cast<std::size_t>(draw) % pool.size()]);
-  if (NeedsSetEndLine()) lines.push_back(std::string(kIdleQuestSet) + "_set_end");
-  return lines;
-}
-
-std::string Dashboard::IdleDialogueId(const QuestData& quest) {
-  return fmt::format("{}_{:04}", kIdleQuestSet, GameData::GetIdleQuestNumber(quest));
-}
-
-bool Dashboard::NeedsSetEndLine() {
-  const GlobalState& global = Global();
-  return Game::CurrentQuest() <= GameData::LastQuestInStory && global.IsIdleQuestStarted() &&
-         global.IdleLevelsCompleted() % kIdleBreakEvery == 0;
+ABSpriteReference* Dashboard::QuestIcon() const {
+  return questButton ? questButton->At("icon").Get<ABSpriteReference>() : nullptr;
 }
 
 Routine Dashboard::WaitForBubble() {
-  co_await Until([this] { return !dialogueView || !dialogueView->IsOpen(); });
+  co_await Until(
+      [this] { return !dialogueView || !dialogueView->object().ActiveSelf() || dialogueView->IsDialogueClosing; });
 }
 
-Routine Dashboard::ShowDialogWindow(std::vector<std::string> lineKeys) {
-  if (lineKeys.empty() || !dialogueView) co_return;
-  dialogueView->Open(std::move(lineKeys));
+Routine Dashboard::ShowDialogWindow(const QuestData& quest, bool post, int betweenLocations) {
+  if (!dialogueView) co_return;
+  dialogueView->Open(quest, post, QuestIcon(), betweenLocations);
   co_await Seconds(kBubbleOpenWait);
+  co_await WaitForBubble();
+  if (post) co_return;
+  ShowOnly({kQuestButtonGroup});
+  RefreshQuestIcon();
+  RefreshQuestProgressBar();
+  co_await Seconds(kQuestButtonSettle);
+}
+
+Routine Dashboard::ShowIdleDialogWindow(const QuestData& quest, int betweenLocations, bool endQuest) {
+  if (!dialogueView) co_return;
+  co_await Seconds(kBubbleOpenWait);
+  RefreshQuestIcon();
+  RefreshQuestProgressBar();
+  dialogueView->OpenIdleVersion(quest, betweenLocations, endQuest);
   co_await WaitForBubble();
 }
 
 Routine Dashboard::ShowNewQuestWindow(const QuestData& quest) {
   co_await Seconds(kNewQuestPause);
   HideAllDashboardUIComponents();
-  std::vector<std::string> lines = DialogueView::PrepareDialogueLines(GameData::GetQuestName(quest) + ".begin.");
-  if (NeedsSetEndLine()) lines.push_back(std::string(kIdleQuestSet) + "_set_end");
-  co_await ShowDialogWindow(std::move(lines));
-  ShowOnly({kQuestButtonGroup});
-  RefreshQuestIcon();
-  RefreshQuestProgressBar();
+  co_await ShowDialogWindow(quest, false, 0);
   JumpToActiveRoom(GetActiveRoomNb(quest));
 }
 
-Routine Dashboard::ShowNewIdleQuest(const QuestData& quest, bool setBegins) {
+Routine Dashboard::ShowNewIdleQuest(const QuestData& quest) {
   HideAllDashboardUIComponents();
-  std::vector<std::string> lines;
-  if (setBegins) lines.push_back(std::string(kIdleQuestSet) + "_set_begin");
-  for (std::string& key : DialogueView::PrepareDialogueLines(IdleDialogueId(quest) + ".begin."))
-    lines.push_back(std::move(key));
-  if (NeedsSetEndLine()) lines.push_back(std::string(kIdleQuestSet) + "_set_end");
-  co_await Seconds(kBubbleOpenWait);
-  RefreshQuestIcon();
-  RefreshQuestProgressBar();
-  co_await ShowDialogWindow(std::move(lines));
+  co_await ShowIdleDialogWindow(quest, 0, false);
 }
 
-Routine Dashboard::ShowDialogBetweenLocations(std::vector<std::string> lineKeys) {
+bool Dashboard::HasDialogBetweenLocations(int task) const {
+  const QuestData* quest = GameData::GetQuestData(Game::CurrentQuest());
+  return quest &&
+         !DialogueView::PrepareDialogueLines(GameData::GetQuestName(*quest), false, task, false, false, false).empty();
+}
+
+Routine Dashboard::ShowDialogBetweenLocations(int task) {
+  const QuestData* quest = GameData::GetQuestData(Game::CurrentQuest());
+  if (!quest || !dialogueView) co_return;
   HideAllDashboardUIComponents();
-  co_await ShowDialogWindow(std::move(lineKeys));
+  dialogueView->Open(
+      DialogueView::PrepareDialogueLines(GameData::GetQuestName(*quest), false, task, false, false, false),
+      QuestIcon());
+  co_await Seconds(kBubbleOpenWait);
+  co_await WaitForBubble();
 }
 
 }  // namespace ambrel

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "app/dialogue_view.h"
 #include "app/localized_label.h"
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
@@ -14,11 +15,11 @@
 #include "engine/scene.h"
 #include "engine/text_renderer.h"
 #include "home/dashboard.h"
-#include "home/dialogue_view.h"
 #include "home/home_lock.h"
 #include "home/reward_box.h"
 #include "home/room_controller.h"
 #include "home/rooms_view.h"
+#include "services/player_sync.h"
 #include "state/game.h"
 #include "state/game_data.h"
 #include "state/game_settings.h"
@@ -141,16 +142,15 @@ void HouseController::CheckAndShowQuestItems() {
   }
 }
 
+// The bubble's portraits and the play button follow the quest line that plays.
 void HouseController::SetupQuestModeObjects(bool idleQuestRunning) {
-  DialogueView& bubble = *dashboard->dialogueView;
-  Object& root = *bubble.root;
-  Object& storyText = root.At("text_bubble/text");
-  Object& idleText = root.At("text_bubble/text_idle_quest");
-  (idleQuestRunning ? storyText : idleText).SetActive(false);
-  (idleQuestRunning ? idleText : storyText).SetActive(true);
-  bubble.SetTextTarget((idleQuestRunning ? idleText : storyText).Need<LocalizedLabel>());
-  root.At("text_bubble/hero").SetActive(!idleQuestRunning);
-  root.At(std::string("text_bubble/npc/") + Dashboard::kIdleQuestSet).SetActive(idleQuestRunning);
+  if (dashboard->dialogueView) {
+    Object& bubble = dashboard->dialogueView->object();
+    bubble.At("root/text_bubble/text").SetActive(!idleQuestRunning);
+    bubble.At("root/text_bubble/text_idle_quest").SetActive(idleQuestRunning);
+    bubble.At("root/text_bubble/hero").SetActive(!idleQuestRunning);
+    bubble.At("root/text_bubble/npc").SetActive(idleQuestRunning);
+  }
   if (!dashboard->playButton) return;
   Object& play = *dashboard->playButton;
   play.At("icon_normal").SetActive(!idleQuestRunning);
@@ -291,7 +291,7 @@ Routine HouseController::ShowNewQuest() {
   dashboard->SetupDashboard(Game::ActiveQuestState());
   const QuestData& quest = *session.pendingNewQuest;
   if (Global().IsIdleQuestStarted())
-    co_await dashboard->ShowNewIdleQuest(quest, std::exchange(session.ShowIdleSetBeginLine, false));
+    co_await dashboard->ShowNewIdleQuest(quest);
   else
     co_await dashboard->ShowNewQuestWindow(quest);
   session.pendingNewQuest = nullptr;
@@ -305,17 +305,13 @@ Routine HouseController::RunDialogBetweenLocationsIfNeeded() {
   state = EHouseState::WaitingForDashboard;
   HomeLock::SetState(EState::DialogBetweenLocations);
   int task = std::exchange(session.completedLocationNumber, 0);
-  std::vector<std::string> lines;
-  if (const QuestData* quest = GameData::GetQuestData(Game::CurrentQuest()))
-    lines =
-        DialogueView::PrepareDialogueLines(GameData::GetQuestName(*quest) + ".middle." + std::to_string(task) + ".");
-  if (!lines.empty()) co_await dashboard->ShowDialogBetweenLocations(std::move(lines));
+  if (dashboard->HasDialogBetweenLocations(task)) co_await dashboard->ShowDialogBetweenLocations(task);
   HomeLock::Ready();
 }
 
 Routine HouseController::SyncAndHandOver() {
   co_await Seconds(kSyncWait);
-  if (auto& sync = HandOver::Instance().hooks.syncProfile) sync();
+  if (PlayerSync* sync = PlayerSync::Find()) sync->SyncNow();
   state = EHouseState::ReadyForMainLoop;
 }
 

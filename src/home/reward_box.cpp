@@ -1,6 +1,6 @@
 #include "home/reward_box.h"
 
-#include "app/reward_container.h"
+#include "app/counters.h"
 #include "engine/error.h"
 #include "engine/log.h"
 #include "engine/object.h"

@@ -2,12 +2,16 @@
 // play and quest buttons below them. Only the rooms that the story has reached can be shown.
 #pragma once
 
+#include <string>
+
 #include "engine/component.h"
 #include "engine/ref.h"
+#include "engine/routine.h"
 
 namespace ambrel {
 
 class Object;
+class WindowBaseOld;
 
 class RoomsView : public Component {
  public:
@@ -18,6 +22,8 @@ class RoomsView : public Component {
   Ref<Object> playButton;
   Ref<Object> questButton;
   Ref<Object> pages;  // "room_root/root": the rooms side by side
+  Ref<WindowBaseOld> settingsWindow;
+  static constexpr int kShortIdLength = 13;
 
   void Fields(FieldVisitor& f) override;
 
@@ -30,11 +36,18 @@ class RoomsView : public Component {
 
   void PlayButton();
   void QuestButton();
+  void ShowSettingsWindow();
+  void SetupSettingsWindow();
+  // A language picked in the settings; a new one reloads the home screen in it.
+  void ChooseLanguage(const std::string& code);
 
  protected:
   void Update(float dt) override;
 
  private:
+  Routine SettingsFlow();
+  void RefreshSwitches();
+
   int page = 1;
   int availablePages = 1;
   bool inputEnabled = false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/button_standard.h"
-#include "app/rolling_counter.h"
+#include "app/counters.h"
 #include "app/soft_float_vertical.h"
 #include "app/ui_sound.h"
 #include "engine/component_types.h"
@@ -72,7 +72,7 @@ void CoinCounter::OnDisable() { coinsChanged.Reset(); }
 
 void CoinCounter::Start() {
   Shared().coinsToDisplay = ProfileCoins() - Shared().pendingCoins;
-  rollingCounter->SetStartingValue(static_cast<float>(Shared().coinsToDisplay));
+  rollingCounter->SetStartingValue(static_cast<float>(Shared().coinsToDisplay), 0, "");
 }
 
 void CoinCounter::OnDestroy() {
@@ -89,7 +89,7 @@ void CoinCounter::OnDestroy() {
 void CoinCounter::UpdateCounter() {
   if (Shared().pendingCoins != 0) return;
   Shared().coinsToDisplay = ProfileCoins();
-  rollingCounter->StartRolling(static_cast<float>(Shared().coinsToDisplay), kChangeRollSeconds);
+  rollingCounter->StartRolling(static_cast<float>(Shared().coinsToDisplay), kChangeRollSeconds, 0, 0, "");
 }
 
 void CoinCounter::GenerateCoins(int amount, glm::vec3 centre, float width, float height, float interval,
@@ -168,7 +168,7 @@ void CoinCounter::Fly(int value) {
   coinsAtStage.clear();
   Shared().coinsToDisplay += value;
   Shared().pendingCoins -= value;
-  rollingCounter->StartRolling(static_cast<float>(Shared().coinsToDisplay), kRollSeconds);
+  rollingCounter->StartRolling(static_cast<float>(Shared().coinsToDisplay), kRollSeconds, 0, 0, "");
 }
 
 void CoinCounter::FlySingleCoin(glm::vec3 start, Object& target, std::function<void()> onArrival) {

@@ -1,7 +1,7 @@
 #include "rewards/collectables_container.h"
 
 #include "app/asset_references.h"
-#include "app/rolling_counter.h"
+#include "app/counters.h"
 #include "app/tween_ex.h"
 #include "app/ui_sound.h"
 #include "engine/component_types.h"
@@ -82,7 +82,7 @@ void CollectablesContainer::Count(ECollectable kind, int amount, float rollSecon
     return;
   }
   it->second += amount;
-  rollingCountersDic[kind]->StartRolling(static_cast<float>(it->second), rollSeconds);
+  rollingCountersDic[kind]->StartRolling(static_cast<float>(it->second), rollSeconds, 0, 0, "");
 }
 
 void CollectablesContainer::RiseAndFade(Object& label, glm::vec3 point, std::span<const char* const> fading) {

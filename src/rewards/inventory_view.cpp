@@ -137,7 +137,7 @@ RewardContainer* InventoryView::CreateRewardContainer(ERewardContainerType type,
   if (!path) return nullptr;
   std::string name = type == ERewardContainerType::Box_1 ? fmt::format(fmt::runtime(path), version) : path;
   auto& container = Instantiate(name).Need<RewardContainer>();
-  if (rewards) container.rewardsInside = std::move(*rewards);
+  if (rewards) container.Add(std::move(*rewards));
   return &container;
 }
 
@@ -240,7 +240,7 @@ Routine InventoryView::TakeTopFromContainer(Ref<RewardContainer> container) {
 
 Routine InventoryView::ShowItemsAndHideTitleIfNeeded(Ref<RewardContainer> container, EInventoryEvent event) {
   if (event != EInventoryEvent::CoinJar) HideTitle();
-  std::vector<Resource> resources = container->rewardsInside;
+  std::vector<Resource> resources = container->Rewards();
   if (resources.empty()) co_return;
   int coinsResources = 0;
   for (const Resource& r : resources) coinsResources += r.Type() == EResource::Coins;
@@ -253,7 +253,7 @@ Routine InventoryView::ShowItemsAndHideTitleIfNeeded(Ref<RewardContainer> contai
     slots.push_back(layout.Child(static_cast<int>(k)).transform().LocalPosition());
   std::size_t slot = 0;
 
-  std::vector<Ref<Object>> specials = container->specialItems;
+  std::vector<Ref<Object>> specials = container->SpecialItems();
   for (Ref<Object>& special : specials) {
     Object* item = special.Get();
     if (!item) continue;

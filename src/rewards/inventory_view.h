@@ -13,7 +13,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "app/reward_container.h"
+#include "app/counters.h"
 #include "engine/component.h"
 #include "engine/enum_names.h"
 #include "engine/ref.h"

@@ -54,8 +54,6 @@ struct GameHooks {
   // The level being played records a purchase of coins; false when no level is open.
   std::function<bool(int coins)> logCoinsPurchaseInLevel;
   std::function<void()> checkAndUpdateActiveOffers;
-  // Sends the profile to the game server; the home screen asks after each start-up that runs to its end.
-  std::function<void()> syncProfile;
   // Ends the application, as the system's own close does.
   std::function<void()> quitApplication;
   // The system's opener of web and store addresses.

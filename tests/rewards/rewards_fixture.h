@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/button_standard.h"
-#include "app/rolling_counter.h"
+#include "app/counters.h"
 #include "app/soft_float_vertical.h"
 #include "engine/object.h"
 #include "engine/sprite_renderer.h"
