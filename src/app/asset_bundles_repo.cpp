@@ -146,11 +146,11 @@ Routine AssetBundlesRepo::FetchSteps() {
   }
 
   percentFetched = 2;
+  // The shipped files are on this device: they are copied in one go, so the first start waits least.
   if (localDatabase) {
     for (auto& entry : localDatabase->assetBundles) {
       if (entry.cached || !PlainFileName(entry.cachedName)) continue;
       auto bytes = Files::ReadBytes(shipped + "/" + entry.cachedName);
-      co_await NextFrame();
       bool stored = bytes.ok() &&
                     WriteToCache(entry.cachedName, std::string_view(reinterpret_cast<const char*>(bytes.value->data()),
                                                                     bytes.value->size()));

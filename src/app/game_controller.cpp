@@ -1,8 +1,12 @@
 #include "app/game_controller.h"
 
 #include "app/asset_bundles_repo.h"
+#include "app/info_dialog.h"
+#include "app/input_controller.h"
+#include "app/localized_label.h"
 #include "app/shell_environment.h"
 #include "app/sound_controller.h"
+#include "app/tutorial.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -17,6 +21,7 @@
 #include "state/player_state.h"
 #include "state/resource.h"
 #include "state/state_services.h"
+#include "state/strings.h"
 
 namespace ambrel {
 namespace {
@@ -132,21 +137,56 @@ void GameController::ShowDiskIsFullInfo() {
   if (instance) instance->ShowNotice();
 }
 
+namespace {
+
+bool AnyInfoDialog() {
+  Scenes& scenes = Engine::Current().scenes();
+  for (int s = 0; s < scenes.Count(); ++s)
+    for (int i = 0; i < scenes.At(s).RootCount(); ++i)
+      if (!scenes.At(s).Root(i).GetAllInChildren<InfoDialog>().empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+// At most one notice a minute, and none over a tutorial step or another message; the failures in
+// between are not told later.
 void GameController::ShowNotice() {
   if (messageShown) return;
+  if (Tutorial* tutorial = Tutorial::Instance(); tutorial && tutorial->IsActive()) return;
+  if (AnyInfoDialog()) return;
   messageShown = true;
   sinceMessageTimeElapsed = 0;
+  Object* made = nullptr;
+  try {
+    made = &Instantiate(kInfoDialogTemplate);
+  } catch (const EngineError& e) {
+    Log::Warning("GameController: no storage notice: {}", e.what());
+    return;
+  }
+  InfoDialog* dialog = made->Get<InfoDialog>();
+  if (!dialog) return;
+  ShellEnvironment* env = ShellEnvironment::Find();
+  std::string text = FillInArgument(Strings::Get("dialog_info_default_error_title"), env ? env->version : "") + "<br>" +
+                     Strings::Get("dialog_info_file_write_error_message");
+  dialog->SetupWithText(text, "button_ok", std::nullopt);
+  dialog->ShowSpinner(false);
 }
 
 void CanvasBootstrap::Start() {
   Scene* scene = object().GetScene();
   if (!scene) return;
-  for (int i = 0; i < scene->RootCount(); ++i)
-    if (scene->Root(i).GetInChildren<CameraView>(true)) return;
-  Object& camera = CreateObject("MainCamera_temp");
-  camera.SetTag("MainCamera");
-  camera.transform().SetLocalPosition({0, 0, kTempCameraDistance});
-  camera.Add<CameraView>();
+  bool hasCamera = false;
+  for (int i = 0; i < scene->RootCount() && !hasCamera; ++i)
+    hasCamera = scene->Root(i).GetInChildren<CameraView>(true) != nullptr;
+  if (!hasCamera) {
+    Object& camera = CreateObject("MainCamera_temp");
+    camera.SetTag("MainCamera");
+    camera.transform().SetLocalPosition({0, 0, kTempCameraDistance});
+    camera.Add<CameraView>();
+  }
+  // Presses reach the screen's buttons only through a dispatcher.
+  if (!Engine::Current().Pointer()) CreateObject("EventSystem_temp").Add<InputController>();
 }
 
 AMBREL_COMPONENT(GameController);

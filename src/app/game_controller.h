@@ -18,6 +18,7 @@ class GameController : public Component {
   // The storage notice comes at most once in this time.
   static constexpr float kMessagePauseSeconds = 60;
   static constexpr const char* kStartUpScene = "loader";
+  static constexpr const char* kInfoDialogTemplate = "prefabs/info_dialog";
 
   static GameController* Instance();
 

@@ -112,6 +112,11 @@ Routine Loader::Run() {
       glm::vec3 at = play->transform().LocalPosition();
       play->transform().SetLocalPosition(at - glm::vec3(0, kPlayButtonDrop, 0));
     }
+    // The login then stands alone under Play.
+    if (Object* login = facebookButton.Get()) {
+      glm::vec3 at = login->transform().LocalPosition();
+      login->transform().SetLocalPosition({0, at.y, at.z});
+    }
   }
   // Without the services nobody can log in; the choice is only to play.
   if (!accounts) SetShown(facebookButton, false);
@@ -120,7 +125,7 @@ Routine Loader::Run() {
   SetShown(retryGroup, false);
   SetShown(fbSyncGroup, false);
   SetShown(infoText, true);
-  SetProgress(0);
+  PrepareProgress();
 
   co_await NextFrame();
   GameData::LoadOtherResources();
@@ -131,7 +136,7 @@ Routine Loader::Run() {
   co_await Seconds(kAfterLayouts);
   SetProgress(1);
   co_await Seconds(kAtFullBar);
-  SetShown(progressBar, false);
+  HideProgress();
 
   co_await Identity();
   if (state == EState::ConnectApple)

@@ -15,8 +15,7 @@ namespace ambrel {
 
 class Object;
 class LocalizedLabel;
-class SpriteRenderer;
-class TextRenderer;
+class ProgressBar;
 
 class Loader : public Component {
  public:
@@ -39,9 +38,7 @@ class Loader : public Component {
   Ref<Object> playerAndVerInfo;
   Ref<LocalizedLabel> buildVersion;
   Ref<LocalizedLabel> playerId;
-  Ref<Object> progressBar;
-  Ref<SpriteRenderer> progressFill;  // stretched over the bar's width as the value grows
-  Ref<TextRenderer> progressPercent;
+  Ref<ProgressBar> progressBar;
   Ref<Object> infoText;
   Ref<LocalizedLabel> errorText;
   Ref<Object> connectGroup;
@@ -86,14 +83,15 @@ class Loader : public Component {
   Routine WaitForPlayer();
   void Choose(const Ref<Object>& group, EState next);
   void ShowPlayerAndVersion();
+  void PrepareProgress();
   void SetProgress(float value);
+  void HideProgress();
   AccountServices* Accounts() const;
   static std::string Highlighted(const std::string& text);
 
   EState state = EState::None;
   float progress = 0;
   bool consentGiven = false;
-  float fullFillWidth = 0;
   AccountServices::SyncResult authResult = AccountServices::SyncResult::None;
   AccountServices::SignInAnswer signInWithAppleUserInfo;
 };

@@ -1,5 +1,6 @@
-// What the start-up screen shows of its progress and of the player; apart from its flow, whose rules
-// headers name a picture record of their own.
+// What the start-up screen shows of its progress and of the player. It is kept apart from the flow
+// because the drawing's headers and the rules' headers each declare a SpriteRef of their own.
+#include "app/counters.h"
 #include "app/loader.h"
 #include "app/localized_label.h"
 #include "app/shell_environment.h"
@@ -7,12 +8,8 @@
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
 #include "engine/object.h"
-#include "engine/sprite_renderer.h"
-#include "engine/text_renderer.h"
 #include "state/player.h"
 #include "state/player_state.h"
-
-#include <fmt/format.h>
 
 namespace ambrel {
 namespace {
@@ -26,8 +23,6 @@ void Loader::Fields(FieldVisitor& f) {
   f("buildVersion", buildVersion);
   f("playerId", playerId);
   f("progressBar", progressBar);
-  f("progressFill", progressFill);
-  f("progressPercent", progressPercent);
   f("infoText", infoText);
   f("errorText", errorText);
   f("connectGroup", connectGroup);
@@ -43,23 +38,24 @@ void Loader::Fields(FieldVisitor& f) {
 
 std::string Loader::Highlighted(const std::string& text) { return std::string(kHighlight) + text + "</color>"; }
 
-void Loader::Start() {
-  if (SpriteRenderer* fill = progressFill.Get()) fullFillWidth = fill->size.x;
-  StartRoutine(Run());
+void Loader::Start() { StartRoutine(Run()); }
+
+void Loader::PrepareProgress() {
+  ProgressBar* bar = progressBar.Get();
+  if (!bar) return;
+  bar->object().SetActive(true);
+  bar->SetMinMaxValues(0, 1);
+  bar->ShowPercents(true);
+  SetProgress(0);
 }
 
 void Loader::SetProgress(float value) {
   progress = value;
-  if (SpriteRenderer* fill = progressFill.Get()) {
-    // Never narrower than the fill's own rounded ends.
-    float ends = fill->size.y;
-    fill->size.x = ends + (fullFillWidth - ends) * value;
-    // Grows from the bar's left end.
-    glm::vec3 at = fill->transform().LocalPosition();
-    fill->transform().SetLocalPosition({(fill->size.x - fullFillWidth) / 2, at.y, at.z});
-  }
-  if (TextRenderer* percent = progressPercent.Get())
-    percent->SetText(fmt::format("{}%", static_cast<int>(value * 100 + 0.5f)));
+  if (ProgressBar* bar = progressBar.Get()) bar->UpdateBar(value);
+}
+
+void Loader::HideProgress() {
+  if (ProgressBar* bar = progressBar.Get()) bar->object().SetActive(false);
 }
 
 void Loader::ShowPlayerAndVersion() {

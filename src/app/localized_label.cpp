@@ -7,17 +7,13 @@
 #include "state/strings.h"
 
 namespace ambrel {
-namespace {
-
-std::string FillIn(const std::string& text, const std::string& argument) {
+std::string FillInArgument(const std::string& text, const std::string& argument) {
   std::string out = text;
   const std::string slot = "{0}";
   for (std::size_t at = out.find(slot); at != std::string::npos; at = out.find(slot, at + argument.size()))
     out.replace(at, slot.size(), argument);
   return out;
 }
-
-}  // namespace
 
 LocalizedLabel::LocalizedLabel() = default;
 LocalizedLabel::~LocalizedLabel() = default;
@@ -43,7 +39,7 @@ void LocalizedLabel::SetKey(std::string k, std::function<std::string(const std::
 }
 
 void LocalizedLabel::SetKeyWithArgument(std::string k, std::string argument) {
-  SetKey(std::move(k), [argument = std::move(argument)](const std::string& t) { return FillIn(t, argument); });
+  SetKey(std::move(k), [argument = std::move(argument)](const std::string& t) { return FillInArgument(t, argument); });
 }
 
 std::string LocalizedLabel::Format(const std::string& text, const std::vector<std::string>& arguments) {

@@ -13,6 +13,9 @@ namespace ambrel {
 
 class LocalizedText;
 
+// The text with its one argument in place of every "{0}".
+std::string FillInArgument(const std::string& text, const std::string& argument);
+
 class LocalizedLabel : public Component {
  public:
   std::string key;

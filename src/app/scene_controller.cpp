@@ -17,6 +17,9 @@ namespace {
 
 SceneController* instance = nullptr;
 
+// The loading icon turns while the screen is covered, so a long load never looks like a hang.
+constexpr float kIconDegreesPerSecond = -180;
+
 bool NearlyEqual(float a, float b) {
   float scale = std::max(std::fabs(a), std::fabs(b));
   return std::fabs(a - b) < std::max(0.000001f * scale, 8 * std::numeric_limits<float>::denorm_min());
@@ -127,7 +130,13 @@ Routine SceneController::Begin(std::vector<std::string> scenes) {
   co_await Fade(0);
 }
 
-void SceneController::LateUpdate(float) { ShowCover(); }
+void SceneController::LateUpdate(float dt) {
+  if (Object* icon = loadingIcon.Get(); icon && alpha > 0) {
+    glm::vec3 turn = icon->transform().LocalEulerAngles();
+    icon->transform().SetLocalEulerAngles({turn.x, turn.y, turn.z + kIconDegreesPerSecond * dt});
+  }
+  ShowCover();
+}
 
 // The cover follows the camera of the active scene, so it hides whatever that scene shows.
 void SceneController::ShowCover() {

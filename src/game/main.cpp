@@ -13,7 +13,15 @@
 #include "engine/window.h"
 #include "game/application.h"
 #include "game/launch_options.h"
+#include "game/window_icon.h"
 #include "state/init_options.h"
+
+// The window is left open to the end of the process: closing it unloads the GL driver first, and what the
+// driver had allocated would then read as leaks of no known module.
+ambrel::Window* windowKeptToExit = nullptr;
+
+// What the system's message bus keeps to the end of the process is not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
@@ -63,6 +71,8 @@ int main(int argc, char** argv) {
   options.cdn = launch.cdn;
   options.headless = false;
   auto started = ambrel::Application::Start(options, opened.window.get());
+  if (started.app)
+    if (auto icon = ambrel::LoadWindowIcon(started.app->Options().contentRoot)) opened.window->SetIcon(*icon);
   if (!started.app) {
     std::fprintf(stderr, "ambrel: %s\n", started.error.c_str());
     return 1;
@@ -82,5 +92,6 @@ int main(int argc, char** argv) {
     opened.window->Present();
   }
   started.app.reset();
+  windowKeptToExit = opened.window.release();
   return 0;
 }

@@ -368,6 +368,25 @@ void Card::EnableHover(bool enabled) {
     if (auto* hover = Part("hover")) hover->SetActive(false);
 }
 
+void Card::ShowHint() {
+  Object* hint = Part("hint");
+  if (!hint || hint->ActiveSelf()) return;
+  hint->SetActive(true);
+  if (auto* glow = hint->Get<SpriteRenderer>()) {
+    glow->SetAlpha(0);
+    TweenPool().Alpha(*glow, 1, 0.35f);
+  }
+}
+
+void Card::HideHint() {
+  if (Object* hint = Part("hint")) hint->SetActive(false);
+}
+
+bool Card::IsHintShown() const {
+  Object* hint = Part("hint");
+  return hint && hint->ActiveSelf();
+}
+
 // --- Overlap ---
 
 bool Card::ShapesOverlap(const Card& a, const Card& b) {

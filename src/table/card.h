@@ -58,6 +58,7 @@ class Card : public Component, public CardBase {
   bool collecting = false;  // its power-up or key is being collected
   bool wasBlockedBeforeShuffle = false;
   float introDelay = 0;
+  int coveredDepth = 0;  // how deep in its stack, as the bot and the table effects count it
 
   // Where the card rests for good: covering and undo read this, never the pose of a shake or flight.
   glm::vec3 RestPosition() const { return restPosition; }
@@ -124,6 +125,10 @@ class Card : public Component, public CardBase {
   void DeactivateCoins();
 
   void EnableHover(bool enabled);
+  // The glow of a card that can be played now.
+  void ShowHint();
+  void HideHint();
+  bool IsHintShown() const;
 
   // Overlap of two cards at rest, and of two turned rectangles (angles in degrees).
   static bool ShapesOverlap(const Card& a, const Card& b);

@@ -1,6 +1,7 @@
 #include "table/challenge.h"
 
 #include "engine/log.h"
+#include "state/game_data.h"
 #include "table/card.h"
 
 namespace ambrel {
@@ -10,6 +11,13 @@ constexpr const char* kColors[] = {"None", "Red", "Black"};
 }  // namespace
 
 Challenge::Challenge(const std::string& sequence) : steps(GameData::GetChallengeSteps(sequence)) {}
+Challenge::~Challenge() = default;
+
+std::vector<std::string> Challenge::Symbols(const std::string& sequence) {
+  return GameData::GetSequenceSymbols(sequence);
+}
+
+int Challenge::StepCount() const { return static_cast<int>(steps.size()); }
 
 bool Challenge::Satisfies(const ChallengeStep& step, const Card& card) {
   return (step.rank == CardBase::ERank::None || step.rank == card.Rank()) &&

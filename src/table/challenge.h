@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/event.h"
-#include "state/game_data.h"
 
 namespace ambrel {
 
 class Card;
+struct ChallengeStep;
 
 class Challenge {
  public:
@@ -22,11 +22,13 @@ class Challenge {
   Event<> OnChallengeReset;
 
   explicit Challenge(const std::string& sequence);
-  Challenge(std::vector<ChallengeStep> steps) : steps(std::move(steps)) {}
+  ~Challenge();
+  // The symbols that draw a sequence: its steps with a separator between each two.
+  static std::vector<std::string> Symbols(const std::string& sequence);
 
   int currentStep = 0;
   const std::vector<ChallengeStep>& Steps() const { return steps; }
-  int StepCount() const { return static_cast<int>(steps.size()); }
+  int StepCount() const;
   bool IsActive() const { return isActive; }
   bool IsCompleted() const { return isCompleted; }
   const std::vector<int>& LastSteps() const { return lastSteps; }

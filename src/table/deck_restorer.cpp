@@ -15,10 +15,34 @@ bool DeckRestorer::CanRestoreDeck() const {
 
 bool DeckRestorer::RestoreDeck() {
   if (!CanRestoreDeck()) return false;
+  BringIn(level.table.deck.Count(), true, kDeckRestoreCardsCount);
+  ++level.summary.deckRestoresUsed;
+  return true;
+}
+
+void DeckRestorer::RestoreDeckByTrophy() {
+  std::string trophy = level.host().DeckRestoringTrophy();
+  if (trophy.empty()) return;
+  BringIn(level.table.deck.Count(), false, level.host().TrophyDeckRestoreCards(trophy));
+  level.summary.modifiers.push_back(trophy);
+}
+
+Routine DeckRestorer::UseDeckRestoringTrophy() {
+  constexpr float kEarthdayShow = 1.45f, kNewYearShow = 2.8f;
+  std::string trophy = level.host().DeckRestoringTrophy();
+  if (trophy.empty() || trophyUseCounter <= 0) co_return;
+  trophyUseCounter = 0;
   level.SetState(ELevelState::DeckRestoring);
-  level.judge.HideNoMoreMoves(false);
-  int before = level.table.deck.Count();
-  level.table.FillDeckHolder(kDeckRestoreCardsCount);
+  co_await Seconds(trophy == "earthday" ? kEarthdayShow : kNewYearShow);
+  if (level.table.IsEnding()) co_return;
+  RestoreDeckByTrophy();
+}
+
+// The new cards come in one by one; the first is drawn by itself once they are all in.
+void DeckRestorer::BringIn(int before, bool countIgnored, int cards) {
+  level.SetState(ELevelState::DeckRestoring);
+  level.judge.HideNoMoreMoves(!countIgnored);
+  level.table.FillDeckHolder(cards);
   float delay = 0;
   auto& deck = level.table.deck.Cards();
   for (std::size_t i = static_cast<std::size_t>(before); i < deck.size(); ++i) {
@@ -26,14 +50,11 @@ bool DeckRestorer::RestoreDeck() {
     deck[i]->introDelay = delay;
     delay += kIntroStep;
   }
-  ++level.summary.deckRestoresUsed;
-  // The first new card is drawn by itself once they are all in.
   Engine::Current().tweens().Call(level.object(), delay - kIntroStep + 0.5f, [this] {
     if (!level.table.deck.Empty() && level.table.waste.Empty()) level.moves.SendDeckTopCardToHolder();
   });
   level.undo.ClearUndo();
   level.host().PlaySound("deck_turn");
-  return true;
 }
 
 }  // namespace ambrel

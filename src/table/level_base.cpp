@@ -282,6 +282,66 @@ void LevelBase::CheckOverlapsAndCover(Card& card) {
   }
 }
 
+bool LevelBase::CalculateCardsCoveredDepth() {
+  constexpr int kMaxPasses = 10000;
+  struct Entry {
+    Card* card;
+    int covered;
+  };
+  std::vector<Entry> entries;
+  for (Card* c : tableCards.Cards()) {
+    entries.push_back({c, c->Covered()});
+    c->coveredDepth = 0;
+  }
+  for (int pass = 0; !entries.empty(); ++pass) {
+    if (pass >= kMaxPasses) {
+      Log::Error("Infinity loop in CalculateCardsCoveredDepth()");
+      return false;
+    }
+    std::vector<bool> remove(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      remove[i] = entries[i].covered == 0 || (entries[i].card->HasLock() && entries[i].covered == 1);
+    for (std::size_t i = entries.size(); i-- > 0;) {
+      if (!remove[i]) continue;
+      Card& peeled = *entries[i].card;
+      for (std::size_t k = i; k-- > 0;) {
+        if (!Card::ShapesOverlap(*entries[k].card, peeled)) continue;
+        entries[k].covered = std::max(0, entries[k].covered - 1);
+        entries[k].card->coveredDepth = peeled.coveredDepth + 1;
+      }
+      entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+      remove.erase(remove.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  return true;
+}
+
+Card& LevelBase::AddRandomCardToTable(float x, float y, float angle) {
+  Card& card = PullNewRandomCard();
+  AddCardToTable(&card, x, y, angle);
+  card.SetSortingOrder(kSortingOrderSpacing * cardsDealtToTheTable);
+  ++cardsDealtToTheTable;
+  return card;
+}
+
+void LevelBase::ReturnToAwayCards(Card& card) {
+  awayCards.Add(card);
+  RevealCardsUnder(card);
+  tableCards.TryRemove(&card);
+  card.SetState(CardBase::EState::Away);
+}
+
+void LevelBase::MoveCardBefore(Card& beforeThisCard, Card& card) {
+  tableCards.TryRemove(&card);
+  int index = tableCards.IndexOf(&beforeThisCard);
+  if (index >= 0) tableCards.Insert(card, index);
+}
+
+void LevelBase::RefreshTableCardsSortingOrder() {
+  auto& cards = tableCards.Cards();
+  for (std::size_t i = 0; i < cards.size(); ++i) cards[i]->SetZOrder(static_cast<int>(i));
+}
+
 void LevelBase::ForgetCard(Card& card) {
   tableCards.TryRemove(&card);
   awayCards.TryRemove(&card);

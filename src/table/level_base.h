@@ -67,6 +67,15 @@ class LevelBase {
   // Covering of a card that has just gone back into the table pile.
   void CheckOverlapsAndCover(Card& card);
   void ForgetCard(Card& card);
+  // Each table card's depth: one more than that of the last card peeled off over it, peeling uncovered
+  // cards (and locks under one card) pass by pass. False when the passes ran out.
+  bool CalculateCardsCoveredDepth();
+
+  // The editor's work on a dealt table.
+  Card& AddRandomCardToTable(float x, float y, float angle);
+  void ReturnToAwayCards(Card& card);
+  void MoveCardBefore(Card& beforeThisCard, Card& card);
+  void RefreshTableCardsSortingOrder();
 
  private:
   std::vector<Card*> CardsUnder(Card& card) const;

@@ -3,11 +3,15 @@
 #pragma once
 
 #include <glm/vec3.hpp>
+#include <string>
 #include <string_view>
+
+#include "state/names.h"
 
 namespace ambrel {
 
 class Random;
+struct LevelSummaryData;
 
 class LevelHost {
  public:
@@ -18,9 +22,9 @@ class LevelHost {
   virtual int LevelsCompleted() = 0;
   // The coins scattered over the covered cards of a new deal.
   virtual int CoinsToScatter(int difficulty, int tableCards) = 0;
-  virtual bool IsTutorialCompleted(std::string_view tutorial) = 0;
+  virtual bool IsTutorialCompleted(ETutorial tutorial) = 0;
   // Shows the named step; false when there is no tutorial to show it.
-  virtual bool RunTutorialStep(std::string_view step) = 0;
+  virtual bool RunTutorialStep(TutorialBase::EStep step) = 0;
   virtual bool IsTutorialActive() = 0;
   // Coins rising from a point of the table; unless onlyInfo they are added to the level's coins.
   virtual void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) = 0;
@@ -32,6 +36,13 @@ class LevelHost {
   virtual void SpendShuffle() = 0;
   // The table is cleared: the final bonuses begin.
   virtual void StartFinalBonuses() = 0;
+  // Play starts: the record's first entries (the level's number, what the player holds) and the
+  // analytics of the start.
+  virtual void LevelStarted(LevelSummaryData& summary) = 0;
+  // The seasonal trophy that gives one free deck restore a level ("earthday", "chinese_new_year"),
+  // with its number of cards; empty when none is active.
+  virtual std::string DeckRestoringTrophy() = 0;
+  virtual int TrophyDeckRestoreCards(const std::string& trophyId) = 0;
 };
 
 }  // namespace ambrel

@@ -45,6 +45,10 @@ ELevelResult LevelJudge::CheckLevelResult() const {
     Log::Info("* Deck restoring");
     return ELevelResult::Open;
   }
+  if (level.table.deck.Empty() && level.restorer.trophyUseCounter == 1 && !level.host().DeckRestoringTrophy().empty()) {
+    Log::Info("* Will restore deck");
+    return ELevelResult::Open;
+  }
   Log::Info("* No more moves!");
   return ELevelResult::Blocked;
 }
@@ -67,6 +71,19 @@ void LevelJudge::HandleNoMoreMovesAndLevelEnd() {
       level.SetState(EState::NoMoreMoves);
       break;
   }
+  RefreshHints();
+}
+
+// With the hint booster on, the cards that can be played now glow.
+void LevelJudge::RefreshHints() {
+  if (!level.hintBoosterEnabled) return;
+  Card* waste = level.table.WasteTopCard();
+  for (Card* c : level.base.tableCards.Cards()) {
+    if (c->IsOpenMatchFor(waste) && !c->HasPowerup())
+      c->ShowHint();
+    else
+      c->HideHint();
+  }
 }
 
 void LevelJudge::Update(float dt) {
@@ -78,15 +95,16 @@ void LevelJudge::Update(float dt) {
 void LevelJudge::ShowNoMoreMoves() {
   if (isNoMoreMovesButton) return;
   isNoMoreMovesButton = true;
-  if (Object* button = level.object().Find("no_more_moves")) button->SetActive(true);
-  if (!level.host().IsTutorialCompleted("NoMoreMoves")) level.host().RunTutorialStep("NoMoreMoves");
+  if (Object* button = level.ScreenObject("no_more_moves")) button->SetActive(true);
+  if (!level.host().IsTutorialCompleted(ETutorial::NoMoreMoves))
+    level.host().RunTutorialStep(TutorialBase::EStep::NoMoreMoves);
 }
 
 void LevelJudge::HideNoMoreMoves(bool dontCountIgnored) {
   if (!isNoMoreMovesButton) return;
   isNoMoreMovesButton = false;
   if (!dontCountIgnored) ++level.summary.ignoredFinishLevel;
-  if (Object* button = level.object().Find("no_more_moves")) {
+  if (Object* button = level.ScreenObject("no_more_moves")) {
     // Shown again meanwhile, it stays.
     Engine::Current().tweens().Call(*button, 0.5f, [this, button] {
       if (!isNoMoreMovesButton) button->SetActive(false);

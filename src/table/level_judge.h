@@ -21,6 +21,7 @@ class LevelJudge {
   void HideNoMoreMoves(bool dontCountIgnored);
   void ShowNoMoreMoves();
   bool AreOpenMatchesAvailable() const;
+  void RefreshHints();
   // The loop's share: the pause of NoMoreMoves.
   void Update(float dt);
 

@@ -3,6 +3,8 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/text_renderer.h"
+#include "state/strings.h"
 #include "table/level_host.h"
 #include "table/solitaire_controller.h"
 
@@ -10,12 +12,60 @@ namespace ambrel {
 
 void LevelStart::StartLevel() {
   level.summary = LevelSummaryData();
+  level.host().LevelStarted(level.summary);
+  level.restorer.trophyUseCounter = level.host().DeckRestoringTrophy().empty() ? 0 : 1;
   level.table.FillDeckHolder(level.base.CardsInDeck());
   if (const LayoutData* layout = level.base.Layout())
     ScatterCoinsOnCards(level.host().CoinsToScatter(layout->difficulty, level.base.tableCards.Count()));
   StartIntro();
   level.table.ResetStreak();
   level.playTime = 0;
+}
+
+namespace {
+
+constexpr int kHardDifficulty = 4;
+constexpr float kTitleIn = 0.5f, kTitleDelay = 0.3f, kTitleOut = 1.5f, kTitleStay = 1, kTitleGrow = 0.75f;
+constexpr float kWarningDelay = 0.3f, kWarningUnfold = 0.4f, kWarningStay = 3;
+
+}  // namespace
+
+void LevelStart::ShowTexts() {
+  for (auto [path, key] : {std::pair{"intro_title", "table_intro_title"},
+                           {"difficulty_warning/text", "table_hard_level"},
+                           {"no_more_moves/label", "button_finish_level"}})
+    if (Object* o = level.ScreenObject(path))
+      if (auto* text = o->Get<TextRenderer>()) text->text = Strings::Get(key);
+}
+
+// The title grows in and fades away; a hard level also unfolds its warning for a while.
+void LevelStart::ShowIntroTitles() {
+  auto& tweens = Engine::Current().tweens();
+  if (Object* title = level.ScreenObject("intro_title")) {
+    title->SetActive(true);
+    auto& text = title->Need<TextRenderer>();
+    text.SetAlpha(0);
+    title->transform().SetLocalScale({0.75f, 0.75f, 1});
+    tweens.Scale(*title, glm::vec3(1), kTitleGrow).Ease(Ease::OutSine);
+    tweens.Alpha(text, 1, kTitleIn).Delay(kTitleDelay);
+    tweens.Alpha(text, 0, kTitleOut).Delay(kTitleDelay + kTitleIn + kTitleStay).OnComplete([title] {
+      title->SetActive(false);
+    });
+  }
+  Object* warning = level.ScreenObject("difficulty_warning");
+  const LayoutData* layout = level.base.Layout();
+  if (!warning) return;
+  warning->SetActive(false);
+  if (!layout || layout->difficulty <= kHardDifficulty) return;
+  tweens.Call(*warning, kWarningDelay, [warning] {
+    auto& t = Engine::Current().tweens();
+    warning->SetActive(true);
+    warning->transform().SetLocalScale({1, 0, 1});
+    t.ScaleAxis(*warning, Axis::Y, 1, kWarningUnfold).Ease(Ease::OutBack);
+    t.ScaleAxis(*warning, Axis::Y, 0, kWarningUnfold).Delay(kWarningStay).Ease(Ease::InBack).OnComplete([warning] {
+      warning->SetActive(false);
+    });
+  });
 }
 
 void LevelStart::StartIntro() {
@@ -32,6 +82,7 @@ void LevelStart::StartIntro() {
     delay += kIntroStep;
   }
   level.host().PlaySound("level_intro");
+  ShowIntroTitles();
   level.SetState(ELevelState::Intro);
 }
 
@@ -98,7 +149,7 @@ Routine LevelStart::FinishIntro() {
   level.undo.ClearUndo();
   level.SetState(ELevelState::Ready);
   level.judge.HandleNoMoreMovesAndLevelEnd();
-  if (level.tutorialStep.empty()) co_return;
+  if (level.tutorialStep == TutorialBase::EStep::None) co_return;
   level.host().RunTutorialStep(level.tutorialStep);
 }
 

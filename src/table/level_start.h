@@ -17,6 +17,8 @@ class LevelStart {
 
   void StartLevel();
   void StartIntro();
+  // The texts of the intro and of the finish button, in the player's language.
+  void ShowTexts();
   // True when no card still waits.
   bool UpdateCardsIntro(float dt);
   bool IsCardsIntroValid() const;
@@ -25,6 +27,7 @@ class LevelStart {
   Routine FinishIntro();
 
  private:
+  void ShowIntroTitles();
   SolitaireController& level;
 };
 

@@ -57,10 +57,11 @@ Card* Moves::SendDeckTopCardToHolder() {
   level.bonusMeter.Restart();
   bool special = card.isMagnetCard || card.isSnowmanCard;
   if (table.State() == EState::Ready && !special && level.host().LevelsCompleted() >= 1 &&
-      !level.host().IsTutorialCompleted("Undo") && table.streakLength % BonusMeter::kStreakSize != 0 && previous) {
+      !level.host().IsTutorialCompleted(ETutorial::Undo) && table.streakLength % BonusMeter::kStreakSize != 0 &&
+      previous) {
     for (Card* c : level.base.tableCards.Cards())
       if (c->IsValidMatchFor(previous) && c->IsPlayable()) {
-        level.host().RunTutorialStep("Undo");
+        level.host().RunTutorialStep(TutorialBase::EStep::Undo);
         break;
       }
   }
@@ -115,6 +116,7 @@ void Moves::MatchCard(Card& card) {
   Table& table = level.table;
   if (level.ChallengeActive()) level.challenge->ValidateStep(card, true);
   level.undo.StoreUndo(card);
+  if (level.hintBoosterEnabled) card.HideHint();
   card.RemoveObstacle(true, 0);
   level.obstacles.RemoveLocksIfNoKeysRemain();
   glm::vec3 at = card.object().transform().WorldPosition();

@@ -237,8 +237,8 @@ void Obstacles::CollectRevealedStandaloneKeys() {
     if (!c->IsStandaloneObstacle() || c->IsCovered()) continue;
     bool spreading = c->ObstacleType() == EObstacle::SpreadingKey;
     Log::Info("CollectRevealedStandaloneObstacles: {}", spreading ? "SpreadingKey" : "SingleKey");
-    const char* tutorial = spreading ? "SpreadingLock" : "SingleLock";
-    const char* step = spreading ? "SpreadingLock_2" : "SingleLock_2";
+    auto tutorial = spreading ? ETutorial::SpreadingLock : ETutorial::SingleLock;
+    auto step = spreading ? TutorialBase::EStep::SpreadingLock_2 : TutorialBase::EStep::SingleLock_2;
     if (!level.host().IsTutorialCompleted(tutorial) && level.host().RunTutorialStep(step)) return;
     if (spreading) {
       level.StartRoutine(RemoveSpreadingKey(*c));

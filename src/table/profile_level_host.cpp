@@ -1,11 +1,13 @@
 #include "table/profile_level_host.h"
 
 #include "engine/log.h"
+#include "state/analytics_sink.h"
 #include "state/game.h"
 #include "state/game_data.h"
 #include "state/names.h"
 #include "state/player.h"
 #include "state/state_services.h"
+#include "table/level_summary.h"
 
 namespace ambrel {
 
@@ -32,6 +34,10 @@ const LayoutData* ProfileLevelHost::ChooseLayout(const SolitaireInitOptions& opt
   return GameData::GetLayoutFromPlaylist(EPlaylist::Normal, player.Global().LevelsCompleted());
 }
 
+TutorialBase::EStep ProfileLevelHost::TutorialStepFor(const LayoutData& layout) {
+  return Game::GetTutorialStepIfNeeded(layout);
+}
+
 Random& ProfileLevelHost::random() { return *StateEnvironment::Instance().random; }
 int ProfileLevelHost::BuyIn() { return GameData::CurrentBuyInAmount(); }
 int ProfileLevelHost::LevelsCompleted() { return Player::State().Global().LevelsCompleted(); }
@@ -40,22 +46,46 @@ int ProfileLevelHost::CoinsToScatter(int difficulty, int tableCards) {
   return GameData::TotalCoinsToScatter(difficulty, tableCards);
 }
 
-bool ProfileLevelHost::IsTutorialCompleted(std::string_view tutorial) {
-  for (int t = 0; t <= static_cast<int>(ETutorial::Pet_2); ++t) {
-    auto kind = static_cast<ETutorial>(t);
-    if (ETutorialNameExtensions::ToName(kind) == tutorial) return Player::State().IsTutorialCompleted(kind);
-  }
-  return true;
-}
+bool ProfileLevelHost::IsTutorialCompleted(ETutorial tutorial) { return Player::State().IsTutorialCompleted(tutorial); }
 
 // The tutorial overlay belongs to the screen above; until it is there, no step shows.
-bool ProfileLevelHost::RunTutorialStep(std::string_view) { return false; }
+bool ProfileLevelHost::RunTutorialStep(TutorialBase::EStep) { return false; }
 
 void ProfileLevelHost::CoinsUp(int amount, glm::vec3, bool onlyInfo) {
   if (!onlyInfo) levelCoins += amount;
 }
 
 void ProfileLevelHost::FlyCoins(int amount, glm::vec3) { levelCoins += amount; }
+
+// The level's number as the level end reports it: "challenge_paris_4" for a challenge, else the number
+// of the level on its line.
+void ProfileLevelHost::LevelStarted(LevelSummaryData& summary) {
+  PlayerState& player = Player::State();
+  auto& global = player.Global();
+  if (options.section == ESection::Challenges) {
+    auto* set = player.Challenges().GetChallengesSetState(options.locationName);
+    summary.levelId =
+        set ? "challenge_" + options.locationName + "_" + std::to_string(set->challengesCompleted + 1) : "0";
+  } else if (options.section == ESection::Main) {
+    summary.levelId =
+        std::to_string((global.IsIdleQuestStarted() ? global.IdleLevelsCompleted() : global.LevelsCompleted()) + 1);
+  }
+  summary.startUndoCount = global.Undos();
+  summary.startDeckRestoreCount = global.DeckRestores();
+  summary.startJokerCount = global.Jokers();
+  summary.coinsAtStart = global.Coins();
+  StateAnalytics::GameEvent("level_start", options.locationName);
+}
+
+std::string ProfileLevelHost::DeckRestoringTrophy() {
+  for (const char* id : {"earthday", "chinese_new_year"})
+    if (Game::IsThisTrophyActive(id)) return id;
+  return "";
+}
+
+int ProfileLevelHost::TrophyDeckRestoreCards(const std::string& trophyId) {
+  return GameData::GetTrophyBonusValue(trophyId, 0);
+}
 
 int ProfileLevelHost::ShufflesHeld() { return Player::State().Global().Shuffles(); }
 

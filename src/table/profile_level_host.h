@@ -15,24 +15,33 @@ class ProfileLevelHost : public LevelHost {
   // The layout that the record asks for: the editor's file, the location's next challenge, the next
   // level of the idle or the story line. None when the record names no section.
   static const LayoutData* ChooseLayout(const SolitaireInitOptions& options);
+  explicit ProfileLevelHost(SolitaireInitOptions options = {}) : options(std::move(options)) {}
+  // The lesson that the layout opens with for this player, or None.
+  static TutorialBase::EStep TutorialStepFor(const LayoutData& layout);
 
   Random& random() override;
   int BuyIn() override;
   int LevelsCompleted() override;
   int CoinsToScatter(int difficulty, int tableCards) override;
-  bool IsTutorialCompleted(std::string_view tutorial) override;
-  bool RunTutorialStep(std::string_view step) override;
+  bool IsTutorialCompleted(ETutorial tutorial) override;
+  bool RunTutorialStep(TutorialBase::EStep step) override;
   bool IsTutorialActive() override { return false; }
   void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) override;
   void FlyCoins(int amount, glm::vec3 from) override;
   void PlaySound(std::string_view) override {}
   void StartFinalBonuses() override { finalBonusesStarted = true; }
+  void LevelStarted(LevelSummaryData& summary) override;
+  std::string DeckRestoringTrophy() override;
+  int TrophyDeckRestoreCards(const std::string& trophyId) override;
   int ShufflesHeld() override;
   void SpendShuffle() override;
 
   // Coins won on this table so far, for the level end.
   int levelCoins = 0;
   bool finalBonusesStarted = false;
+
+ private:
+  SolitaireInitOptions options;
 };
 
 }  // namespace ambrel

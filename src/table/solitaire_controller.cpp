@@ -8,9 +8,10 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
+#include "engine/scene.h"
 #include "engine/sprite_renderer.h"
-#include "state/game.h"
 #include "state/init_options.h"
+#include "table/challenge_sequencer.h"
 #include "table/level_host.h"
 #include "table/profile_level_host.h"
 
@@ -19,6 +20,10 @@ namespace ambrel {
 AMBREL_COMPONENT(SolitaireController);
 
 namespace {
+
+// The badge of scattered coins, at a card's upper right.
+constexpr glm::vec3 kCoinsBadge{0.38f, 0.62f, 0};
+constexpr float kCoinsBadgeScale = 0.5f;
 
 // Where a streak's bonus card appears: at the meter, top right.
 constexpr glm::vec3 kSequenceRewardPosition{6.2f, 4.75f, 0};
@@ -96,7 +101,19 @@ Card& SolitaireController::MakeCard(const std::string& name) {
   auto& shadowSprite = shadow.Add<SpriteRenderer>();
   shadowSprite.SetSprite("cards_front", "card_shadow");
   shadowSprite.order = -1;
+  Object& hint = CreateObject("hint", &o);
+  auto& glow = hint.Add<SpriteRenderer>();
+  glow.SetSprite("cards_front", "card_hint");
+  glow.order = -1;
+  hint.SetActive(false);
   CreateObject("front", &o).Add<SpriteRenderer>();
+  Object& coins = CreateObject("coins", &o);
+  coins.transform().SetLocalPosition(kCoinsBadge);
+  coins.transform().SetLocalScale(glm::vec3(kCoinsBadgeScale));
+  auto& coin = coins.Add<SpriteRenderer>();
+  coin.SetSprite("ui_common", "coin");
+  coin.order = 3;
+  coins.SetActive(false);
   Object& back = CreateObject("back", &o);
   back.Add<SpriteRenderer>();
   back.SetActive(false);
@@ -111,14 +128,31 @@ bool SolitaireController::SetupFromHandOver() {
   slot.reset();
   const LayoutData* chosen = ProfileLevelHost::ChooseLayout(options);
   if (!chosen) return false;
-  ownHost = std::make_unique<ProfileLevelHost>();
+  ownHost = std::make_unique<ProfileLevelHost>(options);
   Setup(*ownHost, *chosen, options.locationName, options.section == ESection::Challenges);
   using Step = TutorialBase::EStep;
-  Step step = Game::GetTutorialStepIfNeeded(*chosen);
+  Step step = ProfileLevelHost::TutorialStepFor(*chosen);
   if (step == Step::Tutorial_1) bonusMeter.shown = false;
   if (step == Step::Tutorial_1 || step == Step::Tutorial_2) undo.forceDisableUndo = true;
-  if (step != Step::None) tutorialStep = std::to_string(static_cast<int>(step));
+  tutorialStep = step;
   return true;
+}
+
+// The sequence on its panel, sized to the row, ticked off by the challenge.
+void SolitaireController::ShowChallenge(const std::string& sequence) {
+  constexpr float kSymbolScale = 0.45f, kPanelPerUnit = 0.5f, kPanelMargin = 2;
+  challenge = std::make_unique<Challenge>(sequence);
+  Scene* scene = object().GetScene();
+  Object* panel = scene ? scene->Find("challenge_panel") : nullptr;
+  if (!panel) return;
+  panel->SetActive(true);
+  if (auto* display = panel->GetInChildren<ChallengeSequencer>(true)) {
+    display->CreateSequence(Challenge::Symbols(sequence), kSymbolScale);
+    display->Follow(*challenge);
+    if (Object* frame = panel->Find("panel"))
+      if (auto* sliced = frame->Get<SlicedSprite>())
+        sliced->size.x = display->GetSequenceXLenght() * kPanelPerUnit + kPanelMargin;
+  }
 }
 
 void SolitaireController::Start() {
@@ -127,8 +161,14 @@ void SolitaireController::Start() {
     return;
   }
   base.LoadLevelDataFromLayout(*layout);
-  if (challengeLevel && !layout->challengeSequence.empty())
-    challenge = std::make_unique<Challenge>(layout->challengeSequence);
+  start.ShowTexts();
+  if (challengeLevel && !layout->challengeSequence.empty()) ShowChallenge(layout->challengeSequence);
+  // A deck that runs empty in play starts the seasonal trophy's free restore; a shuffle's gathering
+  // does not.
+  table.deck.OnQuantityChange.Subscribe(*this, [this] {
+    if (table.deck.Empty() && restorer.trophyUseCounter > 0 && State() != EState::Shuffling && !table.IsEnding())
+      StartRoutine(restorer.UseDeckRestoringTrophy());
+  });
   base.SetupCards();
   base.ForceFixedChallengeCardsIfNeeded(challenge != nullptr);
   start.StartLevel();
@@ -226,6 +266,22 @@ void SolitaireController::DestroyAllCards() {
 void SolitaireController::CardClicked(Card& card) { moves.CardClicked(card); }
 
 void SolitaireController::SpawnerRevealed(Card& card) { StartRoutine(obstacles.SpawnNextCard(card)); }
+
+Object* SolitaireController::ScreenObject(std::string_view path) const {
+  if (Object* own = object().Find(path)) return own;
+  Scene* scene = object().GetScene();
+  return scene ? scene->Find(path) : nullptr;
+}
+
+const TableProbe* FindTableProbe() {
+  auto& scenes = Engine::Current().scenes();
+  for (int s = 0; s < scenes.Count(); ++s) {
+    Scene& scene = scenes.At(s);
+    for (int r = 0; r < scene.RootCount(); ++r)
+      if (auto* level = scene.Root(r).GetInChildren<SolitaireController>(true)) return level;
+  }
+  return nullptr;
+}
 
 std::string SolitaireController::StateName() const { return kStateNames[static_cast<int>(State())]; }
 std::vector<ProbedCard> SolitaireController::ProbeTable() const { return Probe(base.tableCards); }

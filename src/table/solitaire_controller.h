@@ -5,9 +5,11 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/component.h"
 #include "state/layout_data.h"
+#include "state/names.h"
 #include "table/bonus_meter.h"
 #include "table/card.h"
 #include "table/challenge.h"
@@ -60,9 +62,11 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   float playTime = 0;
   bool isPaused = false;
   // The lesson that the level opens with, if any.
-  std::string tutorialStep;
+  TutorialBase::EStep tutorialStep = TutorialBase::EStep::None;
 
   bool ChallengeActive() const { return challenge && challenge->IsActive(); }
+  // An object of the table's screen: under the level first, else anywhere in its scene.
+  Object* ScreenObject(std::string_view path) const;
   // Every card of the level gone, every pile empty: the analyzer's fresh start of a level.
   void DestroyAllCards();
   // The level's loop: one pass a frame.
@@ -87,6 +91,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   void PayFullMeter();
   // Without a host given, the game's: the level that the hand-over record asks for.
   bool SetupFromHandOver();
+  void ShowChallenge(const std::string& sequence);
 
   LevelHost* levelHost = nullptr;
   std::unique_ptr<ProfileLevelHost> ownHost;

@@ -21,4 +21,7 @@ class TableProbe {
   virtual std::vector<ProbedCard> ProbeWaste() const = 0;
 };
 
+// The table of the loaded scenes, or none when no table is loaded.
+const TableProbe* FindTableProbe();
+
 }  // namespace ambrel

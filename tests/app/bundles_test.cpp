@@ -123,6 +123,34 @@ TEST_F(Bundles, AnEntryWhoseFileNameLeavesTheCacheIsNeverWritten) {
   EXPECT_FALSE(Files::Exists(Data() + "/assetbundles/../escape_x"));
 }
 
+TEST_F(Bundles, APriorityAskedForDuringDownloadsComesNextAndAnHourLaterTheFetchRunsAgain) {
+  Index("a", "a");
+  Index("b", "b");
+  Index("c", "c");
+  Start(kCdn);
+  http.AnswerOnce("GET", std::string(kCdn) + kDbPath, Ok(200, Remote({{"a", "1"}, {"b", "1"}, {"c", "1"}}).ToJson()));
+  for (const char* name : {"a", "b", "c"}) {
+    FakeHttp::Answer slow = Ok(200, AtlasBundle(name));
+    slow.delayPolls = 5;
+    http.AnswerOnce("GET", std::string(kCdn) + "files/" + name + "_1", slow);
+  }
+  auto& repo = CreateObject("repository").Add<AssetBundlesRepo>();
+  ASSERT_TRUE(Until([&] { return http.Sent().size() == 2; }));
+  repo.FetchData("c");
+  ASSERT_TRUE(Until([&] { return !repo.IsFetching(); }));
+  std::vector<std::string> order;
+  for (const auto& sent : http.Sent()) order.push_back(sent.url.substr(sent.url.rfind('/') + 1));
+  EXPECT_EQ((std::vector<std::string>{"12100_android.json", "a_1", "c_1", "b_1"}), order);
+  EXPECT_EQ(Result::Success, repo.LastFetchResult());
+
+  game.clock().Advance(59 * 60);
+  Step();
+  EXPECT_FALSE(repo.IsFetching());
+  game.clock().Advance(60);
+  Step();
+  EXPECT_TRUE(repo.IsFetching());
+}
+
 // Uses of bundles are counted per reference: two on one atlas share the bundle, and it goes with the last.
 class References : public ShellTest {
  protected:

@@ -1,4 +1,5 @@
 #include "app/scene_controller.h"
+#include "app/game_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,24 @@ TEST_F(Switching, StartingASceneGoesBlackAtOnceAndUnloadsNothing) {
   FramesUntilClear();
   EXPECT_EQ((std::vector<std::string>{"test", "bootstrap", "one"}), Loaded());
   EXPECT_EQ("one", Active());
+}
+
+}  // namespace
+}  // namespace ambrel::test
+
+namespace ambrel::test {
+namespace {
+
+TEST(CanvasBootstrapTest, AScreenWithoutCameraOrDispatcherGetsThemOnceOnly) {
+  TestGame game(ShellTest::FixturesRoot());
+  CreateObject("canvas").Add<CanvasBootstrap>();
+  game.Step();
+  EXPECT_TRUE(game.scene().Find("MainCamera_temp"));
+  EXPECT_TRUE(game.scene().Find("EventSystem_temp"));
+  EXPECT_TRUE(game.engine().Pointer());
+  CreateObject("second").Add<CanvasBootstrap>();
+  game.Step();
+  EXPECT_EQ(4, game.scene().RootCount());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/button_standard.h"
 #include "app/game_controller.h"
+#include "app/info_dialog.h"
 #include "app/loader.h"
 #include "app/localized_label.h"
 #include "engine/engine.h"
@@ -213,17 +214,31 @@ TEST_F(Root, AnotherScreenOpenedDirectlyGetsNoStartUpScreen) {
 }
 
 TEST_F(Root, AFullStorageIsToldAtMostOnceAMinute) {
+  Ship("ui_common", GameBundle("ui_common"), {"ui_common"});
   Launch();
+  auto dialogs = [&] {
+    std::vector<InfoDialog*> found;
+    Scene* scene = game.engine().scenes().Active();
+    for (int i = 0; i < scene->RootCount(); ++i)
+      for (auto* d : scene->Root(i).GetAllInChildren<InfoDialog>()) found.push_back(d);
+    return found;
+  };
   FileError full{"No space left on device", true, false};
-  FileError other{"Permission denied", false, false};
-  GameController::ShowInfoIfDiskIsFull(other);
+  GameController::ShowInfoIfDiskIsFull({"Permission denied", false, false});
   EXPECT_FALSE(GameController::Instance()->MessageShown());
   GameController::ShowInfoIfDiskIsFull(full);
-  EXPECT_TRUE(GameController::Instance()->MessageShown());
-  Wait(59);
-  EXPECT_TRUE(GameController::Instance()->MessageShown());
-  Wait(1.1f);
-  EXPECT_FALSE(GameController::Instance()->MessageShown());
+  ASSERT_EQ(1u, dialogs().size());
+  Wait(10);
+  GameController::ShowInfoIfDiskIsFull(full);
+  EXPECT_EQ(1u, dialogs().size());
+  dialogs()[0]->MainAction();
+  Wait(2);
+  EXPECT_TRUE(dialogs().empty());
+  GameController::ShowInfoIfDiskIsFull(full);
+  EXPECT_TRUE(dialogs().empty());
+  Wait(51);
+  GameController::ShowInfoIfDiskIsFull(full);
+  EXPECT_EQ(1u, dialogs().size());
 }
 
 }  // namespace

@@ -24,16 +24,17 @@ class FakeHost : public LevelHost {
   int flownCoins = 0;  // flown into the panel
   int finalBonuses = 0;
   int shuffles = 0;
-  std::vector<std::string> tutorialSteps;
+  std::string trophy;
+  std::vector<TutorialBase::EStep> tutorialSteps;
   std::vector<std::string> sounds;
 
   Random& random() override { return *rng; }
   int BuyIn() override { return buyIn; }
   int LevelsCompleted() override { return levelsCompleted; }
   int CoinsToScatter(int, int) override { return scatter; }
-  bool IsTutorialCompleted(std::string_view) override { return true; }
-  bool RunTutorialStep(std::string_view step) override {
-    tutorialSteps.emplace_back(step);
+  bool IsTutorialCompleted(ETutorial) override { return true; }
+  bool RunTutorialStep(TutorialBase::EStep step) override {
+    tutorialSteps.push_back(step);
     return false;
   }
   bool IsTutorialActive() override { return false; }
@@ -44,6 +45,9 @@ class FakeHost : public LevelHost {
   void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
   void StartFinalBonuses() override { ++finalBonuses; }
   int ShufflesHeld() override { return shuffles; }
+  void LevelStarted(LevelSummaryData& summary) override { summary.levelId = "7"; }
+  std::string DeckRestoringTrophy() override { return trophy; }
+  int TrophyDeckRestoreCards(const std::string&) override { return 3; }
   void SpendShuffle() override { --shuffles; }
 };
 

@@ -40,6 +40,15 @@ TEST_F(TableTest, TheDealCoversLowerCardsAndGivesRisingOrders) {
   ASSERT_NE(Waste(), nullptr);
   EXPECT_EQ(Waste()->Rank(), R::Four);
   EXPECT_EQ(level->table.deck.Count(), 2);
+  // What tools read: the piles bottom first, with covers in numbers.
+  const TableProbe* probe = FindTableProbe();
+  ASSERT_EQ(probe, level);
+  EXPECT_EQ(probe->StateName(), "Ready");
+  auto cards = probe->ProbeTable();
+  ASSERT_EQ(cards.size(), 5u);
+  EXPECT_EQ(cards[0].rank, 5);
+  EXPECT_EQ(cards[0].covered, 1);
+  EXPECT_EQ(probe->ProbeWaste().at(0).rank, 4);
 }
 
 TEST_F(TableTest, TwoSlotsOfOneFaceBothGetIt) {
@@ -380,6 +389,50 @@ TEST_F(TableTest, TheFinishButtonShownAgainBeforeItsDelayedHideStaysUp) {
   level->judge.ShowNoMoreMoves();
   game.Wait(1);
   EXPECT_TRUE(button.ActiveSelf());
+}
+
+TEST_F(TableTest, ASeasonalTrophyRestoresTheEmptiedDeckOnceForFree) {
+  host.trophy = "earthday";
+  layout.cards = {Slot(-4, 0, "9H"), Slot(4, 0, "KS")};
+  layout.deckCards = {DeckCard("2C"), DeckCard("3C")};
+  layout.cardsInDeck = 2;
+  Play();
+  EXPECT_EQ(level->summary.levelId, "7");
+  Draw();  // the last card: the trophy takes over instead of the finish offer
+  EXPECT_EQ(level->State(), St::DeckRestoring);
+  EXPECT_FALSE(level->judge.isNoMoreMovesButton);
+  game.Until([&] { return level->State() == St::Ready; });
+  Settle();
+  EXPECT_EQ(level->table.deck.Count(), 3);
+  EXPECT_EQ(level->summary.modifiers, std::vector<std::string>{"earthday"});
+  EXPECT_EQ(level->summary.ignoredFinishLevel, 0);
+  for (int i = 0; i < 3; ++i) Draw();
+  EXPECT_TRUE(level->judge.isNoMoreMovesButton);  // only once a level
+}
+
+TEST_F(TableTest, DepthCountsTheCardsPeeledOffOverACardAndLeavesCoversAlone) {
+  // Three cards side by side under one card lying across them, and one more on top of the middle one.
+  layout.cards = {Slot(-1.4f, 0, "2H"), Slot(0, 0, "3H"), Slot(1.4f, 0, "4H"), Slot(0, 0.5f, "5H", 90),
+                  Slot(0, 1.5f, "6H")};
+  layout.cardsInDeck = 1;
+  Play();
+  ASSERT_TRUE(level->base.CalculateCardsCoveredDepth());
+  EXPECT_EQ(TableCard(4).coveredDepth, 0);
+  EXPECT_EQ(TableCard(3).coveredDepth, 1);
+  EXPECT_EQ(TableCard(0).coveredDepth, 2);
+  EXPECT_EQ(TableCard(2).coveredDepth, 2);
+  EXPECT_EQ(TableCard(1).Covered(), 2);
+}
+
+TEST_F(TableTest, WithTheHintBoosterThePlayableCardsGlow) {
+  layout = Pyramid();
+  layout.deckCards = {DeckCard("2C"), DeckCard("9H"), DeckCard("7H")};
+  Play();
+  level->hintBoosterEnabled = true;
+  level->judge.HandleNoMoreMovesAndLevelEnd();
+  EXPECT_TRUE(TableCard(2).IsHintShown());  // the Six on the Seven
+  EXPECT_FALSE(TableCard(3).IsHintShown());
+  EXPECT_FALSE(TableCard(0).IsHintShown());
 }
 
 }  // namespace

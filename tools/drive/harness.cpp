@@ -110,6 +110,14 @@ glm::vec2 Harness::CentreOf(const Object& object) {
   return glm::vec2(object.transform().WorldPosition());
 }
 
+bool Harness::WaitFor(const std::function<bool()>& condition, double seconds) {
+  for (int i = Frames(seconds);; --i) {
+    if (condition()) return true;
+    if (i <= 0) return false;
+    Step();
+  }
+}
+
 bool Harness::Until(std::string_view path, double seconds) {
   for (int i = Frames(seconds);; --i) {
     PointerDispatcher* pointer = game->engine().Pointer();

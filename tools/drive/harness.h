@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +55,8 @@ class Harness {
 
   // Lets frames of 1/60 s pass, the device clock moving with them.
   void Wait(double seconds);
+  // Steps until the condition holds; false when it still does not after `seconds`.
+  bool WaitFor(const std::function<bool()>& condition, double seconds);
   // Steps until a tap at the object's centre would reach it; false after `seconds`.
   bool Until(std::string_view path, double seconds);
   // Presses for a frame and releases, at the centre of the active object whose path ends with PATH.

@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "game/launch_options.h"
 #include "harness.h"
+#include "table/table_probe.h"
 
 namespace {
 
@@ -37,6 +38,31 @@ Json Screen(Harness& h) {
   answer["scenes"] = h.Scenes();
   answer["texts"] = std::move(texts);
   answer["buttons"] = std::move(buttons);
+  return answer;
+}
+
+Json Cards(const std::vector<ambrel::ProbedCard>& pile) {
+  Json cards = Json::array();
+  for (const auto& c : pile)
+    cards.push_back({{"rank", c.rank},
+                     {"suit", c.suit},
+                     {"x", c.x},
+                     {"y", c.y},
+                     {"angle", c.angle},
+                     {"covered", c.covered},
+                     {"obstacle", c.obstacle},
+                     {"powerup", c.powerup}});
+  return cards;
+}
+
+Json Table() {
+  const ambrel::TableProbe* probe = ambrel::FindTableProbe();
+  if (!probe) return Fail("no table is loaded");
+  Json answer = Ok();
+  answer["state"] = probe->StateName();
+  answer["table"] = Cards(probe->ProbeTable());
+  answer["deck"] = Cards(probe->ProbeDeck());
+  answer["waste"] = Cards(probe->ProbeWaste());
   return answer;
 }
 
@@ -89,6 +115,7 @@ Json Run(Harness& h, const std::string& name, const std::vector<std::string>& ar
     return Ok();
   }
   if (name == "screen") return Screen(h);
+  if (name == "table") return Table();
   if (name == "shot") {
     if (args.size() != 1) return Fail("usage: shot FILE");
     return Done(h.Shot(args[0]));
