@@ -215,7 +215,9 @@ void DashboardController::ApplyOffsetToComponents(float dx, float dy, const std:
 
 // An object added after construction has no world default; only its local one moves.
 void DashboardController::ChangeObjectXPosition(const std::string& name, float x) {
-  auto* local = const_cast<Default*>(LastNamed(objectsAndDefaultPos, name));
+  Default* local = nullptr;
+  for (Default& d : objectsAndDefaultPos)
+    if (Object* o = d.object.Get(); o && o->Name() == name) local = &d;
   if (!local) {
     Log::Warning("Try to move object which does not exist in dashboard controller!!!");
     return;

@@ -161,9 +161,16 @@ Collider* InputController::PickAt(glm::vec2 world) const {
   return pick;
 }
 
+// A tap is a press and a release a frame apart: a button carried by something still moving, scaling or
+// fading in (a window opening, a panel sliding) may have left the point by the release, so it does not
+// count as reached until what carries it has settled.
 Object* InputController::ReceiverAt(glm::vec2 world) const {
   Collider* pick = PickAt(world);
-  return pick ? &pick->object() : nullptr;
+  if (!pick) return nullptr;
+  const Tweens& tweens = Engine::Current().tweens();
+  for (Object* carrier = pick->object().Parent(); carrier; carrier = carrier->Parent())
+    if (tweens.IsTweening(*carrier)) return nullptr;
+  return &pick->object();
 }
 
 std::vector<Object*> InputController::Pressables() const {

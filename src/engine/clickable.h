@@ -24,8 +24,9 @@ class PointerDispatcher {
  public:
   virtual ~PointerDispatcher() = default;
   virtual void Dispatch(const Input& input) = 0;
-  // The object that a press at this world point would reach now (whitelists and locks applied), or
-  // null. The driver and the journeys ask it; it changes nothing.
+  // The object that a tap at this world point would reach now (whitelists and locks applied, and
+  // nothing that carries it still in motion), or null. The driver and the journeys ask it; it changes
+  // nothing.
   virtual Object* ReceiverAt(glm::vec2 world) const { return nullptr; }
   // Every object that could take a press now (buttons, cards), in scene order.
   virtual std::vector<Object*> Pressables() const { return {}; }

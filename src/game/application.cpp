@@ -4,6 +4,7 @@
 #include "app/game_controller.h"
 #include "app/scene_controller.h"
 #include "app/shell_environment.h"
+#include "app/ui_font.h"
 #include "engine/audio.h"
 #include "engine/curl_http.h"
 #include "engine/font.h"
@@ -75,6 +76,7 @@ Application::~Application() {
   bundles.reset();
   shell.reset();
   sound.reset();
+  UiFont::Set(nullptr);
   fontData.reset();
   state.reset();
   analytics.reset();
@@ -182,6 +184,7 @@ std::string Application::Begin(Window* window) {
     auto font = Font::FromFolder(options.contentRoot);
     if (!font.font) Log::Error("Application: no font: {}", font.error);
     fontData = std::move(font.font);
+    UiFont::Set(fontData ? &fontData->Data() : nullptr);
     auto made = Renderer::Create(*window, bundles.get(), fontData.get());
     if (!made.renderer) return "cannot draw: " + made.error;
     drawing = std::move(made.renderer);

@@ -34,11 +34,17 @@ TEST_F(TemplatesTest, AnOpenWindowTakesEveryTapBeneathItAndItsCloseButtonClosesI
   window.SetActive(false);
   auto& base = window.Need<WindowBaseOld>();
   base.ShowWindow();
+  Object& close = window.At("root/close");
+  glm::vec2 closeAt = glm::vec2(close.transform().LocalPosition());
+  InputController& dispatcher = *InputController::Instance();
+  game.Step(3);
+  // Where the button is now, it will not be a frame later: not yet a place to tap it.
+  EXPECT_NE(dispatcher.ReceiverAt(glm::vec2(close.transform().WorldPosition())), &close);
   game.Wait(0.5f);
+  EXPECT_EQ(dispatcher.ReceiverAt(closeAt), &close);
   Tap({0, 0});
   EXPECT_EQ(belowClicks, 0);
-  Object& close = window.At("root/close");
-  Tap(glm::vec2(close.transform().WorldPosition()));
+  Tap(closeAt);
   EXPECT_FALSE(base.IsWindowOpen());
   game.Wait(0.8f);
   EXPECT_FALSE(window.ActiveSelf());

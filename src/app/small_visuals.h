@@ -1,0 +1,115 @@
+// Small effects placed on scene objects: an object kept at the visible top or bottom edge, idle
+// floating, a fader that can flicker, a trapezoid quad and a texture that scrolls.
+#pragma once
+
+#include "engine/component.h"
+#include "engine/event.h"
+#include "engine/ref.h"
+
+#include <glm/vec3.hpp>
+
+#include <vector>
+
+namespace ambrel {
+
+class CameraAspect;
+class Renderable;
+
+// Authored at the scene's top or bottom edge, it stays at the edge of what the screen shows.
+class SnapToScreenEdge : public Component {
+ public:
+  Ref<CameraAspect> cameraAspect;
+  bool snapToBottom = true;
+  void Fields(FieldVisitor& f) override;
+  void Adjust();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override { subscription.Reset(); }
+
+ private:
+  bool recorded = false;
+  glm::vec3 recordedPosition{0};
+  Subscription subscription;
+};
+
+// A slow sway of turn, size and height around where the object was put.
+class SoftFloat : public Component {
+ public:
+  float cycleTime = 4.5f;
+  float rotationRange = 2;
+  float scaleRange = 0.05f;
+  float elevateRange = 0;
+  void Fields(FieldVisitor& f) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update(float dt) override;
+
+ private:
+  glm::vec3 position{0}, rotation{0}, scale{1};
+  float clock = 0;
+};
+
+class SoftFloatVertical : public Component {
+ public:
+  float cycleTime = 4.5f;
+  float elevateRange = 0.05f;
+  void Fields(FieldVisitor& f) override;
+
+ protected:
+  void Start() override;
+  void Update(float dt) override;
+
+ private:
+  glm::vec3 position{0};
+  float clock = 0;
+  bool recorded = false;
+};
+
+// Fades its object (or all below it) in and out, and can flicker between two alphas meanwhile.
+class Fader : public Component {
+ public:
+  bool includeChildren = false;
+  bool fadeInOnEnable = false;
+  float fadeInOutTime = 0.3f;
+  float minAlpha = 0, maxAlpha = 1;
+  float frequency = 1, phaseShift = 0, dampingTime = 0, randomness = 0;
+  void Fields(FieldVisitor& f) override;
+
+  void FadeIn(float time = 0);
+  void FadeOut(float time = 0);
+  bool IsActive() const;
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Update(float dt) override;
+
+ private:
+  float Flicker();
+  std::vector<Ref<Renderable>> targets;
+  bool fadeInRequested = false;
+  float fadeInTotal = 0, fadeInElapsed = -1;
+  float fadeOutTotal = 0, fadeOutElapsed = -1;
+  float flickerClock = 0, noise = 0;
+};
+
+// Makes its TexturedQuad a trapezoid, a tenth narrower at the bottom and wider at the top.
+class CreateQuad : public Component {
+ public:
+  float width = 1, height = 1;
+  void Fields(FieldVisitor& f) override;
+
+ protected:
+  void Start() override;
+};
+
+// Scrolls its TexturedQuad's texture down by one repeat every five seconds, for ever.
+class WrappingAnim : public Component {
+ protected:
+  void Start() override;
+};
+
+}  // namespace ambrel
