@@ -26,6 +26,7 @@ class LevelHost {
   // Shows the named step; false when there is no tutorial to show it.
   virtual bool RunTutorialStep(TutorialBase::EStep step) = 0;
   virtual bool IsTutorialActive() = 0;
+  virtual TutorialBase::EStep CurrentTutorialStep() = 0;
   // Coins rising from a point of the table; unless onlyInfo they are added to the level's coins.
   virtual void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) = 0;
   // Coins flying from a point into the level's panel, in five parts.

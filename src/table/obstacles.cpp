@@ -239,7 +239,8 @@ void Obstacles::CollectRevealedStandaloneKeys() {
     Log::Info("CollectRevealedStandaloneObstacles: {}", spreading ? "SpreadingKey" : "SingleKey");
     auto tutorial = spreading ? ETutorial::SpreadingLock : ETutorial::SingleLock;
     auto step = spreading ? TutorialBase::EStep::SpreadingLock_2 : TutorialBase::EStep::SingleLock_2;
-    if (!level.host().IsTutorialCompleted(tutorial) && level.host().RunTutorialStep(step)) return;
+    bool taught = level.host().IsTutorialCompleted(tutorial) || level.host().CurrentTutorialStep() == step;
+    if (!taught && level.host().RunTutorialStep(step)) return;
     if (spreading) {
       level.StartRoutine(RemoveSpreadingKey(*c));
     } else {

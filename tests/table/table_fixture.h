@@ -38,6 +38,7 @@ class FakeHost : public LevelHost {
     return false;
   }
   bool IsTutorialActive() override { return false; }
+  TutorialBase::EStep CurrentTutorialStep() override { return TutorialBase::EStep::None; }
   void CoinsUp(int amount, glm::vec3, bool onlyInfo) override {
     if (!onlyInfo) coins += amount;
   }

@@ -1,0 +1,327 @@
+#include "table/table_tutorial.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "app/button_standard.h"
+#include "app/tutorial.h"
+#include "engine/object.h"
+#include "table/solitaire_controller.h"
+
+namespace ambrel {
+
+using Step = TutorialBase::EStep;
+using ERank = CardBase::ERank;
+
+namespace {
+
+constexpr glm::vec3 kTopText{0, 4, 0}, kHighText{0, 3.2f, 0}, kLowText{0, -0.8f, 0};
+constexpr int kFullStreak = 5;
+
+}  // namespace
+
+Card* TableTutorial::FindValidCard(ERank rank, std::optional<bool> hasKey, std::optional<bool> hasPowerup,
+                                   std::optional<bool> hasObstacle, bool includeCovered) const {
+  for (Card* c : level.base.tableCards.Cards()) {
+    if (rank != ERank::None && c->Rank() != rank) continue;
+    if (hasKey && c->HasKey() != *hasKey) continue;
+    if (hasPowerup && c->HasPowerup() != *hasPowerup) continue;
+    if (hasObstacle && c->HasObstacle() != *hasObstacle) continue;
+    if (c->IsCovered() && !includeCovered) continue;
+    return c;
+  }
+  return nullptr;
+}
+
+std::vector<ERank> TableTutorial::FindNextCardRank(bool hasKey) const {
+  std::vector<ERank> ranks;
+  Card* waste = level.table.WasteTopCard();
+  for (Card* c : level.base.tableCards.Cards()) {
+    if (!c->IsValidMatchFor(waste) || c->HasLock() || c->HasKey() != hasKey) continue;
+    if (std::find(ranks.begin(), ranks.end(), c->Rank()) == ranks.end()) ranks.push_back(c->Rank());
+  }
+  return ranks;
+}
+
+// Points at the card of the first rank that plays now and lets only it be pressed.
+Card* TableTutorial::PointAtFirstMatch(Tutorial& tutorial) {
+  auto ranks = FindNextCardRank(false);
+  if (ranks.empty()) return nullptr;
+  Card* card = FindValidCard(ranks.front(), std::nullopt, std::nullopt, std::nullopt, false);
+  if (!card) return nullptr;
+  tutorial.PointAt(card->object().transform().WorldPosition());
+  tutorial.WhitelistButton(*card);
+  return card;
+}
+
+void TableTutorial::CircleWaste(Tutorial& tutorial, bool alternative) {
+  tutorial.ShowCircle(level.table.WastePosition() * glm::vec3(1, 1, 0), alternative);
+}
+
+Card* TableTutorial::MatchWithObstacle(const std::vector<CardBase::EObstacle>& kinds) const {
+  Card* waste = level.table.WasteTopCard();
+  for (Card* c : level.base.tableCards.Cards())
+    if (!c->IsCovered() && c->IsValidMatchFor(waste) &&
+        std::find(kinds.begin(), kinds.end(), c->ObstacleType()) != kinds.end())
+      return c;
+  return nullptr;
+}
+
+// The lessons of the locks, keys, supply cards and hazards, each at the first level that has them.
+void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
+  using O = CardBase::EObstacle;
+  constexpr glm::vec3 kLeftLock{-5.6f, 1.8f, 0}, kLowest{0, -2.3f, 0};
+  constexpr float kCatcherDelay = 1;
+  auto at = [](const Card& c) { return c.object().transform().WorldPosition(); };
+  auto byCard = [&tutorial](const Card& c) {
+    glm::vec3 p = tutorial.GetTextPositionForObject(c.object());
+    return glm::vec3(p.x, p.y, 0);
+  };
+  auto catcher = [](Tutorial& t, Step next) {
+    t.AutoCompleteOnClick();
+    t.nextStep = next;
+  };
+  auto poll = [](Tutorial& t, Step self) {
+    t.nextStep = self;
+    t.nextStepDelay = Tutorial::kPollDelay;
+    t.CompleteStep();
+  };
+  // Ending a key lesson lets the level take the keys it uncovered, and the supply lesson its cards.
+  auto takeKeys = [this] { level.obstacles.CollectRevealedStandaloneKeys(); };
+  auto takePowerups = [this] { level.obstacles.CollectRevealedPowerups(); };
+  auto step = [&tutorial](Step s, std::function<void(Tutorial&)> build, std::function<void()> done = {}) {
+    tutorial.RegisterStep(s, {std::move(build), std::move(done)});
+  };
+
+  step(Step::SingleLock_1, [=, this](Tutorial& t) {
+    t.onCatcherClickDelay = kCatcherDelay;
+    t.ShowText(kLowText, "tutorial_single_lock_1", nullptr, false, true);
+    if (Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, true)) t.ShowCircle(at(*key));
+    t.ShowCircle(kLeftLock);
+    catcher(t, Step::Finish);
+  });
+  step(
+      Step::SingleLock_2,
+      [=, this](Tutorial& t) {
+        Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, false);
+        if (!key) return;
+        t.ShowText(kLowText, "tutorial_single_lock_2", nullptr, false, true);
+        t.ShowCircle(kLeftLock);
+        t.ShowCircle(at(*key));
+        catcher(t, Step::Finish);
+      },
+      takeKeys);
+  step(Step::MultiLock_1, [=](Tutorial& t) {
+    t.onCatcherClickDelay = kCatcherDelay;
+    t.ShowText(kLowest, "tutorial_multi_lock_1", nullptr, false, true);
+    t.ShowCircle({0.3f, 1, 0}, true);
+    t.ShowCircle({-5.6f, 1.6f, 0});
+    t.ShowCircle({6.5f, 1.6f, 0});
+    catcher(t, Step::MultiLock_2);
+  });
+  step(Step::MultiLock_2, [=, this](Tutorial& t) {
+    auto ranks = FindNextCardRank(true);
+    Card* card = ranks.empty() ? nullptr : FindValidCard(ranks.front(), true, std::nullopt, std::nullopt, false);
+    if (!card) {
+      t.nextStep = Step::Finish;
+      t.CompleteStep();
+      return;
+    }
+    t.PointAt(at(*card));
+    t.WhitelistButton(*card);
+    t.ShowText(kLowest, "tutorial_multi_lock_2");
+    t.nextStep = Step::MultiLock_2;
+  });
+  step(
+      Step::SupplyCards,
+      [=, this](Tutorial& t) {
+        Card* card = FindValidCard(ERank::None, std::nullopt, true, std::nullopt, true);
+        if (!card) return;
+        t.ShowText(byCard(*card), "tutorial_supply_cards", nullptr, false, true);
+        t.ShowCircle(at(*card));
+        catcher(t, Step::Finish);
+      },
+      takePowerups);
+  for (auto [first, second, third, firstText, secondText, kinds] :
+       {std::tuple{Step::FreezeLock_1, Step::FreezeLock_2, Step::FreezeLock_3, "tutorial_freeze_lock_1",
+                   "tutorial_freeze_lock_2", std::vector<O>{O::FreezeLock}},
+        std::tuple{Step::CyclingLock_1, Step::CyclingLock_2, Step::Finish, "tutorial_cycling_lock_1",
+                   "tutorial_cycling_lock_2", std::vector<O>{O::CyclingLock, O::CyclingReverse}}}) {
+    step(first, [=, this](Tutorial& t) {
+      if (Card* card = FindValidCard(ERank::None, false, false, true, false)) {
+        t.PointAt(at(*card));
+        t.ShowText(byCard(*card), firstText, nullptr, false, true);
+        if (first == Step::CyclingLock_1) t.ShowCircle(at(*card));
+      }
+      catcher(t, second);
+    });
+    step(second, [=, this](Tutorial& t) {
+      Card* card = MatchWithObstacle(kinds);
+      if (!card) {
+        poll(t, second);
+        return;
+      }
+      t.ShowText(byCard(*card), secondText);
+      t.PointAt(at(*card));
+      CircleWaste(t);
+      t.WhitelistButton(*card);
+      t.nextStep = third;
+    });
+  }
+  step(Step::FreezeLock_3, [=](Tutorial& t) {
+    t.ShowText(kLowText, "tutorial_freeze_lock_3", nullptr, false, true);
+    catcher(t, Step::Finish);
+  });
+  step(Step::SpreadingLock_1, [=, this](Tutorial& t) {
+    for (Card* c : level.base.tableCards.Cards())
+      if (c->ObstacleType() == O::SpreadingLock) {
+        t.ShowCircle(at(*c));
+        break;
+      }
+    if (Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, true)) {
+      t.ShowCircle(at(*key));
+      t.ShowText(byCard(*key), "tutorial_spreading_lock_1", nullptr, false, true);
+    }
+    catcher(t, Step::Finish);
+  });
+  step(
+      Step::SpreadingLock_2,
+      [=, this](Tutorial& t) {
+        Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, false);
+        t.nextStep = Step::SpreadingLock_2;
+        if (!key) return;
+        t.ShowText(byCard(*key), "tutorial_spreading_lock_2", nullptr, false, true);
+        t.ShowCircle(at(*key));
+        catcher(t, Step::Finish);
+      },
+      takeKeys);
+}
+
+void TableTutorial::Register(Tutorial& tutorial) {
+  RegisterObstacleLessons(tutorial);
+  auto step = [&tutorial](Step s, std::function<void(Tutorial&)> build) { tutorial.RegisterStep(s, {build, {}}); };
+
+  step(Step::Tutorial_1, [this](Tutorial& t) {
+    t.ShowText(kTopText, "tutorial_1");
+    for (ERank r : {ERank::King, ERank::Two})
+      if (Card* c = FindValidCard(r, std::nullopt, std::nullopt, std::nullopt, false)) {
+        t.PointAt(c->object().transform().WorldPosition());
+        t.WhitelistButton(*c);
+      }
+    CircleWaste(t);
+    t.nextStep = Step::Tutorial1_2;
+  });
+  step(Step::Tutorial1_2, [this](Tutorial& t) {
+    if (FindNextCardRank(false).empty()) {
+      t.nextStep = Step::Tutorial1_3;
+      t.CompleteStep();
+      return;
+    }
+    t.ShowText(kHighText, "tutorial_1_2", nullptr, true);
+    PointAtFirstMatch(t);
+    CircleWaste(t);
+    t.nextStep = Step::Tutorial1_2;
+  });
+  step(Step::Tutorial1_3, [this](Tutorial& t) {
+    t.ShowText(kHighText, "tutorial_1_3");
+    if (Card* top = level.table.DeckTopCard()) {
+      t.ShowCircle(top->object().transform().WorldPosition());
+      t.WhitelistButton(*top);
+    }
+    t.nextStep = Step::Tutorial1_4;
+  });
+  step(Step::Tutorial1_4, [this](Tutorial& t) {
+    t.ShowText(kTopText, "tutorial_1_4", nullptr, true);
+    PointAtFirstMatch(t);
+    CircleWaste(t);
+    t.nextStep = Step::Tutorial1_5;
+  });
+  // Free play with the playable cards let through; a press on the deck while one fits is caught.
+  step(Step::Tutorial1_5, [this](Tutorial& t) {
+    auto ranks = FindNextCardRank(false);
+    t.nextStep = Step::Tutorial1_5;
+    if (ranks.empty()) {
+      if (level.base.tableCards.Empty()) {
+        t.nextStep = Step::Finish;
+        t.CompleteStep();
+      } else if (Card* top = level.table.DeckTopCard()) {
+        t.WhitelistButton(*top);
+      }
+      return;
+    }
+    for (ERank r : ranks)
+      if (Card* c = FindValidCard(r, std::nullopt, std::nullopt, std::nullopt, false)) t.WhitelistButton(*c);
+    if (Card* top = level.table.DeckTopCard()) {
+      auto& invisible =
+          t.ShowInvisibleCard(top->object().transform().WorldPosition(), [&t] { t.nextStep = Step::MovesAvailable; });
+      t.WhitelistButton(invisible);
+    }
+  });
+  step(Step::MovesAvailable, [this](Tutorial& t) {
+    auto ranks = FindNextCardRank(false);
+    if (ranks.empty()) {
+      t.nextStep = Step::Finish;
+      t.CompleteStep();
+      return;
+    }
+    if (Card* c = FindValidCard(ranks.back(), std::nullopt, std::nullopt, std::nullopt, false)) c->Shake(false);
+    t.ShowText(kLowText, "tutorial_moves_available", nullptr, false, true);
+    t.AutoCompleteOnClick();
+    t.nextStep = Step::Tutorial1_5;
+  });
+
+  step(Step::Tutorial_2, [this](Tutorial& t) {
+    t.ShowText(kHighText, "tutorial_2");
+    PointAtFirstMatch(t);
+    CircleWaste(t);
+    if (Object* meter = level.ScreenObject("streak_meter")) t.ShowCircle(meter->transform().WorldPosition(), true);
+    t.nextStep = Step::Tutorial2_1;
+  });
+  step(Step::Tutorial2_1, [this](Tutorial& t) {
+    if (level.bonusMeter.Counter() > kFullStreak) {
+      t.nextStep = Step::Tutorial2_2;
+      t.CompleteStep();
+      return;
+    }
+    t.ShowText(kTopText, "tutorial_2_1_a", nullptr, true);
+    PointAtFirstMatch(t);
+    if (Card* top = level.table.DeckTopCard()) {
+      auto& invisible = t.ShowInvisibleCard(top->object().transform().WorldPosition(),
+                                            [&t] { t.nextStep = Step::Tutorial2_BreakingSequence; });
+      t.WhitelistButton(invisible);
+    }
+    CircleWaste(t);
+    t.nextStep = Step::Tutorial2_1;
+  });
+  step(Step::Tutorial2_2, [](Tutorial& t) {
+    t.ShowText(kHighText, "tutorial_2_2", nullptr, false, true);
+    t.AutoCompleteOnClick();
+    t.nextStep = Step::Tutorial2_3;
+  });
+  step(Step::Tutorial2_3, [this](Tutorial& t) {
+    if (Card* c = PointAtFirstMatch(t)) t.ShowCircle(c->object().transform().WorldPosition());
+    t.nextStep = Step::Tutorial2_4;
+  });
+  step(Step::Tutorial2_4, [](Tutorial& t) {
+    t.ShowText(kHighText, "tutorial_2_4", nullptr, true, true);
+    t.AutoCompleteOnClick();
+    t.nextStep = Step::Tutorial2_5;
+  });
+  step(Step::Tutorial2_5, [this](Tutorial& t) {
+    level.undo.forceDisableUndo = false;
+    t.nextStep = Step::Finish;
+    t.CompleteStep();
+  });
+  step(Step::Tutorial2_BreakingSequence, [this](Tutorial& t) {
+    if (FindNextCardRank(false).empty()) {
+      t.nextStep = Step::Tutorial2_2;
+      t.CompleteStep();
+      return;
+    }
+    t.ShowText(kLowText, "tutorial_2_1_b", nullptr, false, true);
+    t.AutoCompleteOnClick();
+    t.nextStep = Step::Tutorial2_1;
+  });
+}
+
+}  // namespace ambrel
