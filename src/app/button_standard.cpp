@@ -59,4 +59,12 @@ void ButtonStandard::FadeHover(float to) {
   tweens.Alpha(*h, to, distance * kHoverFadeSeconds);
 }
 
+void ButtonStandard::Rebind(Object* button, const Component& owner, std::function<void()> fn) {
+  ButtonStandard* pressable = button ? button->Get<ButtonStandard>() : nullptr;
+  if (!pressable) return;
+  pressable->onClick.BoundHandlers().clear();
+  pressable->onClick.ClearRuntime();
+  pressable->onClick.Add(owner, std::move(fn));
+}
+
 }  // namespace ambrel

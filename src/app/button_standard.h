@@ -3,6 +3,8 @@
 // code adds to.
 #pragma once
 
+#include <functional>
+
 #include "app/button_base.h"
 #include "engine/clickable.h"
 #include "engine/ref.h"
@@ -27,6 +29,8 @@ class ButtonStandard : public ButtonBase {
   std::string sfxClicked;
 
   void Fields(FieldVisitor& f) override;
+  // Replaces whatever the button on that object did with one handler of `owner`.
+  static void Rebind(Object* button, const Component& owner, std::function<void()> fn);
 
   void MouseDown() override;
   void MouseUp() override;

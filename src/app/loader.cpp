@@ -32,15 +32,6 @@ void SetShown(const Ref<Object>& object, bool on) {
   if (Object* o = object.Get()) o->SetActive(on);
 }
 
-// Replaces whatever the button did with one handler of this screen.
-void Rebind(Object* button, const Component& owner, std::function<void()> fn) {
-  ButtonStandard* pressable = button ? button->Get<ButtonStandard>() : nullptr;
-  if (!pressable) return;
-  pressable->onClick.BoundHandlers().clear();
-  pressable->onClick.ClearRuntime();
-  pressable->onClick.Add(owner, std::move(fn));
-}
-
 }  // namespace
 
 AccountServices* Loader::Accounts() const {
@@ -158,7 +149,7 @@ Routine Loader::Consent() {
     consent->ShowWindow();
   else
     window->SetActive(true);
-  Rebind(window->Find("root/agree_root/button_agree_and_play"), *this, [this] {
+  ButtonStandard::Rebind(window->Find("root/agree_root/button_agree_and_play"), *this, [this] {
     if (consentGiven) return;
     consentGiven = true;
     GameSettings::Instance().AgreeToTOSAndPP();
@@ -167,8 +158,8 @@ Routine Loader::Consent() {
     else
       GameSettings::Instance().EnableTracking();
   });
-  Rebind(window->Find("root/tos_root/button_tos"), *this, [] { CommonData::OpenTermsOfServicePage(); });
-  Rebind(window->Find("root/pp_root/button_pp"), *this, [] { CommonData::OpenPrivacyPolicyPage(); });
+  ButtonStandard::Rebind(window->Find("root/tos_root/button_tos"), *this, [] { CommonData::OpenTermsOfServicePage(); });
+  ButtonStandard::Rebind(window->Find("root/pp_root/button_pp"), *this, [] { CommonData::OpenPrivacyPolicyPage(); });
   Ref<Object> shown(window);
   co_await Until([this, consent] { return consentGiven && (!consent || consent->IsWindowReady()); });
   if (WindowBaseOld* closing = consent.Get())

@@ -22,6 +22,7 @@
 #include "services/player_sync.h"
 #include "services/purchaser.h"
 #include "services/special_offers.h"
+#include "services/test_purchase_sheet.h"
 #include "services/user_identity.h"
 #include "state/authored_records.h"
 #include "state/init_options.h"
@@ -167,6 +168,9 @@ std::string Application::Begin(Window* window) {
     accounts->Update();
   });
   accounts = std::make_unique<GameAccounts>(*playerSync, *identity, *facebook);
+  testStore->showSheet = [](const std::string& storeId, TestPurchaseSheet::Choose choose) {
+    TestPurchaseSheet::Open(storeId, std::move(choose));
+  };
   identity->Start();
 
   sound = std::make_unique<Audio>(options.headless ? Audio::Output::Silent : Audio::Output::Device);

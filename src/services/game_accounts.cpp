@@ -4,6 +4,7 @@
 #include "services/facebook_controller.h"
 #include "services/player_sync.h"
 #include "services/user_identity.h"
+#include "state/game_settings.h"
 
 namespace ambrel {
 namespace {
@@ -51,5 +52,6 @@ void GameAccounts::SocialLogIn() { social.LogIn(); }
 bool GameAccounts::IsSocialLoggingIn() const { return social.IsLoggingIn(); }
 bool GameAccounts::IsSocialLoggedIn() const { return social.IsLoggedIn(); }
 std::string GameAccounts::SocialUserId() const { return social.UserId(); }
+void GameAccounts::EnableTracking() { GameSettings::Instance().EnableTracking(); }
 
 }  // namespace ambrel

@@ -28,8 +28,8 @@ class GameAccounts final : public AccountServices {
   bool IsSocialLoggingIn() const override;
   bool IsSocialLoggedIn() const override;
   std::string SocialUserId() const override;
-  void EnableTracking() override { trackingEnabled = true; }
-  bool TrackingEnabled() const { return trackingEnabled; }
+  // The ad network's tracking follows the stored setting.
+  void EnableTracking() override;
 
   // Answers a finished authentication; once a frame.
   void Update();
@@ -39,7 +39,6 @@ class GameAccounts final : public AccountServices {
   UserIdentity& identity;
   FacebookController& social;
   std::optional<Request<SyncResult>> authentication;
-  bool trackingEnabled = false;
 };
 
 }  // namespace ambrel

@@ -91,6 +91,8 @@ EProcessingResult Purchaser::ProcessPurchase(const StorePurchase& purchase) {
     Log::Info("Purchaser: successfully purchased '{}'", purchase.storeId);
     ShopProduct product = *productInProgress;
     Credit(product, shopName.empty() ? kRestoredShop : shopName, purchase);
+    if (!awaitingPresentation) ShopCrediting::ReleasePendingCoins(product);
+    awaitingPresentation = false;
     purchaseStatus = EPurchaseStatus::Succeeded;
     productInProgress.reset();
     shopName.clear();
@@ -107,6 +109,7 @@ EProcessingResult Purchaser::ProcessPurchase(const StorePurchase& purchase) {
   }
   Log::Info("Purchaser: successfully purchased '{}'", purchase.storeId);
   Credit(*it, kRestoredShop, purchase);
+  ShopCrediting::ReleasePendingCoins(*it);
   return EProcessingResult::Complete;
 }
 

@@ -37,6 +37,9 @@ class Purchaser final : public StoreListener {
   bool PurchaseSucceeded() const { return purchaseStatus == EPurchaseStatus::Succeeded; }
   EPurchaseStatus Status() const { return purchaseStatus; }
   Event<>& OnInitizationSuccess() { return initialisationSuccess; }
+  // A shop waits for the purchase in progress and hands it to an opener that shows it; otherwise the
+  // coins of a delivery leave the pending amount at once, since no presentation will fly them.
+  bool awaitingPresentation = false;
 
   void OnInitialized() override;
   void OnInitializeFailed(EInitializationFailureReason reason, const std::string& message) override;

@@ -3,6 +3,7 @@
 #include "engine/fake_http.h"
 #include "platform/stand_in/store.h"
 #include "services/analytics.h"
+#include "services/shop_crediting.h"
 #include "state/init_options.h"
 #include "state/state_fixture.h"
 
@@ -83,6 +84,7 @@ TEST_F(PurchaserTest, AStarterPackIsCreditedReportedAndEndsItsOffer) {
   HandOver::Instance().pendingCoins = 0;
 
   ASSERT_TRUE(purchaser->BuyProductID(Product("starter_pack_2"), "main_shop"));
+  purchaser->awaitingPresentation = true;  // a shop waits, and its opener will show the goods
   EXPECT_EQ(purchaser->Status(), Purchaser::EPurchaseStatus::InProgress);
   Frames();
   EXPECT_TRUE(purchaser->PurchaseSucceeded());
@@ -100,6 +102,15 @@ TEST_F(PurchaserTest, AStarterPackIsCreditedReportedAndEndsItsOffer) {
       << reports[0];
   EXPECT_NE(reports[0].find("\"price\":4.99,\"revenue\":" + fmt::format("{}", revenue)), std::string::npos)
       << reports[0];
+
+  // Shown nowhere (bought from the pause menu): the coins leave the pending amount, and the counters hear
+  // the balance again.
+  int heard = 0;
+  auto subscription = Global().OnCoinsChange().Subscribe([&] { ++heard; });
+  ShopCrediting::ReleasePendingCoins(Product("starter_pack_2"));
+  EXPECT_EQ(HandOver::Instance().pendingCoins, 0);
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(Global().Coins(), coins + 3000);
 
   // A failure that follows the success changes nothing.
   purchaser->OnPurchaseFailed({"ambrel.sp2", "$4.99", true}, EPurchaseFailureReason::Unknown);

@@ -1,4 +1,5 @@
 #include "platform/stand_in/game_server.h"
+#include "services/account_deletion.h"
 #include "services/player_sync.h"
 #include "state/state_fixture.h"
 
@@ -29,6 +30,7 @@ class TwoDevicesTest : public StateTest {
     o.dataFolder = folder;
     services = std::make_unique<StateServices>(std::move(o));
     sync = std::make_unique<PlayerSync>(*server, kServer);
+    sync->onProfileDeleted = [] { AccountDeletion::DeleteAccountOnDevice(); };
   }
   void Finish() {
     for (int i = 0; i < 100 && sync->IsSyncing(); ++i) {
@@ -80,6 +82,33 @@ TEST_F(TwoDevicesTest, OneAccountOnTwoDevicesCountsEveryGainOnce) {
   On("b");
   ASSERT_EQ(Sync(), PlayerSync::ESyncResult::Success);
   EXPECT_EQ(Global().Coins(), start + 180);
+}
+
+TEST_F(TwoDevicesTest, AnAccountDeletedOnOneDeviceIsWipedFromTheOtherAtItsNextSync) {
+  On("a");
+  ASSERT_EQ(SignIn("test-ann"), PlayerSync::ESyncResult::Success);
+  ASSERT_EQ(Sync(), PlayerSync::ESyncResult::Success);
+  On("b");
+  ASSERT_EQ(SignIn("test-ann"), PlayerSync::ESyncResult::Success);
+  ASSERT_EQ(Sync(), PlayerSync::ESyncResult::Success);
+  std::string shared = Profile().Guid();
+  GameSettings::Instance().SetFacebookUserId("test-ann");
+
+  On("a");
+  sync->DeleteProfileRequest();
+  for (int i = 0; i < 10 && sync->IsDeletingProfile(); ++i) server->Poll();
+  ASSERT_EQ(sync->DeleteProfileResult, PlayerSync::EDeleteProfileResult::Success);
+  AccountDeletion::DeleteAccountOnDevice();
+
+  On("b");
+  EXPECT_EQ(Sync(), PlayerSync::ESyncResult::Error);
+  EXPECT_NE(Profile().Guid(), shared) << "wiped";
+  EXPECT_EQ(GameSettings::Instance().FacebookUserId(), "");
+  EXPECT_FALSE(std::filesystem::exists(root / "b" / "player_synced.json"));
+  // The identity went with the account: signing in again starts a new one instead of the deleted id.
+  EXPECT_EQ(SignIn("test-ann"), PlayerSync::ESyncResult::Success);
+  EXPECT_NE(Profile().Guid(), shared);
+  EXPECT_EQ(Sync(), PlayerSync::ESyncResult::Success);
 }
 
 }  // namespace

@@ -1,0 +1,464 @@
+#include "services/shop.h"
+
+#include <cmath>
+#include <memory>
+
+#include "app/button_standard.h"
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/layout.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/scroll_view.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
+#include "services/player_sync.h"
+#include "services/purchaser.h"
+#include "services/shop_crediting.h"
+#include "services/shop_labels.h"
+#include "state/feature_states.h"
+#include "state/helpers.h"
+#include "state/player.h"
+#include "state/strings.h"
+
+namespace ambrel {
+namespace {
+
+constexpr const char* kShopScene = "shop";
+constexpr const char* kShopName = "main_shop";
+constexpr const char* kPageNames[] = {"special_offers", "bundles", "coins", "premium_food"};
+
+Tweens& TweenPool() { return Engine::Current().tweens(); }
+
+void SetShown(Object* object, bool on) {
+  if (object) object->SetActive(on);
+}
+
+void ShowResourceRows(Object& card, const ShopProduct& product) {
+  for (const Resource& item : product.Resources()) {
+    Object* row = card.Find("content/" + item.Name());
+    if (!row) {
+      Log::Warning("Shop: card of {} has no row for {}", product.ProductId(), item.Name());
+      continue;
+    }
+    row->SetActive(true);
+    SetLabelText(row->Find("bkg/quantity"), std::to_string(item.Quantity()));
+  }
+}
+
+bool PetSelected() { return !Player::State().Pets().SelectedPetId().empty(); }
+
+}  // namespace
+
+void ShopProductPanel::SetProduct(const ShopProduct& p) {
+  product = p;
+  spinner = object().Find("button/spinner");
+  SetLabelText(object().Find("button/price"), "");
+  SetShown(spinner, true);
+}
+
+void ShopProductPanel::SetPriceIAP(const std::string& localizedPrice) {
+  SetLabelText(object().Find("button/price"), localizedPrice);
+  SetShown(spinner, false);
+}
+
+void ShopProductPanel::BuyButton() {
+  for (Object* o = &object(); o; o = o->Parent())
+    if (auto* shop = o->Get<Shop>()) return shop->BuyButton(product);
+  if (Scene* scene = Engine::Current().scenes().Find(kShopScene))
+    for (int i = 0; i < scene->RootCount(); ++i)
+      if (auto* shop = scene->Root(i).GetInChildren<Shop>()) return shop->BuyButton(product);
+}
+
+void ShopProductPanel::Update(float dt) {
+  if (spinner && spinner->ActiveSelf()) {
+    rotation += kSpinnerSpeed * dt;
+    spinner->transform().SetLocalEulerAngles({0, 0, rotation});
+  }
+  // The offer cards count down to their offer's deadline.
+  if (Object* countdown = object().Find("countdown/label")) {
+    const GlobalState& global = Player::State().Global();
+    DateTime deadline =
+        product.subcategory == "event" ? global.ActiveEventOfferDeadline() : global.ActiveMainOfferDeadline();
+    int left = std::max(0, Helpers::UnixTimeStampFromDate(deadline) - Helpers::Now());
+    SetLabelText(countdown, Helpers::TimeSpanToString(left));
+  }
+}
+
+void Shop::Fields(FieldVisitor& f) {
+  f("coinsCard", coinsCard);
+  f("bundleCard", bundleCard);
+  f("specialOfferCard", specialOfferCard);
+  f("starterOfferCard", starterOfferCard);
+  f("coinJarOfferCard", coinJarOfferCard);
+  f("foodCard", foodCard);
+  f("dialogTemplate", dialogTemplate);
+  f("pagerRoot", pagerRoot);
+  f("scrollView", scrollView);
+  f("specialOffersButton", specialOffersButton);
+  f("specialOffersButtonSelected", specialOffersButtonSelected);
+  f("bundlesButton", bundlesButton);
+  f("bundlesButtonSelected", bundlesButtonSelected);
+  f("coinsButton", coinsButton);
+  f("coinsButtonSelected", coinsButtonSelected);
+  f("foodButton", foodButton);
+  f("foodButtonSelected", foodButtonSelected);
+  f("header", header);
+}
+
+void Shop::Start() { StartRoutine(Open()); }
+
+void Shop::OnDestroy() { priceRefresh.Reset(); }
+
+Routine Shop::Open() {
+  HandOver& handOver = HandOver::Instance();
+  initOptions = handOver.shop.value_or(ShopInitOptions{});
+  handOver.shop.reset();
+  purchaser = Purchaser::Find();
+  if (purchaser) purchaser->InitSetup();
+  auto offers = ShopProducts::LoadProducts("special_offers");
+  auto bundles = ShopProducts::LoadProducts("standard_bundles");
+  auto coins = ShopProducts::LoadProducts("coins");
+  auto food = ShopProducts::LoadProducts("premium_food");
+  const GlobalState& global = Player::State().Global();
+  auto isActiveOffer = [&](const ShopProduct& p) {
+    return (global.HasActiveMainOffer() && p.ProductId() == global.ActiveMainOfferName()) ||
+           (global.HasActiveEventOffer() && p.ProductId() == global.ActiveEventOfferName());
+  };
+  Object* root = object().Find("root");
+
+  if (initOptions.showOnlySpecialOffer) {
+    SetShown(root, false);
+    for (const ShopProduct& offer : offers) {
+      if (!isActiveOffer(offer)) continue;
+      ShopProductPanel* card = CreateCard(offer, object());
+      if (!card) continue;
+      Object& cardObject = card->object();
+      cardObject.transform().SetLocalScale({0, 0, 0});
+      TweenPool().Scale(cardObject, {1, 1, 1}, kCardFade);
+      Object* exit = cardObject.Find("exit_button");
+      SetShown(exit, true);
+      Ref<Object> cardRef(cardObject);
+      ButtonStandard::Rebind(exit, *this, [this, cardRef] {
+        if (isClosing || !cardRef) return;
+        isClosing = true;
+        TweenPool().Scale(*cardRef.Get(), {0, 0, 0}, kCardFade).OnComplete([this] {
+          if (profileSyncNeeded)
+            if (auto* sync = PlayerSync::Find()) sync->SyncNow();
+          Engine::Current().scenes().Unload(kShopScene);
+        });
+      });
+    }
+  } else {
+    Object* page = pagerRoot ? pagerRoot.Get()->Find(kPageNames[0]) : nullptr;
+    if (!offers.empty() && global.HasAnyActiveOffer() && page) {
+      for (const ShopProduct& offer : offers)
+        if (isActiveOffer(offer)) CreateCard(offer, *page);
+      specialOffersAvailable = true;
+      selected = ECategory::SpecialOffers;
+    } else {
+      Log::Info("No special offers activated");
+      SetShown(Pair(ECategory::SpecialOffers, 0), false);
+      SetShown(Pair(ECategory::SpecialOffers, 1), false);
+      SetShown(page, false);
+      if (Object* row = object().Find("root/header_buttons")) {
+        glm::vec3 p = row->transform().LocalPosition();
+        row->transform().SetLocalPosition({p.x - kHeaderRowShift, p.y, p.z});
+      }
+      selected = ECategory::Bundles;
+    }
+
+    if (Object* bundlePage = pagerRoot ? pagerRoot.Get()->Find(kPageNames[1]) : nullptr)
+      for (const ShopProduct& bundle : bundles) {
+        ShopProductPanel* card = CreateCard(bundle, *bundlePage);
+        if (!card) continue;
+        Object& c = card->object();
+        Object* ticket = c.Find("content/level_ticket");
+        // Without a level ticket the coins row takes the middle of its card.
+        if (Object* coinRow = c.Find("content/coins"); coinRow && ticket && !ticket->ActiveSelf()) {
+          glm::vec3 p = coinRow->transform().LocalPosition();
+          coinRow->transform().SetLocalPosition({-50 * kCanvasUnit, p.y, p.z});
+        }
+        SetShown(c.Find("most_popular"), bundle.ProductId() == "standard_bundle_3");
+        SetShown(c.Find("best_value"), bundle.ProductId() == "standard_bundle_6");
+      }
+    if (Object* coinPage = pagerRoot ? pagerRoot.Get()->Find(kPageNames[2]) : nullptr)
+      for (const ShopProduct& pack : coins) CreateCard(pack, *coinPage);
+
+    Object* foodPage = pagerRoot ? pagerRoot.Get()->Find(kPageNames[3]) : nullptr;
+    if (!food.empty() && PetSelected() && foodPage) {
+      premiumFoodAvailable = true;
+      for (const ShopProduct& pack : food) CreateCard(pack, *foodPage);
+    } else {
+      SetShown(Pair(ECategory::Food, 0), false);
+      SetShown(Pair(ECategory::Food, 1), false);
+      SetShown(foodPage, false);
+      if (Object* row = object().Find("root/header_buttons")) {
+        glm::vec3 p = row->transform().LocalPosition();
+        row->transform().SetLocalPosition({p.x + kHeaderRowShift, p.y, p.z});
+      }
+    }
+    Select(selected);
+    MoveMarkerUnder(selected, 0);
+
+    if (Object* bkg = object().Find("root/bkg")) {
+      TweenPool().Alpha(*bkg, 0, 0);
+      TweenPool().Alpha(*bkg, 1, kOpening);
+    }
+    for (const char* path : {"root/header", "root/header_buttons", "root/exit"})
+      if (Object* o = object().Find(path)) {
+        glm::vec3 p = o->transform().LocalPosition();
+        o->transform().SetLocalPosition({p.x, p.y + kLiftOnOpen, p.z});
+        TweenPool().MoveLocal(*o, p, kOpening).Ease(Ease::InSine);
+      }
+    for (auto& panel : productPanels)
+      if (panel) {
+        panel.Get()->object().transform().SetLocalScale({0, 0, 0});
+        TweenPool().Scale(panel.Get()->object(), {1, 1, 1}, kOpening).Ease(Ease::InSine);
+      }
+    co_await NextFrame();
+    ComputePages();
+    // The marker rests under the selected button, wherever the row came to stand.
+    MoveMarkerUnder(selected, 0);
+    if (initOptions.setPageOnFood && !pages.empty()) {
+      co_await Seconds(kPageMove);
+      ShowPage(ECategory::Food);
+    }
+  }
+
+  if (purchaser) priceRefresh = purchaser->OnInitizationSuccess().Subscribe([this] { RefreshPrices(); });
+  RefreshPrices();
+  co_await Seconds(kStoreWaitAfter);
+  if (purchaser && !purchaser->IsInitialized() && !isClosing) co_await StoreWait();
+}
+
+ShopProductPanel* Shop::CreateCard(const ShopProduct& product, Object& parent) {
+  const std::string* name = nullptr;
+  if (product.category == "coins")
+    name = &coinsCard;
+  else if (product.category == "standard_bundle")
+    name = &bundleCard;
+  else if (product.category == "premium_food")
+    name = &foodCard;
+  else if (product.category == "special_offer")
+    name = product.subcategory == "starter_pack" ? &starterOfferCard
+           : product.subcategory == "coin_jar"   ? &coinJarOfferCard
+                                                 : &specialOfferCard;
+  if (!name || name->empty()) return nullptr;
+  Object& card = Instantiate(*name, &parent);
+  card.transform().SetLocalPosition({0, 0, 0});
+  const std::string& id = product.ProductId();
+  if (product.category == "special_offer") {
+    bool jar = product.subcategory == "coin_jar";
+    SetLabelKey(card.Find("title"), product.subcategory == "starter_pack" ? "shop_product_title_special_starter_pack"
+                                    : jar                                 ? "shop_header_coin_jar"
+                                                                          : "shop_product_title_special_bundle");
+    if (jar) SetLabelKey(card.Find("content/desc"), "shop_desc_coin_jar");
+    bool discount = !product.discountBadge.empty();
+    SetShown(card.Find("discount"), discount);
+    if (discount) SetLabelText(card.Find("discount/label"), product.discountBadge);
+    SetLabelKey(card.Find("subtitle"), jar        ? "shop_product_subtitle_coin_jar"
+                                       : discount ? "shop_product_subtitle_special_offer"
+                                                  : "shop_product_subtitle_special_offer_no_discount");
+    if (!jar) ShowResourceRows(card, product);
+  } else {
+    SetShown(card.Find("body/img/" + id), true);
+    if (product.category == "standard_bundle") SetLabelKey(card.Find("body/title"), "shop_product_title_" + id);
+    ShowResourceRows(card, product);
+  }
+  auto* panel = card.Get<ShopProductPanel>();
+  if (!panel) panel = &card.Add<ShopProductPanel>();
+  panel->SetProduct(product);
+  ButtonStandard::Rebind(card.Find("button"), *panel, [panel] { panel->BuyButton(); });
+  productPanels.emplace_back(*panel);
+  card.SetActive(true);
+  return panel;
+}
+
+void Shop::RefreshPrices() {
+  if (!purchaser) return;
+  for (auto& ref : productPanels)
+    if (ShopProductPanel* panel = ref.Get(); panel && panel->Product().PaidWithRealCurrency())
+      if (auto price = purchaser->GetProductPrice(panel->Product().iapStoreId)) panel->SetPriceIAP(*price);
+}
+
+Object* Shop::Pair(ECategory category, int index) const {
+  const Ref<Object>* pairs[4][2] = {{&specialOffersButton, &specialOffersButtonSelected},
+                                    {&bundlesButton, &bundlesButtonSelected},
+                                    {&coinsButton, &coinsButtonSelected},
+                                    {&foodButton, &foodButtonSelected}};
+  return pairs[static_cast<int>(category)][index]->Get();
+}
+
+void Shop::Select(ECategory category) {
+  if (category == ECategory::SpecialOffers && !specialOffersAvailable) return;
+  if (category == ECategory::Food && !premiumFoodAvailable) return;
+  selected = category;
+  for (int c = 0; c < 4; ++c) {
+    auto each = static_cast<ECategory>(c);
+    if (each == ECategory::SpecialOffers && !specialOffersAvailable) continue;
+    if (each == ECategory::Food && !premiumFoodAvailable) continue;
+    SetShown(Pair(each, 0), each != category);
+    SetShown(Pair(each, 1), each == category);
+  }
+  MoveMarkerUnder(category, kMarkerMove);
+}
+
+void Shop::MoveMarkerUnder(ECategory category, float seconds) {
+  Object* marker = header.Get();
+  Object* button = Pair(category, 1);
+  if (!marker || !button) return;
+  float x = button->transform().WorldPosition().x;
+  if (!PetSelected()) x += kNoPetMarkerShift;
+  TweenPool().MoveAxis(*marker, Axis::X, x, seconds);
+}
+
+// The pages stand side by side, each as wide as its cards; a page's offset is where the row must move
+// to show it at the view's left edge.
+void Shop::ComputePages() {
+  pages.clear();
+  pagesPercentage.clear();
+  if (!pagerRoot) return;
+  float offset = 0, height = 0;
+  for (const char* name : kPageNames) {
+    pages.push_back(offset);
+    Object* page = pagerRoot.Get()->Find(name);
+    auto* layout = page ? page->Get<Layout>() : nullptr;
+    if (!layout || !page->ActiveSelf()) continue;
+    layout->Apply();
+    page->transform().SetLocalPosition({-offset, 0, 0});
+    offset -= std::nearbyint(layout->ContentSize().x * 100) / 100;
+    height = std::max(height, layout->ContentSize().y);
+  }
+  float last = pages.back();
+  for (float p : pages) pagesPercentage.push_back(last == 0 ? 0 : p / last);
+  if (scrollView) scrollView.Get()->contentSize = {-offset, height};
+}
+
+void Shop::ShowPage(ECategory category) {
+  if (pages.empty() || !scrollView) return;
+  ScrollView* view = scrollView.Get();
+  float range = view->Range().x;
+  float target = range > 0 ? std::clamp(-pages[static_cast<int>(category)] / range, 0.0f, 1.0f) : 0;
+  float from = view->Normalized().x;
+  pageMoving = true;
+  TweenPool().Value(object(), from, target, kPageMove, [view](float x) { view->ScrollTo({x, 0}); }).OnComplete([this] {
+    pageMoving = false;
+  });
+}
+
+void Shop::SpecialOffersButton() {
+  if (!specialOffersAvailable) return;
+  Select(ECategory::SpecialOffers);
+  ShowPage(ECategory::SpecialOffers);
+}
+void Shop::BundlesButton() {
+  Select(ECategory::Bundles);
+  ShowPage(ECategory::Bundles);
+}
+void Shop::CoinsButton() {
+  Select(ECategory::Coins);
+  ShowPage(ECategory::Coins);
+}
+void Shop::FoodButton() {
+  if (!premiumFoodAvailable) return;
+  Select(ECategory::Food);
+  ShowPage(ECategory::Food);
+}
+
+void Shop::Update(float) {
+  if (Engine::Current().input().BackPressed()) ExitButton();
+  // Dragging the pages selects the category in view.
+  if (pageMoving || !scrollView || pages.size() != 4 || isClosing) return;
+  ScrollView* view = scrollView.Get();
+  float range = view->Range().x;
+  if (range <= 0 || pages.back() == 0) return;
+  float x = view->Normalized().x * range / -pages.back() + 7.15f / std::abs(pages.back());
+  ECategory in = x > pagesPercentage[0] && x < pagesPercentage[1]   ? ECategory::SpecialOffers
+                 : x > pagesPercentage[1] && x < pagesPercentage[2] ? ECategory::Bundles
+                 : x > pagesPercentage[2] && x < pagesPercentage[3] ? ECategory::Coins
+                                                                    : ECategory::Food;
+  if (in != selected && view->Dragging()) Select(in);
+}
+
+void Shop::BuyButton(const ShopProduct& product) {
+  if (isClosing || !purchaser || !product.PaidWithRealCurrency()) return;
+  if (!purchaser->BuyProductID(product, kShopName)) return;
+  profileSyncNeeded = true;
+  StartRoutine(PurchaseWait(product));
+}
+
+Object& Shop::WaitDialog(const std::string& textKey, std::shared_ptr<bool> cancelled) {
+  Object& dialog = Instantiate(dialogTemplate, &object());
+  SetLabelKey(dialog.Find("root/message"), textKey);
+  ButtonStandard::Rebind(dialog.Find("root/button_cancel"), *this, [cancelled, d = Ref<Object>(dialog)] {
+    *cancelled = true;
+    if (d) Destroy(*d.Get());
+  });
+  dialog.SetActive(true);
+  return dialog;
+}
+
+Routine Shop::PurchaseWait(ShopProduct product) {
+  auto cancelled = std::make_shared<bool>(false);
+  Ref<Object> dialog(WaitDialog("iap_wait_for_appstore", cancelled));
+  purchaser->awaitingPresentation = static_cast<bool>(initOptions.OnPurchaseCompleted);
+  co_await Until([this, cancelled] { return purchaser->PurchaseEnded() || *cancelled || isClosing; });
+  // A purchase that ends after the wait was given up is shown by nobody.
+  if (*cancelled || isClosing) purchaser->awaitingPresentation = false;
+  if (!*cancelled && dialog) Destroy(*dialog.Get());
+  if (purchaser->PurchaseSucceeded() && !*cancelled) {
+    co_await Close(product);
+  } else {
+    ExitButton();
+  }
+}
+
+Routine Shop::StoreWait() {
+  Strings::SubstitutePlatformVariant("iap_still_waiting_check_login", "$STORE_NAME", "iap_store_name");
+  auto cancelled = std::make_shared<bool>(false);
+  Ref<Object> dialog(WaitDialog("iap_still_waiting_check_login", cancelled));
+  co_await Until([this, cancelled] { return purchaser->IsInitialized() || *cancelled || isClosing; });
+  if (!*cancelled && !isClosing && dialog) Destroy(*dialog.Get());
+}
+
+void Shop::ExitButton() {
+  if (isClosing) return;
+  StartRoutine(Close(std::nullopt));
+}
+
+Routine Shop::Close(std::optional<ShopProduct> bought) {
+  isClosing = true;
+  if (profileSyncNeeded)
+    if (auto* sync = PlayerSync::Find()) sync->SyncNow();
+  Tweens& tweens = TweenPool();
+  if (!bought)
+    if (Object* shade = object().Find("shade")) tweens.Alpha(*shade, 0, kOpening);
+  if (Object* bkg = object().Find("root/bkg")) tweens.Alpha(*bkg, 0, kOpening);
+  for (const char* path : {"root/header", "root/header_buttons", "root/exit"})
+    if (Object* o = object().Find(path)) tweens.MoveLocalAxis(*o, Axis::Y, kLiftOnOpen, kOpening).Ease(Ease::InSine);
+  for (auto& panel : productPanels)
+    if (panel) tweens.Scale(panel.Get()->object(), {0, 0, 0}, kOpening).Ease(Ease::InSine);
+  co_await Seconds(kOpening);
+  Engine::Current().scenes().Unload(kShopScene);
+  if (bought && initOptions.OnPurchaseCompleted) initOptions.OnPurchaseCompleted(*bought);
+}
+
+void Shop::BuyPack(const std::string& packId) {
+  Log::Info("packId - {}", packId);
+  for (const ShopProduct& product : ShopProducts::LoadAllProducts())
+    if (product.ProductId() == packId) ShopCrediting::AcquirePurchasedResources(product, kShopName);
+  ExitButton();
+}
+
+AMBREL_COMPONENT(Shop);
+AMBREL_COMPONENT(ShopProductPanel);
+AMBREL_HANDLER(Shop, SpecialOffersButton);
+AMBREL_HANDLER(Shop, BundlesButton);
+AMBREL_HANDLER(Shop, CoinsButton);
+AMBREL_HANDLER(Shop, FoodButton);
+AMBREL_HANDLER(Shop, ExitButton);
+
+}  // namespace ambrel

@@ -1,0 +1,116 @@
+// The shop: loaded over the current screen, it shows the products on four pages that scroll sideways
+// (special offers, bundles, coins, pet food), or only the active offer's card. A tap on a product starts
+// a store purchase, a wait dialog stays until it ends, and the shop closes; after a success the opener
+// hears of the bought product. Every card shows the store's price once the store knows it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/field_visitor.h"
+#include "engine/ref.h"
+#include "state/authored_records.h"
+#include "state/init_options.h"
+
+namespace ambrel {
+
+class Purchaser;
+class ScrollView;
+class Shop;
+class TextRenderer;
+
+// One product's card.
+class ShopProductPanel : public Component {
+ public:
+  static constexpr float kSpinnerSpeed = -180;  // degrees a second
+
+  void SetProduct(const ShopProduct& product);
+  void SetPriceIAP(const std::string& localizedPrice);
+  const ShopProduct& Product() const { return product; }
+  void BuyButton();
+
+ protected:
+  void Update(float dt) override;
+
+ private:
+  ShopProduct product;
+  Object* spinner = nullptr;
+  float rotation = 0;
+};
+
+class Shop : public Component {
+ public:
+  static constexpr float kCardFade = 0.25f;
+  static constexpr float kOpening = 0.3f;
+  static constexpr float kPageMove = 0.25f;
+  static constexpr float kMarkerMove = 0.1f;
+  static constexpr float kStoreWaitAfter = 3;
+  static constexpr float kHeaderRowShift = 2;  // world units: one category button's room
+  static constexpr float kNoPetMarkerShift = 0.02f;
+  static constexpr float kLiftOnOpen = 8;
+  // Canvas units to a world unit.
+  static constexpr float kCanvasUnit = 0.01f;
+
+  // The card templates, by the product they show.
+  std::string coinsCard, bundleCard, specialOfferCard, starterOfferCard, coinJarOfferCard, foodCard;
+  std::string dialogTemplate;
+  Ref<Object> pagerRoot;
+  Ref<ScrollView> scrollView;
+  // Each category's plain button and its selected look.
+  Ref<Object> specialOffersButton, specialOffersButtonSelected, bundlesButton, bundlesButtonSelected, coinsButton,
+      coinsButtonSelected, foodButton, foodButtonSelected;
+  Ref<Object> header;  // the selection marker
+
+  void Fields(FieldVisitor& f) override;
+
+  void SpecialOffersButton();
+  void BundlesButton();
+  void CoinsButton();
+  void FoodButton();
+  void ExitButton();
+  void BuyButton(const ShopProduct& product);
+  // Grants a product without a store purchase; nothing of the game binds it.
+  void BuyPack(const std::string& packId);
+
+  bool IsClosing() const { return isClosing; }
+  const std::vector<Ref<ShopProductPanel>>& Panels() const { return productPanels; }
+
+ protected:
+  void Start() override;
+  void Update(float dt) override;
+  void OnDestroy() override;
+
+ private:
+  enum class ECategory { SpecialOffers = 0, Bundles, Coins, Food };
+  struct Category;
+
+  Routine Open();
+  Routine PurchaseWait(ShopProduct product);
+  Routine StoreWait();
+  Routine Close(std::optional<ShopProduct> bought);
+  ShopProductPanel* CreateCard(const ShopProduct& product, Object& parent);
+  void RefreshPrices();
+  void Select(ECategory category);
+  void ShowPage(ECategory category);
+  void MoveMarkerUnder(ECategory category, float seconds);
+  Object* Pair(ECategory category, int index) const;
+  void ComputePages();
+  Object& WaitDialog(const std::string& textKey, std::shared_ptr<bool> cancelled);
+
+  ShopInitOptions initOptions;
+  Purchaser* purchaser = nullptr;
+  std::vector<Ref<ShopProductPanel>> productPanels;
+  std::vector<float> pages, pagesPercentage;
+  bool specialOffersAvailable = false;
+  bool premiumFoodAvailable = false;
+  bool profileSyncNeeded = false;
+  bool isClosing = false;
+  bool pageMoving = false;
+  ECategory selected = ECategory::Bundles;
+  Subscription priceRefresh;
+};
+
+}  // namespace ambrel

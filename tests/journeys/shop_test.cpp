@@ -1,0 +1,127 @@
+#include <algorithm>
+
+#include "engine/object.h"
+#include "game/application.h"
+#include "journey.h"
+#include "platform/stand_in/game_server.h"
+#include "platform/stand_in/store.h"
+#include "services/analytics.h"
+#include "state/game.h"
+#include "state/init_options.h"
+#include "state/player.h"
+
+namespace ambrel {
+namespace {
+
+class ShopJourney : public Journey {
+ protected:
+  void OpenShop(ShopInitOptions options = {}) {
+    ASSERT_TRUE(game->Until("button_agree_and_play", 5));
+    Tap("button_agree_and_play");
+    ASSERT_TRUE(game->Until("connect_group/play_btn", 5));
+    Game::LoadShopScene(std::move(options));
+    ASSERT_TRUE(game->Until("shop/root/exit", 5));
+    game->Wait(0.5);
+  }
+  bool ShopOpen() const {
+    auto scenes = game->Scenes();
+    return std::find(scenes.begin(), scenes.end(), "shop") != scenes.end();
+  }
+  bool ShowsText(const std::string& text) const {
+    for (auto& t : game->Texts())
+      if (t.text == text) return true;
+    return false;
+  }
+};
+
+TEST_F(ShopJourney, ShowsPricesScrollsByCategoryAndClosesWithTheBackKey) {
+  OpenShop();
+  EXPECT_TRUE(ShowsText("$2.99")) << "the store's price of the first bundle";
+  EXPECT_TRUE(Shows("header_buttons/bundles_selected"));
+  EXPECT_FALSE(Shows("header_buttons/special_offers_btn")) << "no offer is active";
+
+  Object* firstCoins = game->FindActive("coins/card_coins(Clone)");
+  ASSERT_NE(firstCoins, nullptr);
+  float before = Harness::CentreOf(*firstCoins).x;
+  Tap("header_buttons/coins_btn");
+  game->Wait(0.5);
+  EXPECT_TRUE(Shows("header_buttons/coins_selected"));
+  EXPECT_LT(Harness::CentreOf(*firstCoins).x, before - 5) << "the coins page came into view";
+
+  game->Key("back");
+  game->Wait(1);
+  EXPECT_FALSE(ShopOpen());
+}
+
+TEST_F(ShopJourney, ACancelledPaymentClosesTheShopAndCreditsNothing) {
+  OpenShop();
+  int coins = Player::State().Global().Coins();
+  Tap("coins/card_coins(Clone)/button");
+  ASSERT_TRUE(game->Until("test_purchase_sheet(Clone)/root/cancel", 2));
+  game->Shot("/tmp/svc_sheet.png");
+  game->Key("back");
+  game->Wait(2);
+  EXPECT_FALSE(ShopOpen());
+  EXPECT_EQ(Player::State().Global().Coins(), coins);
+}
+
+TEST_F(ShopJourney, APurchaseIsCreditedOnceReportedAndSynced) {
+  OpenShop();
+  int coins = Player::State().Global().Coins();
+  Tap("bundles/card_bundle(Clone)/button");
+  ASSERT_TRUE(game->Until("test_purchase_sheet(Clone)/root/deliver", 2)) << "our store says it is a test";
+  EXPECT_TRUE(ShowsText("Test purchase: no money is taken."));
+  EXPECT_TRUE(Shows("wait_dialog(Clone)/root/button_cancel"));
+  Tap("test_purchase_sheet(Clone)/root/deliver");
+  game->Wait(2);
+  EXPECT_FALSE(ShopOpen()) << "the shop closes after the purchase";
+  EXPECT_EQ(Player::State().Global().Coins(), coins + 10000);
+  EXPECT_EQ(HandOver::Instance().pendingCoins, 0) << "no opener shows it, so nothing waits to fly";
+  auto queue = Analytics::Find()->Queue();
+  EXPECT_EQ(std::count_if(queue.begin(), queue.end(),
+                          [](const std::string& line) { return line.rfind("iap_purchase~", 0) == 0; }),
+            1);
+  game->Wait(1);
+  GameServer& server = game->app().StandInServer()->Server();
+  EXPECT_EQ(server.SnapshotOf(Player::State().Guid()), Player::State().SyncSnapshotId());
+  EXPECT_NE(server.ProfileOf(Player::State().Guid()).find("\"coins\":" + std::to_string(coins + 10000)),
+            std::string::npos);
+}
+
+TEST_F(ShopJourney, WithTheStoreDownTheCardsSpinAndTheWaitIsExplained) {
+  game->app().store().initializeFails = true;
+  OpenShop();
+  EXPECT_TRUE(Shows("bundles/card_bundle(Clone)/button/spinner"));
+  EXPECT_FALSE(Shows("wait_dialog(Clone)"));
+  game->Wait(3);
+  ASSERT_TRUE(Shows("wait_dialog(Clone)/root/button_cancel"));
+  EXPECT_TRUE(ShowsText("Waiting for the app store. Please check that you are logged in."));
+  game->Key("back");
+  game->Wait(1);
+  EXPECT_FALSE(ShopOpen());
+  EXPECT_TRUE(game->Until("connect_group/play_btn", 1)) << "the screen beneath still works";
+}
+
+TEST_F(ShopJourney, TheActiveOfferLeadsTheShopAndCanStandAlone) {
+  Player::State().Global().ActivateMainOffer("starter_pack_1", 86400);
+  OpenShop();
+  EXPECT_TRUE(Shows("header_buttons/special_offers_selected"));
+  EXPECT_TRUE(Shows("special_offers/card_starter_offer(Clone)/discount/label"));
+  game->Shot("/tmp/svc_offer.png");
+  game->Key("back");
+  game->Wait(1);
+
+  ShopInitOptions alone;
+  alone.showOnlySpecialOffer = true;
+  Game::LoadShopScene(alone);
+  ASSERT_TRUE(game->Until("card_starter_offer(Clone)/exit_button", 3));
+  game->Wait(0.5);
+  EXPECT_FALSE(Shows("shop/root"));
+  game->Shot("/tmp/svc_offer_alone.png");
+  Tap("card_starter_offer(Clone)/exit_button");
+  game->Wait(1);
+  EXPECT_FALSE(ShopOpen());
+}
+
+}  // namespace
+}  // namespace ambrel
