@@ -4,7 +4,7 @@
 
 #include "app/button_standard.h"
 #include "app/counters.h"
-#include "app/soft_float_vertical.h"
+#include "app/small_visuals.h"
 #include "app/ui_sound.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"

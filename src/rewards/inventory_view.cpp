@@ -7,7 +7,7 @@
 #include "app/asset_references.h"
 #include "app/button_standard.h"
 #include "app/dashboard_controller.h"
-#include "app/soft_float_vertical.h"
+#include "app/small_visuals.h"
 #include "app/tween_ex.h"
 #include "app/ui_sound.h"
 #include "app/window_base_old.h"
@@ -156,7 +156,7 @@ Routine InventoryView::AddRewardsToInventory(Ref<RewardContainer> container, EIn
   (void)AllScenes().Unload(kScene);
 }
 
-Object& InventoryView::Window() const { return object().GetScene()->At("window_base"); }
+Object& InventoryView::Window() const { return object().At("window_base"); }
 
 Routine InventoryView::ShowRewards(Ref<RewardContainer> container, EInventoryEvent event) {
   itemsToCollect.clear();
@@ -201,14 +201,14 @@ void InventoryView::RefreshAllCounters() {
 }
 
 void InventoryView::ShowTitle(EInventoryEvent event) {
-  Object& titles = object().GetScene()->At(kTitles);
+  Object& titles = object().At(kTitles);
   std::string name = EInventoryTypeExtensions::ToName(event);
   if (!name.empty())
     if (Object* title = titles.Find(name)) title->SetActive(true);
   TweenEx::AlphaTree(titles, 0, 1, kTitleFade);
 }
 
-void InventoryView::HideTitle() { TweenEx::AlphaTree(object().GetScene()->At(kTitles), 1, 0, kTitleFade); }
+void InventoryView::HideTitle() { TweenEx::AlphaTree(object().At(kTitles), 1, 0, kTitleFade); }
 
 Routine InventoryView::ShowContainer(Ref<RewardContainer> container, EInventoryEvent event) {
   Object& c = container->object();
@@ -246,7 +246,7 @@ Routine InventoryView::ShowItemsAndHideTitleIfNeeded(Ref<RewardContainer> contai
   for (const Resource& r : resources) coinsResources += r.Type() == EResource::Coins;
   bool doubleCoins = coinsResources == 2;
 
-  Object& layouts = object().GetScene()->At(doubleCoins ? kDoubleCoinLayouts : kNormalLayouts);
+  Object& layouts = object().At(doubleCoins ? kDoubleCoinLayouts : kNormalLayouts);
   Object& layout = layouts.Child(static_cast<int>(resources.size()) - 1);
   std::vector<glm::vec3> slots;
   for (std::size_t k = 0; k < resources.size(); ++k)

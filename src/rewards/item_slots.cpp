@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "app/asset_references.h"
-#include "app/soft_float_vertical.h"
+#include "app/small_visuals.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"

@@ -34,9 +34,15 @@ struct SolitaireInitOptions {
   std::optional<std::string> challengeSequenceToAnalyze;
 };
 
-// What the house is told on arrival; the level end fills it after a level of the rooms.
+// What the home screen does first when a level hands back to it.
 struct HouseInitOptions {
   bool showPlayLevelWindow = false;
+};
+
+// The challenges board after a challenge level: which location, and whether it was won.
+struct ChallengeViewInitOptions {
+  std::string location;
+  bool challengeCompleted = false;
 };
 
 struct ShopInitOptions {
@@ -65,6 +71,7 @@ struct HandOver {
   std::optional<SolitaireInitOptions> solitaire;
   std::optional<ShopInitOptions> shop;
   std::optional<HouseInitOptions> house;
+  std::optional<ChallengeViewInitOptions> challengeView;
   int pendingCoins = 0;
   // The coins that the counters on screen show, shared by all of them and kept across scenes.
   int coinsToDisplay = 0;

@@ -13,6 +13,12 @@ struct LevelSummaryData {
   int deckCoins = 0, cardCoins = 0, streakCoins = 0, superStreakCoins = 0, superStreaksCount = 0;
   int deckRestoresUsed = 0, shufflesUsed = 0, undosUsed = 0, jokersUsed = 0;
   int ignoredFinishLevel = 0;
+  int coinsPurchased = 0, coinsSpentOnJoker = 0, coinsSpentOnDeckRestore = 0, coinsSpentOnUndo = 0;
+  int boosterFanStart = 0, boosterMagnetStart = 0, boosterJokerStart = 0;
+  int boosterFanUsed = 0, boosterMagnetUsed = 0, boosterJokerUsed = 0;
+  int eventTokens = 0, smallEventTokens = 0;
+  int singleKeyCards = 0, singleLockCards = 0, multiKeyCards = 0, multiLockCards = 0;
+  std::string location;
   std::vector<std::string> modifiers;
   bool won = false;
   int cardsTotal = 0, cardsOnTable = 0, cardsOnHolders = 0, cardsInDeck = 0;

@@ -130,7 +130,7 @@ bool SolitaireController::SetupFromHandOver() {
   slot.reset();
   const LayoutData* chosen = ProfileLevelHost::ChooseLayout(options);
   if (!chosen) return false;
-  ownHost = std::make_unique<ProfileLevelHost>(options);
+  ownHost = makeHost ? makeHost(options) : std::make_unique<ProfileLevelHost>(options);
   Setup(*ownHost, *chosen, options.locationName, options.section == ESection::Challenges);
   using Step = TutorialBase::EStep;
   Step step = ProfileLevelHost::TutorialStepFor(*chosen);

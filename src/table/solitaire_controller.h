@@ -3,11 +3,13 @@
 // of operations; the screen around it is reached through a LevelHost.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/component.h"
+#include "state/init_options.h"
 #include "state/layout_data.h"
 #include "state/names.h"
 #include "table/bonus_meter.h"
@@ -43,6 +45,8 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   void Setup(LevelHost& host, const LayoutData& layout, std::string locationName, bool challengeLevel);
 
   LevelHost& host() const { return *levelHost; }
+  // The level screen's host for a level chosen from the hand-over record; the plain profile's without.
+  std::function<std::unique_ptr<ProfileLevelHost>(const SolitaireInitOptions&)> makeHost;
   EState State() const { return table.State(); }
   void SetState(EState state) { table.SetState(state); }
 
@@ -66,6 +70,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   // The lesson that the level opens with, if any.
   TutorialBase::EStep tutorialStep = TutorialBase::EStep::None;
 
+  bool IsChallengeLevel() const { return challengeLevel; }
   bool ChallengeActive() const { return challenge && challenge->IsActive(); }
   // An object of the table's screen: under the level first, else anywhere in its scene.
   Object* ScreenObject(std::string_view path) const;

@@ -4,7 +4,7 @@
 
 #include "app/button_standard.h"
 #include "app/counters.h"
-#include "app/soft_float_vertical.h"
+#include "app/small_visuals.h"
 #include "engine/object.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
@@ -18,6 +18,7 @@ class RewardsTest : public StateTest {
  protected:
   void SetUp() override {
     StateTest::SetUp();
+    WriteTexts();
     Start();
   }
   // The screens go before the profile, as when the game closes.
@@ -26,6 +27,10 @@ class RewardsTest : public StateTest {
     StateTest::TearDown();
   }
 
+  // Texts the screens under test show.
+  void WriteTexts() const {
+    WriteContent("lang/en.txt", "app_version_info = Version {0}\nsettings_player_id_info = Player ID: {0}\n");
+  }
   // A text with a rolling number on it.
   static Object& Number(const char* name, Object* parent) {
     Object& o = CreateObject(name, parent);

@@ -1,0 +1,287 @@
+#include "level_end/level_end.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "app/button_standard.h"
+#include "app/dashboard_controller.h"
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/field_visitor.h"
+#include "engine/object.h"
+#include "level_end/level_screen_host.h"
+#include "level_end/pause_menu.h"
+#include "rewards/coin_counter.h"
+#include "rewards/collectables_container.h"
+#include "services/analytics.h"
+#include "state/game.h"
+#include "state/game_data.h"
+#include "state/game_settings.h"
+#include "state/player.h"
+#include "table/solitaire_controller.h"
+
+namespace ambrel {
+
+AMBREL_COMPONENT(LevelEnd);
+
+namespace {
+
+using EState = ELevelState;
+Tweens& Tw() { return Engine::Current().tweens(); }
+PlayerState& Profile() { return Player::State(); }
+
+constexpr const char* kDeckGroup = "$down_deck";
+constexpr const char* kHolderGroup = "$down_holder";
+constexpr const char* kPanelGroup = "$top_collectables_container";
+
+// The coins that each source earned, in the order they are reported.
+struct CoinSource {
+  int LevelSummaryData::* amount;
+  const char* place;
+};
+constexpr CoinSource kCoinSources[] = {
+    {&LevelSummaryData::cardCoins, "solitaire_coin_cards"},
+    {&LevelSummaryData::deckCoins, "solitaire_deck"},
+    {&LevelSummaryData::streakCoins, "solitaire_streak"},
+    {&LevelSummaryData::superStreakCoins, "solitaire_super_streak"},
+};
+
+bool IsSpecial(const Card& card) {
+  return card.Rank() == CardBase::ERank::Joker || card.isMagnetCard || card.isSnowmanCard;
+}
+
+}  // namespace
+
+void LevelEnd::Fields(FieldVisitor& f) {
+  f("level", level);
+  f("collectables", collectables);
+  f("noMoreMovesButton", noMoreMovesButton);
+  f("pauseMenu", pauseMenu);
+}
+
+void LevelEnd::Awake() {
+  // Before the table starts: the level it picks from the hand-over record talks to this screen.
+  if (SolitaireController* table = level.Get())
+    table->makeHost = [this](const SolitaireInitOptions& options) {
+      return std::make_unique<LevelScreenHost>(options, Ref<LevelEnd>(this), collectables);
+    };
+}
+
+void LevelEnd::Start() {
+  CollectablesContainer* panel = collectables.Get();
+  if (!panel || panel->Icon(ECollectable::Coins)) return;
+  const Collectable coins[] = {{ECollectable::Coins, "", ""}};
+  panel->SetupContainer(coins);
+}
+
+void LevelEnd::Update(float) {
+  // The menu closes itself on the back key; a closing menu refuses to open again in the same frame.
+  if (PauseMenu* menu = pauseMenu.Get(); menu && !menu->IsOpen() && Engine::Current().input().BackPressed())
+    menu->ShowPauseMenu();
+  if (!ended && level && level->State() == EState::Finishing) FinishLevel();
+}
+
+void LevelEnd::ResetForNewDeal() { finalBonusesStarted = areDeckCardsDiscarded = ended = false; }
+
+void LevelEnd::ShowGroups(std::vector<std::string> names) {
+  if (dashboard) dashboard->ShowUIComponents(names);
+}
+
+void LevelEnd::HideGroups(std::vector<std::string> names) {
+  if (dashboard) dashboard->HideUIComponents(names);
+}
+
+void LevelEnd::StartFinalBonuses() {
+  // Every won verdict asks, and two power-ups collected last each give one: the deck pays once.
+  if (finalBonusesStarted || ended) return;
+  finalBonusesStarted = true;
+  StartRoutine(AddFinalBonuses());
+}
+
+Routine LevelEnd::AddFinalBonuses() {
+  SolitaireController& table = *level;
+  auto anyCardMoving = [&table] {
+    return std::any_of(table.base.allCards.begin(), table.base.allCards.end(),
+                       [](Card* c) { return c && c->IsTweening(); });
+  };
+  while (anyCardMoving()) co_await Seconds(kTweenPoll);
+  co_await Until([this] { return !collectables || collectables->IsReady(); });
+  if (dashboard) dashboard->HideAllUIComponents();
+
+  bool storyLevel = !table.IsChallengeLevel();
+  bool challengeWon = table.IsChallengeLevel() && table.base.tableCards.Count() == 0 && table.challenge &&
+                      table.challenge->IsCompleted();
+  if (!table.table.deck.Empty() && (storyLevel || challengeWon)) co_await DiscardDeckCards();
+  areDeckCardsDiscarded = true;
+
+  if (dashboard) dashboard->HideAllUIComponents();
+  if (!ended && level) level->SetState(EState::Finishing);
+}
+
+float LevelEnd::DiscardPause(int cardCounter) {
+  return std::clamp(0.4f - 0.025f * static_cast<float>(cardCounter), 0.2f, 0.35f);
+}
+
+Routine LevelEnd::DiscardDeckCards() {
+  ShowGroups({kDeckGroup, kHolderGroup, kPanelGroup});
+  // The top card goes first; the cards stay in the pile, shrunk to nothing.
+  std::vector<Card*> cards = level->table.deck.Cards();
+  int k = 0;
+  for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
+    Card& card = **it;
+    ++k;
+    Object& o = card.object();
+    Tw().KillAll(o, false);
+    Tw().MoveAxis(o, Axis::Y, o.transform().WorldPosition().y + kDiscardRise, kDiscardRiseSeconds).Ease(Ease::InSine);
+    Tw().Scale(o, glm::vec3(0), kDiscardShrinkSeconds).Delay(kDiscardShrinkDelay).Ease(Ease::InSine);
+    GenerateCoinOnDeckCardDiscard(k, card);
+    co_await Seconds(DiscardPause(k));
+  }
+  co_await Seconds(kAfterLastDiscard);
+  HideGroups({kDeckGroup, kHolderGroup});
+}
+
+void LevelEnd::GenerateCoinOnDeckCardDiscard(int cardCounter, Card& card) {
+  int coins = cardCounter * (IsSpecial(card) ? kCoinsPerPlaceSpecial : kCoinsPerPlace);
+  if (collectables) collectables->GenerateFlyingCoinUp(card.object().transform().WorldPosition(), coins, false);
+  level->summary.deckCoins += coins;
+}
+
+bool LevelEnd::Won() const {
+  bool cleared = level->base.tableCards.Count() == 0;
+  if (!level->IsChallengeLevel()) return cleared;
+  return cleared && level->challenge && level->challenge->IsCompleted();
+}
+
+void LevelEnd::FinishLevel() {
+  if (ended || !level) return;
+  ended = true;
+  if (Object* button = noMoreMovesButton.Get())
+    if (auto* b = button->Get<ButtonStandard>()) b->SetEnabled(false);
+  level->SetState(EState::Finished);
+
+  LevelSummaryData& s = level->summary;
+  s.location = level->base.themeId;
+  s.cardsTotal = level->base.CardsDealtToTheTable();
+  s.cardsOnTable = level->base.tableCards.Count();
+  s.cardsInDeck = level->table.deck.Count();
+  s.cardsOnHolders = level->table.waste.Count();
+  bool won = Won();
+  if (won) ++LocalState::Instance().LevelsCompletedInSession;
+  s.won = won;
+  s.superStreaksCount = level->table.superStreaksCount;
+  s.singleKeyCards = level->base.CardsWithSingleKey();
+  s.singleLockCards = level->base.CardsWithSingleLock();
+  s.multiKeyCards = level->base.CardsWithMultiKey();
+  s.multiLockCards = level->base.CardsWithMultiLocks();
+
+  // A tutorial level teaches its obstacle whether it is won or lost.
+  Game::CompleteTutorialFromTutorialLevel(level->tutorialStep);
+
+  if (won) {
+    if (level->IsChallengeLevel())
+      CommitChallengeLevel();
+    else
+      CommitStoryLevel();
+    PayPanelCoins();
+    if (collectables && collectables->Icon(ECollectable::SmallTokens)) {
+      int tokens = collectables->GetQuantity(ECollectable::SmallTokens);
+      if (tokens > 0) s.smallEventTokens = tokens;
+    }
+  }
+  LevelStats::SendLevelEnd(Report());
+  if (levelEndSequence) levelEndSequence();
+}
+
+void LevelEnd::CommitChallengeLevel() {
+  PlayerState& p = Profile();
+  ChallengesState& challenges = p.Challenges();
+  if (ChallengesSetState* set = challenges.GetChallengesSetState(level->base.themeId)) {
+    challenges.CompleteChallenge(*set);
+    if (ChallengesState::IsSetCompleted(*set)) challenges.CompleteSet(*set);
+  }
+  if (!p.IsTutorialCompleted(ETutorial::ChallengesTutorial)) p.CompleteTutorial(ETutorial::ChallengesTutorial);
+}
+
+void LevelEnd::CommitStoryLevel() {
+  PlayerState& p = Profile();
+  GlobalState& g = p.Global();
+  LocalState& local = LocalState::Instance();
+  if (QuestState* quest = Game::ActiveQuestState()) {
+    const QuestData* data =
+        g.IsIdleQuestStarted() ? GameData::GetIdleQuestById(quest->Id()) : GameData::GetQuestById(quest->Id());
+    const LocationData* here = Game::GetCurrentLocation();
+    if (data && here) {
+      int required = Game::RequiredTaskSteps(data->Id());
+      for (int i = 0; i < static_cast<int>(data->tasks.size()); ++i) {
+        if (data->tasks[static_cast<std::size_t>(i)].location != here->name) continue;
+        quest->IncreaseTaskCounter(i);
+        if (quest->GetTaskCounter(i) == required) {
+          quest->MarkTaskCompleted(i, true);
+          if (!quest->AllTasksCompleted(*data)) {
+            local.completedLocation = here;
+            local.completedLocationNumber = i + 1;
+          }
+          break;
+        }
+        local.showTaskProgress = true;
+      }
+    }
+  }
+  g.SetTotalLevelsCompleted(g.TotalLevelsCompleted() + 1);
+  if (g.IsIdleQuestStarted())
+    g.SetIdleLevelsCompleted(g.IdleLevelsCompleted() + 1);
+  else
+    g.SetLevelsCompleted(g.LevelsCompleted() + 1);
+  if (!p.IsTutorialCompleted(ETutorial::Tutorial_1))
+    p.CompleteTutorial(ETutorial::Tutorial_1);
+  else if (!p.IsTutorialCompleted(ETutorial::Tutorial_2))
+    p.CompleteTutorial(ETutorial::Tutorial_2);
+  g.SetTotalStars(g.TotalStars() + GameData::StarsForWin);
+  Analytics::ResourceEvent(EResource::LevelStar, GameData::StarsForWin, "level_reward", level->summary.levelId);
+}
+
+void LevelEnd::PayPanelCoins() {
+  int coins = collectables ? collectables->GetQuantity(ECollectable::Coins) : 0;
+  if (coins <= 0) return;
+  // Pending before credited, so that the counters wait for the coins to fly.
+  CoinCounter::AddPendingCoins(coins);
+  Profile().AddEarnedCoins(coins);
+  const LevelSummaryData& s = level->summary;
+  for (const CoinSource& source : kCoinSources)
+    if (s.*source.amount > 0) Analytics::ResourceEvent(EResource::Coins, s.*source.amount, source.place, s.levelId);
+}
+
+void LevelEnd::Exit() {
+  if (ended || !level) return;
+  ended = true;
+  level->SetState(EState::Finished);
+  LevelStats::SendLevelAbort(level->base.themeId);
+  if (levelEndSequence) levelEndSequence();
+}
+
+LevelReport LevelEnd::Report() const {
+  LevelReport r;
+  const SolitaireController& t = *level;
+  r.summary = t.summary;
+  r.challengeLevel = t.IsChallengeLevel();
+  r.storyLevel = !t.IsChallengeLevel();
+  r.secondsPlayed = t.playTime;
+  if (const QuestState* q = Game::ActiveQuestState()) r.mainQuest = q->Id();
+  r.location = t.base.themeId;
+  if (const LayoutData* layout = t.base.Layout()) {
+    r.levelName = layout->name;
+    if (r.storyLevel)
+      r.difficulty = layout->Difficulty();
+    else if (!layout->challengesAnalyzerData.empty())  // an unlisted challenge counts as difficulty 0
+      r.difficulty = layout->challengesAnalyzerData.front().challengeDifficulty;
+    r.obstacle = layout->ObstacleName();
+  }
+  r.noMoreMoves = t.judge.noMoveMovesCount;
+  r.longestStreak = t.table.longestStreak;
+  r.tableEmpty = t.base.tableCards.Count() == 0;
+  r.challengeCompleted = t.challenge && t.challenge->IsCompleted();
+  return r;
+}
+
+}  // namespace ambrel

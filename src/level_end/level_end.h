@@ -1,0 +1,76 @@
+// The end of a level: the deck cards left at a win turn into coins, then the one commit of the level's
+// progress (the quest step, the level count, the star, the panel's coins) and its report. A level ends
+// once, whether won, given up as blocked or abandoned; only a fresh deal of the same level (the
+// analyzer's) starts another ending.
+#pragma once
+
+#include <functional>
+
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/routine.h"
+#include "level_end/level_stats.h"
+
+namespace ambrel {
+
+class Card;
+class CollectablesContainer;
+class DashboardController;
+class PauseMenu;
+class SolitaireController;
+
+class LevelEnd : public Component {
+ public:
+  static constexpr int kCoinsPerPlace = 10;
+  static constexpr int kCoinsPerPlaceSpecial = 20;
+  static constexpr float kTweenPoll = 0.1f;
+  static constexpr float kDiscardRise = 1.0f, kDiscardRiseSeconds = 0.4f;
+  static constexpr float kDiscardShrinkDelay = 0.1f, kDiscardShrinkSeconds = 0.3f;
+  static constexpr float kAfterLastDiscard = 0.5f;
+
+  Ref<SolitaireController> level;
+  Ref<CollectablesContainer> collectables;
+  Ref<Object> noMoreMovesButton;
+  Ref<PauseMenu> pauseMenu;
+  DashboardController* dashboard = nullptr;
+  // The end screens that follow the commit; won or not is in the summary.
+  std::function<void()> levelEndSequence;
+
+  void Fields(FieldVisitor& f) override;
+
+  // The table is cleared: pays the deck and hands over to the commit. Once per deal.
+  void StartFinalBonuses();
+  Routine AddFinalBonuses();
+  Routine DiscardDeckCards();
+  void GenerateCoinOnDeckCardDiscard(int cardCounter, Card& card);
+  // A fresh deal of the same level may end again.
+  void ResetForNewDeal();
+
+  void FinishLevel();
+  void Exit();
+  bool Ended() const { return ended; }
+  bool FinalBonusesStarted() const { return finalBonusesStarted; }
+
+  // The wait between two discarded cards, shorter as the discard goes on.
+  static float DiscardPause(int cardCounter);
+  LevelReport Report() const;
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update(float dt) override;
+
+ private:
+  bool Won() const;
+  void CommitStoryLevel();
+  void CommitChallengeLevel();
+  void PayPanelCoins();
+  void ShowGroups(std::vector<std::string> names);
+  void HideGroups(std::vector<std::string> names);
+
+  bool finalBonusesStarted = false;
+  bool areDeckCardsDiscarded = false;
+  bool ended = false;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,285 @@
+#include "level_end/level_end_sequence.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/button_standard.h"
+#include "app/counters.h"
+#include "app/scene_controller.h"
+#include "app/tween_ex.h"
+#include "app/ui_sound.h"
+#include "engine/clip.h"
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/field_visitor.h"
+#include "engine/object.h"
+#include "engine/text_renderer.h"
+#include "level_end/level_end.h"
+#include "rewards/coin_counter.h"
+#include "rewards/collectables_container.h"
+#include "services/analytics.h"
+#include "state/game_data.h"
+#include "state/init_options.h"
+#include "state/player.h"
+#include "table/solitaire_controller.h"
+
+namespace ambrel {
+
+AMBREL_COMPONENT(LevelEndSequence);
+AMBREL_HANDLER(LevelEndSequence, CollectRewardsButtonClicked);
+
+namespace {
+
+Tweens& Tw() { return Engine::Current().tweens(); }
+GlobalState& Global() { return Player::State().Global(); }
+
+constexpr float kPile = 1.5f, kPrizeShown = 1.5f, kPause = 1.0f;
+constexpr float kPanelFade = 0.1f, kTextIn = 0.5f, kWindowDelay = 1.0f, kStarPulse = 1.025f, kStarPulseSeconds = 1.5f;
+constexpr float kButtonFade = 0.5f;
+constexpr float kSuitcaseFly = 1.0f, kSuitcaseTurn = 0.7f, kSuitcaseGrow = 0.8f, kSuitcaseStartScale = 0.2f;
+constexpr float kSuitcaseOpenAt = 0.5f, kSuitcaseSwing = 4.0f;
+constexpr float kCoinsBelowItem = 1.75f, kCoinFlightDelay = 1.0f, kItemFade = 0.25f;
+constexpr float kStarFlight = 1.25f, kStarLands = 1.2f, kStarSmall = 0.5f;
+constexpr float kCongratulationsFade = 1.0f, kSuitcaseDrop = 2.0f, kSuitcaseExit = 0.5f, kRest = 2.0f;
+constexpr float kItemAngle = -90, kItemGrowth = 1.3f;
+
+// The suitcase's places for one, two or three items, and how far a short number sits lower.
+float ItemX(int i, int count) {
+  float a = count < 2 ? 0 : 0.65f;
+  return count < 3 ? a - 1.15f * static_cast<float>(i) : (i == 0 ? a : a - 1.15f);
+}
+float ItemY(int i, int count) { return count < 3 ? 0 : (i == 0 ? 0 : i == 1 ? 1.25f : -1.25f); }
+float DigitOffset(int quantity) {
+  int digits = quantity < 10 ? 1 : quantity < 100 ? 2 : quantity < 1000 ? 3 : 4;
+  constexpr float kOffsets[] = {-0.75f, -0.4f, -0.15f, 0};
+  return kOffsets[digits - 1];
+}
+
+void ShowWithPop(Object& o) {
+  o.SetActive(true);
+  TweenEx::AlphaTree(o, 0, 1, kTextIn);
+  TweenEx::Scale(o, glm::vec3(0), glm::vec3(1), kTextIn).Ease(Ease::OutBack);
+}
+
+}  // namespace
+
+void LevelEndSequence::Fields(FieldVisitor& f) {
+  f("level", level);
+  f("levelEnd", levelEnd);
+  f("collectables", collectables);
+  f("coinCounter", coinCounter);
+  f("congratulations", congratulations);
+  f("starsCounter", starsCounter);
+  f("sfxWinSound", sfxWinSound);
+}
+
+void LevelEndSequence::Start() {
+  if (RollingCounter* stars = starsCounter.Get())
+    stars->SetStartingValue(static_cast<float>(Global().TotalStars()), 0, "");
+  if (LevelEnd* end = levelEnd.Get())
+    if (!end->levelEndSequence) end->levelEndSequence = [this] { StartRoutine(Run()); };
+}
+
+int LevelEndSequence::ConsolationPrize(int streakCoins) {
+  if (streakCoins <= 0) return 0;
+  return std::max(kPrizeStep, streakCoins / kPrizeStep * kPrizeStep);
+}
+
+void LevelEndSequence::CollectRewardsButtonClicked() {
+  if (collectRewardsButtonClicked) return;
+  collectRewardsButtonClicked = true;
+  if (Object* button = congratulations ? congratulations->Find("button_claim") : nullptr) {
+    TweenEx::AlphaTree(*button, 1, 0, kButtonFade);
+    Ref<Object> ref = *button;
+    Tw().Call(object(), kButtonFade, [ref] {
+      if (Object* b = ref.Get()) b->SetActive(false);
+    });
+  }
+}
+
+void LevelEndSequence::PayConsolationPrize(int amount) {
+  // Pending before credited, so that the counter waits for the coins.
+  CoinCounter::AddPendingCoins(amount);
+  Player::State().AddEarnedCoins(amount);
+  Analytics::ResourceEvent(EResource::Coins, amount, "consolation_prize", level->summary.levelId);
+}
+
+Routine LevelEndSequence::Run() {
+  if (running) co_return;
+  running = true;
+  const bool won = level->summary.won;
+  const bool challengeLevel = level->IsChallengeLevel();
+  const bool storyLevel = !challengeLevel;
+
+  if (!won) {
+    if (int prize = ConsolationPrize(level->table.consolationPrize); prize > 0) {
+      PayConsolationPrize(prize);
+      if (CoinCounter* counter = coinCounter.Get()) {
+        counter->GenerateCoins(prize, glm::vec3(0), kPile, kPile, 0, true);
+        co_await Seconds(kPrizeShown);
+        counter->HideCoinValue();
+        counter->FlyToCounter();
+      }
+    }
+    co_await Seconds(kPause);
+    Return(storyLevel, challengeLevel, won);
+    co_return;
+  }
+
+  Object& screen = *congratulations;
+  screen.SetActive(true);
+  if (CollectablesContainer* panel = collectables.Get()) {
+    TweenEx::AlphaTree(panel->object(), 1, 0, kPanelFade);
+    Object* from = panel->object().Find("container_sprite");
+    StartRoutine(ShowLaggugeFly((from ? *from : panel->object()).transform().WorldPosition()));
+  }
+  CreateRewards();
+  Object& window = screen.At("normal/window");
+  TweenEx::AlphaTree(window, 0, 0, 0);
+  UiSound::Play(sfxWinSound);
+  for (const char* effect : {"particle_confetti", "particle_balloon_congratulation_screen"})
+    if (Object* o = screen.Find(effect)) o->SetActive(true);
+  if (challengeLevel) {
+    ShowWithPop(screen.At("challenges/congratulation_text"));
+  } else {
+    ShowWithPop(screen.At("normal/congratulation_text"));
+    window.SetActive(false);
+    Ref<Object> windowRef = window;
+    Tw().Call(screen, kWindowDelay, [windowRef] {
+      Object* w = windowRef.Get();
+      if (!w) return;
+      w->SetActive(true);
+      TweenEx::AlphaTree(*w, 0, 1, kTextIn);
+      Object& star = w->At("star");
+      TweenEx::Scale(star, glm::vec3(0), glm::vec3(1), kTextIn).Ease(Ease::OutBack).OnComplete([windowRef] {
+        if (Object* w = windowRef.Get())
+          Tw().Scale(w->At("star"), glm::vec3(kStarPulse), kStarPulseSeconds)
+              .Ease(Ease::InOutSine)
+              .Loops(-1, LoopType::Yoyo);
+      });
+    });
+  }
+  co_await Seconds(kPause * 2);
+
+  Object& claim = screen.At("button_claim");
+  claim.SetActive(true);
+  claim.Need<ButtonStandard>().onClick.Add(*this, [this] { CollectRewardsButtonClicked(); });
+  TweenEx::AlphaTree(claim, 0, 1, kButtonFade);
+  co_await CollectRewardAndStar(storyLevel);
+  co_await Seconds(kPause);
+  Return(storyLevel, challengeLevel, won);
+}
+
+Routine LevelEndSequence::ShowLaggugeFly(glm::vec3 from) {
+  Object& screen = *congratulations;
+  Object& pose = screen.At("lagguge");
+  Object& suitcase = Instantiate(pose, &screen);
+  suitcase.SetName("lagguge_clone");
+  suitcase.SetActive(true);
+  suitcase.transform().SetWorldPosition(from);
+  suitcase.transform().SetLocalScale(glm::vec3(kSuitcaseStartScale));
+  suitcase.transform().SetLocalEulerAngles(glm::vec3(0));
+  glm::vec3 start = suitcase.transform().WorldPosition(), end = pose.transform().WorldPosition();
+  // Out to the right of the resting place, then swinging in from below the start.
+  Tw().Bezier(suitcase, end + glm::vec3(kSuitcaseSwing, 0, 0), start - glm::vec3(0, kSuitcaseSwing, 0), end,
+              kSuitcaseFly)
+      .Ease(Ease::InOutSine);
+  Tw().Rotate(suitcase, pose.transform().LocalEulerAngles(), kSuitcaseTurn);
+  Tw().Scale(suitcase, pose.transform().LocalScale(), kSuitcaseGrow).Ease(Ease::InCubic);
+  co_await Seconds(kSuitcaseOpenAt);
+  if (Object* s = screen.Find("lagguge_clone"))
+    if (auto* clip = s->Get<Clip>()) clip->SetTrigger("Open");
+  co_await Seconds(kSuitcaseFly - kSuitcaseOpenAt);
+}
+
+void LevelEndSequence::CreateRewards() {
+  Object& screen = *congratulations;
+  Object* suitcase = screen.Find("lagguge_clone");
+  if (!suitcase || !collectables) return;
+  Object& parent = suitcase->At("collectables");
+  Object& prefab = screen.At("collectables_prefab");
+  auto add = [&](int quantity, const char* name) {
+    Object& item = Instantiate(prefab, &parent);
+    item.SetActive(true);
+    item.SetName(name);
+    item.transform().SetLocalScale(item.transform().LocalScale() * kItemGrowth);
+    item.At("quantity").Need<TextRenderer>().SetText(std::to_string(quantity));
+  };
+  if (int coins = collectables->GetQuantity(ECollectable::Coins); coins > 0) add(coins, "reward_coins");
+  if (collectables->Icon(ECollectable::SmallTokens))
+    if (int tokens = collectables->GetQuantity(ECollectable::SmallTokens); tokens > 0)
+      add(tokens, "reward_small_event");
+  int count = parent.ChildCount();
+  for (int i = 0; i < count; ++i) {
+    Object& item = parent.Child(i);
+    int quantity = std::atoi(item.At("quantity").Need<TextRenderer>().text.c_str());
+    float z = item.transform().LocalPosition().z;
+    item.transform().SetLocalPosition({ItemX(i, count), ItemY(i, count) + DigitOffset(quantity), z});
+    item.transform().SetLocalEulerAngles({0, 0, kItemAngle});
+  }
+}
+
+Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
+  int total = Global().TotalStars();
+  if (storyLevel && starsCounter)
+    starsCounter->SetStartingValue(static_cast<float>(total - GameData::StarsForWin), 0, "");
+  Object& screen = *congratulations;
+  co_await Until([this] { return collectRewardsButtonClicked; });
+
+  int coinsCollected = collectables ? collectables->GetQuantity(ECollectable::Coins) : 0;
+  Object* suitcase = screen.Find("lagguge_clone");
+  if (coinsCollected > 0 && coinCounter) {
+    Object* item = suitcase ? suitcase->Find("collectables/reward_coins") : nullptr;
+    glm::vec3 at = item ? item->transform().WorldPosition() : glm::vec3(0);
+    if (item) TweenEx::AlphaTree(*item, 1, 0, kItemFade);
+    coinCounter->GenerateCoins(coinsCollected, at - glm::vec3(0, kCoinsBelowItem, 0), kPile, kPile, 0, false);
+    Ref<CoinCounter> counter = coinCounter;
+    Tw().Call(object(), kCoinFlightDelay, [counter] {
+      if (CoinCounter* c = counter.Get()) c->FlyToCounter();
+    });
+  }
+
+  if (storyLevel) {
+    Object& bkg = screen.At("normal/window/bkg");
+    TweenEx::AlphaTree(bkg, 1, 0, kCongratulationsFade);
+    Tw().Scale(bkg, glm::vec3(0), kCongratulationsFade);
+    Object& star = screen.At("normal/window/star");
+    Tw().KillAll(star, false);
+    glm::vec3 target = starsCounter ? starsCounter->object().Parent()->At("icon").transform().WorldPosition()
+                                    : star.transform().WorldPosition();
+    Tw().Scale(star, glm::vec3(kStarSmall), kStarFlight);
+    Tw().Rotate(star, {0, 0, 180}, kStarFlight);
+    Tw().Move(star, target, kStarFlight).Ease(Ease::InOutSine);
+    Ref<Object> starRef = star;
+    Ref<RollingCounter> stars = starsCounter;
+    Tw().Call(object(), kStarLands, [starRef, stars] {
+      if (Object* s = starRef.Get()) Destroy(*s);
+      if (RollingCounter* c = stars.Get()) {
+        Object& icon = c->object().Parent()->At("icon");
+        TweenEx::Scale(icon, glm::vec3(1.2f), glm::vec3(1.05f), 0.3f).Ease(Ease::OutBack);
+        c->StartRolling(static_cast<float>(Global().TotalStars()), 0, 0, 0, "");
+      }
+    });
+  }
+  if (Object* text = screen.Find(storyLevel ? "normal/congratulation_text" : "challenges/congratulation_text"))
+    TweenEx::AlphaTree(*text, 1, 0, kCongratulationsFade);
+  if (suitcase) {
+    if (auto* clip = suitcase->Get<Clip>()) clip->Stop();
+    Tw().MoveAxis(*suitcase, Axis::Y, suitcase->transform().WorldPosition().y - kSuitcaseDrop, kSuitcaseExit);
+    Tw().Scale(*suitcase, glm::vec3(0), kSuitcaseExit);
+    TweenEx::AlphaTree(*suitcase, 1, 0, kSuitcaseExit);
+  }
+  co_await Seconds(kRest);
+}
+
+void LevelEndSequence::Return(bool storyLevel, bool challengeLevel, bool won) {
+  HandOver& h = HandOver::Instance();
+  if (challengeLevel) h.challengeView = ChallengeViewInitOptions{level->base.themeId, won};
+  if (storyLevel) h.house = HouseInitOptions{true};
+  if (SceneController* scenes = SceneController::Instance())
+    scenes->TryChangeScene(kHomeScene);
+  else if (h.hooks.tryChangeScene)
+    h.hooks.tryChangeScene({kHomeScene});
+}
+
+}  // namespace ambrel

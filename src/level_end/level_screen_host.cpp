@@ -1,0 +1,23 @@
+#include "level_end/level_screen_host.h"
+
+#include "level_end/level_end.h"
+#include "rewards/collectables_container.h"
+
+namespace ambrel {
+
+void LevelScreenHost::CoinsUp(int amount, glm::vec3 at, bool onlyInfo) {
+  ProfileLevelHost::CoinsUp(amount, at, onlyInfo);
+  if (CollectablesContainer* p = panel.Get()) p->GenerateFlyingCoinUp(at, amount, onlyInfo);
+}
+
+void LevelScreenHost::FlyCoins(int amount, glm::vec3 from) {
+  ProfileLevelHost::FlyCoins(amount, from);
+  if (CollectablesContainer* p = panel.Get()) p->GenerateFlyingCoins(from, amount);
+}
+
+void LevelScreenHost::StartFinalBonuses() {
+  ProfileLevelHost::StartFinalBonuses();
+  if (LevelEnd* e = end.Get()) e->StartFinalBonuses();
+}
+
+}  // namespace ambrel

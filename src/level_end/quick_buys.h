@@ -1,0 +1,50 @@
+// The helps on the level screen's slots: an undo, a joker on the waste pile and a deck restore each use
+// an owned item first, else are bought on the spot for coins, else open the coin shop; a shuffle uses
+// an owned one only. A press that the table would refuse charges nothing.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "state/resource.h"
+
+namespace ambrel {
+
+class DeckRestoreSlot;
+class JokerSlot;
+class SolitaireController;
+class UndoSlot;
+
+class QuickBuys : public Component {
+ public:
+  Ref<SolitaireController> level;
+  Ref<JokerSlot> jokerSlot;
+  Ref<UndoSlot> undoSlot;
+  Ref<DeckRestoreSlot> deckRestoreSlot;
+  // Opens the coin shop over the level.
+  std::function<void()> showCoinsShop;
+
+  void Fields(FieldVisitor& f) override;
+
+  void UndoButton();
+  void JokerButton();
+  void DeckRestoreButton();
+  void ShuffleButton();
+
+  int UndosBoughtOnLevel() const { return undosBoughtOnLevel; }
+  int DeckRestoresBoughtOnLevel() const { return deckRestoresBoughtOnLevel; }
+
+ private:
+  struct Item;
+  // Uses an owned item or pays for one; false when the shop was opened instead.
+  bool Take(const Item& item);
+  bool TableReady() const;
+  bool AnyCardBusy() const;
+
+  int undosBoughtOnLevel = 0;
+  int deckRestoresBoughtOnLevel = 0;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,97 @@
+#include "level_end/level_end_sequence.h"
+
+#include "app/counters.h"
+#include "level_end/level_fixture.h"
+#include "rewards/coin_counter.h"
+
+namespace ambrel::test {
+namespace {
+
+class LevelEndSequenceTest : public LevelScreenTest {
+ protected:
+  void SetUp() override {
+    LevelScreenTest::SetUp();
+    game.engine().SetContentRoot(AMBREL_CONTENT_DIR);
+    Object& screen = level->object();
+    Object& counterObject = CreateObject("coins_counter", &screen);
+    counterObject.transform().SetWorldPosition({-6, 4.6, 0});
+    Number("counter", &counterObject);
+    CreateObject("coin_value", &counterObject).Add<TextRenderer>();
+    CreateObject("icon", &counterObject);
+    counter = &counterObject.Add<CoinCounter>();
+    counter->coinPrefab = Picture("coin");
+    counter->targetPosition = counterObject.At("icon");
+    Object& stars = CreateObject("$top_stars_panel", &screen);
+    CreateObject("icon", &stars);
+    sequence = &screen.Add<LevelEndSequence>();
+    sequence->level = level;
+    sequence->levelEnd = end;
+    sequence->collectables = host.panel;
+    sequence->coinCounter = counter;
+    sequence->congratulations = Instantiate("level/congratulations", &screen);
+    sequence->starsCounter = Number("counter", &stars).Need<RollingCounter>();
+    end->levelEndSequence = [this] { sequence->StartRoutine(sequence->Run()); };
+    HandOver::Instance().hooks.tryChangeScene = [this](const std::vector<std::string>& scenes) {
+      requested = scenes;
+      return true;
+    };
+  }
+  int Shown() const { return static_cast<int>(counter->Number().DisplayedValue()); }
+
+  CoinCounter* counter = nullptr;
+  LevelEndSequence* sequence = nullptr;
+  std::vector<std::string> requested;
+};
+
+TEST_F(LevelEndSequenceTest, TheConsolationPrizeIsTheStreakCoinsInTwentyFivesAndAtLeastTwentyFive) {
+  struct Case {
+    int streakCoins, prize;
+  };
+  for (Case c : {Case{0, 0}, {10, 25}, {49, 25}, {50, 50}, {74, 50}, {130, 125}})
+    EXPECT_EQ(LevelEndSequence::ConsolationPrize(c.streakCoins), c.prize) << c.streakCoins;
+}
+
+TEST_F(LevelEndSequenceTest, AWinShowsTheSuitcaseAndAfterTheClaimTheCoinsAndTheStarReachTheirCounters) {
+  Global().SetCoins(1000);
+  OneMatchFromAWin();
+  game.Step();
+  EXPECT_EQ(Shown(), 1000);
+  Tap(*level->base.tableCards.Cards().front());
+  ASSERT_TRUE(game.Until([&] { return end->Ended(); }, 10));
+  int paid = Global().Coins() - 1000;
+  ASSERT_GT(paid, 0);
+  ASSERT_TRUE(game.Until([&] { return sequence->congratulations->At("button_claim").ActiveSelf(); }, 5));
+  Object* item = sequence->congratulations->Find("lagguge_clone/collectables/reward_coins");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(TextOf(item->At("quantity")), std::to_string(paid));
+  EXPECT_EQ(Shown(), 1000);  // the profile holds the coins; the counter waits for them
+  EXPECT_FLOAT_EQ(sequence->starsCounter->DisplayedValue(), static_cast<float>(Global().TotalStars() - 1));
+
+  sequence->CollectRewardsButtonClicked();
+  sequence->CollectRewardsButtonClicked();
+  ASSERT_TRUE(game.Until([&] { return !requested.empty(); }, 10));
+  EXPECT_EQ(requested, std::vector<std::string>{"house"});
+  EXPECT_EQ(Shown(), Global().Coins());
+  EXPECT_EQ(CoinCounter::PendingCoins(), 0);
+  EXPECT_FLOAT_EQ(sequence->starsCounter->TargetValue(), static_cast<float>(Global().TotalStars()));
+  ASSERT_TRUE(HandOver::Instance().house.has_value());
+  EXPECT_TRUE(HandOver::Instance().house->showPlayLevelWindow);
+}
+
+TEST_F(LevelEndSequenceTest, AGivenUpLevelPaysItsConsolationPrizeOnceAndGoesHome) {
+  Global().SetCoins(1000);
+  layout.cards = {Slot(0, 0, "KH")};
+  layout.deckCards = {DeckCard("2C")};
+  layout.cardsInDeck = 1;
+  Play();
+  level->table.consolationPrize = 130;
+  end->FinishLevel();
+  end->Exit();
+  ASSERT_TRUE(game.Until([&] { return !requested.empty(); }, 10));
+  EXPECT_EQ(Global().Coins(), 1125);
+  EXPECT_EQ(Shown(), 1125);
+  EXPECT_FALSE(sequence->congratulations->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace ambrel::test

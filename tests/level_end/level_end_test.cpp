@@ -1,0 +1,68 @@
+#include "level_end/level_end.h"
+
+#include "level_end/level_fixture.h"
+#include "rewards/coin_counter.h"
+
+namespace ambrel::test {
+namespace {
+
+using LevelEndTest = LevelScreenTest;
+
+TEST_F(LevelEndTest, AWonStoryLevelPaysItsDeckOnceAndCommitsTheLevelTheStarAndThePanelsCoins) {
+  Global().SetCoins(1000);
+  int levels = Global().LevelsCompleted(), stars = Global().TotalStars();
+  OneMatchFromAWin();
+  ASSERT_EQ(level->table.deck.Count(), 5);
+  Tap(*level->base.tableCards.Cards().front());
+  end->StartFinalBonuses();  // a second won verdict, as a last power-up gives
+  ASSERT_TRUE(game.Until([&] { return end->Ended(); }, 10));
+
+  int panelCoins = host.panel->GetQuantity(ECollectable::Coins);
+  EXPECT_EQ(level->summary.deckCoins, 10 + 20 + 30 + 40 + 50);
+  EXPECT_GE(panelCoins, 150);
+  EXPECT_EQ(level->State(), ELevelState::Finished);
+  EXPECT_TRUE(level->summary.won);
+  EXPECT_EQ(Global().LevelsCompleted(), levels + 1);
+  EXPECT_EQ(Global().TotalStars(), stars + 1);
+  EXPECT_EQ(Global().Coins(), 1000 + panelCoins);
+  EXPECT_EQ(CoinCounter::PendingCoins(), panelCoins);  // shown later, as the coins fly
+  EXPECT_EQ(level->summary.cardsInDeck, 5);            // shrunk away, still in the pile
+  EXPECT_EQ(sequences, 1);
+
+  end->FinishLevel();
+  end->Exit();
+  game.Wait(1);
+  EXPECT_EQ(Global().Coins(), 1000 + panelCoins);
+  EXPECT_EQ(Global().LevelsCompleted(), levels + 1);
+  EXPECT_EQ(sequences, 1);
+}
+
+TEST_F(LevelEndTest, ABlockedLevelGivenUpCommitsNothingAndEndsOnce) {
+  Global().SetCoins(1000);
+  int levels = Global().LevelsCompleted();
+  layout.cards = {Slot(0, 0, "KH")};
+  layout.deckCards = {DeckCard("2C")};
+  layout.cardsInDeck = 1;
+  Play();
+  end->FinishLevel();
+  end->FinishLevel();
+  EXPECT_FALSE(level->summary.won);
+  EXPECT_EQ(level->summary.cardsOnTable, 1);
+  EXPECT_EQ(level->summary.location, "paris");
+  EXPECT_EQ(Global().LevelsCompleted(), levels);
+  EXPECT_EQ(Global().Coins(), 1000);
+  // Nothing leaves the end: a won verdict now pays no deck.
+  end->StartFinalBonuses();
+  game.Wait(1);
+  EXPECT_EQ(level->State(), ELevelState::Finished);
+  EXPECT_EQ(level->summary.deckCoins, 0);
+  EXPECT_EQ(sequences, 1);
+}
+
+TEST_F(LevelEndTest, TheDiscardSpeedsUpFromTheThirdCardToAFloor) {
+  const float expected[] = {0.35f, 0.35f, 0.325f, 0.3f, 0.275f, 0.25f, 0.225f, 0.2f, 0.2f};
+  for (int k = 1; k <= 9; ++k) EXPECT_NEAR(LevelEnd::DiscardPause(k), expected[k - 1], 1e-6) << k;
+}
+
+}  // namespace
+}  // namespace ambrel::test

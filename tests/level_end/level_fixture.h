@@ -1,0 +1,78 @@
+// A level screen run headless: the table dealt from a layout written by the test, its collectables
+// panel, the level end and the quick buys.
+#pragma once
+
+#include "level_end/level_end.h"
+#include "level_end/quick_buys.h"
+#include "rewards/collectables_container.h"
+#include "rewards/rewards_fixture.h"
+#include "table/table_fixture.h"
+
+namespace ambrel::test {
+
+// The screen around the table: coins go to the panel, a cleared table to the level end.
+class ScreenHost : public FakeHost {
+ public:
+  LevelEnd* end = nullptr;
+  CollectablesContainer* panel = nullptr;
+  void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) override { panel->GenerateFlyingCoinUp(at, amount, onlyInfo); }
+  void StartFinalBonuses() override {
+    FakeHost::StartFinalBonuses();
+    end->StartFinalBonuses();
+  }
+};
+
+class LevelScreenTest : public RewardsTest {
+ protected:
+  void SetUp() override {
+    RewardsTest::SetUp();
+    Object& screen = CreateObject("solitaire_new");
+    Object& panelObject = CreateObject("collectables", &screen);
+    CreateObject("panel", &panelObject);
+    Object& entry = CreateObject("collectable_prefab", &panelObject);
+    entry.SetActive(false);
+    CreateObject("icon", &entry);
+    Number("quantity", &entry);
+    Object& up = Picture("flying_coin");
+    Picture("coin", &up).SetActive(true);
+    CreateObject("value", &up).Add<TextRenderer>();
+    host.panel = &panelObject.Add<CollectablesContainer>();
+    host.panel->flyingCoinPrefab = up;
+    const Collectable coins[] = {{ECollectable::Coins, "", ""}};
+    host.panel->SetupContainer(coins);
+    level = &screen.Add<SolitaireController>();
+    host.end = end = &screen.Add<LevelEnd>();
+    end->level = level;
+    end->collectables = host.panel;
+    end->levelEndSequence = [this] { ++sequences; };
+    quick = &screen.Add<QuickBuys>();
+    quick->level = level;
+    quick->showCoinsShop = [this] { ++shopsOpened; };
+  }
+  void Play() {
+    level->Setup(host, layout, "paris", false);
+    ASSERT_TRUE(game.Until([&] { return level->State() == ELevelState::Ready; }));
+    game.Wait(1.5f);
+  }
+  void Tap(Card& card) {
+    level->CardClicked(card);
+    game.Wait(1.5f);
+  }
+  // One table card, matched by the card drawn at the start (the last of the list); five plain cards left in the deck.
+  void OneMatchFromAWin() {
+    layout.cards = {Slot(0, 0, "9H")};
+    layout.deckCards = {DeckCard("2D"), DeckCard("3D"), DeckCard("4D"), DeckCard("5D"), DeckCard("6D"), DeckCard("8C")};
+    layout.cardsInDeck = 6;
+    Play();
+  }
+
+  ScreenHost host;
+  LayoutData layout;
+  SolitaireController* level = nullptr;
+  LevelEnd* end = nullptr;
+  QuickBuys* quick = nullptr;
+  int sequences = 0;
+  int shopsOpened = 0;
+};
+
+}  // namespace ambrel::test
