@@ -42,6 +42,16 @@ void LocalizedLabel::SetKeyWithArgument(std::string k, std::string argument) {
   SetKey(std::move(k), [argument = std::move(argument)](const std::string& t) { return FillInArgument(t, argument); });
 }
 
+std::string LocalizedLabel::Format(const std::string& text, const std::vector<std::string>& arguments) {
+  std::string out = text;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string slot = "{" + std::to_string(i) + "}";
+    for (std::size_t at = out.find(slot); at != std::string::npos; at = out.find(slot, at + arguments[i].size()))
+      out.replace(at, slot.size(), arguments[i]);
+  }
+  return out;
+}
+
 const std::string& LocalizedLabel::Shown() const {
   static const std::string none;
   return text ? text->Shown() : none;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 
@@ -29,6 +30,8 @@ class LocalizedLabel : public Component {
   // The key's text with its one argument in place of "{0}".
   void SetKeyWithArgument(std::string k, std::string argument);
   const std::string& Shown() const;
+  // The text with each "{i}" replaced by the i-th argument.
+  static std::string Format(const std::string& text, const std::vector<std::string>& arguments);
 
  protected:
   void Awake() override;

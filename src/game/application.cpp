@@ -29,6 +29,8 @@
 #include "state/state_services.h"
 #include "state/strings.h"
 
+#include <SDL.h>
+
 #include <filesystem>
 
 namespace ambrel {

@@ -60,10 +60,10 @@ struct GameHooks {
   // The level being played records a purchase of coins; false when no level is open.
   std::function<bool(int coins)> logCoinsPurchaseInLevel;
   std::function<void()> checkAndUpdateActiveOffers;
+  // Ends the application, as the system's own close does.
+  std::function<void()> quitApplication;
   // The system's opener of web and store addresses.
   std::function<void(const std::string& url)> openUrl;
-  // Ends the application, as its own quit does.
-  std::function<void()> quitApplication;
 };
 
 // The slots of the hand-over records and what is credited but still flying to its counter.

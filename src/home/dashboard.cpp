@@ -1,0 +1,195 @@
+#include "home/dashboard.h"
+
+#include <fmt/format.h>
+
+#include "app/asset_references.h"
+#include "app/dashboard_controller.h"
+#include "app/dialogue_view.h"
+#include "app/sound_controller.h"
+#include "app/window_base_old.h"
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/field_visitor.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/sprite_renderer.h"
+#include "engine/text_renderer.h"
+#include "home/home_lock.h"
+#include "home/room_controller.h"
+#include "home/rooms_view.h"
+#include "rewards/coin_counter.h"
+#include "state/game.h"
+#include "state/game_data.h"
+#include "state/player.h"
+#include "state/player_state.h"
+
+namespace ambrel {
+
+AMBREL_COMPONENT(Dashboard);
+AMBREL_HANDLER(Dashboard, PlayButton);
+AMBREL_HANDLER(Dashboard, CloseLocationWindow);
+AMBREL_HANDLER(Dashboard, OpenQuestWindowButton);
+AMBREL_HANDLER(Dashboard, CloseQuestWindow);
+AMBREL_HANDLER(Dashboard, WaitingForUserTap);
+AMBREL_HANDLER(Dashboard, ExitGameButton);
+
+namespace {
+
+using EState = HomeLock::EState;
+
+GlobalState& Global() { return Player::State().Global(); }
+
+}  // namespace
+
+void Dashboard::Fields(FieldVisitor& f) {
+  f("hud", hud);
+  f("locationWindow", locationWindow);
+  f("questWindow", questWindow);
+  f("tapWindow", tapWindow);
+  f("exitGameWindow", exitGameWindow);
+  f("endGameWindow", endGameWindow);
+  f("updateWindow", updateWindow);
+  f("newContentWindow", newContentWindow);
+  f("dialogueView", dialogueView);
+  f("stars", stars);
+  f("coinCounter", coinCounter);
+  f("dashboardObjects", dashboardObjects);
+  f("sfxTaskCompleted", sfxTaskCompleted);
+  f("sfxChangeLocation", sfxChangeLocation);
+}
+
+void Dashboard::Start() {
+  HomeLock::state = EState::Ready;
+  if (SoundController* sound = SoundController::Instance()) sound->PlayMusic("music_rooms");
+  GlobalState::OnStarsChange().Subscribe(*this, [this] { RefreshStarsCounter(); });
+  RefreshStarsCounter();
+  if (questButton) {
+    RefreshQuestIcon();
+    RefreshQuestProgressBar();
+  }
+}
+
+void Dashboard::OnDestroy() { HomeLock::Ready(); }
+
+void Dashboard::Update(float dt) {
+  if (!dashboardController) {
+    std::vector<Object*> groups;
+    for (const Ref<Object>& group : dashboardObjects)
+      if (group) groups.push_back(group.Get());
+    for (Object* group : std::exchange(pendingGroups, {})) groups.push_back(group);
+    dashboardController = std::make_unique<DashboardController>(groups, std::vector<std::string>{});
+  }
+  dashboardController->Update(dt);
+  // Every flow gets the head-up groups back shortly after it has given the lock back.
+  if (!dashboardController->IsDirty() && !dashboardController->IsInDefaultState() && HomeLock::IsReady()) {
+    dashboardReadyTime += dt;
+    if (dashboardReadyTime >= kHudReturnDelay) {
+      dashboardController->ShowAllUIComponents();
+      dashboardReadyTime = 0;
+    }
+  }
+  if (Engine::Current().input().BackPressed() && HomeLock::IsReady() && exitGameWindow) exitGameWindow->ShowWindow();
+}
+
+void Dashboard::HideAllDashboardUIComponents() {
+  if (dashboardController) dashboardController->HideAllUIComponents();
+}
+
+void Dashboard::ShowAllDashboardUIComponents() {
+  if (dashboardController) dashboardController->ShowAllUIComponents();
+}
+
+void Dashboard::ShowOnly(const std::vector<std::string>& groups) {
+  if (!dashboardController) return;
+  dashboardController->HideAllUIComponents();
+  dashboardController->ShowUIComponentsTemporarly(groups);
+}
+
+void Dashboard::AddGroups(const std::vector<Object*>& groups) {
+  if (dashboardController)
+    dashboardController->AddObjectsToControl(groups);
+  else
+    pendingGroups.insert(pendingGroups.end(), groups.begin(), groups.end());
+}
+
+void Dashboard::SetupDashboard(const QuestState* quest) { questToPlay = quest; }
+
+void Dashboard::SetupQuestButton(Object& button) {
+  questButton = button;
+  RefreshQuestIcon();
+  RefreshQuestProgressBar();
+}
+
+void Dashboard::RefreshStarsCounter() {
+  if (stars) stars->SetText(std::to_string(Global().TotalStars()));
+}
+
+void Dashboard::RefreshQuestIcon() {
+  if (!questButton) return;
+  ABSpriteReference* icon = QuestIcon();
+  if (!icon) return;
+  if (Global().IsIdleQuestStarted()) return icon->Set("idle_quest_icons", kIdleQuestSet);
+  const QuestData* quest = GameData::GetQuestData(Game::CurrentQuest());
+  if (!quest) return;
+  icon->Set(fmt::format("{:02}_quest_icons", GetActiveRoomNb(*quest)), GameData::GetQuestName(*quest));
+}
+
+void Dashboard::RefreshQuestProgressBar() {
+  if (!questButton) return;
+  const QuestState* active = Game::ActiveQuestState();
+  Object& bar = questButton->At("progress_bar");
+  const QuestData* quest = nullptr;
+  if (active)
+    quest =
+        Global().IsIdleQuestStarted() ? GameData::GetIdleQuestById(active->Id()) : GameData::GetQuestById(active->Id());
+  int total = 0, done = 0;
+  if (quest) {
+    total = Game::RequiredTaskSteps(quest->name) * static_cast<int>(quest->tasks.size());
+    for (int i = 0; i < static_cast<int>(quest->tasks.size()); ++i) done += active->GetTaskCounter(i);
+  }
+  // The fill is stretched over the bar's width as the quest goes on.
+  auto& fill = bar.At("fill").Need<SpriteRenderer>();
+  float full = bar.At("back").Need<SpriteRenderer>().size.x;
+  float share = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0;
+  fill.size.x = std::max(fill.size.y, full * share);
+  fill.object().SetActive(done > 0);
+  fill.object().transform().SetLocalPosition({(fill.size.x - full) / 2, 0, 0});
+}
+
+int Dashboard::GetActiveRoomNb(const QuestData& quest) const {
+  if (!roomRoot) return 1;
+  std::string name = GameData::GetQuestName(quest);
+  Object& rooms = roomRoot->At("root");
+  for (int i = 0; i < rooms.ChildCount(); ++i) {
+    RoomController* room = rooms.Child(i).Get<RoomController>();
+    if (room && room->Enabled() && room->QuestItem(name)) return std::stoi(rooms.Child(i).Name());
+  }
+  return 1;
+}
+
+RoomController* Dashboard::Room(int number) const {
+  if (!roomRoot) return nullptr;
+  Object* room = roomRoot->Find(fmt::format("root/{:02}", number));
+  return room ? room->Get<RoomController>() : nullptr;
+}
+
+void Dashboard::JumpToActiveRoom(int room) {
+  if (RoomsView* view = roomRoot ? roomRoot->Parent()->Get<RoomsView>() : nullptr) view->SetPage(room, true);
+}
+
+Routine Dashboard::ShowNotice(Ref<WindowBaseOld> window) {
+  if (!window) co_return;
+  window->ShowWindow();
+  co_await Until([window] { return !window || !window->object().ActiveSelf(); });
+}
+
+Routine Dashboard::ShowNewContentWindow() {
+  co_await ShowNotice(updateWindow);
+  co_await ShowNotice(newContentWindow);
+}
+
+void Dashboard::ExitGameButton() {
+  if (auto& quit = HandOver::Instance().hooks.quitApplication) quit();
+}
+
+}  // namespace ambrel

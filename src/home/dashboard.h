@@ -1,0 +1,137 @@
+// The home overlay: the head-up display over the rooms, the home windows (level entry, quest, tap,
+// exit, end of story) and the flows that run in them, each under the home lock. The house controller
+// decides when a flow runs; the overlay presents it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/routine.h"
+
+namespace ambrel {
+
+class CoinCounter;
+class ABSpriteReference;
+class DashboardController;
+class DialogueView;
+class Object;
+class QuestState;
+class RoomController;
+class TextRenderer;
+class WindowBaseOld;
+struct LocationData;
+struct QuestData;
+
+class Dashboard : public Component {
+ public:
+  static constexpr float kHudReturnDelay = 0.1f;
+  static constexpr float kPanelOffset = 11.3f;
+  static constexpr int kMaxTaskSteps = 5;
+  static constexpr int kQuestWindowRows = 4;
+  static constexpr const char* kQuestButtonGroup = "$down_quest_btn";
+  static constexpr const char* kCoinsGroup = "$top_coins_panel";
+  static constexpr const char* kIdleQuestSet = "holidays_with_mom";
+
+  Ref<Object> hud;
+  Ref<WindowBaseOld> locationWindow;
+  Ref<WindowBaseOld> questWindow;
+  Ref<WindowBaseOld> tapWindow;
+  Ref<WindowBaseOld> exitGameWindow;
+  Ref<WindowBaseOld> endGameWindow;
+  Ref<WindowBaseOld> updateWindow;
+  Ref<WindowBaseOld> newContentWindow;
+  Ref<DialogueView> dialogueView;
+  Ref<TextRenderer> stars;
+  Ref<CoinCounter> coinCounter;
+  std::vector<Ref<Object>> dashboardObjects;
+  std::string sfxTaskCompleted;
+  std::string sfxChangeLocation;
+
+  // Set by the rooms set-up.
+  Ref<Object> playButton;
+  Ref<Object> questButton;
+  Ref<Object> roomRoot;
+
+  void Fields(FieldVisitor& f) override;
+
+  // Head-up groups.
+  void HideAllDashboardUIComponents();
+  void ShowAllDashboardUIComponents();
+  void ShowOnly(const std::vector<std::string>& groups);
+  // Head-up groups that live in the section scene.
+  void AddGroups(const std::vector<Object*>& groups);
+  DashboardController* Groups() const { return dashboardController.get(); }
+
+  void SetupDashboard(const QuestState* quest);
+  void SetupQuestButton(Object& button);
+  void RefreshStarsCounter();
+  void RefreshQuestIcon();
+  void RefreshQuestProgressBar();
+  // The room that holds the quest's item (1 when none does), and the page jump to it.
+  int GetActiveRoomNb(const QuestData& quest) const;
+  RoomController* Room(int number) const;
+  void JumpToActiveRoom(int room);
+
+  // Level entry.
+  void PlayButton();
+  void EnterLocationButton();
+  void CloseLocationWindow();
+  Routine OpenLocationWindow(const LocationData* location, const LocationData* completedLocation);
+
+  // Quests.
+  void OpenQuestWindowButton();
+  void CloseQuestWindow();
+  void SetupQuestWindow(const QuestData& quest, const QuestState& state);
+  Routine OnQuestCompleted(const QuestData& quest);
+  Routine OnIdleQuestCompleted(const QuestData& quest);
+  void WaitingForUserTap() { waitingForUserTap = false; }
+
+  // Dialogues: the caller waits for the end of each.
+  Routine ShowDialogWindow(const QuestData& quest, bool post, int betweenLocations);
+  Routine ShowIdleDialogWindow(const QuestData& quest, int betweenLocations, bool endQuest);
+  Routine ShowNewQuestWindow(const QuestData& quest);
+  Routine ShowNewIdleQuest(const QuestData& quest);
+  // False when the finished task has no lines of its own.
+  bool HasDialogBetweenLocations(int task) const;
+  Routine ShowDialogBetweenLocations(int task);
+
+  Routine ShowEndGameWindow() { return ShowNotice(endGameWindow); }
+  Routine ShowNewContentWindow();
+  // Opens a home pop-up window and waits until it is gone.
+  static Routine ShowNotice(Ref<WindowBaseOld> window);
+  void ExitGameButton();
+
+ protected:
+  void Start() override;
+  void Update(float dt) override;
+  void OnDestroy() override;
+
+ private:
+  Routine LocationWindowFlow();
+  Routine QuestWindowFlow();
+  void FillPrice();
+  void FillTitles(const LocationData& location, const LocationData* completedLocation);
+  void ShowSteps(Object& panel, int steps, int marked, bool starsUpToMarked);
+  Routine StepProgress(int before, int steps);
+  Routine LocationChange(const LocationData& completed, int steps);
+  void PlacePointer(Object& step);
+  Routine WaitForBubble();
+  ABSpriteReference* QuestIcon() const;
+  Routine PayOutQuestCoins(glm::vec3 around);
+  bool RefusedDuringOpening() const;
+
+  std::unique_ptr<DashboardController> dashboardController;
+  std::vector<Object*> pendingGroups;
+  const QuestState* questToPlay = nullptr;
+  float dashboardReadyTime = 0;
+  bool waitingForUserTap = false;
+  int currentTask = 0;
+  glm::vec3 pointerPos{0};
+};
+
+}  // namespace ambrel

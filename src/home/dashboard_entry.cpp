@@ -1,0 +1,323 @@
+// The level-entry window: where the next level is played, how far its task has come, what entering
+// costs, and the play press that pays and hands the level to the table.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "app/button_standard.h"
+#include "app/localized_label.h"
+#include "app/scene_controller.h"
+#include "app/tween_ex.h"
+#include "app/ui_sound.h"
+#include "app/window_base_old.h"
+#include "engine/component_types.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/sprite_renderer.h"
+#include "engine/text_renderer.h"
+#include "home/dashboard.h"
+#include "home/home_lock.h"
+#include "home/house_controller.h"
+#include "rewards/coin_counter.h"
+#include "state/analytics_sink.h"
+#include "state/game.h"
+#include "state/game_data.h"
+#include "state/game_settings.h"
+#include "state/helpers.h"
+#include "state/player.h"
+#include "state/player_state.h"
+#include "state/resource.h"
+#include "state/strings.h"
+
+namespace ambrel {
+
+AMBREL_HANDLER(Dashboard, EnterLocationButton);
+
+namespace {
+
+using EState = HomeLock::EState;
+
+constexpr float kStepProgressDelay = 1.0f;
+constexpr float kFadeTime = 0.5f;
+constexpr float kPointerLift = 0.5f;
+constexpr float kCompletedShowTime = 2.0f;
+constexpr float kPanelSlideTime = 1.8f;
+constexpr float kPointerSlideDelay = 0.2f;
+constexpr float kPointerSlideTime = 1.55f;
+constexpr int kHardDifficulty = 4;
+
+GlobalState& Global() { return Player::State().Global(); }
+
+// Free entry runs while a "valentines" or "easter" trophy is active and its period since the last use lasts.
+bool FreeEntryRuns() {
+  const EventTrophyState* trophy = Player::State().EventTrophy();
+  if (!trophy || !Game::IsTrophyActive()) return false;
+  if (trophy->Id() != "valentines" && trophy->Id() != "easter") return false;
+  return trophy->LastUseTimestamp() + GameData::GetTrophyBonusValue(trophy->Id(), 0) > Helpers::Now();
+}
+
+bool HardLevel() {
+  GlobalState& global = Global();
+  const LayoutData* layout = global.IsIdleQuestStarted()
+                                 ? GameData::GetLayoutFromPlaylist(EPlaylist::Idle, global.IdleLevelsCompleted() % 500)
+                                 : GameData::GetLayoutFromPlaylist(EPlaylist::Normal, global.LevelsCompleted());
+  return layout && layout->Difficulty() > kHardDifficulty;
+}
+
+std::string StoryTitle(int level, const LocationData& location) {
+  return LocalizedLabel::Format(Strings::Get("level_normal"),
+                                {std::to_string(level), Strings::Get(location.NameStringId())});
+}
+
+// A title is a ribbon with its text inside; a price is the text itself.
+void SetText(Object& o, const std::string& text) {
+  if (auto* renderer = o.GetInChildren<TextRenderer>(true)) renderer->SetText(text);
+}
+
+}  // namespace
+
+// The mend for a press during the window's opening: a close then would be dropped and leave the
+// window open under the next one.
+bool Dashboard::RefusedDuringOpening() const {
+  return locationWindow && locationWindow->IsWindowOpen() && !locationWindow->IsWindowReady();
+}
+
+void Dashboard::PlayButton() {
+  if (!HomeLock::IsReady() || HouseController::state != HouseController::EHouseState::Ready) return;
+  if (!Game::GetCurrentLocation()) return;
+  StartRoutine(LocationWindowFlow());
+}
+
+Routine Dashboard::LocationWindowFlow() {
+  HomeLock::SetState(EState::EnterLocationWindow);
+  ShowOnly({kQuestButtonGroup});
+  StartRoutine(OpenLocationWindow(Game::GetCurrentLocation(), LocalState::Instance().completedLocation));
+  co_await Until([this] { return !locationWindow || !locationWindow->object().ActiveSelf(); });
+  HomeLock::SetReadyIf(EState::EnterLocationWindow);
+}
+
+void Dashboard::FillPrice() {
+  Object& cost = locationWindow->Root().At("cost");
+  cost.SetActive(true);
+  int tickets = Global().LevelTickets();
+  Object& ticketsValue = cost.At("tickets_value");
+  Object& coinsValue = cost.At("coins_value");
+  SetText(ticketsValue, fmt::format("<sprite name=level_ticket>1/{}", tickets));
+  SetText(coinsValue, fmt::format("<sprite name=coins>{}", GameData::LevelEntryCost()));
+  ticketsValue.SetActive(tickets >= 1);
+  coinsValue.SetActive(tickets < 1);
+  Object& trophyValue = cost.At("trophy_value");
+  if (FreeEntryRuns()) {
+    trophyValue.SetActive(true);
+    ticketsValue.SetActive(false);
+    coinsValue.SetActive(false);
+  } else {
+    trophyValue.SetActive(false);
+  }
+  TweenEx::AlphaTree(cost, 1, 1, 0);
+}
+
+void Dashboard::FillTitles(const LocationData& location, const LocationData* completedLocation) {
+  Object& root = locationWindow->Root();
+  bool idle = Global().IsIdleQuestStarted();
+  auto title = [idle](int level, const LocationData& at) {
+    return idle ? Strings::Get(at.NameStringId()) : StoryTitle(level, at);
+  };
+  root.At("title_2").SetActive(false);
+  root.At("title").SetActive(true);
+  TweenEx::AlphaTree(root.At("title"), 1, 1, 0);
+  if (!completedLocation) return SetText(root.At("title"), title(Game::CurrentLevel(), location));
+  SetText(root.At("title"), title(Game::CurrentLevel() - 1, *completedLocation));
+  SetText(root.At("title_2"), title(Game::CurrentLevel(), location));
+}
+
+void Dashboard::ShowSteps(Object& panel, int steps, int marked, bool starsUpToMarked) {
+  for (int n = 1; n <= kMaxTaskSteps; ++n) panel.At(std::to_string(n)).SetActive(n == steps);
+  Object& group = panel.At(std::to_string(steps));
+  for (int i = 1; i <= steps; ++i) {
+    Object& step = group.At(std::to_string(i));
+    step.SetActive(true);
+    step.At("active").SetActive(i == marked);
+    step.At("star").SetActive(starsUpToMarked ? i <= marked : i < marked);
+    step.At("star").transform().SetLocalScale(glm::vec3(1));
+    step.At("active/glow/hard").SetActive(false);
+  }
+}
+
+void Dashboard::PlacePointer(Object& step) {
+  Object& pointer = locationWindow->Root().At("normal/location/pointer_root/pointer");
+  pointerPos = step.transform().LocalPosition() + step.Parent()->transform().LocalPosition();
+  pointer.transform().SetLocalPosition(pointerPos + glm::vec3(0, kPointerLift, 0));
+}
+
+Routine Dashboard::OpenLocationWindow(const LocationData* location, const LocationData* completedLocation) {
+  if (!location || !questToPlay) co_return;
+  locationWindow->ShowWindow();
+  Object& root = locationWindow->Root();
+  auto& play = root.At("play_btn").Need<ButtonStandard>();
+  play.SetEnabled(false);
+  play.object().SetActive(true);
+  play.object().transform().SetLocalScale(glm::vec3(1));
+
+  FillPrice();
+  bool hard = HardLevel();
+  Object& panels = root.At("normal/location");
+  panels.At("pointer_root").SetActive(true);
+  panels.At("pointer_root/pointer").SetActive(true);
+  bool showTaskProgress = std::exchange(LocalState::Instance().showTaskProgress, false);
+  FillTitles(*location, completedLocation);
+
+  Object& current = panels.At("task_progress_current");
+  current.transform().SetLocalPosition({0, 0, 0});
+  current.At("img").Need<SpriteRenderer>().SetSprite("level_thumbnail_" + location->Id(),
+                                                     "level_thumbnail_" + location->Id());
+  panels.At("task_progress_completed").SetActive(false);
+  int steps = Game::RequiredTaskSteps(questToPlay->Id());
+  currentTask = 0;
+  for (int j = 0; j < steps; ++j)
+    if (questToPlay->GetTaskCounter(j) == steps) currentTask = j + 1;
+  int before = questToPlay->GetTaskCounter(currentTask);
+  int marked = showTaskProgress ? before : before + 1;
+  ShowSteps(current, steps, marked, false);
+  bool hardNow = !showTaskProgress && hard;
+  for (const char* mark : {"top_banner/hard", "hard_level_sign", "play_btn/hard"}) root.At(mark).SetActive(hardNow);
+  Object& group = current.At(std::to_string(steps));
+  if (hardNow) group.At(std::to_string(marked) + "/active/glow/hard").SetActive(true);
+  PlacePointer(group.At(std::to_string(std::clamp(marked, 1, steps))));
+
+  if (showTaskProgress) {
+    co_await Seconds(kStepProgressDelay);
+    co_await StepProgress(before, steps);
+    for (const char* mark : {"top_banner/hard", "hard_level_sign", "play_btn/hard"}) {
+      root.At(mark).SetActive(hard);
+      if (hard) TweenEx::AlphaTree(root.At(mark), 0, 1, kFadeTime);
+    }
+  }
+  if (completedLocation) co_await LocationChange(*completedLocation, steps);
+  play.SetEnabled(true);
+}
+
+Routine Dashboard::StepProgress(int before, int steps) {
+  Object& group = locationWindow->Root().At("normal/location/task_progress_current/" + std::to_string(steps));
+  for (int i = 1; i <= steps; ++i) {
+    Object& step = group.At(std::to_string(i));
+    step.At("star").SetActive(i < before + 1);
+    if (i >= before && i < before + 1)
+      TweenEx::Scale(step.At("star"), glm::vec3(0), glm::vec3(1), 0.3f).Ease(Ease::InOutSine);
+    Object& active = step.At("active");
+    if (i == before + 1) {
+      active.SetActive(true);
+      TweenEx::AlphaTree(active, 0, 1, kFadeTime);
+    } else if (active.ActiveSelf()) {
+      TweenEx::AlphaTree(active, 1, 0, kFadeTime);
+    }
+  }
+  Object& pointer = locationWindow->Root().At("normal/location/pointer_root/pointer");
+  glm::vec3 from = pointerPos + glm::vec3(0, kPointerLift, 0);
+  if (before + 1 <= steps) PlacePointer(group.At(std::to_string(before + 1)));
+  TweenEx::MoveLocal(pointer, from, pointerPos + glm::vec3(0, kPointerLift, 0), kFadeTime);
+  UiSound::Play(sfxTaskCompleted);
+  co_await Seconds(kFadeTime);
+}
+
+Routine Dashboard::LocationChange(const LocationData& completed, int steps) {
+  Object& root = locationWindow->Root();
+  Object& current = root.At("normal/location/task_progress_current");
+  Object& finished = root.At("normal/location/task_progress_completed");
+  current.transform().SetLocalPosition({kPanelOffset, 0, 0});
+  finished.SetActive(true);
+  finished.transform().SetLocalPosition({0, 0, 0});
+  root.At("play_btn").SetActive(false);
+  root.At("cost").SetActive(false);
+  finished.At("img").Need<SpriteRenderer>().SetSprite("level_thumbnail_" + completed.Id(),
+                                                      "level_thumbnail_" + completed.Id());
+  int count = questToPlay->GetTaskCounter(std::max(currentTask - 1, 0));
+  ShowSteps(finished, steps, 0, false);
+  Object& group = finished.At(std::to_string(steps));
+  for (int i = 1; i <= steps; ++i) group.At(std::to_string(i) + "/star").SetActive(true);
+  Object& lastStar = group.At(std::to_string(std::clamp(count, 1, steps)) + "/star");
+  lastStar.transform().SetLocalScale(glm::vec3(0));
+  TweenEx::Scale(lastStar, glm::vec3(0), glm::vec3(1), kFadeTime).Delay(1).Ease(Ease::InOutSine);
+  glm::vec3 nextPointer = pointerPos;
+  Object& pointer = root.At("normal/location/pointer_root/pointer");
+  PlacePointer(group.At(std::to_string(std::clamp(count, 1, steps))));
+  pointer.transform().SetLocalPosition(pointerPos + glm::vec3(-kPanelOffset * 0, kPointerLift, 0));
+  co_await Seconds(kCompletedShowTime);
+
+  UiSound::Play(sfxChangeLocation);
+  TweenEx::MoveLocalX(current, kPanelOffset, 0, kPanelSlideTime).Ease(Ease::InOutSine);
+  TweenEx::MoveLocalX(finished, 0, -kPanelOffset, kPanelSlideTime).Ease(Ease::InOutSine);
+  pointerPos = nextPointer;
+  TweenEx::MoveLocal(pointer, pointer.transform().LocalPosition(), pointerPos + glm::vec3(0, kPointerLift, 0),
+                     kPointerSlideTime)
+      .Delay(kPointerSlideDelay)
+      .Ease(Ease::InOutSine);
+  TweenEx::AlphaTree(root.At("title"), 1, 0, kFadeTime);
+  root.At("title_2").SetActive(true);
+  TweenEx::AlphaTree(root.At("title_2"), 0, 1, kFadeTime);
+  co_await Seconds(kFadeTime);
+  root.At("title").SetActive(false);
+  Object& play = root.At("play_btn");
+  play.SetActive(true);
+  TweenEx::Scale(play, glm::vec3(0), glm::vec3(1), kFadeTime);
+  root.At("cost").SetActive(true);
+  TweenEx::AlphaTree(root.At("cost"), 0, 1, kFadeTime);
+  LocalState::Instance().completedLocation = nullptr;
+}
+
+void Dashboard::CloseLocationWindow() {
+  if (locationWindow && !RefusedDuringOpening()) locationWindow->CloseWindow();
+}
+
+void Dashboard::EnterLocationButton() {
+  if (!HomeLock::IsState(EState::EnterLocationWindow)) return;
+  HomeLock::Assert({EState::EnterLocationWindow});
+  HomeLock::SetState(EState::EnterLocation);
+  GlobalState& global = Global();
+  int tickets = global.LevelTickets();
+  int price = GameData::LevelEntryCost();
+  bool free = FreeEntryRuns();
+  const LocationData* location = Game::GetCurrentLocation();
+  if (!location || (tickets <= 0 && global.Coins() < price && !free)) {
+    Log::Info("Not enough tickets or coins!");
+    if (RefusedDuringOpening()) return HomeLock::SetState(EState::EnterLocationWindow);
+    CloseLocationWindow();
+    HomeLock::SetReadyIf(EState::EnterLocation);
+    if (HomeLock::IsReady()) {
+      HomeLock::SetState(EState::Shop);
+      Game::LoadShopScene(ShopInitOptions{});
+      StartRoutine([]() -> Routine {
+        co_await NextFrame();
+        co_await Until([] { return !HandOver::Instance().hooks.isSceneLoaded("shop"); });
+        HomeLock::SetReadyIf(EState::Shop);
+      }());
+    }
+    return;
+  }
+  SolitaireInitOptions options;
+  options.section = ESection::Main;
+  options.backToEditor = false;
+  options.locationName = location->Id();
+  HandOver& handOver = HandOver::Instance();
+  handOver.solitaire = options;
+  // Pays only for a change that the switcher has accepted; a refusal (a fade runs) costs nothing.
+  if (!handOver.hooks.tryChangeScene || !handOver.hooks.tryChangeScene({"solitaire_new"})) {
+    handOver.solitaire.reset();
+    return HomeLock::SetState(EState::EnterLocationWindow);
+  }
+  std::string level = std::to_string(Game::CurrentLevel());
+  if (free) {
+    StateAnalytics::ResourceEvent(Resource::ToName(EResource::Coins), 0, "location_entry_trophy_gold_heart", level);
+  } else if (tickets > 0) {
+    global.SetLevelTickets(tickets - 1);
+    StateAnalytics::ResourceEvent(Resource::ToName(EResource::LevelTicket), -1, "location_entry", level);
+  } else {
+    const char* place = global.IsEnterLevelDiscountActive() ? "location_entry_ad_discount" : "location_entry";
+    global.SetCoins(global.Coins() - price);
+    StateAnalytics::ResourceEvent(Resource::ToName(EResource::Coins), -price, place, level);
+  }
+  CoinCounter::ResetPendingCoins();
+  HomeLock::SetReadyIf(EState::EnterLocation);
+}
+
+}  // namespace ambrel

@@ -1,0 +1,336 @@
+#include "home/house_controller.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "app/dialogue_view.h"
+#include "app/localized_label.h"
+#include "app/window_base_old.h"
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/field_visitor.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/text_renderer.h"
+#include "home/dashboard.h"
+#include "home/home_lock.h"
+#include "home/reward_box.h"
+#include "home/room_controller.h"
+#include "home/rooms_view.h"
+#include "services/player_sync.h"
+#include "state/game.h"
+#include "state/game_data.h"
+#include "state/game_settings.h"
+#include "state/helpers.h"
+#include "state/player.h"
+#include "state/player_state.h"
+
+namespace ambrel {
+
+AMBREL_COMPONENT(HouseController);
+
+HouseController::EHouseState HouseController::state = HouseController::EHouseState::None;
+ESection HouseController::currentSection = ESection::None;
+
+namespace {
+
+using EState = HomeLock::EState;
+using EHouseState = HouseController::EHouseState;
+
+constexpr const char* kRoomsScene = "rooms";
+constexpr float kDailyRewardDelay = 0.6f;
+
+GlobalState& Global() { return Player::State().Global(); }
+Scenes& AllScenes() { return Engine::Current().scenes(); }
+
+}  // namespace
+
+void HouseController::Fields(FieldVisitor& f) { f("dashboard", dashboard); }
+
+void HouseController::InitWith(HouseInitOptions options) { HandOver::Instance().house = options; }
+
+void HouseController::Reset() {
+  state = EHouseState::None;
+  currentSection = ESection::None;
+}
+
+void HouseController::OnEnable() {
+  Game::OnQuestStarted().Subscribe(*this, [this](const QuestData& quest) { OnQuestStart(quest); });
+}
+
+void HouseController::OnQuestStart(const QuestData& quest) {
+  LocalState::Instance().pendingNewQuest = &quest;
+  SetAvailableRooms();
+}
+
+void HouseController::Start() { StartRoutine(Run()); }
+
+Routine HouseController::Run() {
+  HandOver& handOver = HandOver::Instance();
+  initOptions = handOver.house.value_or(HouseInitOptions{});
+  handOver.house.reset();
+
+  // The challenges section comes with a later feature: the house always shows the rooms for now.
+  currentSection = ESection::Main;
+  co_await AllScenes().Load(kRoomsScene, LoadMode::Additive);
+  SetupRoomsScene();
+  dashboard->SetupDashboard(Game::ActiveQuestState());
+
+  state = EHouseState::Loader;
+  co_await Seconds(kOpeningWait);
+  co_await StartingSequence();
+  if (state == EHouseState::ReadyForMainLoop) StartRoutine(MainLoop());
+}
+
+RoomsView* HouseController::Rooms() const {
+  Scene* rooms = AllScenes().Find(kRoomsScene);
+  if (!rooms || rooms->RootCount() == 0) return nullptr;
+  return rooms->Root(0).Get<RoomsView>();
+}
+
+void HouseController::SetupRoomsScene() {
+  RoomsView* view = Rooms();
+  if (!view) return Log::Error("The rooms scene has no rooms view at its first root");
+  dashboard->roomRoot = view->pages->Parent();
+  dashboard->playButton = view->playButton;
+  dashboard->SetupQuestButton(*view->questButton);
+  dashboard->AddGroups({view->questButton->Parent()});
+  SetAvailableRooms();
+  SetStartingRoom();
+  CheckAndShowQuestItems();
+  SetupQuestModeObjects(Global().IsIdleQuestStarted());
+}
+
+void HouseController::SetAvailableRooms() {
+  if (RoomsView* view = Rooms()) view->SetAvailablePages(Game::GetAvailableRooms());
+}
+
+void HouseController::SetStartingRoom() {
+  int number = Game::CurrentQuest() - (Global().IsIdleQuestStarted() ? 1 : 0);
+  if (const QuestData* quest = GameData::GetQuestData(number))
+    dashboard->JumpToActiveRoom(dashboard->GetActiveRoomNb(*quest));
+}
+
+void HouseController::CheckAndShowQuestItems() {
+  Scene* rooms = AllScenes().Find(kRoomsScene);
+  if (!rooms) return;
+  std::vector<Object*> objects;
+  std::set<std::string> show, hide;
+  for (int r = 0; r < rooms->RootCount(); ++r)
+    for (RoomController* room : rooms->Root(r).GetAllInChildren<RoomController>()) {
+      for (const Ref<Object>& group : {room->questItemsGO, room->replacableSceneItemsGO})
+        for (int i = 0; group && i < group->ChildCount(); ++i) objects.push_back(&group->Child(i));
+      for (int i = 0; room->replacableSceneItemsGO && i < room->replacableSceneItemsGO->ChildCount(); ++i)
+        show.insert(room->replacableSceneItemsGO->Child(i).Name());
+    }
+  for (int number = 1; number < Game::CurrentQuest(); ++number) {
+    const QuestData* quest = GameData::GetQuestData(number);
+    if (!quest) continue;
+    show.insert(GameData::GetQuestName(*quest));
+    if (!quest->replacableSceneItemName.empty()) {
+      show.erase(quest->replacableSceneItemName);
+      hide.insert(quest->replacableSceneItemName);
+    }
+  }
+  for (Object* o : objects) {
+    if (show.contains(o->Name()))
+      o->SetActive(true);
+    else if (hide.contains(o->Name()))
+      o->SetActive(false);
+  }
+}
+
+// The bubble's portraits and the play button follow the quest line that plays.
+void HouseController::SetupQuestModeObjects(bool idleQuestRunning) {
+  if (dashboard->dialogueView) {
+    Object& bubble = dashboard->dialogueView->object();
+    bubble.At("root/text_bubble/text").SetActive(!idleQuestRunning);
+    bubble.At("root/text_bubble/text_idle_quest").SetActive(idleQuestRunning);
+    bubble.At("root/text_bubble/hero").SetActive(!idleQuestRunning);
+    bubble.At("root/text_bubble/npc").SetActive(idleQuestRunning);
+  }
+  if (!dashboard->playButton) return;
+  Object& play = *dashboard->playButton;
+  play.At("icon_normal").SetActive(!idleQuestRunning);
+  play.At("icon_endgame").SetActive(idleQuestRunning);
+  play.At("text").SetActive(!idleQuestRunning);
+  if (!idleQuestRunning) play.At("text").Need<TextRenderer>().SetText(std::to_string(Game::CurrentLevel()));
+}
+
+// Each step runs to its end before the next; a step whose condition does not hold ends at once.
+Routine HouseController::StartingSequence() {
+  co_await Opening();
+  co_await NewContent();
+  co_await DailyReward();
+  co_await CompleteQuestAndShowIfNeeded();
+  co_await CheckForEndGameInfo();
+  ToggleQuestMode();
+  CheckAndStartQuestIfNeeded();
+  co_await ShowNewQuest();
+  co_await RunDialogBetweenLocationsIfNeeded();
+  co_await SyncAndHandOver();
+}
+
+Routine HouseController::Opening() {
+  state = EHouseState::Opening;
+  LocalState::Instance().sessionVersionChecked = true;
+  co_await Until([this] { return dashboard->Groups() != nullptr; });
+}
+
+Routine HouseController::NewContent() {
+  LocalState& session = LocalState::Instance();
+  bool bigUpdate = Game::CheckAndUpdateBuildInfo();
+  if (!bigUpdate && !session.NewContent) co_return;
+  session.NewContent = false;
+  state = EHouseState::WaitingForDashboard;
+  HomeLock::SetState(EState::BigUpdate);
+  std::vector<Resource> grant = GameData::ResourcesForBuyInUpdate();
+  for (const Resource& item : grant) {
+    Game::AddPendingResource(item);
+    Game::AddResourceToPlayerState(item, "new_content", "", false);
+  }
+  co_await dashboard->ShowNewContentWindow();
+  co_await RewardBox::Show(grant, RewardBox::kNewContentVersion, EInventoryEvent::None);
+  HomeLock::SetReadyIf(EState::BigUpdate);
+}
+
+Routine HouseController::DailyReward() {
+  state = EHouseState::DailyReward;
+  // A busy lock defers the day's check to the next visit.
+  if (!HomeLock::IsReady()) co_return;
+  GlobalState& global = Global();
+  int days = global.DaysPlayedInARow();
+  bool due = Helpers::CheckDailyReward(global.LastSessionTimestamp(), days);
+  global.SetLastSessionTimestamp(Helpers::Now());
+  global.SetDaysPlayedInARow(days);
+  if (!due) co_return;
+  HomeLock::SetState(EState::DailyReward);
+  std::vector<Resource> rewards = Game::DrawDailyRewards();
+  for (const Resource& item : rewards) {
+    Game::AddPendingResource(item);
+    Game::AddResourceToPlayerState(item, "daily_reward", "", false);
+  }
+  for (const char* trophy : {"picnic", "christmas"}) {
+    if (!Game::IsThisTrophyActive(trophy)) continue;
+    std::size_t drawn = rewards.size();
+    for (std::size_t i = 0; i < drawn; ++i) {
+      Game::AddPendingResource(rewards[i]);
+      Game::AddResourceToPlayerState(rewards[i], "trophy", trophy, false);
+      rewards.push_back(rewards[i]);
+    }
+    if (EventTrophyState* active = Player::State().EventTrophy()) active->SetLastUseTimestamp(Helpers::Now());
+  }
+  Player::Instance().SaveIfDirty();
+  dashboard->HideAllDashboardUIComponents();
+  co_await Seconds(kDailyRewardDelay);
+  co_await RewardBox::Show(rewards, RewardBox::kDailyVersion, EInventoryEvent::DailyReward);
+  HomeLock::SetReadyIf(EState::DailyReward);
+}
+
+Routine HouseController::CompleteQuestAndShowIfNeeded() {
+  QuestState* active = Game::ActiveQuestState();
+  if (!active) co_return;
+  if (Global().IsIdleQuestStarted()) {
+    const QuestData* quest = GameData::GetIdleQuestById(active->Id());
+    if (!quest || !active->AllTasksCompleted(*quest)) co_return;
+    if (++Game::CurrentIdleQuest() > GameData::LastIdleQuest) {
+      Global().SetIdleLevelsCompleted(0);
+      Game::CurrentIdleQuest() = 1;
+    }
+    Game::CompleteQuest(*quest);
+    co_await dashboard->OnIdleQuestCompleted(*quest);
+    co_return;
+  }
+  const QuestData* quest = GameData::GetQuestById(active->Id());
+  if (!quest || !active->AllTasksCompleted(*quest)) co_return;
+  ++Game::CurrentQuest();
+  Game::CompleteQuest(*quest);
+  co_await dashboard->OnQuestCompleted(*quest);
+}
+
+Routine HouseController::CheckForEndGameInfo() {
+  if (!Game::AreAllQuestsComplete() || Global().IsIdleQuestStarted()) co_return;
+  state = EHouseState::WaitingForDashboard;
+  HomeLock::SetState(EState::EndGameWindow);
+  co_await dashboard->ShowEndGameWindow();
+  HomeLock::SetReadyIf(EState::EndGameWindow);
+}
+
+void HouseController::ToggleQuestMode() {
+  GlobalState& global = Global();
+  if (Game::AreAllQuestsComplete() && !global.IsIdleQuestStarted()) {
+    global.SetIsIdleQuestStarted(true);
+    ++Game::CurrentIdleQuest();
+    LocalState::Instance().ShowIdleSetBeginLine = true;
+  } else if (!Game::AreAllQuestsComplete() && global.IsIdleQuestStarted() && global.IdleLevelsCompleted() % 15 == 0 &&
+             !Game::ActiveQuestState()) {
+    global.SetIsIdleQuestStarted(false);
+  } else {
+    return;
+  }
+  global.SetIdleLevelsCompleted(0);
+  SetupQuestModeObjects(global.IsIdleQuestStarted());
+  initOptions.showPlayLevelWindow = false;
+  LocalState::Instance().completedLocationNumber = 0;
+}
+
+void HouseController::CheckAndStartQuestIfNeeded() {
+  if (Game::ActiveQuestState()) return;
+  const QuestData* quest = Global().IsIdleQuestStarted() ? GameData::GetIdleQuestData(Game::CurrentIdleQuest())
+                                                         : GameData::GetQuestData(Game::CurrentQuest());
+  if (quest) Game::StartQuest(*quest);
+}
+
+Routine HouseController::ShowNewQuest() {
+  state = EHouseState::WaitingForDashboard;
+  LocalState& session = LocalState::Instance();
+  if (!HomeLock::IsReady() || !session.pendingNewQuest) co_return;
+  HomeLock::SetState(EState::NewQuest);
+  dashboard->SetupDashboard(Game::ActiveQuestState());
+  const QuestData& quest = *session.pendingNewQuest;
+  if (Global().IsIdleQuestStarted())
+    co_await dashboard->ShowNewIdleQuest(quest);
+  else
+    co_await dashboard->ShowNewQuestWindow(quest);
+  session.pendingNewQuest = nullptr;
+  session.IsGoodTimeToAskForReview = true;
+  HomeLock::Ready();
+}
+
+Routine HouseController::RunDialogBetweenLocationsIfNeeded() {
+  LocalState& session = LocalState::Instance();
+  if (Global().IsIdleQuestStarted() || !HomeLock::IsReady() || session.completedLocationNumber <= 0) co_return;
+  state = EHouseState::WaitingForDashboard;
+  HomeLock::SetState(EState::DialogBetweenLocations);
+  int task = std::exchange(session.completedLocationNumber, 0);
+  if (dashboard->HasDialogBetweenLocations(task)) co_await dashboard->ShowDialogBetweenLocations(task);
+  HomeLock::Ready();
+}
+
+Routine HouseController::SyncAndHandOver() {
+  co_await Seconds(kSyncWait);
+  if (PlayerSync* sync = PlayerSync::Find()) sync->SyncNow();
+  state = EHouseState::ReadyForMainLoop;
+}
+
+Routine HouseController::MainLoop() {
+  co_await Seconds(0.15f);
+  for (;;) {
+    co_await Seconds(0.15f);
+    if (state != EHouseState::Ready) {
+      dashboard->SetupDashboard(Game::ActiveQuestState());
+      if (RoomsView* view = Rooms()) view->SetInputEnabled(true);
+      state = EHouseState::Ready;
+    }
+    if (initOptions.showPlayLevelWindow && !enterLocationWindowShown) {
+      enterLocationWindowShown = true;
+      co_await Seconds(kMainLoopPass);
+      dashboard->PlayButton();
+    }
+    co_await Seconds(0.15f);
+  }
+}
+
+}  // namespace ambrel

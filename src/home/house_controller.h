@@ -1,0 +1,89 @@
+// The home screen's controller: adopts the hand-over record, loads the rooms beside the overlay, shows
+// the items of finished quests, runs the start-up steps one after another (the story's progress, the
+// new quest, the daily reward) and then the main loop that opens the level entry after a won level.
+#pragma once
+
+#include <optional>
+
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/routine.h"
+#include "state/init_options.h"
+
+namespace ambrel {
+
+class Dashboard;
+class RoomsView;
+struct QuestData;
+
+class HouseController : public Component {
+ public:
+  enum class EHouseState {
+    None = 0,
+    Loader,
+    Dialogs,
+    Envelope,
+    QuestCompleted,
+    EventUnlock,
+    EventReward,
+    Opening,
+    SpecialOffer,
+    ReviewRequest,
+    Shop,
+    Ready,
+    DailyReward,
+    WaitingForDashboard,
+    ReadyForMainLoop,
+    Closing
+  };
+
+  static constexpr float kOpeningWait = 0.5f;
+  static constexpr float kSyncWait = 0.3f;
+  static constexpr float kMainLoopPass = 0.05f;
+
+  static EHouseState state;
+
+  Ref<Dashboard> dashboard;
+
+  void Fields(FieldVisitor& f) override;
+
+  static ESection CurrentSection() { return currentSection; }
+  static void InitWith(HouseInitOptions options);
+  // Back to the values of a fresh run.
+  static void Reset();
+
+  RoomsView* Rooms() const;
+  void SetAvailableRooms();
+  void CheckAndShowQuestItems();
+  void SetupQuestModeObjects(bool idleQuestRunning);
+
+ protected:
+  void OnEnable() override;
+  void Start() override;
+
+ private:
+  Routine Run();
+  Routine StartingSequence();
+  Routine MainLoop();
+  void SetupRoomsScene();
+  void SetStartingRoom();
+  void OnQuestStart(const QuestData& quest);
+
+  // The start-up steps, in the order they run.
+  Routine Opening();
+  Routine NewContent();
+  Routine DailyReward();
+  Routine CompleteQuestAndShowIfNeeded();
+  Routine CheckForEndGameInfo();
+  void ToggleQuestMode();
+  void CheckAndStartQuestIfNeeded();
+  Routine ShowNewQuest();
+  Routine RunDialogBetweenLocationsIfNeeded();
+  Routine SyncAndHandOver();
+
+  static ESection currentSection;
+  HouseInitOptions initOptions;
+  bool enterLocationWindowShown = false;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,166 @@
+#include "home/rooms_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/button_standard.h"
+#include "app/localized_label.h"
+#include "app/sound_controller.h"
+#include "app/tween_ex.h"
+#include "app/window_base_old.h"
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/field_visitor.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/text_renderer.h"
+#include "engine/version.h"
+#include "home/dashboard.h"
+#include "home/home_lock.h"
+#include "state/game_settings.h"
+#include "state/init_options.h"
+#include "state/player.h"
+#include "state/player_state.h"
+#include "state/strings.h"
+
+namespace ambrel {
+
+AMBREL_COMPONENT(RoomsView);
+AMBREL_HANDLER(RoomsView, PlayButton);
+AMBREL_HANDLER(RoomsView, QuestButton);
+AMBREL_HANDLER(RoomsView, ShowSettingsWindow);
+
+namespace {
+
+Dashboard* FindDashboard() {
+  Scenes& scenes = Engine::Current().scenes();
+  for (int s = 0; s < scenes.Count(); ++s)
+    for (int r = 0; r < scenes.At(s).RootCount(); ++r)
+      if (auto* dashboard = scenes.At(s).Root(r).GetInChildren<Dashboard>()) return dashboard;
+  return nullptr;
+}
+
+}  // namespace
+
+void RoomsView::Fields(FieldVisitor& f) {
+  f("playButton", playButton);
+  f("questButton", questButton);
+  f("pages", pages);
+  f("settingsWindow", settingsWindow);
+}
+
+void RoomsView::SetAvailablePages(int count) {
+  availablePages = std::max(count, 1);
+  if (page > availablePages) SetPage(availablePages, true);
+}
+
+void RoomsView::SetPage(int number, bool instant) {
+  page = std::clamp(number, 1, availablePages);
+  float x = -kPageWidth * static_cast<float>(page - 1);
+  if (instant)
+    pages->transform().SetLocalPosition({x, 0, 0});
+  else
+    TweenEx::MoveLocalX(*pages, pages->transform().LocalPosition().x, x, kPageTime).Ease(Ease::OutCubic);
+}
+
+void RoomsView::PlayButton() {
+  if (Dashboard* dashboard = FindDashboard()) dashboard->PlayButton();
+}
+
+void RoomsView::QuestButton() {
+  if (HomeLock::IsState(HomeLock::EState::BoughtBoostersAnim)) return;
+  if (Dashboard* dashboard = FindDashboard()) dashboard->OpenQuestWindowButton();
+}
+
+void RoomsView::ShowSettingsWindow() {
+  if (HomeLock::IsReady() && settingsWindow) StartRoutine(SettingsFlow());
+}
+
+Routine RoomsView::SettingsFlow() {
+  if (!HomeLock::IsReady()) co_return;
+  HomeLock::SetState(HomeLock::EState::SettingsWindow);
+  if (Dashboard* dashboard = FindDashboard()) dashboard->HideAllDashboardUIComponents();
+  SetupSettingsWindow();
+  settingsWindow->ShowWindow();
+  co_await Until([this] { return !settingsWindow || !settingsWindow->object().ActiveSelf(); });
+  HomeLock::SetToPreviousStateIf(HomeLock::EState::SettingsWindow);
+}
+
+// Each switch is stored the moment it flips.
+void RoomsView::SetupSettingsWindow() {
+  Object& root = settingsWindow->Root();
+  auto bind = [this](Object& button, std::function<void()> action) {
+    auto& clicks = button.Need<ButtonStandard>().onClick;
+    clicks.ClearRuntime();
+    clicks.Add(*this, std::move(action));
+  };
+  bind(root.At("music_root/music_shadow"), [this] {
+    GameSettings& settings = GameSettings::Instance();
+    settings.musicDisabled = !settings.musicDisabled;
+    if (SoundController* sound = SoundController::Instance()) sound->SetMusicActive(!settings.musicDisabled);
+    settings.Save();
+    RefreshSwitches();
+  });
+  bind(root.At("sfx_root/sfx_shadow"), [this] {
+    GameSettings& settings = GameSettings::Instance();
+    settings.sfxDisabled = !settings.sfxDisabled;
+    if (SoundController* sound = SoundController::Instance()) {
+      sound->SetSfxActive(!settings.sfxDisabled);
+      sound->AmbientVolume(settings.sfxDisabled ? 0 : SoundController::defaultAmbientVolume);
+    }
+    settings.Save();
+    RefreshSwitches();
+  });
+  Object& picker = settingsWindow->object().At("language_picker");
+  picker.SetActive(false);
+  bind(root.At("language_button/button"), [&picker] { picker.SetActive(true); });
+  Object& languages = picker.At("root/languages");
+  for (ButtonStandard* button : languages.GetAllInChildren<ButtonStandard>()) {
+    std::string code = button->object().Parent()->Name();
+    bind(button->object(), [this, code] { ChooseLanguage(code); });
+  }
+  root.At("extra_info_root/build_id")
+      .Need<TextRenderer>()
+      .SetText(LocalizedLabel::Format(Strings::Get("app_version_info"), {std::string("[") + kVersionText + "]"}));
+  std::string id = Player::State().Guid().substr(0, kShortIdLength);
+  root.At("extra_info_root/player_id")
+      .Need<TextRenderer>()
+      .SetText(LocalizedLabel::Format(Strings::Get("settings_player_id_info"), {"[" + id + "]"}));
+  RefreshSwitches();
+}
+
+void RoomsView::RefreshSwitches() {
+  const GameSettings& settings = GameSettings::Instance();
+  Object& root = settingsWindow->Root();
+  root.At("music_root/music_shadow/music_on").SetActive(!settings.musicDisabled);
+  root.At("music_root/music_shadow/music_off").SetActive(settings.musicDisabled);
+  root.At("sfx_root/sfx_shadow/sfx_on").SetActive(!settings.sfxDisabled);
+  root.At("sfx_root/sfx_shadow/sfx_off").SetActive(settings.sfxDisabled);
+}
+
+void RoomsView::ChooseLanguage(const std::string& code) {
+  settingsWindow->object().At("language_picker").SetActive(false);
+  GameSettings& settings = GameSettings::Instance();
+  if (code == settings.languageOverride) return;
+  settings.languageOverride = code;
+  settings.Save();
+  Strings::LoadLanguage(code);
+  Strings::RefreshLocalizedTexts();
+  if (auto& change = HandOver::Instance().hooks.tryChangeScene) change({"house"});
+}
+
+// A horizontal swipe turns the page; a short one is left to the buttons under it.
+void RoomsView::Update(float) {
+  const Input& input = Engine::Current().input();
+  if (input.PointerDown()) {
+    dragging = inputEnabled && HomeLock::IsReady();
+    dragStartX = input.PointerWorld().x;
+  }
+  if (!dragging || !input.PointerUp()) return;
+  dragging = false;
+  float moved = input.PointerWorld().x - dragStartX;
+  if (std::abs(moved) >= kSwipeDistance && HomeLock::IsReady()) SetPage(page + (moved < 0 ? 1 : -1), false);
+}
+
+}  // namespace ambrel

@@ -1,0 +1,58 @@
+// The rooms section: the pages of the house's rooms, one shown at a time and swiped between, with the
+// play and quest buttons below them. Only the rooms that the story has reached can be shown.
+#pragma once
+
+#include <string>
+
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "engine/routine.h"
+
+namespace ambrel {
+
+class Object;
+class WindowBaseOld;
+
+class RoomsView : public Component {
+ public:
+  static constexpr float kPageWidth = 24.0f;
+  static constexpr float kPageTime = 0.5f;
+  static constexpr float kSwipeDistance = 1.5f;
+
+  Ref<Object> playButton;
+  Ref<Object> questButton;
+  Ref<Object> pages;  // "room_root/root": the rooms side by side
+  Ref<WindowBaseOld> settingsWindow;
+  static constexpr int kShortIdLength = 13;
+
+  void Fields(FieldVisitor& f) override;
+
+  int Page() const { return page; }
+  int AvailablePages() const { return availablePages; }
+  void SetAvailablePages(int count);
+  // Clamped to the available pages.
+  void SetPage(int number, bool instant);
+  void SetInputEnabled(bool on) { inputEnabled = on; }
+
+  void PlayButton();
+  void QuestButton();
+  void ShowSettingsWindow();
+  void SetupSettingsWindow();
+  // A language picked in the settings; a new one reloads the home screen in it.
+  void ChooseLanguage(const std::string& code);
+
+ protected:
+  void Update(float dt) override;
+
+ private:
+  Routine SettingsFlow();
+  void RefreshSwitches();
+
+  int page = 1;
+  int availablePages = 1;
+  bool inputEnabled = false;
+  bool dragging = false;
+  float dragStartX = 0;
+};
+
+}  // namespace ambrel
