@@ -8,6 +8,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
+#include "app/button_base.h"
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "state/card_base.h"
@@ -26,7 +27,7 @@ class CardHost {
   virtual void SpawnerRevealed(Card& card) = 0;
 };
 
-class Card : public Component, public CardBase {
+class Card : public ButtonBase, public CardBase {
  public:
   static constexpr float kWidth = 1.36f, kHeight = 2.06f;
   static constexpr float kFlipHalf = 0.15f;  // each half of a turn-over
@@ -151,6 +152,7 @@ class Card : public Component, public CardBase {
 
   // The press, from the pointer or a script.
   void Press();
+  void MouseDown() override { Press(); }
 
   void Fields(FieldVisitor& f) override;
 

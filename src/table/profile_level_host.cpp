@@ -1,6 +1,8 @@
 #include "table/profile_level_host.h"
 
+#include "app/tutorial.h"
 #include "engine/log.h"
+#include "engine/object.h"  // the tutorial keeps references to objects
 #include "state/analytics_sink.h"
 #include "state/game.h"
 #include "state/game_data.h"
@@ -48,8 +50,17 @@ int ProfileLevelHost::CoinsToScatter(int difficulty, int tableCards) {
 
 bool ProfileLevelHost::IsTutorialCompleted(ETutorial tutorial) { return Player::State().IsTutorialCompleted(tutorial); }
 
-// The tutorial overlay belongs to the screen above; until it is there, no step shows.
-bool ProfileLevelHost::RunTutorialStep(TutorialBase::EStep) { return false; }
+bool ProfileLevelHost::RunTutorialStep(TutorialBase::EStep step) {
+  Tutorial* tutorial = Tutorial::Instance();
+  if (!tutorial) return false;
+  tutorial->RunStep(step);
+  return true;
+}
+
+bool ProfileLevelHost::IsTutorialActive() {
+  Tutorial* tutorial = Tutorial::Instance();
+  return tutorial && tutorial->IsActive();
+}
 
 void ProfileLevelHost::CoinsUp(int amount, glm::vec3, bool onlyInfo) {
   if (!onlyInfo) levelCoins += amount;

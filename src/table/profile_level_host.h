@@ -25,7 +25,7 @@ class ProfileLevelHost : public LevelHost {
   int CoinsToScatter(int difficulty, int tableCards) override;
   bool IsTutorialCompleted(ETutorial tutorial) override;
   bool RunTutorialStep(TutorialBase::EStep step) override;
-  bool IsTutorialActive() override { return false; }
+  bool IsTutorialActive() override;
   void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) override;
   void FlyCoins(int amount, glm::vec3 from) override;
   void PlaySound(std::string_view) override {}

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/tutorial.h"
 #include "engine/collider.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
@@ -22,7 +23,7 @@ AMBREL_COMPONENT(SolitaireController);
 namespace {
 
 // The badge of scattered coins, at a card's upper right.
-constexpr glm::vec3 kCoinsBadge{0.38f, 0.62f, 0};
+constexpr glm::vec3 kCoinsBadge{0.5f, 0.9f, 0};
 constexpr float kCoinsBadgeScale = 0.5f;
 
 // Where a streak's bonus card appears: at the meter, top right.
@@ -74,7 +75,8 @@ SolitaireController::SolitaireController()
       magnet(*this),
       shuffler(*this),
       restorer(*this),
-      start(*this) {}
+      start(*this),
+      lessons(*this) {}
 
 SolitaireController::~SolitaireController() = default;
 
@@ -161,6 +163,7 @@ void SolitaireController::Start() {
     return;
   }
   base.LoadLevelDataFromLayout(*layout);
+  if (Tutorial* tutorial = Tutorial::Instance()) lessons.Register(*tutorial);
   start.ShowTexts();
   if (challengeLevel && !layout->challengeSequence.empty()) ShowChallenge(layout->challengeSequence);
   // A deck that runs empty in play starts the seasonal trophy's free restore; a shuffle's gathering
@@ -201,12 +204,12 @@ void SolitaireController::Update(float dt) {
       if (start.IsCardsIntroValid()) start.UpdateCardsIntro(dt);
       break;
   }
-  if (pressed) TakePointerPresses();
+  if (pressed && !Engine::Current().Pointer()) TakePointerPresses();
   if (!isPaused) playTime += dt;
   if (bonusMeter.shown && bonusMeter.IsFull()) PayFullMeter();
 }
 
-// Until the screen's pointer dispatcher takes over, the nearest card under a press gets it.
+// Without the screen's pointer dispatcher (a bare table), the nearest card under a press gets it.
 void SolitaireController::TakePointerPresses() {
   for (Collider* hit : PointTest(Engine::Current().input().PointerWorld())) {
     if (Card* card = hit->object().Get<Card>()) {

@@ -24,6 +24,7 @@
 #include "table/shuffler.h"
 #include "table/table.h"
 #include "table/table_probe.h"
+#include "table/table_tutorial.h"
 #include "table/undo_history.h"
 
 namespace ambrel {
@@ -58,6 +59,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   Shuffler shuffler;
   DeckRestorer restorer;
   LevelStart start;
+  TableTutorial lessons;
   bool hintBoosterEnabled = false;
   float playTime = 0;
   bool isPaused = false;

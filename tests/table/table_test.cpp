@@ -435,5 +435,19 @@ TEST_F(TableTest, WithTheHintBoosterThePlayableCardsGlow) {
   EXPECT_FALSE(TableCard(0).IsHintShown());
 }
 
+TEST_F(TableTest, TheLessonsFindTheRanksThatPlayInTableOrder) {
+  layout.cards = {Slot(-6, 0, "7H"), Slot(-3, 0, "8S"), Slot(0, 0, "7C"),
+                  WithObstacle(Slot(3, 0, "8D"), O::SingleLocks), Slot(6, 0, "KH")};
+  layout.deckCards = {DeckCard("6D")};
+  layout.cardsInDeck = 1;
+  Play();  // a Six on the waste
+  EXPECT_EQ(level->lessons.FindNextCardRank(false), (std::vector<R>{R::Seven}));
+  level->moves.FlyJokerToHolder();
+  Settle();
+  // On a joker every unlocked card plays: the locked Eight is left out.
+  EXPECT_EQ(level->lessons.FindNextCardRank(false), (std::vector<R>{R::Seven, R::Eight, R::King}));
+  EXPECT_EQ(level->lessons.FindValidCard(R::Eight, std::nullopt, std::nullopt, true, false), &TableCard(3));
+}
+
 }  // namespace
 }  // namespace ambrel::test

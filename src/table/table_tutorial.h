@@ -1,0 +1,35 @@
+// The lessons that run on the table: the first two levels, which teach matching, drawing and the
+// streak, step by step. The level registers them with the tutorial when it starts; each step points at
+// the cards that may be played and lets only those take presses.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "state/card_base.h"
+
+namespace ambrel {
+
+class Card;
+class SolitaireController;
+class Tutorial;
+
+class TableTutorial {
+ public:
+  explicit TableTutorial(SolitaireController& level) : level(level) {}
+
+  void Register(Tutorial& tutorial);
+
+  // The first table card that passes every filter; an absent flag passes every card.
+  Card* FindValidCard(CardBase::ERank rank, std::optional<bool> hasKey, std::optional<bool> hasPowerup,
+                      std::optional<bool> hasObstacle, bool includeCovered) const;
+  // The ranks, once each in table order, of the unlocked cards that match the waste top.
+  std::vector<CardBase::ERank> FindNextCardRank(bool hasKey) const;
+
+ private:
+  Card* PointAtFirstMatch(Tutorial& tutorial);
+  void CircleWaste(Tutorial& tutorial, bool alternative = true);
+  SolitaireController& level;
+};
+
+}  // namespace ambrel
