@@ -113,6 +113,11 @@ Json Run(Harness& h, const std::string& name, const std::vector<std::string>& ar
     h.MoveClock(n[0]);
     return Ok();
   }
+  if (name == "bot") {
+    if (args.size() != 1 || (args[0] != "on" && args[0] != "off")) return Fail("usage: bot on, or bot off");
+    h.SetBot(args[0] == "on");
+    return Ok();
+  }
   if (name == "table") {
     if (!args.empty()) return Fail("usage: table");
     return Table();

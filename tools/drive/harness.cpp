@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "app/autoplay.h"
+#include "app/input_controller.h"
+#include "devtools/level_autoplay.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/object.h"
@@ -89,7 +92,15 @@ Harness::StartResult Harness::Start(HarnessOptions options) {
 void Harness::Step() {
   if (options.server) game->http().WaitForAnswers(kServerWaitSeconds);
   deviceClock.Advance(kStep);
+  if (botOn) LevelAutoplay::AttachToLoadedTable();
   game->Frame(kStep);
+}
+
+void Harness::SetBot(bool on) {
+  botOn = on;
+  if (on != Autoplay::isActive)
+    if (InputController* input = InputController::Instance()) input->ToggleAutoplay();
+  Autoplay::isActive = on;
 }
 
 void Harness::Wait(double seconds) {

@@ -67,6 +67,8 @@ class Harness {
   // "back" is the back key. An error text for an unknown key.
   std::string Key(std::string_view name);
   void Type(std::string_view text);
+  // The level bot plays every table that comes, through scripted taps with its cursor shown.
+  void SetBot(bool on);
   // The device clock jumps on; no frame passes.
   void MoveClock(double seconds) { deviceClock.Advance(seconds); }
 
@@ -87,6 +89,7 @@ class Harness {
   void PointerAt(glm::vec2 world);
 
   HarnessOptions options;
+  bool botOn = false;
   ManualClock deviceClock;
   std::unique_ptr<TimeZone> zone;
   std::unique_ptr<Random> random;

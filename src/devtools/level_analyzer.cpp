@@ -1,0 +1,147 @@
+#include "devtools/level_analyzer.h"
+
+#include <fmt/format.h>
+#include <chrono>
+#include <memory>
+
+#include "devtools/level_bot.h"
+#include "engine/clock.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "table/level_host.h"
+#include "table/solitaire_controller.h"
+
+namespace ambrel {
+
+namespace {
+
+// The screen around an analysed level: every lesson done, no coins scattered, nothing shown.
+class AnalyzerHost : public LevelHost {
+ public:
+  explicit AnalyzerHost(std::uint64_t seed) : rng(MakeRandom(seed)) {}
+  Random& random() override { return *rng; }
+  int BuyIn() override { return 0; }
+  int LevelsCompleted() override { return 100; }
+  int CoinsToScatter(int, int) override { return 0; }
+  bool IsTutorialCompleted(ETutorial) override { return true; }
+  bool RunTutorialStep(TutorialBase::EStep) override { return false; }
+  bool IsTutorialActive() override { return false; }
+  void CoinsUp(int, glm::vec3, bool) override {}
+  void FlyCoins(int, glm::vec3) override {}
+  void PlaySound(std::string_view) override {}
+  int ShufflesHeld() override { return 0; }
+  void SpendShuffle() override {}
+  void StartFinalBonuses() override {}
+  void LevelStarted(LevelSummaryData&) override {}
+  std::string DeckRestoringTrophy() override { return {}; }
+  int TrophyDeckRestoreCards(const std::string&) override { return 0; }
+
+ private:
+  std::unique_ptr<Random> rng;
+};
+
+void Count(std::vector<OptionalData>& histogram, int cards) {
+  for (auto& entry : histogram)
+    if (entry.result == cards) {
+      ++entry.occurrenceNb;
+      return;
+    }
+  histogram.push_back({cards, 1});
+}
+
+// The float's general form, as the summary writes averages; not-a-number over no runs.
+std::string Average(int total, int runs) {
+  float value = static_cast<float>(total) / static_cast<float>(runs);
+  if (value != value) return "NaN";
+  return fmt::format("{:.7g}", value);
+}
+
+}  // namespace
+
+std::vector<std::string> AnalyzerResult::Summary() const {
+  std::vector<std::string> lines = {
+      fmt::format("Total Wins - {}", analyzerWins),
+      fmt::format("Total Losses - {}", analyzerLosses),
+      fmt::format("Streaks total - {}", analyzerStreakCount),
+      fmt::format("Cards on table:{}", analyzerTotalCardsLeftOnTable),
+      fmt::format("Cards in stock:{}", analyzerTotalCardsLeftInStock),
+      "Avg cards left on table - " + Average(analyzerTotalCardsLeftOnTable, analyzerLosses),
+      "Avg cards left in stock - " + Average(analyzerTotalCardsLeftInStock, analyzerWins),
+      "DETAILS - Avg cards left on table when level lost"};
+  for (const auto& e : analyzerCardsLeftOnTable)
+    lines.push_back(fmt::format("cards: {} - levels count: {}", e.result, e.occurrenceNb));
+  lines.emplace_back("DETAILS - Avg cards left in stock when level won");
+  for (const auto& e : analyzerCardsLeftInStock)
+    lines.push_back(fmt::format("cards: {} - levels count: {}", e.result, e.occurrenceNb));
+  return lines;
+}
+
+AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
+  AnalyzerResult out;
+  int batch = std::max(analyzeRepeats, 1);
+  ManualClock clock(0);
+  EngineOptions options;
+  options.headless = true;
+  options.contentRoot = contentRoot;
+  options.clock = &clock;
+  Engine engine(options);
+  engine.scenes().Create("solitaire_new");
+  AnalyzerHost host(seed);
+  int restartsInARow = 0;
+  using Steady = std::chrono::steady_clock;
+
+  for (int step = 0; step < batch;) {
+    Object& root = CreateObject("solitaire_new");
+    auto& level = root.Add<SolitaireController>();
+    level.Setup(host, layout, "paris", false);
+    LevelBot bot(level);
+    double deadline = clock.UnixNow() + kMaxAnalyzeTime;
+    enum class End { None, Won, Lost, Stuck } end = End::None;
+    while (end == End::None) {
+      engine.Frame(Engine::kFixedStep);
+      clock.Advance(Engine::kFixedStep / kClockSlowdown);
+      if (level.judge.finalBonusesStarted > 0) {
+        end = End::Won;
+      } else if (level.State() == ELevelState::Ready || level.State() == ELevelState::NoMoreMoves) {
+        auto began = Steady::now();
+        bool blocked = bot.AutoplayStep() == LevelBot::EMove::NoMoreMoves;
+        out.slowestMoveSeconds =
+            std::max(out.slowestMoveSeconds, std::chrono::duration<double>(Steady::now() - began).count());
+        if (blocked) end = End::Lost;
+      }
+      if (end == End::None && clock.UnixNow() >= deadline) end = End::Stuck;
+    }
+    if (end == End::Stuck) {
+      ++out.restarts;
+      if (++restartsInARow >= kMaxRestartsInARow) {
+        if (error) *error = fmt::format("{} restarts in a row: the level never ends", restartsInARow);
+        Destroy(root);
+        engine.Frame(Engine::kFixedStep);
+        return out;
+      }
+    } else {
+      restartsInARow = 0;
+      int onTable = level.base.tableCards.Count(), inStock = level.table.deck.Count();
+      if (end == End::Won) {
+        ++out.analyzerWins;
+        out.analyzerTotalCardsLeftInStock += inStock;
+        Count(out.analyzerCardsLeftInStock, inStock);
+      } else {
+        ++out.analyzerLosses;
+        out.analyzerTotalCardsLeftOnTable += onTable;
+        if (onTable > 0)
+          Count(out.analyzerCardsLeftOnTable, onTable);
+        else
+          Count(out.analyzerCardsLeftInStock, inStock);
+      }
+      out.analyzerStreakCount += level.table.superStreaksCount;
+      ++step;
+    }
+    Destroy(root);
+    engine.Frame(Engine::kFixedStep);
+  }
+  return out;
+}
+
+}  // namespace ambrel

@@ -1,0 +1,53 @@
+// The level analyzer: the bot plays one layout many times in a row, each time from a fresh deal, and
+// the wins, losses and cards left are counted. It runs on its own engine without a window and touches
+// no profile: the level's host answers as a profile with every lesson done would.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "state/layout_data.h"
+
+namespace ambrel {
+
+struct OptionalData {
+  int result = 0;        // a number of cards
+  int occurrenceNb = 0;  // runs that ended with it
+};
+
+struct AnalyzerResult {
+  int analyzerWins = 0, analyzerLosses = 0;
+  int analyzerStreakCount = 0;
+  int analyzerTotalCardsLeftOnTable = 0, analyzerTotalCardsLeftInStock = 0;
+  std::vector<OptionalData> analyzerCardsLeftOnTable, analyzerCardsLeftInStock;
+  int restarts = 0;  // runs the watchdog threw away
+  double slowestMoveSeconds = 0;
+
+  // The summary's lines, in order.
+  std::vector<std::string> Summary() const;
+};
+
+class LevelAnalyzer {
+ public:
+  // A run that has not ended after this much game time is restarted, uncounted.
+  static constexpr double kMaxAnalyzeTime = 30;
+  // The watchdog's clock runs this many times slower than the frames, so no sound run is discarded.
+  static constexpr double kClockSlowdown = 10;
+  static constexpr int kMaxRestartsInARow = 10;
+
+  // An empty content root is the engine's own, next to the program.
+  LevelAnalyzer(const LayoutData& layout, std::uint64_t seed, std::string contentRoot = "")
+      : layout(layout), seed(seed), contentRoot(std::move(contentRoot)) {}
+
+  // Plays the batch; at least one run even when asked for none. An error after too many restarts in a
+  // row, with what was counted so far.
+  AnalyzerResult Run(int analyzeRepeats, std::string* error);
+
+ private:
+  const LayoutData& layout;
+  std::uint64_t seed;
+  std::string contentRoot;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,25 @@
+#include "devtools/level_autoplay.h"
+
+#include "app/autoplay.h"
+#include "engine/object.h"
+#include "table/solitaire_controller.h"
+
+namespace ambrel {
+
+bool LevelAutoplay::AttachToLoadedTable() {
+  const auto* probe = dynamic_cast<const SolitaireController*>(FindTableProbe());
+  if (!probe) return false;
+  Object& table = probe->object();
+  if (!table.Get<LevelAutoplay>()) table.Add<LevelAutoplay>();
+  return true;
+}
+
+void LevelAutoplay::Update(float) {
+  if (!Autoplay::isActive || !Autoplay::IsQueueEmpty()) return;
+  auto* level = object().Get<SolitaireController>();
+  if (!level) return;
+  if (!bot) bot = std::make_unique<LevelBot>(*level);
+  bot->AutoplayStep(true);
+}
+
+}  // namespace ambrel

@@ -1,0 +1,98 @@
+// The level bot: it plays one level of the table by itself, one move per call, deciding from what the
+// table shows (the open cards, what lies under them, their obstacles, the waste top) and never from
+// the deck's order. It weighs every chain of matches that can be played from the waste top and plays
+// the first card of the heaviest, or draws when no chain exists. It never uses undo, the joker slot,
+// a shuffle or a deck restore.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "state/card_base.h"
+
+namespace ambrel {
+
+class Card;
+class Object;
+class SolitaireController;
+
+class LevelBot {
+ public:
+  // One candidate chain; the first card is the one to press now.
+  struct SequencePathHelperNEW {
+    std::vector<Card*> cards;
+    int sequenceLenght = 0;
+    std::vector<int> stepWeights;
+    std::vector<std::string> outMsg;
+    int challengeModifier = 0;
+    std::string challengeMsg;
+
+    // False, changing nothing, when the modifier is smaller than the one held.
+    bool AddChallengeModifier(int modifier);
+  };
+
+  enum class EMove { None, PlayCard, Draw, NoMoreMoves };
+
+  explicit LevelBot(SolitaireController& level) : level(level) {}
+
+  // One move. With simulateMouse the press is queued as scripted input (a cursor move and a tap on
+  // the object), else the table's tap handling is called directly. None when there is nothing to do.
+  EMove AutoplayStep(bool simulateMouse = false);
+  // Every chain from the waste top, in recording order, with the covered depths refreshed first.
+  std::vector<SequencePathHelperNEW> AnalyzePaths();
+  // The heaviest path; ties go to the larger earlier step, then to the earlier path. Null means draw.
+  static const SequencePathHelperNEW* ChoosePath(const std::vector<SequencePathHelperNEW>& paths);
+  // "A", "2" to "10", "J", "Q", "K" and the suit's letter, as the log writes a card.
+  static std::string ShortRankAndSuitName(const Card& card);
+  // The card the last choice would press, or null for a draw.
+  Card* ChosenCard() const { return chosen; }
+  // Whether the table is quiet enough for a move: no card turning or flying, no collection running.
+  bool TableAtRest() const;
+
+  // The debug log of the last analysis, one line per path and one for the choice.
+  std::vector<std::string> lastLog;
+  bool autoplayUseNoMoreMoves = true;
+
+ private:
+  // A card as the search sees it: a cycling card met as a path's second card is seen with the rank it
+  // will have after the first move, uncovered, at depth 0.
+  struct Seen {
+    Card* card = nullptr;
+    CardBase::ERank rank = CardBase::ERank::None;
+    bool copy = false;
+  };
+
+  // Presses a card, or taps a button, as a player's tap would arrive or by a direct call.
+  void Press(Card& card, bool simulateMouse);
+  void Press(Object& button, bool simulateMouse);
+  // The tutorial's whitelist decides the move while a lesson runs; false when it leaves play free.
+  bool TutorialStep(bool simulateMouse);
+
+  int SearchOpenCardsSequence(const Seen& previous, std::vector<SequencePathHelperNEW>& paths,
+                              const std::vector<Card*>& cardsInSequence, int pathWeight,
+                              const std::vector<int>& stepsTotalWeight, const std::vector<std::string>& outMsgList,
+                              int step);
+  bool Matches(const Seen& candidate, const Seen& previous) const;
+  bool IsUnder(const Card& c, const Card& x, int xDepth) const;
+  int CardsInStackUnderCard(const Card& card, int depth, int cardsInStack);
+  bool IsOnSpreadingLockPath(Card& card, bool initCall);
+  int SearchForSpecialCardInStack(const Card& card, int depth, int pathWeight, std::vector<std::string>& outMsgList,
+                                  bool initCall);
+
+  SolitaireController& level;
+  Card* chosen = nullptr;
+  // Values kept for a card's lifetime, as the search first computed them.
+  std::map<const Card*, int> cardsUnder;
+  std::map<const Card*, bool> onSpreadingLockPath;
+  struct Special {
+    int weight = 0;
+    std::vector<std::string> tags;
+  };
+  std::map<const Card*, Special> special;
+  std::map<const Card*, std::vector<std::string>> specialTags;
+  std::set<const Card*> cardsUsedInStackChecking, cardsUsedInSpecialCardSearch;
+};
+
+}  // namespace ambrel

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "devtools/level_analyzer.h"
+#include "devtools/level_bot.h"
+#include "support/test_game.h"
+#include "table/table_fixture.h"
+
+namespace ambrel::test {
+namespace {
+
+using O = CardBase::EObstacle;
+using Path = LevelBot::SequencePathHelperNEW;
+
+std::string Names(const Path& path) {
+  std::string out;
+  for (Card* c : path.cards) out += (out.empty() ? "" : "_") + LevelBot::ShortRankAndSuitName(*c);
+  return out;
+}
+
+class LevelBotTest : public TableTest {
+ protected:
+  // The waste starts on 7H with one more card, a 2C, in the deck.
+  void Deal(std::vector<LayoutCard> cards) {
+    layout.cards = std::move(cards);
+    layout.deckCards = {DeckCard("2C"), DeckCard("7H")};
+    layout.cardsInDeck = 2;
+    Play();
+    ASSERT_EQ(Waste()->Rank(), CardBase::ERank::Seven);
+  }
+  std::map<std::string, int> Totals(LevelBot& bot) {
+    std::map<std::string, int> out;
+    for (const auto& p : bot.AnalyzePaths()) out[Names(p)] = p.sequenceLenght;
+    return out;
+  }
+};
+
+TEST_F(LevelBotTest, WeighsChainsByCardsUnderThemAndPressesTheHeaviest) {
+  // 8C covers two cards; 6S and 9D lie open and alone.
+  Deal({Slot(-0.5f, 0), Slot(0.5f, 0), Slot(0, -0.6f, "8C"), Slot(-6, 2, "6S"), Slot(6, 2, "9D")});
+  LevelBot bot(*level);
+  EXPECT_EQ(Totals(bot), (std::map<std::string, int>{{"6S", 2}, {"8C_9D", 6}}));
+  EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::PlayCard);
+  ASSERT_NE(bot.ChosenCard(), nullptr);
+  EXPECT_EQ(bot.ChosenCard()->Rank(), CardBase::ERank::Eight);
+  Settle();
+  EXPECT_EQ(Waste()->Rank(), CardBase::ERank::Eight);
+}
+
+TEST_F(LevelBotTest, ObstaclesEndOrWeighAPath) {
+  // The 6D covers a key and a card under both: +2 for the cards, +20 for the key. A frozen 8 ends its
+  // path at once (+30). A cycling 6 as a first card gets +40; as a second card it is matched with the
+  // rank it will turn to, a 7, and gets +30.
+  Deal({Slot(-6, 2), WithObstacle(Slot(-6, 2.5f), O::SingleKey), Slot(-6, 3, "6D"),
+        WithObstacle(Slot(0, 2, "8C"), O::FreezeLock, 1), Slot(2, 2, "9S"),
+        WithObstacle(Slot(6, 2, "6H"), O::CyclingLock)});
+  LevelBot bot(*level);
+  EXPECT_EQ(Totals(bot), (std::map<std::string, int>{{"6D_6H", 24 + 32}, {"8C", 32}, {"6H", 42}}));
+}
+
+TEST_F(LevelBotTest, DrawsWhenNothingMatchesWaitingOutTheCoolDown) {
+  layout.cards = {Slot(-0.5f, 0), Slot(0.5f, 0), Slot(0, -0.6f, "KC")};
+  layout.deckCards = {DeckCard("3C"), DeckCard("2C"), DeckCard("7H")};
+  layout.cardsInDeck = 3;
+  Play();
+  LevelBot bot(*level);
+  EXPECT_TRUE(bot.AnalyzePaths().empty());
+  game.Wait(0.5f);
+  EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::Draw);
+  // A tap refused in the cool-down would still turn the obstacles: the bot does not tap then.
+  EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::None);
+  EXPECT_EQ(level->table.deck.Count(), 1);
+  Settle();
+  EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::Draw);
+  EXPECT_EQ(Waste()->Rank(), CardBase::ERank::Three);
+  Settle();
+  EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::NoMoreMoves);
+}
+
+TEST(LevelBotChoice, HeaviestThenLargerEarlierStepThenEarlierPath) {
+  Card* a = reinterpret_cast<Card*>(1);
+  Card* b = reinterpret_cast<Card*>(2);
+  auto path = [](Card* first, int total, std::vector<int> steps) { return Path{{first}, total, steps, {}, 0, {}}; };
+  struct Case {
+    std::vector<Path> paths;
+    Card* chosen;
+  } cases[] = {
+      {{path(a, 6, {6}), path(b, 8, {4, 4})}, b},
+      {{path(a, 10, {4, 6}), path(b, 10, {6, 4})}, b},
+      {{path(a, 10, {6, 4}), path(b, 10, {4, 6})}, a},
+      {{path(a, 10, {5, 5}), path(b, 10, {5, 5})}, a},
+      {{path(a, -2, {-2})}, nullptr},
+      {{}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const Path* chosen = LevelBot::ChoosePath(c.paths);
+    EXPECT_EQ(chosen ? chosen->cards.front() : nullptr, c.chosen);
+  }
+}
+
+LayoutData SmallPeak() {
+  LayoutData l;
+  l.name = "small_peak";
+  l.cardsInDeck = 14;
+  l.cards = {Slot(-1.4f, 0), Slot(0, 0), Slot(1.4f, 0), Slot(-0.7f, 1), Slot(0.7f, 1), Slot(0, 2)};
+  return l;
+}
+
+TEST(LevelAnalyzer, ABatchEndsByItselfWithEveryRunCounted) {
+  // Sevens on the table and Twos in the deck never match: every run ends blocked.
+  LayoutData stuck;
+  stuck.name = "stuck";
+  stuck.cards = {Slot(-4, 2, "7S"), Slot(0, 2, "7C"), Slot(4, 2, "7D")};
+  stuck.deckCards = {DeckCard("2C"), DeckCard("2D"), DeckCard("2H")};
+  stuck.cardsInDeck = 3;
+  for (const LayoutData& layout : {SmallPeak(), stuck}) {
+    SCOPED_TRACE(layout.name);
+    std::string error;
+    auto result = LevelAnalyzer(layout, 3, TestGame::FixturesRoot()).Run(5, &error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(result.analyzerWins + result.analyzerLosses, 5);
+    if (layout.name == "stuck") {
+      EXPECT_EQ(result.analyzerLosses, 5);
+      EXPECT_EQ(result.analyzerTotalCardsLeftOnTable, 15);
+    }
+  }
+}
+
+TEST(LevelAnalyzer, SummaryOfTwoWinsAndALoss) {
+  AnalyzerResult r;
+  r.analyzerWins = 2;
+  r.analyzerLosses = 1;
+  r.analyzerTotalCardsLeftOnTable = 5;
+  r.analyzerTotalCardsLeftInStock = 6;
+  r.analyzerCardsLeftOnTable = {{5, 1}};
+  r.analyzerCardsLeftInStock = {{4, 1}, {2, 1}};
+  EXPECT_EQ(r.Summary(),
+            (std::vector<std::string>{"Total Wins - 2", "Total Losses - 1", "Streaks total - 0", "Cards on table:5",
+                                      "Cards in stock:6", "Avg cards left on table - 5", "Avg cards left in stock - 3",
+                                      "DETAILS - Avg cards left on table when level lost", "cards: 5 - levels count: 1",
+                                      "DETAILS - Avg cards left in stock when level won", "cards: 4 - levels count: 1",
+                                      "cards: 2 - levels count: 1"}));
+  EXPECT_EQ(AnalyzerResult{}.Summary()[5], "Avg cards left on table - NaN");
+}
+
+}  // namespace
+}  // namespace ambrel::test
