@@ -27,6 +27,7 @@ class AnalyzerHost : public LevelHost {
   bool IsTutorialCompleted(ETutorial) override { return true; }
   bool RunTutorialStep(TutorialBase::EStep) override { return false; }
   bool IsTutorialActive() override { return false; }
+  TutorialBase::EStep CurrentTutorialStep() override { return TutorialBase::EStep::None; }
   void CoinsUp(int, glm::vec3, bool) override {}
   void FlyCoins(int, glm::vec3) override {}
   void PlaySound(std::string_view) override {}
