@@ -89,7 +89,10 @@ void AssetBundleLoader::LoadAssetAsync(const std::string& name, std::function<vo
   if (repo && !bundleName) Log::Error("AssetBundlesRepo: can't find bundle for asset {}", name);
   if (bundleName) {
     p.bundle = *bundleName;
-    if (!Find(p.bundle)) p.load = repo->LoadAssetBundleAsync(p.bundle);
+    if (!Find(p.bundle)) {
+      p.load = repo->LoadAssetBundleAsync(p.bundle);
+      p.asked = true;
+    }
   } else {
     p.load.Complete(nullptr);
   }
@@ -101,6 +104,14 @@ void AssetBundleLoader::Advance() {
   std::vector<Pending> ready;
   for (auto it = pending.begin(); it != pending.end();) {
     bool loaded = Find(it->bundle) != nullptr;
+    // The bundle that was loaded when this was asked for has gone since: it is loaded anew.
+    if (!loaded && !it->asked && !it->bundle.empty()) {
+      if (AssetBundlesRepo* repo = AssetBundlesRepo::Instance())
+        it->load = repo->LoadAssetBundleAsync(it->bundle);
+      else
+        it->load.Complete(nullptr);
+      it->asked = true;
+    }
     if (loaded || it->load.Done()) {
       ready.push_back(std::move(*it));
       it = pending.erase(it);

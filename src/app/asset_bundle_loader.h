@@ -67,6 +67,7 @@ class AssetBundleLoader final : public SpriteSource {
     std::string name;
     std::string bundle;
     BundleLoad load;
+    bool asked = false;  // the repository was asked for the bundle
     std::function<void(BundleAsset)> done;
   };
   void Advance();

@@ -232,6 +232,17 @@ TEST_F(References, ALateResultForNamesNoLongerWantedIsGivenBackUnshown) {
   EXPECT_EQ(nullptr, loader->Find("ui_async"));
 }
 
+TEST_F(References, AnAsynchronousLoadStillArrivesWhenTheBundleItFoundGoesBeforeTheNextFrame) {
+  auto& first = Reference("first", "ui_async");
+  Step(2);
+  auto& second = Reference("second", "ui_async");
+  first.object().SetActive(false);
+  EXPECT_EQ(nullptr, loader->Find("ui_async"));
+  Step(3);
+  EXPECT_EQ("dot", Shown(second));
+  EXPECT_EQ(1, Uses("ui_async"));
+}
+
 TEST_F(References, EmptyNamesLoadAndReleaseNothing) {
   auto& r = Reference("r", "");
   r.object().SetActive(false);

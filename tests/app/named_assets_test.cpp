@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <yaml-cpp/yaml.h>
+
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/asset_bundles_repo.h"
 #include "app/button_standard.h"
@@ -10,6 +14,7 @@
 #include "engine/sprite_renderer.h"
 #include "shell_fixture.h"
 #include "state/game_settings.h"
+#include "state/resource.h"
 
 namespace ambrel::test {
 namespace {
@@ -19,6 +24,16 @@ namespace {
 class NamedAssets : public ShellTest {
  protected:
   NamedAssets() : ShellTest(GameContent()) {}
+
+  // Up to the start-up screen, whose root scene holds the bundle repository.
+  bool StartUp() {
+    ShipTheGamesBundles();
+    Start();
+    GameSettings::Instance().AgreeToTOSAndPP();
+    game.engine().scenes().Unload("test");
+    game.engine().scenes().Load("bootstrap");
+    return Until([&] { return game.engine().scenes().Find("loader") != nullptr; });
+  }
 
   void Check(const Object& tree) {
     for (auto* r : tree.GetAllInChildren<SpriteRenderer>()) Picture(*r, r->picture.atlas, r->picture.sprite);
@@ -39,16 +54,30 @@ class NamedAssets : public ShellTest {
     if (clip.empty()) return;
     EXPECT_TRUE(AssetBundlesRepo::Instance()->BundleNameForAsset(clip)) << DescribeTarget(where) << ": " << clip;
   }
+  // The scenes that start-up does not load are read as written: every picture and sound a node names.
+  void CheckWritten(const YAML::Node& node, const std::string& file) {
+    if (node.IsSequence())
+      for (const auto& item : node) CheckWritten(item, file);
+    if (!node.IsMap()) return;
+    if (node["atlas"] && node["sprite"]) {
+      ++checked;
+      auto atlas = node["atlas"].as<std::string>(), sprite = node["sprite"].as<std::string>();
+      EXPECT_TRUE(loader->FindSprite(atlas, sprite)) << file << ": " << atlas << "/" << sprite;
+    }
+    for (const auto& field : node) {
+      auto clip = field.second.IsScalar() ? field.second.as<std::string>() : "";
+      if (clip.rfind("sfx_", 0) == 0 || clip.rfind("music_", 0) == 0) {
+        ++checked;
+        EXPECT_TRUE(AssetBundlesRepo::Instance()->BundleNameForAsset(clip)) << file << ": " << clip;
+      }
+      CheckWritten(field.second, file);
+    }
+  }
   int checked = 0;
 };
 
 TEST_F(NamedAssets, TheStartUpScreensAndTheTemplatesNameOnlyWhatShips) {
-  ShipTheGamesBundles();
-  Start();
-  GameSettings::Instance().AgreeToTOSAndPP();
-  game.engine().scenes().Unload("test");
-  game.engine().scenes().Load("bootstrap");
-  ASSERT_TRUE(Until([&] { return game.engine().scenes().Find("loader") != nullptr; }));
+  ASSERT_TRUE(StartUp());
   for (const char* scene : {"bootstrap", "loader"}) {
     Scene& loaded = *game.engine().scenes().Find(scene);
     for (int i = 0; i < loaded.RootCount(); ++i) Check(loaded.Root(i));
@@ -60,6 +89,24 @@ TEST_F(NamedAssets, TheStartUpScreensAndTheTemplatesNameOnlyWhatShips) {
     Check(game.engine().scenes().templates().Get(fs::relative(entry.path(), templates).replace_extension().string()));
   }
   EXPECT_GT(checked, 50);
+}
+
+TEST_F(NamedAssets, EveryWrittenSceneResourceAndLocationNamesOnlyWhatShips) {
+  ASSERT_TRUE(StartUp());
+  namespace fs = std::filesystem;
+  for (const auto& entry : fs::directory_iterator(fs::path(GameContent()) / "scenes"))
+    if (entry.path().extension() == ".yaml")
+      CheckWritten(YAML::LoadFile(entry.path().string()), entry.path().filename().string());
+  for (int n = 1; n <= static_cast<int>(EResource::PremiumFood); ++n) {
+    auto type = static_cast<EResource>(n);
+    EXPECT_TRUE(loader->FindSprite(Resource::ToAtlasName(type), Resource::ToName(type))) << Resource::ToName(type);
+  }
+  for (const auto& entry : fs::directory_iterator(fs::path(GameContent()) / "data" / "locations")) {
+    auto preview = nlohmann::json::parse(std::ifstream(entry.path())).value("solitairePreview", nlohmann::json());
+    EXPECT_TRUE(loader->FindSprite(preview.value("atlas", ""), preview.value("sprite", "")))
+        << entry.path().filename().string();
+  }
+  EXPECT_GT(checked, 20);
 }
 
 }  // namespace
