@@ -65,7 +65,10 @@ class NamedAssets : public ShellTest {
       EXPECT_TRUE(loader->FindSprite(atlas, sprite)) << file << ": " << atlas << "/" << sprite;
     }
     for (const auto& field : node) {
-      auto clip = field.second.IsScalar() ? field.second.as<std::string>() : "";
+      // Object and sprite names may start like a sound's ("music_on"); only a field's value names a clip.
+      auto key = field.first.as<std::string>();
+      bool namesClip = field.second.IsScalar() && key != "name" && key != "sprite";
+      auto clip = namesClip ? field.second.as<std::string>() : "";
       if (clip.rfind("sfx_", 0) == 0 || clip.rfind("music_", 0) == 0) {
         ++checked;
         EXPECT_TRUE(AssetBundlesRepo::Instance()->BundleNameForAsset(clip)) << file << ": " << clip;
