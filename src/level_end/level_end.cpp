@@ -5,6 +5,7 @@
 
 #include "app/button_standard.h"
 #include "app/dashboard_controller.h"
+#include "app/input_controller.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -74,9 +75,18 @@ void LevelEnd::Start() {
   panel->SetupContainer(coins);
 }
 
+namespace {
+bool LessonHoldsInput() {
+  const auto& listed = InputController::GetWhitelist();
+  return std::any_of(listed.begin(), listed.end(), [](const Ref<Collider>& c) { return c.Get() != nullptr; });
+}
+}  // namespace
+
 void LevelEnd::Update(float) {
   // The menu closes itself on the back key; a closing menu refuses to open again in the same frame.
-  if (PauseMenu* menu = pauseMenu.Get(); menu && !menu->IsOpen() && Engine::Current().input().BackPressed())
+  // While a lesson holds the input to its own targets, none of the menu's buttons could take a press.
+  if (PauseMenu* menu = pauseMenu.Get();
+      menu && !menu->IsOpen() && !LessonHoldsInput() && Engine::Current().input().BackPressed())
     menu->ShowPauseMenu();
   if (!ended && level && level->State() == EState::Finishing) FinishLevel();
 }

@@ -54,6 +54,20 @@ TEST_F(FirstLevel, ANewPlayerClearsTheFirstTableByTaps) {
   EXPECT_TRUE(table->ProbeTable().empty()) << "after " << moves << " moves, in " << table->StateName();
 }
 
+// The lesson lets only its cards take a press, so a menu opened over it could not be used or left by a tap.
+TEST_F(FirstLevel, TheBackKeyLeavesTheFirstLessonPlayable) {
+  Tap("button_agree_and_play");
+  Tap("connect_group/play_btn");
+  ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 10));
+  game->Wait(1);
+  game->Key("back");
+  game->Wait(2);
+  EXPECT_FALSE(Shows("pause_menu/root/resume"));
+  ASSERT_TRUE(PlayOneMove(*game));
+  game->Wait(1);
+  EXPECT_LT(FindTableProbe()->ProbeTable().size(), 8u);
+}
+
 CoinCounter* LevelCounter() {
   Scene* level = Engine::Current().scenes().Find("solitaire_new");
   Object* o = level ? level->Find("$top_coins_panel/coins_counter") : nullptr;
