@@ -6,10 +6,12 @@
 #include "app/button_standard.h"
 #include "app/dashboard_controller.h"
 #include "app/input_controller.h"
+#include "app/window_base_old.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
 #include "engine/object.h"
+#include "engine/text_renderer.h"
 #include "level_end/level_screen_host.h"
 #include "level_end/pause_menu.h"
 #include "rewards/coin_counter.h"
@@ -24,6 +26,9 @@
 namespace ambrel {
 
 AMBREL_COMPONENT(LevelEnd);
+AMBREL_HANDLER(LevelEnd, FinishLevelButton);
+AMBREL_HANDLER(LevelEnd, HideQuitMenu);
+AMBREL_HANDLER(LevelEnd, Exit);
 
 namespace {
 
@@ -58,6 +63,7 @@ void LevelEnd::Fields(FieldVisitor& f) {
   f("collectables", collectables);
   f("noMoreMovesButton", noMoreMovesButton);
   f("pauseMenu", pauseMenu);
+  f("endGameWindow", endGameWindow);
 }
 
 void LevelEnd::Awake() {
@@ -83,15 +89,89 @@ bool LessonHoldsInput() {
 }  // namespace
 
 void LevelEnd::Update(float) {
+  WindowBaseOld* window = endGameWindow.Get();
+  bool asking = window && window->IsWindowOpen();
+  if (asking && Engine::Current().input().BackPressed()) HideQuitMenu();
   // The menu closes itself on the back key; a closing menu refuses to open again in the same frame.
   // While a lesson holds the input to its own targets, none of the menu's buttons could take a press.
   if (PauseMenu* menu = pauseMenu.Get();
-      menu && !menu->IsOpen() && !LessonHoldsInput() && Engine::Current().input().BackPressed())
+      !asking && menu && !menu->IsOpen() && !LessonHoldsInput() && Engine::Current().input().BackPressed())
     menu->ShowPauseMenu();
   if (!ended && level && level->State() == EState::Finishing) FinishLevel();
 }
 
-void LevelEnd::ResetForNewDeal() { finalBonusesStarted = areDeckCardsDiscarded = ended = false; }
+void LevelEnd::ResetForNewDeal() { finalBonusesStarted = areDeckCardsDiscarded = ended = isFinishingLevel = false; }
+
+void LevelEnd::FinishLevelButton() {
+  if (!level || ended || isFinishingLevel || level->State() == EState::Finished) return;
+  if (level->IsChallengeLevel()) return;  // the challenge windows are not on this screen yet
+  WindowBaseOld* window = endGameWindow.Get();
+  // A window still opening or closing ignores every request: the press is dropped, not half-done.
+  if (window && !window->IsWindowReady()) return;
+  if (dashboard) dashboard->HideAllUIComponents();
+  level->judge.HideNoMoreMoves(true);
+  if (window && window->IsWindowOpen()) {
+    isFinishingLevel = true;
+    StartRoutine(FinishLevelRoutine());
+    return;
+  }
+  if (window)
+    EndGameWindowShow();
+  else
+    FinishLevel();  // a screen without the question finishes at once
+}
+
+Routine LevelEnd::FinishLevelRoutine() {
+  co_await Seconds(kFinishPause);
+  co_await Until([this] { return !endGameWindow || endGameWindow->IsWindowReady(); });
+  if (WindowBaseOld* window = endGameWindow.Get()) window->CloseWindow();
+  FinishLevel();
+}
+
+float LevelEnd::RewardX(int index, int count) {
+  float first = static_cast<float>(count / -2) * kRewardSpacing;
+  if (count % 2 == 0) first += kRewardSpacing / 2;
+  return first + static_cast<float>(index) * kRewardSpacing;
+}
+
+void LevelEnd::ShowQuitMenu(bool showAbortButton) {
+  if (PauseMenu* menu = pauseMenu.Get(); menu && menu->IsOpen()) menu->Close();
+  WindowBaseOld* window = endGameWindow.Get();
+  if (!level || level->IsChallengeLevel() || !window || !window->IsWindowReady() || window->IsWindowOpen()) return;
+  Object& w = window->object();
+  if (Object* yes = w.Find("root/yes")) yes->SetActive(!showAbortButton);
+  if (Object* yes = w.Find("root/yes_abort")) yes->SetActive(showAbortButton);
+  Object* holder = w.Find("root/reward_root");
+  auto addItem = [holder](Object* prefab, const char* textPath, int quantity) {
+    if (!holder || !prefab) return;
+    Object& item = Instantiate(*prefab, holder);
+    item.SetActive(true);
+    if (Object* label = item.Find(textPath))
+      if (auto* text = label->Get<TextRenderer>()) text->SetText(std::to_string(quantity));
+  };
+  CollectablesContainer* panel = collectables.Get();
+  if (panel && panel->Icon(ECollectable::SmallTokens) && panel->GetQuantity(ECollectable::SmallTokens) > 0)
+    addItem(w.Find("root/reward_small_event_prefab"), "panel/quantity", panel->GetQuantity(ECollectable::SmallTokens));
+  if (panel && panel->GetQuantity(ECollectable::Coins) > 0)
+    addItem(w.Find("root/reward_coins_prefab"), "counter/text", panel->GetQuantity(ECollectable::Coins));
+  int n = holder ? holder->ChildCount() : 0;
+  for (int i = 0; i < n; ++i) holder->Child(i).transform().SetLocalPosition(glm::vec3(RewardX(i, n), 0, 0));
+  if (Object* msg = w.Find("root/msg")) msg->SetActive(n > 0);
+  if (Object* msg = w.Find("root/msg_no_lost")) msg->SetActive(n == 0);
+  window->ShowWindow(WindowBaseOld::EOpenEffect::ScaleUp, WindowBaseOld::kShadeAlpha, WindowBaseOld::kShadeFadeIn);
+}
+
+void LevelEnd::HideQuitMenu() {
+  WindowBaseOld* window = endGameWindow.Get();
+  if (!window || !window->IsWindowOpen() || !window->IsWindowReady()) return;
+  if (Object* holder = window->object().Find("root/reward_root"))
+    for (int i = 0; i < holder->ChildCount(); ++i) Destroy(holder->Child(i), kRewardCleanup);
+  window->CloseWindow();
+  // Once the level has ended (or is ending), nothing judges the table again.
+  if (ended || isFinishingLevel || !level) return;
+  if (dashboard) dashboard->ShowAllUIComponents();
+  level->judge.HandleNoMoreMovesAndLevelEnd();
+}
 
 void LevelEnd::ShowGroups(std::vector<std::string> names) {
   if (dashboard) dashboard->ShowUIComponents(names);
@@ -266,6 +346,8 @@ void LevelEnd::Exit() {
   if (ended || !level) return;
   ended = true;
   level->SetState(EState::Finished);
+  // Only closed: the ended level is not judged again.
+  if (WindowBaseOld* window = endGameWindow.Get(); window && window->IsWindowOpen()) window->CloseWindow();
   LevelStats::SendLevelAbort(level->base.themeId);
   if (levelEndSequence) levelEndSequence();
 }

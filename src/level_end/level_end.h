@@ -18,6 +18,7 @@ class CollectablesContainer;
 class DashboardController;
 class PauseMenu;
 class SolitaireController;
+class WindowBaseOld;
 
 class LevelEnd : public Component {
  public:
@@ -32,6 +33,8 @@ class LevelEnd : public Component {
   Ref<CollectablesContainer> collectables;
   Ref<Object> noMoreMovesButton;
   Ref<PauseMenu> pauseMenu;
+  // A story level's question before giving up a blocked table: what the player would leave behind.
+  Ref<WindowBaseOld> endGameWindow;
   DashboardController* dashboard = nullptr;
   // The end screens that follow the commit; won or not is in the summary.
   std::function<void()> levelEndSequence;
@@ -45,6 +48,22 @@ class LevelEnd : public Component {
   void GenerateCoinOnDeckCardDiscard(int cardCounter, Card& card);
   // A fresh deal of the same level may end again.
   void ResetForNewDeal();
+
+  static constexpr float kFinishPause = 0.25f;
+  static constexpr float kRewardSpacing = 2.5f;
+  static constexpr float kRewardCleanup = 0.5f;
+
+  // The no-more-moves button and the window's finish: the first press asks, the one in the open window
+  // finishes. Presses while a window moves are dropped.
+  void FinishLevelButton();
+  Routine FinishLevelRoutine();
+  void EndGameWindowShow() { ShowQuitMenu(false); }
+  void ShowQuitMenu(bool showAbortButton);
+  // Back to the table: the blocked table is judged again, unless the level has ended meanwhile.
+  void HideQuitMenu();
+  // The x of the i-th of n items laid out in a centred row.
+  static float RewardX(int index, int count);
+  bool IsFinishingLevel() const { return isFinishingLevel; }
 
   void FinishLevel();
   void Exit();
@@ -71,6 +90,7 @@ class LevelEnd : public Component {
   bool finalBonusesStarted = false;
   bool areDeckCardsDiscarded = false;
   bool ended = false;
+  bool isFinishingLevel = false;
 };
 
 }  // namespace ambrel
