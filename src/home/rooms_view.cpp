@@ -153,6 +153,15 @@ void RoomsView::ChooseLanguage(const std::string& code) {
 // A horizontal swipe turns the page; a short one is left to the buttons under it.
 void RoomsView::Update(float) {
   const Input& input = Engine::Current().input();
+  // The back key closes the settings, the language list first when it is open.
+  if (input.BackPressed() && HomeLock::IsState(HomeLock::EState::SettingsWindow) && settingsWindow &&
+      settingsWindow->IsWindowOpen()) {
+    Object* picker = settingsWindow->object().Find("language_picker");
+    if (picker && picker->ActiveSelf())
+      picker->SetActive(false);
+    else
+      settingsWindow->CloseWindow();
+  }
   if (input.PointerDown()) {
     dragging = inputEnabled && HomeLock::IsReady();
     dragStartX = input.PointerWorld().x;

@@ -200,5 +200,15 @@ TEST_F(Home, TheSettingsStoreEachSwitchAtOnceAndANewLanguageReloadsTheHouse) {
   EXPECT_EQ(TextAt("quest_window/root/tasks_label"), "Aufgaben");
 }
 
+TEST_F(Home, TheBackKeyClosesTheSettings) {
+  ArriveWith({{"levelsCompleted", 3}});
+  Tap("rooms/settings_btn");
+  ASSERT_TRUE(game->Until("root/music_root/music_shadow", 5));
+  game->Key("back");
+  game->Wait(2);
+  EXPECT_FALSE(Shows("rooms/settings_window/root"));
+  EXPECT_TRUE(game->Until("rooms/play_btn", 5));
+}
+
 }  // namespace
 }  // namespace ambrel
