@@ -15,6 +15,7 @@
 
 namespace ambrel {
 
+class ButtonStandard;
 class CoinCounter;
 class ABSpriteReference;
 class DashboardController;
@@ -124,6 +125,8 @@ class Dashboard : public Component {
   ABSpriteReference* QuestIcon() const;
   Routine PayOutQuestCoins(glm::vec3 around);
   bool RefusedDuringOpening() const;
+  bool LocationWindowShown() const;
+  Routine ShowEnterLocationTutorial(ButtonStandard& play);
 
   std::unique_ptr<DashboardController> dashboardController;
   std::vector<Object*> pendingGroups;

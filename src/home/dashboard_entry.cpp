@@ -7,6 +7,7 @@
 #include "app/button_standard.h"
 #include "app/localized_label.h"
 #include "app/scene_controller.h"
+#include "app/tutorial.h"
 #include "app/tween_ex.h"
 #include "app/ui_sound.h"
 #include "app/window_base_old.h"
@@ -40,6 +41,8 @@ using EState = HomeLock::EState;
 constexpr float kStepProgressDelay = 1.0f;
 constexpr float kFadeTime = 0.5f;
 constexpr float kPointerLift = 0.5f;
+constexpr float kEnterTutorialDelay = 0.4f;
+constexpr float kEnterTutorialArrowLift = 0.6f;
 constexpr float kCompletedShowTime = 2.0f;
 constexpr float kPanelSlideTime = 1.8f;
 constexpr float kPointerSlideDelay = 0.2f;
@@ -195,6 +198,45 @@ Routine Dashboard::OpenLocationWindow(const LocationData* location, const Locati
   }
   if (completedLocation) co_await LocationChange(*completedLocation, steps);
   play.SetEnabled(true);
+  if (Player::State().IsTutorialCompleted(ETutorial::EnterLocation) || !LocationWindowShown()) co_return;
+
+  // The first entry shows only where the level is played, and then which button starts it.
+  panels.At("pointer_root/pointer").SetActive(false);
+  for (int i = 0; i < current.ChildCount(); ++i)
+    if (current.Child(i).Name() != "img") current.Child(i).SetActive(false);
+  co_await ShowEnterLocationTutorial(play);
+}
+
+bool Dashboard::LocationWindowShown() const {
+  return locationWindow && locationWindow->object().ActiveSelf() && locationWindow->IsWindowOpen();
+}
+
+Routine Dashboard::ShowEnterLocationTutorial(ButtonStandard& play) {
+  Ref<ButtonStandard> button = play;
+  play.SetEnabled(false);
+  co_await Seconds(kEnterTutorialDelay);
+  ButtonStandard* still = button.Get();
+  if (!still) co_return;
+  // A window closed meanwhile keeps the lesson for its next opening: pointing at a hidden button
+  // would leave the player with nothing to press.
+  Tutorial* tutorial = Tutorial::Instance();
+  if (!tutorial || !LocationWindowShown()) {
+    still->SetEnabled(true);
+    co_return;
+  }
+  tutorial->RegisterStep(Tutorial::EStep::EnterLocation, {[button](Tutorial& t) {
+                                                            ButtonStandard* b = button.Get();
+                                                            if (!b) return;
+                                                            t.ShowText({0, 1.2f, 0}, "tutorial_enter_location");
+                                                            t.ShowArrow(b->object().transform().WorldPosition(), 0,
+                                                                        kEnterTutorialArrowLift);
+                                                            t.WhitelistButton(*b);
+                                                            t.nextStep = Tutorial::EStep::Finish;
+                                                          },
+                                                          {}});
+  tutorial->RunStep(Tutorial::EStep::EnterLocation);
+  Player::State().CompleteTutorial(ETutorial::EnterLocation);
+  still->SetEnabled(true);
 }
 
 Routine Dashboard::StepProgress(int before, int steps) {

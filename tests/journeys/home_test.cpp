@@ -4,10 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/tutorial.h"
+#include "engine/object.h"
 #include "journey.h"
 #include "state/feature_states.h"
 #include "state/game.h"
 #include "state/game_data.h"
+#include "state/game_settings.h"
 #include "state/init_options.h"
 #include "state/player.h"
 #include "state/player_state.h"
@@ -106,6 +109,8 @@ TEST_P(EntryPayment, TheEntryWindowTakesATicketElseCoinsAndStartsTheTable) {
   Tap("rooms/play_btn");
   ASSERT_TRUE(game->Until("location_window/root/play_btn", 5));
   EXPECT_EQ(TextAt("location_window/root/title/label"), "Level 2 · Greece");
+  // The first entry's lesson holds the button for a moment, then lets only it be pressed.
+  game->Wait(1);
   Tap("location_window/root/play_btn");
   game->Wait(3);
   ASSERT_EQ(game->Scenes().back(), "solitaire_new");
@@ -122,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Home, EntryPayment,
 // never stays open under another.
 TEST_F(Home, TheQuestButtonClosesTheEntryWindowAndListsTheQuestsTasks) {
   ArriveWith({{"levelsCompleted", 1}});
+  Player::State().CompleteTutorial(ETutorial::EnterLocation);
   Tap("rooms/play_btn");
   ASSERT_TRUE(game->Until("location_window/root/play_btn", 5));
   Tap("rooms/$down_quest_btn/quest_btn");
@@ -137,6 +143,22 @@ TEST_F(Home, TheQuestButtonClosesTheEntryWindowAndListsTheQuestsTasks) {
   EXPECT_FALSE(Shows("quest_window"));
   Tap("rooms/play_btn");
   EXPECT_TRUE(game->Until("location_window/root/play_btn", 5));
+}
+
+// The first entry points at play; its press ends the lesson and starts the table.
+TEST_F(Home, TheFirstEntryTeachesThePlayButton) {
+  ArriveWith({{"levelsCompleted", 1}});
+  Tutorial* tutorial = Tutorial::Instance();
+  ASSERT_NE(tutorial, nullptr);
+  Tap("rooms/play_btn");
+  ASSERT_TRUE(game->Until("location_window/root/play_btn", 5));
+  game->Wait(1);
+  EXPECT_TRUE(tutorial->IsActive());
+  EXPECT_EQ(tutorial->Step(), Tutorial::EStep::EnterLocation);
+  EXPECT_TRUE(Player::State().IsTutorialCompleted(ETutorial::EnterLocation));
+  Tap("location_window/root/play_btn");
+  game->Wait(3);
+  EXPECT_EQ(game->Scenes().back(), "solitaire_new");
 }
 
 TEST_F(Home, AWonQuestIsToldPlacedAndPaidAndTheNextOneBegins) {
