@@ -10,7 +10,6 @@
 #include "state/feature_states.h"
 #include "state/game.h"
 #include "state/game_data.h"
-#include "state/game_settings.h"
 #include "state/init_options.h"
 #include "state/player.h"
 #include "state/player_state.h"
