@@ -88,15 +88,15 @@ class Dashboard : public Component {
   void OpenQuestWindowButton();
   void CloseQuestWindow();
   void SetupQuestWindow(const QuestData& quest, const QuestState& state);
-  Routine OnQuestCompleted(const QuestData& quest);
-  Routine OnIdleQuestCompleted(const QuestData& quest);
+  Routine OnQuestCompleted(QuestData quest);
+  Routine OnIdleQuestCompleted(QuestData quest);
   void WaitingForUserTap() { waitingForUserTap = false; }
 
   // Dialogues: the caller waits for the end of each.
-  Routine ShowDialogWindow(const QuestData& quest, bool post, int betweenLocations);
-  Routine ShowIdleDialogWindow(const QuestData& quest, int betweenLocations, bool endQuest);
-  Routine ShowNewQuestWindow(const QuestData& quest);
-  Routine ShowNewIdleQuest(const QuestData& quest);
+  Routine ShowDialogWindow(QuestData quest, bool post, int betweenLocations);
+  Routine ShowIdleDialogWindow(QuestData quest, int betweenLocations, bool endQuest);
+  Routine ShowNewQuestWindow(QuestData quest);
+  Routine ShowNewIdleQuest(QuestData quest);
   // False when the finished task has no lines of its own.
   bool HasDialogBetweenLocations(int task) const;
   Routine ShowDialogBetweenLocations(int task);
@@ -119,14 +119,14 @@ class Dashboard : public Component {
   void FillTitles(const LocationData& location, const LocationData* completedLocation);
   void ShowSteps(Object& panel, int steps, int marked, bool starsUpToMarked);
   Routine StepProgress(int before, int steps);
-  Routine LocationChange(const LocationData& completed, int steps);
+  Routine LocationChange(LocationData completed, int steps);
   void PlacePointer(Object& step);
   Routine WaitForBubble();
   ABSpriteReference* QuestIcon() const;
   Routine PayOutQuestCoins(glm::vec3 around);
   bool RefusedDuringOpening() const;
   bool LocationWindowShown() const;
-  Routine ShowEnterLocationTutorial(ButtonStandard& play);
+  Routine ShowEnterLocationTutorial(Ref<ButtonStandard> button);
 
   std::unique_ptr<DashboardController> dashboardController;
   std::vector<Object*> pendingGroups;

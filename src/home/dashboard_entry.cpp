@@ -211,9 +211,8 @@ bool Dashboard::LocationWindowShown() const {
   return locationWindow && locationWindow->object().ActiveSelf() && locationWindow->IsWindowOpen();
 }
 
-Routine Dashboard::ShowEnterLocationTutorial(ButtonStandard& play) {
-  Ref<ButtonStandard> button = play;
-  play.SetEnabled(false);
+Routine Dashboard::ShowEnterLocationTutorial(Ref<ButtonStandard> button) {
+  if (ButtonStandard* play = button.Get()) play->SetEnabled(false);
   co_await Seconds(kEnterTutorialDelay);
   ButtonStandard* still = button.Get();
   if (!still) co_return;
@@ -262,7 +261,7 @@ Routine Dashboard::StepProgress(int before, int steps) {
   co_await Seconds(kFadeTime);
 }
 
-Routine Dashboard::LocationChange(const LocationData& completed, int steps) {
+Routine Dashboard::LocationChange(LocationData completed, int steps) {
   Object& root = locationWindow->Root();
   Object& current = root.At("normal/location/task_progress_current");
   Object& finished = root.At("normal/location/task_progress_completed");

@@ -123,7 +123,7 @@ Routine Dashboard::PayOutQuestCoins(glm::vec3 around) {
 }
 
 // The coins were credited before this runs: an interrupted presentation loses nothing.
-Routine Dashboard::OnQuestCompleted(const QuestData& quest) {
+Routine Dashboard::OnQuestCompleted(QuestData quest) {
   co_await Until([] { return HomeLock::IsReady(); });
   HomeLock::SetState(EState::QuestCompleted);
   waitingForUserTap = true;
@@ -157,7 +157,7 @@ Routine Dashboard::OnQuestCompleted(const QuestData& quest) {
   HomeLock::Ready();
 }
 
-Routine Dashboard::OnIdleQuestCompleted(const QuestData& quest) {
+Routine Dashboard::OnIdleQuestCompleted(QuestData quest) {
   co_await Until([] { return HomeLock::IsReady(); });
   HomeLock::SetState(EState::IdleQuestCompleted);
   co_await Seconds(kFlowStartPause);
@@ -177,7 +177,7 @@ Routine Dashboard::WaitForBubble() {
       [this] { return !dialogueView || !dialogueView->object().ActiveSelf() || dialogueView->IsDialogueClosing; });
 }
 
-Routine Dashboard::ShowDialogWindow(const QuestData& quest, bool post, int betweenLocations) {
+Routine Dashboard::ShowDialogWindow(QuestData quest, bool post, int betweenLocations) {
   if (!dialogueView) co_return;
   dialogueView->Open(quest, post, QuestIcon(), betweenLocations);
   co_await Seconds(kBubbleOpenWait);
@@ -189,7 +189,7 @@ Routine Dashboard::ShowDialogWindow(const QuestData& quest, bool post, int betwe
   co_await Seconds(kQuestButtonSettle);
 }
 
-Routine Dashboard::ShowIdleDialogWindow(const QuestData& quest, int betweenLocations, bool endQuest) {
+Routine Dashboard::ShowIdleDialogWindow(QuestData quest, int betweenLocations, bool endQuest) {
   if (!dialogueView) co_return;
   co_await Seconds(kBubbleOpenWait);
   RefreshQuestIcon();
@@ -198,14 +198,14 @@ Routine Dashboard::ShowIdleDialogWindow(const QuestData& quest, int betweenLocat
   co_await WaitForBubble();
 }
 
-Routine Dashboard::ShowNewQuestWindow(const QuestData& quest) {
+Routine Dashboard::ShowNewQuestWindow(QuestData quest) {
   co_await Seconds(kNewQuestPause);
   HideAllDashboardUIComponents();
   co_await ShowDialogWindow(quest, false, 0);
   JumpToActiveRoom(GetActiveRoomNb(quest));
 }
 
-Routine Dashboard::ShowNewIdleQuest(const QuestData& quest) {
+Routine Dashboard::ShowNewIdleQuest(QuestData quest) {
   HideAllDashboardUIComponents();
   co_await ShowIdleDialogWindow(quest, 0, false);
 }
