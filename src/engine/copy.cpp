@@ -25,7 +25,7 @@ struct ClickValue {
 using Value = std::variant<bool, int, int64_t, float, double, std::string, glm::vec2, glm::vec3, glm::vec4, Color,
                            ClickValue, RefValue, std::size_t>;
 
-// Reads every field of the original in the order Fields lists them.
+// Reads every field of the source object in the order Fields lists them.
 class Recorder final : public FieldVisitor {
  public:
   std::vector<Value> values;
@@ -52,7 +52,7 @@ class Recorder final : public FieldVisitor {
   void Record(std::string_view, void* record, void (*visit)(void*, FieldVisitor&)) override { visit(record, *this); }
 };
 
-// Writes the recorded values into the copy, re-pointing references that lead inside the original.
+// Writes the recorded values into the copy, re-pointing references that lead inside the source tree.
 class Replayer final : public FieldVisitor {
  public:
   Replayer(const std::vector<Value>& values, const std::map<const Object*, Object*>& objects,
@@ -113,7 +113,7 @@ class Replayer final : public FieldVisitor {
 struct Copying {
   std::map<const Object*, Object*> objects;
   std::map<const Component*, Component*> components;
-  std::vector<std::pair<Component*, Component*>> pairs;  // original, copy
+  std::vector<std::pair<Component*, Component*>> pairs;  // source, copy
 
   std::unique_ptr<Object> Copy(const Object& from) {
     auto to = std::make_unique<Object>(from.Name());
@@ -138,9 +138,9 @@ struct Copying {
 
 }  // namespace
 
-std::unique_ptr<Object> CopyTree(const Object& original) {
+std::unique_ptr<Object> CopyTree(const Object& source) {
   Copying copying;
-  auto root = copying.Copy(original);
+  auto root = copying.Copy(source);
   for (auto& [from, to] : copying.pairs) {
     Recorder recorder;
     from->Fields(recorder);
@@ -150,12 +150,12 @@ std::unique_ptr<Object> CopyTree(const Object& original) {
   return root;
 }
 
-Object& Instantiate(const Object& original, Object* parent) {
+Object& Instantiate(const Object& source, Object* parent) {
   Engine& engine = Engine::Current();
   Scene* scene = parent ? parent->GetScene() : engine.scenes().Active();
-  if (!parent && !scene) throw EngineError("no scene is active for a copy of " + original.Name());
-  auto copy = CopyTree(original);
-  copy->SetName(original.Name() + "(Clone)");
+  if (!parent && !scene) throw EngineError("no scene is active for a copy of " + source.Name());
+  auto copy = CopyTree(source);
+  copy->SetName(source.Name() + "(Clone)");
   Object& made =
       parent ? ObjectAccess::AddChild(*parent, std::move(copy)) : ObjectAccess::AddRoot(*scene, std::move(copy));
   ObjectAccess::SetScene(made, scene);

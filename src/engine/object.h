@@ -141,8 +141,8 @@ void Destroy(Object& object, float delaySeconds = 0);
 // Takes the component off its object at the end of this frame, with its disabled and destruction
 // hooks. Asking twice is harmless.
 void Destroy(Component& component);
-// A deep copy named NAME(Clone): references inside the original point into the copy.
-Object& Instantiate(const Object& original, Object* parent = nullptr);
+// A deep copy named NAME(Clone): references inside the source tree point into the copy.
+Object& Instantiate(const Object& source, Object* parent = nullptr);
 // A copy of content/templates/NAME.yaml, named NAME(Clone) after the template's root.
 Object& Instantiate(std::string_view templateName, Object* parent = nullptr);
 
