@@ -5,11 +5,6 @@
 #include "engine/log.h"
 
 namespace ambrel {
-namespace {
-
-constexpr double kLookBeforeTapping = 1.0;
-
-}  // namespace
 
 void Journey::SetUp() {
   auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -46,8 +41,6 @@ std::string Journey::TextAt(const std::string& path) const {
 
 void Journey::Tap(const std::string& path) {
   ASSERT_TRUE(game->Until(path, 5)) << "no tap reaches " << path;
-  // As a player would: a window that has just begun to open still ignores presses.
-  game->Wait(kLookBeforeTapping);
   ASSERT_EQ(game->Tap(path), "");
 }
 
