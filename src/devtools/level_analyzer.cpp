@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 #include <chrono>
+#include <cmath>
 #include <memory>
 
 #include "devtools/level_bot.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "table/level_host.h"
@@ -58,7 +60,31 @@ std::string Average(int total, int runs) {
   return fmt::format("{:.7g}", value);
 }
 
+std::string ResultName(ELevelResult result) {
+  static const char* kNames[] = {"Open", "Won", "Blocked"};
+  return kNames[static_cast<int>(result)];
+}
+
 }  // namespace
+
+std::string TimingFileName(int hour, int minute, int second, int millisecond) {
+  return fmt::format("analyze_path_{}{}{}{}.log", hour, minute, second, millisecond);
+}
+
+std::vector<std::string> TimingLines(const LevelBot::SearchTimes& times) {
+  std::vector<std::string> lines;
+  auto add = [&lines](const LevelBot::SearchTimes::Table& table, const char* kind) {
+    for (const auto& [count, seconds] : table) {
+      double sum = 0;
+      for (double s : seconds) sum += s;
+      double average = std::nearbyint(sum / static_cast<double>(seconds.size()) * 100) / 100;
+      lines.push_back(fmt::format("{} | seq: {} | avg time: {}", kind, count, average));
+    }
+  };
+  add(times.normal, "Normal");
+  add(times.challenges, "Challenges");
+  return lines;
+}
 
 std::vector<std::string> AnalyzerResult::Summary() const {
   std::vector<std::string> lines = {
@@ -95,12 +121,17 @@ AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
   for (int step = 0; step < batch;) {
     Object& root = CreateObject("solitaire_new");
     auto& level = root.Add<SolitaireController>();
-    level.Setup(host, layout, "paris", false);
+    bool challengeRun = !challengeSequence.empty();
+    layout.challengeSequence = challengeSequence;
+    level.Setup(host, layout, "paris", challengeRun);
     LevelBot bot(level);
+    bot.logEnabled = false;
+    bot.times = &times;
     double deadline = clock.UnixNow() + kMaxAnalyzeTime;
     enum class End { None, Won, Lost, Stuck } end = End::None;
     while (end == End::None) {
       engine.Frame(Engine::kFixedStep);
+      out.playedSeconds += Engine::kFixedStep;
       clock.Advance(Engine::kFixedStep / kClockSlowdown);
       if (level.judge.finalBonusesStarted > 0) {
         end = End::Won;
@@ -111,7 +142,13 @@ AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
             std::max(out.slowestMoveSeconds, std::chrono::duration<double>(Steady::now() - began).count());
         if (blocked) end = End::Lost;
       }
-      if (end == End::None && clock.UnixNow() >= deadline) end = End::Stuck;
+      if (end == End::None && bot.depthLooped) {
+        end = End::Stuck;
+        Log::Warning("Analyzer RESET!!!! Infinity loop in CalculateCardsCoveredDepth()");
+      } else if (end == End::None && clock.UnixNow() >= deadline) {
+        end = End::Stuck;
+        Log::Warning("Analyzer RESET!!!! Level Result: " + ResultName(level.judge.CheckLevelResult()));
+      }
     }
     if (end == End::Stuck) {
       ++out.restarts;
@@ -124,13 +161,17 @@ AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
     } else {
       restartsInARow = 0;
       int onTable = level.base.tableCards.Count(), inStock = level.table.deck.Count();
+      bool challengeDone = challengeRun && level.challenge && level.challenge->IsCompleted();
+      if (challengeRun) ++(onTable == 0 ? out.analyzerTableCleared : out.analyzerTableNotCleared);
+      if (end == End::Won && challengeRun && !challengeDone) end = End::Lost;
+      if (end == End::Lost && challengeDone) ++out.analyzerLossesWithChallengeDone;
       if (end == End::Won) {
         ++out.analyzerWins;
         out.analyzerTotalCardsLeftInStock += inStock;
         Count(out.analyzerCardsLeftInStock, inStock);
       } else {
         ++out.analyzerLosses;
-        out.analyzerTotalCardsLeftOnTable += onTable;
+        if (!challengeRun || challengeDone) out.analyzerTotalCardsLeftOnTable += onTable;
         if (onTable > 0)
           Count(out.analyzerCardsLeftOnTable, onTable);
         else

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "devtools/level_bot.h"
 #include "state/layout_data.h"
 
 namespace ambrel {
@@ -21,12 +22,19 @@ struct AnalyzerResult {
   int analyzerStreakCount = 0;
   int analyzerTotalCardsLeftOnTable = 0, analyzerTotalCardsLeftInStock = 0;
   std::vector<OptionalData> analyzerCardsLeftOnTable, analyzerCardsLeftInStock;
+  // Challenge runs: lost with the challenge done, and every run by whether the table was cleared.
+  int analyzerLossesWithChallengeDone = 0, analyzerTableCleared = 0, analyzerTableNotCleared = 0;
   int restarts = 0;  // runs the watchdog threw away
   double slowestMoveSeconds = 0;
+  double playedSeconds = 0;  // the frames of every run, restarted ones too, at the real pace of play
 
   // The summary's lines, in order.
   std::vector<std::string> Summary() const;
 };
+
+// The timing file of a batch: its name from the device's local time of day, and its lines.
+std::string TimingFileName(int hour, int minute, int second, int millisecond);
+std::vector<std::string> TimingLines(const LevelBot::SearchTimes& times);
 
 class LevelAnalyzer {
  public:
@@ -40,12 +48,17 @@ class LevelAnalyzer {
   LevelAnalyzer(const LayoutData& layout, std::uint64_t seed, std::string contentRoot = "")
       : layout(layout), seed(seed), contentRoot(std::move(contentRoot)) {}
 
+  // With a challenge sequence the runs are played as a challenge level: a win needs the challenge done.
+  std::string challengeSequence;
+  // The bot's search times over the batch.
+  LevelBot::SearchTimes times;
+
   // Plays the batch; at least one run even when asked for none. An error after too many restarts in a
   // row, with what was counted so far.
   AnalyzerResult Run(int analyzeRepeats, std::string* error);
 
  private:
-  const LayoutData& layout;
+  LayoutData layout;
   std::uint64_t seed;
   std::string contentRoot;
 };
