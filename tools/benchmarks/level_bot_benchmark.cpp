@@ -1,5 +1,6 @@
 // The level bot at the analyzer's pace: how many times faster than real play a batch runs on one core,
-// and the bot's slowest move over one run of every shipped layout.
+// and the bot's slowest move over ten runs of every shipped layout. played_s over the time taken is the
+// factor by which a batch outruns real play.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,21 +60,21 @@ void BM_AnalyzerBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_AnalyzerBatch)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One run of every shipped layout, challenges with their challenge; the slowest single move of the bot.
+// Ten runs of every shipped layout, challenges with their challenge; the slowest single move of the bot.
 void BM_BotSlowestMove(benchmark::State& state) {
-  Log::SetPrintLevel(LogLevel::Warning);
+  Log::SetPrintLevel(LogLevel::Error);
   auto layouts = ShippedLayouts();
   double slowest = 0;
   for (auto _ : state)
     for (const auto& layout : layouts) {
       LevelAnalyzer analyzer(layout, 1);
       analyzer.challengeSequence = layout.challengeSequence;
-      slowest = std::max(slowest, analyzer.Run(1, nullptr).slowestMoveSeconds);
+      slowest = std::max(slowest, analyzer.Run(static_cast<int>(state.range(0)), nullptr).slowestMoveSeconds);
     }
   state.counters["layouts"] = static_cast<double>(layouts.size());
   state.counters["slowest_move_ms"] = slowest * 1000;
 }
-BENCHMARK(BM_BotSlowestMove)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BotSlowestMove)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace ambrel
