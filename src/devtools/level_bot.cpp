@@ -179,7 +179,8 @@ std::vector<LevelBot::SequencePathHelperNEW> LevelBot::AnalyzePaths() {
   SearchOpenCardsSequence({waste, waste->Rank(), false}, paths, {}, 0, {}, {}, 0);
   double challengeSeconds = 0;
   std::size_t challengeSequences = 0;
-  if (level.IsChallengeLevel() && level.ChallengeActive() && !paths.empty()) {
+  bool challengePassRan = level.IsChallengeLevel() && level.ChallengeActive();
+  if (challengePassRan) {
     auto passBegan = Clock::now();
     if (!challengePass) challengePass = std::make_unique<ChallengeSearch>(*this, level, *level.challenge);
     challengePass->Run(paths);
@@ -201,7 +202,7 @@ std::vector<LevelBot::SequencePathHelperNEW> LevelBot::AnalyzePaths() {
     lastLog.push_back(fmt::format("[AP] Choosen sequence : {} || Total sequence weight: {} || First card: {}", best + 1,
                                   p.sequenceLenght, ShortRankAndSuitName(*p.cards.front())));
   }
-  if (challengePass && level.IsChallengeLevel())
+  if (challengePassRan)
     lastLog.push_back(fmt::format("AP SW: Analyzing {} challenges sequences took: {}", challengeSequences,
                                   SecondsText(challengeSeconds)));
   if (pathsFound >= SearchTimes::kTimedPaths) {
