@@ -24,12 +24,12 @@ def story_tier(level, rng):
         return 1
     if level < 20:
         return 2 if level % 3 == 0 else 1
+    if level % 10 == 1 or (level - 1) % 47 == 0:
+        return 1
     if level > 38 and level % 47 == 0:
         return 5
     if level % 10 == 0:
         return 4 if level % 30 == 0 else 3
-    if level % 10 == 1 or (level - 1) % 47 == 0:
-        return 1
     return 1 if rng.random() < 0.1 else 2
 
 
