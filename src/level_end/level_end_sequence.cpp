@@ -5,6 +5,7 @@
 
 #include "app/button_standard.h"
 #include "app/counters.h"
+#include "app/dashboard_controller.h"
 #include "app/scene_controller.h"
 #include "app/tween_ex.h"
 #include "app/ui_sound.h"
@@ -14,6 +15,7 @@
 #include "engine/field_visitor.h"
 #include "engine/object.h"
 #include "engine/text_renderer.h"
+#include "level_end/challenge_windows.h"
 #include "level_end/level_end.h"
 #include "rewards/coin_counter.h"
 #include "rewards/collectables_container.h"
@@ -33,7 +35,7 @@ namespace {
 Tweens& Tw() { return Engine::Current().tweens(); }
 GlobalState& Global() { return Player::State().Global(); }
 
-constexpr float kPile = 1.5f, kPrizeShown = 1.5f, kPause = 1.0f;
+constexpr float kPile = 1.5f, kPause = 1.0f;
 constexpr float kPanelFade = 0.1f, kTextIn = 0.5f, kWindowDelay = 1.0f, kStarPulse = 1.025f, kStarPulseSeconds = 1.5f;
 constexpr float kButtonFade = 0.5f;
 constexpr float kSuitcaseFly = 1.0f, kSuitcaseTurn = 0.7f, kSuitcaseGrow = 0.8f, kSuitcaseStartScale = 0.2f;
@@ -70,6 +72,7 @@ void LevelEndSequence::Fields(FieldVisitor& f) {
   f("coinCounter", coinCounter);
   f("congratulations", congratulations);
   f("starsCounter", starsCounter);
+  f("consolationPrize", consolationPrize);
   f("sfxWinSound", sfxWinSound);
 }
 
@@ -112,14 +115,11 @@ Routine LevelEndSequence::Run() {
   const bool storyLevel = !challengeLevel;
 
   if (!won) {
+    ChallengeWindows* windows = levelEnd ? levelEnd->challengeWindows.Get() : nullptr;
+    if (challengeLevel && windows && level->base.tableCards.Count() == 0) co_await windows->ShowChallengesFailWindow();
     if (int prize = ConsolationPrize(level->table.consolationPrize); prize > 0) {
       PayConsolationPrize(prize);
-      if (CoinCounter* counter = coinCounter.Get()) {
-        counter->GenerateCoins(prize, glm::vec3(0), kPile, kPile, 0, true);
-        co_await Seconds(kPrizeShown);
-        counter->HideCoinValue();
-        counter->FlyToCounter();
-      }
+      co_await ShowConsolationPrize(prize);
     }
     co_await Seconds(kPause);
     Return(storyLevel, challengeLevel, won);
@@ -166,8 +166,45 @@ Routine LevelEndSequence::Run() {
   claim.Need<ButtonStandard>().onClick.Add(*this, [this] { CollectRewardsButtonClicked(); });
   TweenEx::AlphaTree(claim, 0, 1, kButtonFade);
   co_await CollectRewardAndStar(storyLevel);
+  if (levelEnd) levelEnd->HideAllGroups();
   co_await Seconds(kPause);
   Return(storyLevel, challengeLevel, won);
+}
+
+Routine LevelEndSequence::ShowConsolationPrize(int prizeValue) {
+  const glm::vec3 origin(0);
+  Ref<Object> shown;
+  if (Object* prefab = consolationPrize.Get()) {
+    Object& prize = Instantiate(*prefab, prefab->Parent());
+    prize.transform().SetWorldPosition(origin);
+    prize.SetActive(true);
+    shown = prize;
+    TweenEx::Alpha(prize.At("shade"), 0, kPrizeShade, kPrizeShadeFade);
+    Object& scalable = prize.At("scalable");
+    scalable.At("value").Need<TextRenderer>().SetText(std::to_string(prizeValue));
+    for (const char* part : {"coin", "value", "label"})
+      TweenEx::Alpha(scalable.At(part), 0, 1, kPrizeIn).Ease(Ease::InSine);
+    TweenEx::Scale(scalable, glm::vec3(0), glm::vec3(kPrizeScale), kPrizeIn).Ease(Ease::OutBack);
+    co_await Seconds(kPrizeShown);
+  }
+  if (Object* prize = shown.Get()) {
+    Object& scalable = prize->At("scalable");
+    for (const char* part : {"coin", "value", "label"})
+      TweenEx::Alpha(scalable.At(part), 1, 0, kPrizeOut).Ease(Ease::InSine);
+    TweenEx::Alpha(prize->At("shade"), kPrizeShade, 0, kPrizeShadeFade);
+    Destroy(*prize, kPrizeOut);
+  }
+  CoinCounter* counter = coinCounter.Get();
+  if (!counter) co_return;
+  if (levelEnd) levelEnd->ShowGroups({kCoinsGroup});
+  counter->GenerateCoins(prizeValue, origin, kPile, kPile, 0, true);
+  co_await Seconds(kPause);
+  if (CoinCounter* c = coinCounter.Get()) {
+    c->FlyToCounter();
+    c->HideCoinValue();
+  }
+  co_await Seconds(kPause);
+  if (levelEnd) levelEnd->HideGroups({kCoinsGroup});
 }
 
 Routine LevelEndSequence::ShowLaggugeFly(glm::vec3 from) {
@@ -227,6 +264,12 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
   co_await Until([this] { return collectRewardsButtonClicked; });
 
   int coinsCollected = collectables ? collectables->GetQuantity(ECollectable::Coins) : 0;
+  // The counters that the rewards fly to come back, and nothing else.
+  std::vector<std::string> hud;
+  if (storyLevel) hud.emplace_back(kStarsGroup);
+  if (coinsCollected > 0) hud.emplace_back(kCoinsGroup);
+  DashboardController* groups = levelEnd ? levelEnd->dashboard : nullptr;
+  if (groups) groups->ShowUIComponentsTemporarly(hud);
   Object* suitcase = screen.Find("lagguge_clone");
   if (coinsCollected > 0 && coinCounter) {
     Object* item = suitcase ? suitcase->Find("collectables/reward_coins") : nullptr;
@@ -245,8 +288,13 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
     Tw().Scale(bkg, glm::vec3(0), kCongratulationsFade);
     Object& star = screen.At("normal/window/star");
     Tw().KillAll(star, false);
-    glm::vec3 target = starsCounter ? starsCounter->object().Parent()->At("icon").transform().WorldPosition()
-                                    : star.transform().WorldPosition();
+    // Where the stars' icon rests once its group has slid back in.
+    glm::vec3 target = star.transform().WorldPosition();
+    if (Object* icon = starsCounter ? starsCounter->object().Parent()->Find("icon") : nullptr) {
+      target = icon->transform().WorldPosition();
+      if (groups && groups->GetControlledGameObject(kStarsGroup))
+        target = groups->GetObjectWorldDefaultPosition(kStarsGroup) + icon->transform().LocalPosition();
+    }
     Tw().Scale(star, glm::vec3(kStarSmall), kStarFlight);
     Tw().Rotate(star, {0, 0, 180}, kStarFlight);
     Tw().Move(star, target, kStarFlight).Ease(Ease::InOutSine);
