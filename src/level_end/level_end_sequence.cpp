@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/asset_bundle_loader.h"
 #include "app/button_standard.h"
 #include "app/counters.h"
 #include "app/dashboard_controller.h"
 #include "app/scene_controller.h"
+#include "app/sound_controller.h"
 #include "app/tween_ex.h"
 #include "app/ui_sound.h"
 #include "engine/clip.h"
@@ -74,6 +76,7 @@ void LevelEndSequence::Fields(FieldVisitor& f) {
   f("starsCounter", starsCounter);
   f("consolationPrize", consolationPrize);
   f("sfxWinSound", sfxWinSound);
+  f("congratulationsMusic", congratulationsMusic);
 }
 
 void LevelEndSequence::Start() {
@@ -136,6 +139,8 @@ Routine LevelEndSequence::Run() {
   CreateRewards();
   Object& window = screen.At("normal/window");
   TweenEx::AlphaTree(window, 0, 0, 0);
+  SoundController* sound = SoundController::Instance();
+  if (sound) sound->PauseMusic(true);
   UiSound::Play(sfxWinSound);
   for (const char* effect : {"particle_confetti", "particle_balloon_congratulation_screen"})
     if (Object* o = screen.Find(effect)) o->SetActive(true);
@@ -159,7 +164,9 @@ Routine LevelEndSequence::Run() {
       });
     });
   }
-  co_await Seconds(kPause * 2);
+  co_await Seconds(kPause);
+  PlayCongratulations();
+  co_await Seconds(kPause);
 
   Object& claim = screen.At("button_claim");
   claim.SetActive(true);
@@ -169,6 +176,20 @@ Routine LevelEndSequence::Run() {
   if (levelEnd) levelEnd->HideAllGroups();
   co_await Seconds(kPause);
   Return(storyLevel, challengeLevel, won);
+}
+
+// A jingle over the paused music, which comes back a moment later.
+void LevelEndSequence::PlayCongratulations() {
+  SoundController* sound = SoundController::Instance();
+  if (!sound) return;
+  AssetBundleLoader* loader = AssetBundleLoader::Instance();
+  if (ClipRef clip = loader && !congratulationsMusic.empty()
+                         ? loader->LoadAsset(congratulationsMusic, AssetKind::AudioClip).clip
+                         : nullptr)
+    sound->PlaySound(clip, kJingleVolume);
+  Tw().Call(object(), kMusicBack, [] {
+    if (SoundController* s = SoundController::Instance()) s->ResumeMusic(true);
+  });
 }
 
 Routine LevelEndSequence::ShowConsolationPrize(int prizeValue) {

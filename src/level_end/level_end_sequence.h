@@ -27,6 +27,7 @@ class LevelEndSequence : public Component {
   static constexpr const char* kStarsGroup = "$top_stars_panel";
   static constexpr float kPrizeShade = 0.3f, kPrizeShadeFade = 0.2f, kPrizeIn = 1.0f, kPrizeScale = 1.5f;
   static constexpr float kPrizeShown = 2.0f, kPrizeOut = 0.5f;
+  static constexpr float kJingleVolume = 0.5f, kMusicBack = 2.5f;
 
   Ref<SolitaireController> level;
   Ref<LevelEnd> levelEnd;
@@ -38,6 +39,7 @@ class LevelEndSequence : public Component {
   // "value", "label", "coin" and "pet_reward".
   Ref<Object> consolationPrize;
   std::string sfxWinSound;
+  std::string congratulationsMusic;
 
   void Fields(FieldVisitor& f) override;
 
@@ -56,6 +58,7 @@ class LevelEndSequence : public Component {
   Routine CollectRewardAndStar(bool storyLevel);
   void PayConsolationPrize(int amount);
   Routine ShowConsolationPrize(int prizeValue);
+  void PlayCongratulations();
   void Return(bool storyLevel, bool challengeLevel, bool won);
 
   bool collectRewardsButtonClicked = false;
