@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
 #include "engine/object.h"
+#include "engine/renderable.h"
 #include "engine/text_renderer.h"
 #include "level_end/challenge_windows.h"
 #include "level_end/level_end.h"
@@ -46,6 +47,7 @@ constexpr float kCoinsBelowItem = 1.75f, kCoinFlightDelay = 1.0f, kItemFade = 0.
 constexpr float kStarFlight = 1.25f, kStarLands = 1.2f, kStarSmall = 0.5f;
 constexpr float kCongratulationsFade = 1.0f, kSuitcaseDrop = 2.0f, kSuitcaseExit = 0.5f, kRest = 2.0f;
 constexpr float kItemAngle = -90, kItemGrowth = 1.3f;
+constexpr float kCoinsOut = 0.25f, kGlowPeak = 0.8f, kGlowIn = 0.1f, kGlowOut = 1.0f;
 
 // The suitcase's places for one, two or three items, and how far a short number sits lower.
 float ItemX(int i, int count) {
@@ -277,6 +279,31 @@ void LevelEndSequence::CreateRewards() {
   }
 }
 
+// The suitcase's coins stay behind as it leaves, with a last flash of its glow over them.
+void LevelEndSequence::FlashSuitcaseCoins(Object& suitcase) {
+  Object* coins = suitcase.Find("coins");
+  if (!coins) return;
+  if (Object* particles = coins->Find("particles")) particles->SetActive(false);
+  Object* glow = coins->Find("glow_final");
+  Object* screen = suitcase.Parent();
+  coins->SetParent(screen);
+  auto& coinsGroup = coins->Add<SortingGroup>();
+  coinsGroup.layer = Layer::UI;
+  coinsGroup.order = 1;
+  TweenEx::AlphaTree(*coins, 1, 0, kCoinsOut);
+  if (!glow) return;
+  glow->SetParent(screen);
+  glow->SetActive(true);
+  auto& glowGroup = glow->Add<SortingGroup>();
+  glowGroup.layer = Layer::UI;
+  glowGroup.order = 2;
+  TweenEx::Alpha(*glow, 0, kGlowPeak, kGlowIn);
+  Ref<Object> ref = *glow;
+  Tw().Call(*glow, kGlowIn, [ref] {
+    if (Object* g = ref.Get()) TweenEx::Alpha(*g, kGlowPeak, 0, kGlowOut);
+  });
+}
+
 Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
   int total = Global().TotalStars();
   if (storyLevel && starsCounter)
@@ -334,6 +361,7 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
     TweenEx::AlphaTree(*text, 1, 0, kCongratulationsFade);
   if (suitcase) {
     if (auto* clip = suitcase->Get<Clip>()) clip->Stop();
+    FlashSuitcaseCoins(*suitcase);
     Tw().MoveAxis(*suitcase, Axis::Y, suitcase->transform().WorldPosition().y - kSuitcaseDrop, kSuitcaseExit);
     Tw().Scale(*suitcase, glm::vec3(0), kSuitcaseExit);
     TweenEx::AlphaTree(*suitcase, 1, 0, kSuitcaseExit);

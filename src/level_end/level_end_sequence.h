@@ -59,6 +59,7 @@ class LevelEndSequence : public Component {
   void PayConsolationPrize(int amount);
   Routine ShowConsolationPrize(int prizeValue);
   void PlayCongratulations();
+  void FlashSuitcaseCoins(Object& suitcase);
   void Return(bool storyLevel, bool challengeLevel, bool won);
 
   bool collectRewardsButtonClicked = false;
