@@ -132,6 +132,11 @@ TEST_F(ChallengeLevelTest, TheQuitWindowMarksTheTasksAndKeepingOnPlayingReturnsT
 
   Press(quit, "button_close/close");
   EXPECT_NE(level->State(), ELevelState::ChallengesQuitWindow);
+  game.Wait(0.6f);
+  ASSERT_TRUE(level->judge.isNoMoreMovesButton);
+  end->FinishLevelButton();  // the window still closes: the press is dropped whole
+  EXPECT_NE(level->State(), ELevelState::ChallengesQuitWindow);
+  EXPECT_TRUE(level->judge.isNoMoreMovesButton);
   ASSERT_TRUE(game.Until([&] { return Ready(quit) && !quit.IsWindowOpen(); }));
   EXPECT_FALSE(end->Ended());
   ASSERT_TRUE(game.Until([&] { return level->judge.isNoMoreMovesButton; }, 5));  // still blocked
