@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <chrono>
 #include <cmath>
+#include <ctime>
+#include <fstream>
 #include <memory>
 
 #include "devtools/level_bot.h"
@@ -60,15 +62,31 @@ std::string Average(int total, int runs) {
   return fmt::format("{:.7g}", value);
 }
 
-std::string ResultName(ELevelResult result) {
+}  // namespace
+
+std::string LevelResultName(ELevelResult result) {
   static const char* kNames[] = {"Open", "Won", "Blocked"};
   return kNames[static_cast<int>(result)];
 }
 
-}  // namespace
-
 std::string TimingFileName(int hour, int minute, int second, int millisecond) {
   return fmt::format("analyze_path_{}{}{}{}.log", hour, minute, second, millisecond);
+}
+
+std::string TimingFilePath(const std::string& folder) {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::string name = TimingFileName(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+bool WriteTimingFile(const std::string& path, const LevelBot::SearchTimes& times) {
+  std::ofstream file(path, std::ios::trunc);
+  for (const auto& line : TimingLines(times)) file << line << "\n";
+  return static_cast<bool>(file);
 }
 
 std::vector<std::string> TimingLines(const LevelBot::SearchTimes& times) {
@@ -84,6 +102,28 @@ std::vector<std::string> TimingLines(const LevelBot::SearchTimes& times) {
   add(times.normal, "Normal");
   add(times.challenges, "Challenges");
   return lines;
+}
+
+void AnalyzerResult::CountRun(const SolitaireController& level, bool tableWon) {
+  bool challengeRun = level.IsChallengeLevel() && level.challenge;
+  int onTable = level.base.tableCards.Count(), inStock = level.table.deck.Count();
+  bool challengeDone = challengeRun && level.challenge->IsCompleted();
+  if (challengeRun) ++(onTable == 0 ? analyzerTableCleared : analyzerTableNotCleared);
+  bool won = tableWon && (!challengeRun || challengeDone);
+  if (!won && challengeDone) ++analyzerLossesWithChallengeDone;
+  if (won) {
+    ++analyzerWins;
+    analyzerTotalCardsLeftInStock += inStock;
+    Count(analyzerCardsLeftInStock, inStock);
+  } else {
+    ++analyzerLosses;
+    if (!challengeRun || challengeDone) analyzerTotalCardsLeftOnTable += onTable;
+    if (onTable > 0)
+      Count(analyzerCardsLeftOnTable, onTable);
+    else
+      Count(analyzerCardsLeftInStock, inStock);
+  }
+  analyzerStreakCount += level.table.superStreaksCount;
 }
 
 std::vector<std::string> AnalyzerResult::Summary() const {
@@ -147,7 +187,7 @@ AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
         Log::Warning("Analyzer RESET!!!! Infinity loop in CalculateCardsCoveredDepth()");
       } else if (end == End::None && clock.UnixNow() >= deadline) {
         end = End::Stuck;
-        Log::Warning("Analyzer RESET!!!! Level Result: " + ResultName(level.judge.CheckLevelResult()));
+        Log::Warning("Analyzer RESET!!!! Level Result: " + LevelResultName(level.judge.CheckLevelResult()));
       }
     }
     if (end == End::Stuck) {
@@ -160,24 +200,7 @@ AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
       }
     } else {
       restartsInARow = 0;
-      int onTable = level.base.tableCards.Count(), inStock = level.table.deck.Count();
-      bool challengeDone = challengeRun && level.challenge && level.challenge->IsCompleted();
-      if (challengeRun) ++(onTable == 0 ? out.analyzerTableCleared : out.analyzerTableNotCleared);
-      if (end == End::Won && challengeRun && !challengeDone) end = End::Lost;
-      if (end == End::Lost && challengeDone) ++out.analyzerLossesWithChallengeDone;
-      if (end == End::Won) {
-        ++out.analyzerWins;
-        out.analyzerTotalCardsLeftInStock += inStock;
-        Count(out.analyzerCardsLeftInStock, inStock);
-      } else {
-        ++out.analyzerLosses;
-        if (!challengeRun || challengeDone) out.analyzerTotalCardsLeftOnTable += onTable;
-        if (onTable > 0)
-          Count(out.analyzerCardsLeftOnTable, onTable);
-        else
-          Count(out.analyzerCardsLeftInStock, inStock);
-      }
-      out.analyzerStreakCount += level.table.superStreaksCount;
+      out.CountRun(level, end == End::Won);
       ++step;
     }
     Destroy(root);

@@ -9,8 +9,11 @@
 
 #include "devtools/level_bot.h"
 #include "state/layout_data.h"
+#include "table/level_judge.h"
 
 namespace ambrel {
+
+class SolitaireController;
 
 struct OptionalData {
   int result = 0;        // a number of cards
@@ -30,10 +33,20 @@ struct AnalyzerResult {
 
   // The summary's lines, in order.
   std::vector<std::string> Summary() const;
+  // Counts a run that came to its end: won when the table was cleared (and, on a challenge level, the
+  // challenge completed).
+  void CountRun(const SolitaireController& level, bool tableWon);
 };
+
+// "Open", "Won" or "Blocked", as the watchdog's reset line names the table's result.
+std::string LevelResultName(ELevelResult result);
 
 // The timing file of a batch: its name from the device's local time of day, and its lines.
 std::string TimingFileName(int hour, int minute, int second, int millisecond);
+// The timing file's path in a folder (empty: the working folder), named by the device's time of day now.
+std::string TimingFilePath(const std::string& folder);
+// Writes the lines whole, replacing a file of the same name; false when it cannot be written.
+bool WriteTimingFile(const std::string& path, const LevelBot::SearchTimes& times);
 std::vector<std::string> TimingLines(const LevelBot::SearchTimes& times);
 
 class LevelAnalyzer {

@@ -85,9 +85,8 @@ LevelBot::EMove LevelBot::AutoplayStep(bool simulateMouse) {
       return EMove::NoMoreMoves;
     }
   if (level.judge.isNoMoreMovesButton && autoplayUseNoMoreMoves && table.deck.Empty()) {
-    if (simulateMouse)
-      if (Object* button = level.ScreenObject("no_more_moves"); button && button->ActiveInHierarchy())
-        Press(*button, true);
+    if (Object* button = level.ScreenObject("no_more_moves"); button && button->ActiveInHierarchy())
+      Press(*button, simulateMouse);
     return EMove::NoMoreMoves;
   }
   if (level.State() != ELevelState::Ready || level.base.tableCards.Empty() || !TableAtRest()) return EMove::None;

@@ -3,9 +3,6 @@
 // level never comes to an end.
 #include <CLI/CLI.hpp>
 
-#include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -14,21 +11,6 @@
 #include "devtools/level_analyzer.h"
 #include "engine/log.h"
 #include "state/record_json.h"
-
-namespace {
-
-// Named by the local time of day, as a developer finds it beside the others of the day.
-std::string TimingPath(const std::string& folder) {
-  auto now = std::chrono::system_clock::now();
-  std::time_t t = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&t, &local);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::string name = ambrel::TimingFileName(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
-  return folder.empty() ? name : folder + "/" + name;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Plays a layout many times with the level bot and prints the summary."};
@@ -71,10 +53,8 @@ int main(int argc, char** argv) {
   }
   std::cout << "Restarts - " << result.restarts << "\n";
   std::cout << "Slowest move ms - " << result.slowestMoveSeconds * 1000 << "\n";
-  std::string timing = TimingPath(timingFolder);
-  std::ofstream file(timing, std::ios::trunc);
-  for (const auto& line : ambrel::TimingLines(analyzer.times)) file << line << "\n";
-  if (!file) std::cerr << "ambrel-analyze: cannot write " << timing << "\n";
+  std::string timing = ambrel::TimingFilePath(timingFolder);
+  if (!ambrel::WriteTimingFile(timing, analyzer.times)) std::cerr << "ambrel-analyze: cannot write " << timing << "\n";
   if (!error.empty()) {
     std::cerr << "ambrel-analyze: " << error << "\n";
     return 1;
