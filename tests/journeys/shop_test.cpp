@@ -8,7 +8,9 @@
 #include "services/analytics.h"
 #include "state/game.h"
 #include "state/init_options.h"
+#include "state/names.h"
 #include "state/player.h"
+#include "table/table_probe.h"
 
 namespace ambrel {
 namespace {
@@ -16,8 +18,8 @@ namespace {
 class ShopJourney : public Journey {
  protected:
   void OpenShop(ShopInitOptions options = {}) {
-    ASSERT_TRUE(game->Until("button_agree_and_play", 5));
-    Tap("button_agree_and_play");
+    ASSERT_TRUE(game->WaitFor([&] { return Shows("button_agree_and_play") || Shows("connect_group/play_btn"); }, 5));
+    if (Shows("button_agree_and_play")) Tap("button_agree_and_play");
     ASSERT_TRUE(game->Until("connect_group/play_btn", 5));
     Game::LoadShopScene(std::move(options));
     ASSERT_TRUE(game->Until("shop/root/exit", 5));
@@ -27,6 +29,10 @@ class ShopJourney : public Journey {
     auto scenes = game->Scenes();
     return std::find(scenes.begin(), scenes.end(), "shop") != scenes.end();
   }
+  int CoinsOfFirstCoinPack() const {
+    return ShopProducts::LoadProducts("coins").front().Resources().front().Quantity();
+  }
+  bool TableReady() const { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }
   bool ShowsText(const std::string& text) const {
     for (auto& t : game->Texts())
       if (t.text == text) return true;
@@ -121,6 +127,72 @@ TEST_F(ShopJourney, TheActiveOfferLeadsTheShopAndCanStandAlone) {
   Tap("card_starter_offer(Clone)/exit_button");
   game->Wait(1);
   EXPECT_FALSE(ShopOpen());
+}
+
+TEST_F(ShopJourney, APurchaseInterruptedByQuittingIsCreditedAtTheNextShopOpening) {
+  OpenShop();
+  int coins = Player::State().Global().Coins();
+  Tap("coins/card_coins(Clone)/button");
+  Tap("test_purchase_sheet(Clone)/root/hold");
+  game->Wait(1);
+  EXPECT_TRUE(Shows("wait_dialog(Clone)/root/button_cancel")) << "the store has not delivered yet";
+  Quit();
+
+  Launch();
+  ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+  EXPECT_EQ(Player::State().Global().Coins(), coins) << "the store is first asked when the shop opens";
+  OpenShop();
+  EXPECT_EQ(Player::State().Global().Coins(), coins + CoinsOfFirstCoinPack());
+  EXPECT_EQ(HandOver::Instance().pendingCoins, 0);
+  EXPECT_TRUE(game->app().store().Unfinished().empty()) << "answered as complete";
+  game->Key("back");
+  game->Wait(1);
+  OpenShop();
+  EXPECT_EQ(Player::State().Global().Coins(), coins + CoinsOfFirstCoinPack()) << "credited once";
+}
+
+// The house and the level's pause menu open the shop; it scrolls under a finger and selects the
+// category in view, and its back key leaves the menu beneath it open.
+TEST_F(ShopJourney, OverTheHouseAndTheLevelsPauseMenuScrollingByDrag) {
+  ArriveAtHouse({{"levelsCompleted", 3}});
+  // No lesson holds the level's buttons.
+  for (int t = 1; t <= static_cast<int>(ETutorial::Pet_2); ++t)
+    Player::State().CompleteTutorial(static_cast<ETutorial>(t));
+  Game::LoadShopScene({});
+  ASSERT_TRUE(game->Until("shop/root/exit", 5));
+  game->Wait(0.5);
+  Object* content = game->FindActive("shop/root/scroll_view/content");
+  ASSERT_NE(content, nullptr);
+  float before = content->transform().WorldPosition().x;
+  for (int drags = 0; drags < 2; ++drags) {
+    game->Drag({7, -1}, {-7, -1}, 0.3);
+    game->Wait(0.3);
+  }
+  EXPECT_LT(content->transform().WorldPosition().x, before - 20);
+  EXPECT_TRUE(Shows("header_buttons/coins_selected")) << "the coins page came into view";
+  game->Shot("/tmp/shop_over_house.png");
+  Tap("shop/root/exit");
+  game->Wait(1);
+  EXPECT_FALSE(ShopOpen());
+
+  Tap("rooms/play_btn");
+  game->Wait(1);
+  Tap("location_window/root/play_btn");
+  ASSERT_TRUE(game->WaitFor([&] { return TableReady(); }, 10));
+  game->Wait(2);  // the deal settles
+  Tap("pause_button");
+  Tap("pause_menu/root/shop");
+  ASSERT_TRUE(game->Until("shop/root/exit", 5));
+  game->Wait(0.5);
+  EXPECT_TRUE(ShowsText("$2.99"));
+  game->Shot("/tmp/shop_over_pause.png");
+  game->Key("back");
+  game->Wait(1);
+  EXPECT_FALSE(ShopOpen());
+  EXPECT_TRUE(Shows("pause_menu/root/resume"));
+  Tap("pause_menu/root/resume");
+  game->Wait(1);
+  EXPECT_TRUE(TableReady());
 }
 
 }  // namespace
