@@ -165,6 +165,7 @@ std::string Application::Begin(Window* window) {
     social->Poll();
     testStore->Poll();
     playerSync->Update(game->UnscaledDeltaTime());
+    analytics->Update(game->UnscaledDeltaTime());
     accounts->Update();
   });
   accounts = std::make_unique<GameAccounts>(*playerSync, *identity, *facebook);

@@ -16,7 +16,6 @@ void Journey::SetUp() {
                 .string();
   std::filesystem::remove_all(dataDir);
   std::filesystem::create_directories(dataDir);
-  clockAtLaunch = HarnessOptions{}.now;
   Log::Clear();
   Launch();
 }
@@ -30,9 +29,8 @@ void Journey::TearDown() {
 
 void Journey::Launch() {
   game.reset();
-  HarnessOptions options;
+  HarnessOptions options = launch;
   options.dataDir = dataDir;
-  options.now = clockAtLaunch;
   auto started = Harness::Start(options);
   ASSERT_TRUE(started.harness) << started.error;
   game = std::move(started.harness);

@@ -31,7 +31,7 @@ class Journey : public ::testing::Test {
   void Tap(const std::string& path);
 
   std::string dataDir;
-  double clockAtLaunch;  // the device clock of the next launch
+  HarnessOptions launch;  // of the next launch: its clock, seed, server; the data folder is dataDir
   std::unique_ptr<Harness> game;
 };
 

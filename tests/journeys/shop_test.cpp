@@ -5,7 +5,6 @@
 #include "journey.h"
 #include "platform/stand_in/game_server.h"
 #include "platform/stand_in/store.h"
-#include "services/analytics.h"
 #include "state/game.h"
 #include "state/init_options.h"
 #include "state/names.h"
@@ -83,12 +82,10 @@ TEST_F(ShopJourney, APurchaseIsCreditedOnceReportedAndSynced) {
   EXPECT_FALSE(ShopOpen()) << "the shop closes after the purchase";
   EXPECT_EQ(Player::State().Global().Coins(), coins + 10000);
   EXPECT_EQ(HandOver::Instance().pendingCoins, 0) << "no opener shows it, so nothing waits to fly";
-  auto queue = Analytics::Find()->Queue();
-  EXPECT_EQ(std::count_if(queue.begin(), queue.end(),
-                          [](const std::string& line) { return line.rfind("iap_purchase~", 0) == 0; }),
-            1);
   game->Wait(1);
   GameServer& server = game->app().StandInServer()->Server();
+  const auto& received = server.Received();
+  EXPECT_EQ(std::count(received.begin(), received.end(), "iap_purchase"), 1) << "reported once";
   EXPECT_EQ(server.SnapshotOf(Player::State().Guid()), Player::State().SyncSnapshotId());
   EXPECT_NE(server.ProfileOf(Player::State().Guid()).find("\"coins\":" + std::to_string(coins + 10000)),
             std::string::npos);
