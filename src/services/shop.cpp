@@ -125,6 +125,8 @@ void Shop::Fields(FieldVisitor& f) {
   f("header", header);
 }
 
+void Shop::InitWith(ShopInitOptions options) { HandOver::Instance().shop = std::move(options); }
+
 void Shop::Start() {
   if (scrollView) viewWidth = scrollView.Get()->size.x;
   FitScreenWidth(CameraAspect::RealSceneWidthNow());
@@ -473,11 +475,17 @@ Routine Shop::Close(std::optional<ShopProduct> bought) {
   Tweens& tweens = TweenPool();
   if (!bought)
     if (Object* shade = object().Find("shade")) tweens.Alpha(*shade, 0, kOpening);
-  if (Object* bkg = object().Find("root/bkg")) tweens.Alpha(*bkg, 0, kOpening);
+  if (Object* bkg = object().Find("root/bkg")) {
+    tweens.KillAll(*bkg, false);
+    tweens.Alpha(*bkg, 0, kOpening);
+  }
   for (const char* path : {"root/header", "root/header_buttons", "root/exit"})
     if (Object* o = object().Find(path)) tweens.MoveLocalAxis(*o, Axis::Y, kLiftOnOpen, kOpening).Ease(Ease::InSine);
   for (auto& panel : productPanels)
-    if (panel) tweens.Scale(panel.Get()->object(), {0, 0, 0}, kOpening).Ease(Ease::InSine);
+    if (panel) {
+      tweens.KillAll(panel.Get()->object(), false);
+      tweens.Scale(panel.Get()->object(), {0, 0, 0}, kOpening).Ease(Ease::InSine);
+    }
   co_await Seconds(kOpening);
   Engine::Current().scenes().Unload(kShopScene);
   if (bought && initOptions.OnPurchaseCompleted) initOptions.OnPurchaseCompleted(*bought);

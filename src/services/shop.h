@@ -86,6 +86,10 @@ class Shop : public Component {
 
   void Fields(FieldVisitor& f) override;
 
+  // The hand-over record for the next shop that opens; the openers go through the game's loading of
+  // the shop, which stores it itself.
+  static void InitWith(ShopInitOptions options);
+
   void SpecialOffersButton();
   void BundlesButton();
   void CoinsButton();

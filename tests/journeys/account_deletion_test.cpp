@@ -43,6 +43,8 @@ TEST_F(AccountDeletionJourney, ADeveloperDeletesTheAccountThroughTheTypedConfirm
   std::string deleted = Player::State().Guid();
   ASSERT_FALSE(game->app().StandInServer()->Server().SnapshotOf(deleted).empty()) << "the house synced the profile";
   Tap("rooms/settings_btn");
+  ASSERT_TRUE(game->Until("extra_info_root/delete_account_button", 5));
+  game->Shot("/tmp/shop_settings.png");
   Tap("extra_info_root/delete_account_button");
   ASSERT_TRUE(game->Until(std::string(kDialog) + "button_cancel", 5));
   EXPECT_EQ(Message(),

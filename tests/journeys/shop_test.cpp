@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "engine/object.h"
+#include "engine/scroll_view.h"
 #include "game/application.h"
 #include "journey.h"
 #include "platform/stand_in/game_server.h"
@@ -190,6 +191,24 @@ TEST_F(ShopJourney, OverTheHouseAndTheLevelsPauseMenuScrollingByDrag) {
   Tap("pause_menu/root/resume");
   game->Wait(1);
   EXPECT_TRUE(TableReady());
+}
+
+// On a screen of aspect 2 the view reaches 120 canvas units further out on each side and the pages
+// start 50 in; the wide view still scrolls its whole row.
+TEST_F(ShopJourney, OnAWideScreenTheViewReachesFurtherOut) {
+  OpenShop();
+  auto* view = game->FindActive("shop/root/scroll_view")->Get<ScrollView>();
+  float authored = view->size.x;
+  Quit();
+  launch.width = 2160;
+  Launch();
+  OpenShop();
+  view = game->FindActive("shop/root/scroll_view")->Get<ScrollView>();
+  EXPECT_NEAR(view->size.x, authored + 2.4f, 1e-4f);
+  EXPECT_NEAR(game->FindActive("scroll_view/content/bundles")->transform().LocalPosition().x, 0.5f, 1e-4f);
+  Tap("header_buttons/coins_btn");
+  game->Wait(0.5);
+  EXPECT_TRUE(Shows("header_buttons/coins_selected"));
 }
 
 }  // namespace
