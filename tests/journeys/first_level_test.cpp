@@ -119,6 +119,7 @@ TEST_F(FirstWin, WithTheServerAwayTheEventsWaitAndLaterArriveInOrder) {
   ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 10));
   for (int moves = 0; FindTableProbe()->StateName() == "Ready" && moves < 60 && PlayOneMove(*game); ++moves)
     game->Wait(1);
+  ASSERT_TRUE(game->Until("button_claim", 15));
   Tap("button_claim");
   ASSERT_TRUE(game->Until("rooms/play_btn", 20));
   EXPECT_FALSE(Shows("retry_group/error_text"));
