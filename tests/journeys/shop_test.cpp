@@ -1,11 +1,13 @@
 #include <algorithm>
 
+#include "app/counters.h"
 #include "engine/object.h"
 #include "engine/scroll_view.h"
 #include "game/application.h"
 #include "journey.h"
 #include "platform/stand_in/game_server.h"
 #include "platform/stand_in/store.h"
+#include "rewards/coin_counter.h"
 #include "state/game.h"
 #include "state/init_options.h"
 #include "state/names.h"
@@ -149,9 +151,10 @@ TEST_F(ShopJourney, APurchaseInterruptedByQuittingIsCreditedAtTheNextShopOpening
   EXPECT_EQ(Player::State().Global().Coins(), coins + CoinsOfFirstCoinPack()) << "credited once";
 }
 
-// The house and the level's pause menu open the shop; it scrolls under a finger and selects the
-// category in view, and its back key leaves the menu beneath it open.
-TEST_F(ShopJourney, OverTheHouseAndTheLevelsPauseMenuScrollingByDrag) {
+// The house, the level's pause menu and its coin counter open the shop; it scrolls under a finger and
+// selects the category in view, and its back key leaves the menu beneath it open. Only the level's own
+// opener reveals a purchase.
+TEST_F(ShopJourney, OverTheHouseTheLevelAndItsPauseMenu) {
   ArriveAtHouse({{"levelsCompleted", 3}});
   // No lesson holds the level's buttons.
   for (int t = 1; t <= static_cast<int>(ETutorial::Pet_2); ++t)
@@ -191,6 +194,23 @@ TEST_F(ShopJourney, OverTheHouseAndTheLevelsPauseMenuScrollingByDrag) {
   Tap("pause_menu/root/resume");
   game->Wait(1);
   EXPECT_TRUE(TableReady());
+
+  // Bought from the level's coin counter, the coins are revealed over the table and flown home.
+  int coins = Player::State().Global().Coins();
+  Tap("coins_counter/plus_btn");
+  ASSERT_TRUE(game->Until("shop/root/exit", 5));
+  game->Wait(0.5);
+  Tap("coins/card_coins(Clone)/button");
+  Tap("test_purchase_sheet(Clone)/root/deliver");
+  ASSERT_TRUE(game->Until("inventory/window_base/root/collect_button", 10)) << "the purchase is revealed";
+  EXPECT_FALSE(ShopOpen());
+  EXPECT_EQ(Player::State().Global().Coins(), coins + CoinsOfFirstCoinPack());
+  game->Shot("/tmp/shop_level_reveal.png");
+  Tap("inventory/window_base/root/collect_button");
+  ASSERT_TRUE(game->WaitFor([&] { return TableReady(); }, 10));
+  game->Wait(2);
+  auto* counter = game->FindActive("$top_coins_panel/coins_counter")->Get<CoinCounter>();
+  EXPECT_EQ(static_cast<int>(counter->Number().DisplayedValue()), Player::State().Global().Coins());
 }
 
 // On a screen of aspect 2 the view reaches 120 canvas units further out on each side and the pages
