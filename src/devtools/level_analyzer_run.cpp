@@ -88,6 +88,10 @@ bool LevelAnalyzerRun::RunEnded() {
   times = {};
   for (const auto& line : result.Summary()) Say(line);
   isAnalyzing = false;
+  // No boosters are in play, so the booster list stays empty.
+  if (options.backToEditor && level->base.Layout())
+    Say(fmt::format("<color=red>ANALIZER SUMMARY: LEVEL:{} - BOOSTER: - TOTAL WINS:{} - TOTAL LOSSES:{}</color>",
+                    level->base.Layout()->name, result.analyzerWins, result.analyzerLosses));
   return false;
 }
 

@@ -75,7 +75,15 @@ TEST_F(LevelAnalyzerJourney, ABatchStartedThroughTheHandOverCountsEveryRunAndLea
   LevelAnalyzerRun* run = StartBatch("tutorial_1", 3);
   ASSERT_NE(run, nullptr);
   ASSERT_FALSE(before[0].empty());
+  run->analizerLogEnabled = true;
   ASSERT_TRUE(game->WaitFor([&] { return !run->IsAnalyzing(); }, 300));
+  auto lines = Log::Captured();
+  auto logged = [&](const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; });
+  };
+  EXPECT_TRUE(logged("Total Wins - 3"));
+  EXPECT_TRUE(
+      logged("<color=red>ANALIZER SUMMARY: LEVEL:tutorial_1 - BOOSTER: - TOTAL WINS:3 - TOTAL LOSSES:0</color>"));
   const AnalyzerResult& result = run->Result();
   EXPECT_EQ(result.analyzerWins, 3);
   EXPECT_EQ(run->AnalyzerStep(), 3);
