@@ -14,6 +14,7 @@ that the tests run.
 import argparse
 import concurrent.futures
 import json
+import math
 import os
 import subprocess
 import sys
@@ -121,7 +122,7 @@ def main(argv):
             ok, done, coins, why = job.result()
             passed += ok
             print(f"seed {jobs[job]}: {done} levels, {coins} coins" + ("" if ok else f"; {why}"), flush=True)
-    wanted = -(-args.seeds * 9 // 10)
+    wanted = math.ceil(args.seeds * PASS_SHARE - 1e-9)
     print(f"{passed} of {args.seeds} seeds reach level {args.level} without buying; {wanted} wanted")
     return 0 if passed >= wanted else 1
 
