@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/asset_references.h"
+#include "app/counters.h"
 #include "app/dashboard_controller.h"
 #include "app/dialogue_view.h"
 #include "app/sound_controller.h"
@@ -45,15 +46,20 @@ void Dashboard::Fields(FieldVisitor& f) {
   f("hud", hud);
   f("locationWindow", locationWindow);
   f("questWindow", questWindow);
+  f("envelopeWindow", envelopeWindow);
   f("tapWindow", tapWindow);
   f("exitGameWindow", exitGameWindow);
   f("endGameWindow", endGameWindow);
   f("updateWindow", updateWindow);
   f("newContentWindow", newContentWindow);
+  f("reviewRequestWindow", reviewRequestWindow);
   f("dialogueView", dialogueView);
   f("stars", stars);
   f("coinCounter", coinCounter);
   f("dashboardObjects", dashboardObjects);
+  f("sfxEnvelopeOpen", sfxEnvelopeOpen);
+  f("sfxEnvelopeFly", sfxEnvelopeFly);
+  f("sfxFlyPhoto", sfxFlyPhoto);
   f("sfxTaskCompleted", sfxTaskCompleted);
   f("sfxChangeLocation", sfxChangeLocation);
 }
@@ -62,6 +68,9 @@ void Dashboard::Start() {
   HomeLock::state = EState::Ready;
   if (SoundController* sound = SoundController::Instance()) sound->PlayMusic("music_rooms");
   GlobalState::OnStarsChange().Subscribe(*this, [this] { RefreshStarsCounter(); });
+  UpdateSpecialOfferButton();
+  // The main loop lets the rooms be swiped once the start-up is over.
+  DisablePagerInput();
   RefreshStarsCounter();
   if (questButton) {
     RefreshQuestIcon();
@@ -147,13 +156,9 @@ void Dashboard::RefreshQuestProgressBar() {
     total = Game::RequiredTaskSteps(quest->name) * static_cast<int>(quest->tasks.size());
     for (int i = 0; i < static_cast<int>(quest->tasks.size()); ++i) done += active->GetTaskCounter(i);
   }
-  // The fill is stretched over the bar's width as the quest goes on.
-  auto& fill = bar.At("fill").Need<SpriteRenderer>();
-  float full = bar.At("back").Need<SpriteRenderer>().size.x;
-  float share = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0;
-  fill.size.x = std::max(fill.size.y, full * share);
-  fill.object().SetActive(done > 0);
-  fill.object().transform().SetLocalPosition({(fill.size.x - full) / 2, 0, 0});
+  auto& progress = bar.Need<ProgressBar>();
+  progress.SetMinMaxValues(0, static_cast<float>(std::max(total, 1)));
+  progress.UpdateBar(static_cast<float>(done));
 }
 
 int Dashboard::GetActiveRoomNb(const QuestData& quest) const {

@@ -1,5 +1,5 @@
-// The home overlay: the head-up display over the rooms, the home windows (level entry, quest, tap,
-// exit, end of story) and the flows that run in them, each under the home lock. The house controller
+// The home overlay: the head-up display over the rooms, the home windows (level entry, quest, envelope,
+// tap, exit, end of story, review) and the flows that run in them, each under the home lock. The house controller
 // decides when a flow runs; the overlay presents it.
 #pragma once
 
@@ -22,8 +22,12 @@ class DashboardController;
 class DialogueView;
 class Object;
 class QuestState;
+class Resource;
 class RoomController;
+class ShopProduct;
+class SpecialOfferButton;
 class TextRenderer;
+class Tween;
 class WindowBaseOld;
 struct LocationData;
 struct QuestData;
@@ -41,15 +45,21 @@ class Dashboard : public Component {
   Ref<Object> hud;
   Ref<WindowBaseOld> locationWindow;
   Ref<WindowBaseOld> questWindow;
+  Ref<WindowBaseOld> envelopeWindow;
   Ref<WindowBaseOld> tapWindow;
   Ref<WindowBaseOld> exitGameWindow;
   Ref<WindowBaseOld> endGameWindow;
   Ref<WindowBaseOld> updateWindow;
   Ref<WindowBaseOld> newContentWindow;
+  Ref<WindowBaseOld> reviewRequestWindow;
+  Ref<SpecialOfferButton> specialOfferButton;
   Ref<DialogueView> dialogueView;
   Ref<TextRenderer> stars;
   Ref<CoinCounter> coinCounter;
   std::vector<Ref<Object>> dashboardObjects;
+  std::string sfxEnvelopeOpen;
+  std::string sfxEnvelopeFly;
+  std::string sfxFlyPhoto;
   std::string sfxTaskCompleted;
   std::string sfxChangeLocation;
 
@@ -67,6 +77,8 @@ class Dashboard : public Component {
   // Head-up groups that live in the section scene.
   void AddGroups(const std::vector<Object*>& groups);
   DashboardController* Groups() const { return dashboardController.get(); }
+  void EnablePagerInput();
+  void DisablePagerInput();
 
   void SetupDashboard(const QuestState* quest);
   void SetupQuestButton(Object& button);
@@ -97,12 +109,23 @@ class Dashboard : public Component {
   Routine ShowIdleDialogWindow(QuestData quest, int betweenLocations, bool endQuest);
   Routine ShowNewQuestWindow(QuestData quest);
   Routine ShowNewIdleQuest(QuestData quest);
+  Routine ShowNewQuestEnvelopWindow(QuestData quest);
+  Routine EnvelopeOpenAnim();
+  // A flight from the object's place to `target` through one bend towards the screen's middle; the
+  // caller adds the easing and what happens on arrival.
+  static Tween MoveObjectOnCurve(Object& object, glm::vec3 target, float time);
   // False when the finished task has no lines of its own.
   bool HasDialogBetweenLocations(int task) const;
   Routine ShowDialogBetweenLocations(int task);
 
   Routine ShowEndGameWindow() { return ShowNotice(endGameWindow); }
   Routine ShowNewContentWindow();
+  Routine ShowReviewRequestWindow();
+
+  // Offers and the shop over the home screen.
+  void UpdateSpecialOfferButton();
+  void OpenShop();
+  void OnPurchaseCompleted(const ShopProduct& product);
   // Opens a home pop-up window and waits until it is gone.
   static Routine ShowNotice(Ref<WindowBaseOld> window);
   void ExitGameButton();
@@ -127,12 +150,21 @@ class Dashboard : public Component {
   bool RefusedDuringOpening() const;
   bool LocationWindowShown() const;
   Routine ShowEnterLocationTutorial(Ref<ButtonStandard> button);
+  Routine ShopFlow();
+  Routine PurchaseFlow(std::vector<Resource> resources, bool coinJar);
+  void DeactivateSpecialOfferButtons();
+  SpecialOfferButton* FindOfferButtonBasedOnCurrentMainOffer() const;
+  Routine FlyQuestItemToButton();
+  void ReviewAnswered(bool yes);
+  void FlyInReviewStars();
 
   std::unique_ptr<DashboardController> dashboardController;
   std::vector<Object*> pendingGroups;
   const QuestState* questToPlay = nullptr;
   float dashboardReadyTime = 0;
   bool waitingForUserTap = false;
+  // The new quest's item between the envelope and the quest button.
+  Ref<Object> flyingQuestItem;
   int currentTask = 0;
   glm::vec3 pointerPos{0};
 };

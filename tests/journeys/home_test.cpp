@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/asset_references.h"
 #include "app/tutorial.h"
 #include "engine/object.h"
+#include "home/home_lock.h"
 #include "journey.h"
 #include "state/feature_states.h"
 #include "state/game.h"
@@ -180,10 +182,19 @@ TEST_F(Home, AWonQuestIsToldPlacedAndPaidAndTheNextOneBegins) {
   game->Wait(3);
   EXPECT_TRUE(ItemShown("01", vase));
   EXPECT_EQ(Game::CurrentQuest(), 3);
-  // The next quest opens with its own lines.
+  // The next quest arrives in an envelope; its item ends on the quest button after its own lines.
+  const QuestData& next = *GameData::GetQuestData(3);
+  ASSERT_TRUE(game->Until("envelope_window/shade", 10));
+  game->Wait(2.5);
+  Tap("envelope_window/shade");
   ASSERT_TRUE(game->Until("dialogue/shade", 10));
   ReadDialogue();
   ASSERT_TRUE(game->Until("rooms/play_btn", 5));
+  game->Wait(2);
+  EXPECT_FALSE(Shows("envelope_window"));
+  auto* icon = game->FindActive("rooms/$down_quest_btn/quest_btn/icon")->Get<ABSpriteReference>();
+  EXPECT_EQ(icon->sprite, GameData::GetQuestName(next));
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Ready);
 }
 
 TEST_F(Home, ANewDayGrantsTheDailyRewardOnceAndSavesItBeforeItIsShown) {
