@@ -56,12 +56,14 @@ void RoomsView::SetAvailablePages(int count) {
 }
 
 void RoomsView::SetPage(int number, bool instant) {
+  int previous = page;
   page = std::clamp(number, 1, availablePages);
   float x = -kPageWidth * static_cast<float>(page - 1);
   if (instant)
     pages->transform().SetLocalPosition({x, 0, 0});
   else
     TweenEx::MoveLocalX(*pages, pages->transform().LocalPosition().x, x, kPageTime).Ease(Ease::OutCubic);
+  if (page != previous) OnPageChanged.Raise();
 }
 
 void RoomsView::PlayButton() {

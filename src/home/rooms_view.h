@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/event.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
 
@@ -24,6 +25,8 @@ class RoomsView : public Component {
   Ref<Object> pages;  // "room_root/root": the rooms side by side
   Ref<WindowBaseOld> settingsWindow;
   static constexpr int kShortIdLength = 13;
+  // Raised whenever another page becomes the current one.
+  Event<> OnPageChanged;
 
   void Fields(FieldVisitor& f) override;
 

@@ -1,0 +1,138 @@
+#include <random>
+
+#include "app/dashboard_controller.h"
+#include "engine/object.h"
+#include "home/dashboard.h"
+#include "home/home_lock.h"
+#include "home/house_controller.h"
+#include "home/rooms_view.h"
+#include "home_journey.h"
+#include "state/feature_states.h"
+#include "state/game.h"
+#include "state/init_options.h"
+#include "state/player.h"
+#include "state/player_state.h"
+
+namespace ambrel {
+namespace {
+
+constexpr double kSettleLimit = 90;
+constexpr double kPoll = 0.3;
+
+class Story : public Home {
+ protected:
+  // What a won level leaves behind for each level of the active quest: its tasks done and the levels
+  // counted, then the way back to the house with the entry window asked for.
+  void WinActiveQuest() {
+    QuestState* active = Game::ActiveQuestState();
+    ASSERT_NE(active, nullptr);
+    GlobalState& global = Player::State().Global();
+    bool idle = global.IsIdleQuestStarted();
+    const QuestData* quest = idle ? GameData::GetIdleQuestById(active->Id()) : GameData::GetQuestById(active->Id());
+    ASSERT_NE(quest, nullptr);
+    int steps = Game::RequiredTaskSteps(quest->Id());
+    int levels = 0;
+    for (int task = 0; task < static_cast<int>(quest->tasks.size()); ++task) {
+      for (; active->GetTaskCounter(task) < steps; ++levels) active->IncreaseTaskCounter(task);
+      active->MarkTaskCompleted(task, true);
+    }
+    if (idle)
+      global.SetIdleLevelsCompleted(global.IdleLevelsCompleted() + levels);
+    else
+      global.SetLevelsCompleted(global.LevelsCompleted() + levels);
+    HandOver::Instance().house = HouseInitOptions{true};
+    ASSERT_TRUE(HandOver::Instance().hooks.tryChangeScene({"house"}));
+    game->Wait(1);
+  }
+
+  Dashboard* Overlay() const {
+    Object* found = game->FindActive("dashboard");
+    return found ? found->Get<Dashboard>() : nullptr;
+  }
+
+  // The house has nothing more to show: the lock is free, the start-up is over and the head-up
+  // display is back.
+  bool Settled() const {
+    Dashboard* overlay = Overlay();
+    return overlay && overlay->Groups() && HomeLock::state == HomeLock::EState::Ready &&
+           HouseController::state == HouseController::EHouseState::Ready && !overlay->Groups()->IsDirty() &&
+           overlay->Groups()->IsInDefaultState() && !Shows("location_window") && !Shows("dialogue");
+  }
+
+  // Taps on whatever the start-up presents until the house is free; counts the end-of-story notices.
+  void ComeHome() {
+    for (double waited = 0; waited < kSettleLimit; waited += kPoll) {
+      if (Settled()) return;
+      bool notice = Shows("end_game_window");
+      if (notice && !noticeShown) ++endOfStoryNotices;
+      noticeShown = notice;
+      if (notice) game->Tap("end_game_window/root/ok");
+      for (const char* catcher : {"dialogue/shade", "tap_window/shade", "envelope_window/shade", "shop/root/exit",
+                                  "exit_button", "base_root/button_no", "negative_root/button_ok", "root/close"})
+        if (Shows(catcher)) {
+          game->Tap(catcher);
+          break;
+        }
+      game->Wait(kPoll);
+    }
+    FAIL() << "the house stuck at quest " << Game::CurrentQuest() << ", lock " << static_cast<int>(HomeLock::state);
+  }
+
+  int AvailableRooms() const {
+    Object* rooms = game->FindActive("rooms");
+    return rooms && rooms->Get<RoomsView>() ? rooms->Get<RoomsView>()->AvailablePages() : 0;
+  }
+
+  static int RoomsOpenAt(int quest) { return quest < 8 ? 1 : quest < 20 ? 2 : quest < 40 ? 3 : 4; }
+
+  int endOfStoryNotices = 0;
+  bool noticeShown = false;
+};
+
+TEST_F(Story, FromTheFirstQuestToTheLastAndOnThroughTheHolidaysTheHouseNeverSticks) {
+  ArriveWith({{"levelsCompleted", 1}});
+  // The entry window opens after every quest; its first-entry lesson would hold it open.
+  Player::State().CompleteTutorial(ETutorial::EnterLocation);
+  ComeHome();
+  for (int quest = Game::CurrentQuest(); quest <= GameData::LastQuestInStory; ++quest) {
+    ASSERT_EQ(Game::CurrentQuest(), quest);
+    ASSERT_EQ(AvailableRooms(), RoomsOpenAt(quest)) << "at quest " << quest;
+    // Each new room is also what a restart shows.
+    if (quest == 8 || quest == 20 || quest == 40) {
+      std::vector<int> shown = ShownItems();
+      Quit();
+      Launch();
+      Arrive();
+      ComeHome();
+      EXPECT_EQ(ShownItems(), shown);
+      EXPECT_EQ(AvailableRooms(), RoomsOpenAt(quest));
+    }
+    WinActiveQuest();
+    ComeHome();
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(endOfStoryNotices, 1);
+  EXPECT_TRUE(Player::State().Global().IsIdleQuestStarted());
+  std::vector<int> all;
+  for (int number = 1; number <= GameData::LastQuestInStory; ++number) all.push_back(number);
+  EXPECT_EQ(ShownItems(), all);
+
+  // The holidays go round: after the last idle quest the first comes again.
+  for (int idle = 1; idle <= GameData::LastIdleQuest + 1; ++idle) {
+    WinActiveQuest();
+    ComeHome();
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(Game::CurrentIdleQuest(), 2);
+  EXPECT_EQ(endOfStoryNotices, 1);
+
+  Quit();
+  Launch();
+  Arrive();
+  ComeHome();
+  EXPECT_EQ(ShownItems(), all);
+  EXPECT_EQ(Game::CurrentIdleQuest(), 2);
+}
+
+}  // namespace
+}  // namespace ambrel
