@@ -121,7 +121,13 @@ void Dashboard::AddGroups(const std::vector<Object*>& groups) {
     pendingGroups.insert(pendingGroups.end(), groups.begin(), groups.end());
 }
 
-void Dashboard::SetupDashboard(const QuestState* quest) { questToPlay = quest; }
+void Dashboard::SetupDashboard(const QuestState* quest) { questToPlayId = quest ? quest->Id() : ""; }
+
+// Looked up each time: completing a quest ends its state, and a sync may replace the profile.
+const QuestState* Dashboard::QuestToPlay() const {
+  const QuestState* active = Game::ActiveQuestState();
+  return active && !questToPlayId.empty() && active->Id() == questToPlayId ? active : nullptr;
+}
 
 void Dashboard::SetupQuestButton(Object& button) {
   questButton = button;

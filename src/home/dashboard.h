@@ -81,6 +81,7 @@ class Dashboard : public Component {
   void DisablePagerInput();
 
   void SetupDashboard(const QuestState* quest);
+  const QuestState* QuestToPlay() const;
   void SetupQuestButton(Object& button);
   void RefreshStarsCounter();
   void RefreshQuestIcon();
@@ -160,7 +161,7 @@ class Dashboard : public Component {
 
   std::unique_ptr<DashboardController> dashboardController;
   std::vector<Object*> pendingGroups;
-  const QuestState* questToPlay = nullptr;
+  std::string questToPlayId;  // the handed-over quest, while it is the active one
   float dashboardReadyTime = 0;
   bool waitingForUserTap = false;
   // The new quest's item between the envelope and the quest button.

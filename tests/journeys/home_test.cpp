@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -7,11 +8,14 @@
 #include "app/asset_references.h"
 #include "app/tutorial.h"
 #include "engine/object.h"
+#include "game/application.h"
 #include "home/home_lock.h"
 #include "home_journey.h"
+#include "platform/stand_in/game_server.h"
 #include "state/feature_states.h"
 #include "state/game.h"
 #include "state/game_data.h"
+#include "state/game_settings.h"
 #include "state/init_options.h"
 #include "state/player.h"
 #include "state/player_state.h"
@@ -107,6 +111,27 @@ TEST_F(Home, TheFirstEntryTeachesThePlayButton) {
   EXPECT_EQ(game->Scenes().back(), "solitaire_new");
 }
 
+// A window closed while its steps still move skips the lesson, and the next opening gives it.
+TEST_F(Home, ClosingTheEntryWindowBeforeItsLessonKeepsTheLessonForTheNextOpening) {
+  ArriveWith({{"levelsCompleted", 1}});
+  Tutorial* tutorial = Tutorial::Instance();
+  ASSERT_NE(tutorial, nullptr);
+  LocalState::Instance().showTaskProgress = true;
+  Tap("rooms/play_btn");
+  Tap("location_window/root/close");
+  game->Wait(2);
+  EXPECT_FALSE(Shows("location_window"));
+  EXPECT_FALSE(tutorial->IsActive());
+  EXPECT_FALSE(Player::State().IsTutorialCompleted(ETutorial::EnterLocation));
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Ready);
+
+  Tap("rooms/play_btn");
+  ASSERT_TRUE(game->Until("location_window/root/play_btn", 5));
+  game->Wait(1);
+  EXPECT_TRUE(tutorial->IsActive());
+  EXPECT_EQ(tutorial->Step(), Tutorial::EStep::EnterLocation);
+}
+
 TEST_F(Home, AWonQuestIsToldPlacedAndPaidAndTheNextOneBegins) {
   ArriveWith({{"levelsCompleted", 1}});
   int coins = SavedGlobal("coins");
@@ -185,6 +210,36 @@ TEST_F(Home, TheBackKeyClosesTheSettings) {
   game->Wait(2);
   EXPECT_FALSE(Shows("rooms/settings_window/root"));
   EXPECT_TRUE(game->Until("rooms/play_btn", 5));
+}
+
+// The first start-up after the 25th level brings the starter pack; it is shown once in the run, its
+// button stays, and every start-up that runs to its end sends one profile sync.
+TEST_F(Home, AnOfferIsShownOnceARunAndEachStartUpSyncsOnce) {
+  ArriveWith({{"levelsCompleted", 25}});
+  GameServer& server = game->app().StandInServer()->Server();
+  auto syncs = [&server] {
+    const auto& received = server.Received();
+    return std::count(received.begin(), received.end(), "set_player_profile");
+  };
+  EXPECT_EQ(Player::State().Global().ActiveMainOfferName(), "starter_pack_1");
+  ASSERT_TRUE(game->Until("exit_button", 5)) << "the offer is shown by itself";
+  Tap("exit_button");
+  game->Wait(2);
+  EXPECT_TRUE(Shows("hud/top_panel/$top_special_offer/special_offer"));
+  EXPECT_EQ(TextAt("$top_special_offer/special_offer/title"), "Starter pack");
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Ready);
+
+  for (int visit = 0; visit < 2; ++visit) {
+    auto before = syncs();
+    HandOver::Instance().hooks.tryChangeScene({"house"});
+    ASSERT_TRUE(game->Until("rooms/play_btn", kArrival));
+    game->Wait(kStartUp + 1);
+    EXPECT_FALSE(Shows("exit_button")) << "not again in this run";
+    EXPECT_EQ(syncs(), before + 1);
+  }
+  // The offer's button opens the shop with the offer on its first page.
+  Tap("hud/top_panel/$top_special_offer/special_offer");
+  EXPECT_TRUE(game->Until("shop/root/exit", 5));
 }
 
 }  // namespace

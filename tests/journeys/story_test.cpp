@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <random>
 
 #include "app/dashboard_controller.h"
@@ -133,6 +134,51 @@ TEST_F(Story, FromTheFirstQuestToTheLastAndOnThroughTheHolidaysTheHouseNeverStic
   EXPECT_EQ(ShownItems(), all);
   EXPECT_EQ(Game::CurrentIdleQuest(), 2);
 }
+
+// Presses anywhere on what a tap would reach, and the back key, while the house starts up and while a
+// finished quest is told; afterwards the screen always comes back to rest. Only the presses that leave
+// the house (play, quit, a new language) are kept out.
+class RandomPresses : public Story, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(RandomPresses, NeverLeaveTheHouseStuck) {
+  ArriveWith({{"levelsCompleted", 30}});
+  // The first-entry lesson lets only play be pressed, which would leave the house.
+  Player::State().CompleteTutorial(ETutorial::EnterLocation);
+  std::mt19937 random(GetParam());
+  auto leavesTheHouse = [](const std::string& path) {
+    for (const char* way : {"location_window/root/play_btn", "exit_window/root/yes", "languages/", "deliver"})
+      if (path.find(way) != std::string::npos) return true;
+    return false;
+  };
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    if (round % 2 == 1) {
+      WinActiveQuest();
+      if (HasFatalFailure()) return;
+    }
+    for (int press = 0; press < 60; ++press) {
+      std::vector<ScreenButton> buttons = game->Buttons();
+      std::erase_if(buttons, [&](const ScreenButton& b) { return leavesTheHouse(b.path); });
+      int choice = std::uniform_int_distribution<int>(0, 9)(random);
+      if (choice == 0)
+        game->Key("back");
+      else if (!buttons.empty())
+        game->TapAt(buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(random)].at);
+      game->Wait(std::uniform_real_distribution<double>(0.02, 0.6)(random));
+      std::vector<std::string> scenes = game->Scenes();
+      ASSERT_NE(std::ranges::find(scenes, "rooms"), scenes.end()) << "still at home";
+    }
+    for (int key = 0; key < 4; ++key) {
+      game->Key("back");
+      game->Wait(0.5);
+    }
+    ComeHome();
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Both once pressed the quest button while a finished quest was being told.
+INSTANTIATE_TEST_SUITE_P(Story, RandomPresses, ::testing::Values(26u, 40u));
 
 }  // namespace
 }  // namespace ambrel
