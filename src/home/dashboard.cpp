@@ -67,6 +67,10 @@ void Dashboard::Fields(FieldVisitor& f) {
 void Dashboard::Start() {
   HomeLock::state = EState::Ready;
   if (SoundController* sound = SoundController::Instance()) sound->PlayMusic("music_rooms");
+  if (coinCounter)
+    coinCounter->AddActionToPlusButton([this] {
+      if (HomeLock::IsReady()) OpenShop();
+    });
   GlobalState::OnStarsChange().Subscribe(*this, [this] { RefreshStarsCounter(); });
   UpdateSpecialOfferButton();
   // The main loop lets the rooms be swiped once the start-up is over.
@@ -188,15 +192,25 @@ void Dashboard::JumpToActiveRoom(int room) {
   if (RoomsView* view = roomRoot ? roomRoot->Parent()->Get<RoomsView>() : nullptr) view->SetPage(room, true);
 }
 
+// A notice already open is only waited for.
 Routine Dashboard::ShowNotice(Ref<WindowBaseOld> window) {
   if (!window) co_return;
-  window->ShowWindow();
+  if (!window->IsWindowOpen()) {
+    HideAllDashboardUIComponents();
+    window->ShowWindow();
+  }
   co_await Until([window] { return !window || !window->object().ActiveSelf(); });
+}
+
+Routine Dashboard::ShowEndGameWindow() {
+  co_await ShowNotice(endGameWindow);
+  ShowAllDashboardUIComponents();
 }
 
 Routine Dashboard::ShowNewContentWindow() {
   co_await ShowNotice(updateWindow);
   co_await ShowNotice(newContentWindow);
+  co_await Seconds(kAfterNewContent);
 }
 
 void Dashboard::ExitGameButton() {

@@ -35,6 +35,7 @@ struct QuestData;
 class Dashboard : public Component {
  public:
   static constexpr float kHudReturnDelay = 0.1f;
+  static constexpr float kAfterNewContent = 0.5f;
   static constexpr float kPanelOffset = 11.3f;
   static constexpr int kMaxTaskSteps = 5;
   static constexpr int kQuestWindowRows = 4;
@@ -119,7 +120,7 @@ class Dashboard : public Component {
   bool HasDialogBetweenLocations(int task) const;
   Routine ShowDialogBetweenLocations(int task);
 
-  Routine ShowEndGameWindow() { return ShowNotice(endGameWindow); }
+  Routine ShowEndGameWindow();
   Routine ShowNewContentWindow();
   Routine ShowReviewRequestWindow();
 
@@ -128,7 +129,7 @@ class Dashboard : public Component {
   void OpenShop();
   void OnPurchaseCompleted(const ShopProduct& product);
   // Opens a home pop-up window and waits until it is gone.
-  static Routine ShowNotice(Ref<WindowBaseOld> window);
+  Routine ShowNotice(Ref<WindowBaseOld> window);
   void ExitGameButton();
 
  protected:
