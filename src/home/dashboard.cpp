@@ -125,13 +125,16 @@ void Dashboard::AddGroups(const std::vector<Object*>& groups) {
     pendingGroups.insert(pendingGroups.end(), groups.begin(), groups.end());
 }
 
-void Dashboard::SetupDashboard(const QuestState* quest) { questToPlayId = quest ? quest->Id() : ""; }
-
-// Looked up each time: completing a quest ends its state, and a sync may replace the profile.
-const QuestState* Dashboard::QuestToPlay() const {
-  const QuestState* active = Game::ActiveQuestState();
-  return active && !questToPlayId.empty() && active->Id() == questToPlayId ? active : nullptr;
+// A copy: completing the quest ends the state that the house handed over, while the presentations
+// that follow still read it.
+void Dashboard::SetupDashboard(const QuestState* quest) {
+  if (quest)
+    questToPlay.emplace(*quest);
+  else
+    questToPlay.reset();
 }
+
+const QuestState* Dashboard::QuestToPlay() const { return questToPlay ? &*questToPlay : nullptr; }
 
 void Dashboard::SetupQuestButton(Object& button) {
   questButton = button;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
+#include "state/feature_states.h"
 
 namespace ambrel {
 
@@ -21,7 +23,6 @@ class ABSpriteReference;
 class DashboardController;
 class DialogueView;
 class Object;
-class QuestState;
 class Resource;
 class RoomController;
 class ShopProduct;
@@ -162,7 +163,7 @@ class Dashboard : public Component {
 
   std::unique_ptr<DashboardController> dashboardController;
   std::vector<Object*> pendingGroups;
-  std::string questToPlayId;  // the handed-over quest, while it is the active one
+  std::optional<QuestState> questToPlay;
   float dashboardReadyTime = 0;
   bool waitingForUserTap = false;
   // The new quest's item between the envelope and the quest button.
