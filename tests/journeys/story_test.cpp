@@ -90,12 +90,23 @@ class Story : public Home {
   bool noticeShown = false;
 };
 
-TEST_F(Story, FromTheFirstQuestToTheLastAndOnThroughTheHolidaysTheHouseNeverSticks) {
-  ArriveWith({{"levelsCompleted", 1}});
+// The story in three legs that run side by side, each from a profile that has just reached its first
+// quest; the last goes on through the holidays.
+struct StoryLeg {
+  const char* name;
+  int levelsCompleted;  // those of every quest before the leg's first
+  int lastQuest;
+};
+
+class StoryRun : public Story, public ::testing::WithParamInterface<StoryLeg> {};
+
+TEST_P(StoryRun, NeverSticksAndEachNewRoomSurvivesARestart) {
+  const StoryLeg& leg = GetParam();
+  ArriveWith({{"levelsCompleted", leg.levelsCompleted}});
   // The entry window opens after every quest; its first-entry lesson would hold it open.
   Player::State().CompleteTutorial(ETutorial::EnterLocation);
   ComeHome();
-  for (int quest = Game::CurrentQuest(); quest <= GameData::LastQuestInStory; ++quest) {
+  for (int quest = Game::CurrentQuest(); quest <= leg.lastQuest; ++quest) {
     ASSERT_EQ(Game::CurrentQuest(), quest);
     ASSERT_EQ(AvailableRooms(), RoomsOpenAt(quest)) << "at quest " << quest;
     // Each new room is also what a restart shows.
@@ -112,6 +123,8 @@ TEST_F(Story, FromTheFirstQuestToTheLastAndOnThroughTheHolidaysTheHouseNeverStic
     ComeHome();
     if (HasFatalFailure()) return;
   }
+  if (leg.lastQuest < GameData::LastQuestInStory) return;
+
   EXPECT_EQ(endOfStoryNotices, 1);
   EXPECT_TRUE(Player::State().Global().IsIdleQuestStarted());
   std::vector<int> all;
@@ -134,6 +147,11 @@ TEST_F(Story, FromTheFirstQuestToTheLastAndOnThroughTheHolidaysTheHouseNeverStic
   EXPECT_EQ(ShownItems(), all);
   EXPECT_EQ(Game::CurrentIdleQuest(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Story, StoryRun,
+                         ::testing::Values(StoryLeg{"LivingRoomAndVanity", 1, 19}, StoryLeg{"Kitchen", 208, 39},
+                                           StoryLeg{"AtticAndHolidays", 508, GameData::LastQuestInStory}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Presses anywhere on what a tap would reach, and the back key, while the house starts up and while a
 // finished quest is told; afterwards the screen always comes back to rest. Only the presses that leave
