@@ -10,6 +10,7 @@
 #include "engine/object.h"
 #include "game/application.h"
 #include "home/home_lock.h"
+#include "home/house_controller.h"
 #include "home_journey.h"
 #include "platform/stand_in/game_server.h"
 #include "state/feature_states.h"
@@ -19,6 +20,7 @@
 #include "state/init_options.h"
 #include "state/player.h"
 #include "state/player_state.h"
+#include "state/strings.h"
 
 namespace ambrel {
 namespace {
@@ -240,6 +242,32 @@ TEST_F(Home, AnOfferIsShownOnceARunAndEachStartUpSyncsOnce) {
   // The offer's button opens the shop with the offer on its first page.
   Tap("hud/top_panel/$top_special_offer/special_offer");
   EXPECT_TRUE(game->Until("shop/root/exit", 5));
+}
+
+// Nothing in the game asks yet; run by hand, an old build is told to update and sent to the store, and
+// the change log goes away with its scene.
+TEST_F(Home, AnOldBuildIsSentToTheStoreAndTheChangeLogUnloadsItself) {
+  ArriveWith({{"levelsCompleted", 3}});
+  ServerBehaviour& server = game->app().StandInServer()->Server().Behaviour();
+  server.versionStatus = "old";
+  server.versionWarning = "hard";
+  std::string opened;
+  HandOver::Instance().hooks.openUrl = [&opened](const std::string& url) { opened = url; };
+  auto* house = game->FindActive("house")->Get<HouseController>();
+  house->StartRoutine(house->CheckIfGameIsUpToDate());
+  ASSERT_TRUE(game->Until("info_dialog(Clone)/window_root/button_main", 5));
+  game->Wait(1);  // the message drops in before it takes a press
+  EXPECT_EQ(TextAt("info_dialog(Clone)/window_root/info"), Strings::Get("old_game_version_warning_hard"));
+  Tap("info_dialog(Clone)/window_root/button_main");
+  EXPECT_EQ(opened, GameData::GetAppStoreUrl());
+  game->Wait(1.5);
+  EXPECT_FALSE(Shows("info_dialog(Clone)"));
+
+  house->StartRoutine(house->ShowSpecialUpgradeInfo());
+  Tap("change_log_window/root/ok");
+  game->Wait(1.5);
+  std::vector<std::string> scenes = game->Scenes();
+  EXPECT_EQ(std::ranges::find(scenes, "change_log_window"), scenes.end());
 }
 
 }  // namespace
