@@ -156,6 +156,33 @@ INSTANTIATE_TEST_SUITE_P(Story, StoryRun,
 // Presses anywhere on what a tap would reach, and the back key, while the house starts up and while a
 // finished quest is told; afterwards the screen always comes back to rest. Only the presses that leave
 // the house (play, quit, a new language) are kept out.
+// From level 50 the first new quest brings the review request, which schedules the next one 24 levels
+// on; rating the game in the store ends the requests for good.
+TEST_F(Story, TheReviewRequestComesAfterANewQuestFromLevelFifty) {
+  ArriveWith({{"levelsCompleted", 48}});
+  Player::State().CompleteTutorial(ETutorial::EnterLocation);
+  std::string opened;
+  HandOver::Instance().hooks.openUrl = [&opened](const std::string& url) { opened = url; };
+  WinActiveQuest();
+  ASSERT_EQ(Game::CurrentLevel(), 50);
+  for (double waited = 0; waited < kSettleLimit && !Shows("review_window"); waited += kPoll) {
+    for (const char* catcher : {"dialogue/shade", "tap_window/shade", "envelope_window/shade"})
+      if (Shows(catcher)) {
+        game->Tap(catcher);
+        break;
+      }
+    game->Wait(kPoll);
+  }
+  ASSERT_TRUE(game->Until("base_root/button_yes", 5));
+  EXPECT_EQ(Player::State().Global().ReviewRequestAtLevel(), 74);
+  Tap("base_root/button_yes");
+  Tap("positive_root/button_rate_us");
+  EXPECT_EQ(opened, GameData::GetAppStoreUrl());
+  game->Wait(1);
+  EXPECT_EQ(SavedGlobal("reviewRequestAtLevel"), 99999999);
+  ComeHome();
+}
+
 class RandomPresses : public Story, public ::testing::WithParamInterface<unsigned> {};
 
 TEST_P(RandomPresses, NeverLeaveTheHouseStuck) {
