@@ -1,5 +1,7 @@
 #include "home/dashboard.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "app/asset_references.h"
@@ -127,6 +129,11 @@ void Dashboard::AddGroups(const std::vector<Object*>& groups) {
 
 // A copy: completing the quest ends the state that the house handed over, while the presentations
 // that follow still read it.
+void Dashboard::RemoveGroups(const std::vector<Object*>& groups) {
+  if (dashboardController) dashboardController->RemoveControlledObjects(groups);
+  std::erase_if(pendingGroups, [&groups](Object* o) { return std::ranges::find(groups, o) != groups.end(); });
+}
+
 void Dashboard::SetupDashboard(const QuestState* quest) {
   if (quest)
     questToPlay.emplace(*quest);

@@ -78,6 +78,7 @@ class Dashboard : public Component {
   void ShowOnly(const std::vector<std::string>& groups);
   // Head-up groups that live in the section scene.
   void AddGroups(const std::vector<Object*>& groups);
+  void RemoveGroups(const std::vector<Object*>& groups);
   DashboardController* Groups() const { return dashboardController.get(); }
   void EnablePagerInput();
   void DisablePagerInput();

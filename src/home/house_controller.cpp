@@ -105,7 +105,6 @@ void HouseController::SetupRoomsScene() {
   dashboard->roomRoot = view->pages->Parent();
   dashboard->playButton = view->playButton;
   dashboard->SetupQuestButton(*view->questButton);
-  dashboard->AddGroups({view->questButton->Parent()});
   SetAvailableRooms();
   SetStartingRoom();
   CheckAndShowQuestItems();

@@ -48,6 +48,22 @@ void RoomsView::Fields(FieldVisitor& f) {
   f("questButton", questButton);
   f("pages", pages);
   f("settingsWindow", settingsWindow);
+  f("dashboardObjects", dashboardObjects);
+}
+
+std::vector<Object*> RoomsView::Groups() const {
+  std::vector<Object*> groups;
+  for (const Ref<Object>& group : dashboardObjects)
+    if (group) groups.push_back(group.Get());
+  return groups;
+}
+
+void RoomsView::OnEnable() {
+  if (Dashboard* dashboard = FindDashboard()) dashboard->AddGroups(Groups());
+}
+
+void RoomsView::OnDisable() {
+  if (Dashboard* dashboard = FindDashboard()) dashboard->RemoveGroups(Groups());
 }
 
 void RoomsView::SetAvailablePages(int count) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/event.h"
@@ -24,6 +25,8 @@ class RoomsView : public Component {
   Ref<Object> questButton;
   Ref<Object> pages;  // "room_root/root": the rooms side by side
   Ref<WindowBaseOld> settingsWindow;
+  // The section's own head-up groups, slid with the overlay's while the view is enabled.
+  std::vector<Ref<Object>> dashboardObjects;
   static constexpr int kShortIdLength = 13;
   // Raised whenever another page becomes the current one.
   Event<> OnPageChanged;
@@ -45,9 +48,12 @@ class RoomsView : public Component {
   void ChooseLanguage(const std::string& code);
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void Update(float dt) override;
 
  private:
+  std::vector<Object*> Groups() const;
   Routine SettingsFlow();
   void RefreshSwitches();
 
