@@ -241,7 +241,13 @@ TEST_F(Home, AnOfferIsShownOnceARunAndEachStartUpSyncsOnce) {
   }
   // The offer's button opens the shop with the offer on its first page.
   Tap("hud/top_panel/$top_special_offer/special_offer");
-  EXPECT_TRUE(game->Until("shop/root/exit", 5));
+  Tap("shop/root/exit");
+  game->Wait(1.5);
+  // At the offer's end its button shrinks away.
+  game->MoveClock(GameData::SpecialOfferTime);
+  game->Wait(2);
+  EXPECT_EQ(Player::State().Global().ActiveMainOfferName(), "");
+  EXPECT_FALSE(Shows("hud/top_panel/$top_special_offer/special_offer"));
 }
 
 // Nothing in the game asks yet; run by hand, an old build is told to update and sent to the store, and
