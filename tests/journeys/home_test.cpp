@@ -250,6 +250,24 @@ TEST_F(Home, AnOfferIsShownOnceARunAndEachStartUpSyncsOnce) {
   EXPECT_FALSE(Shows("hud/top_panel/$top_special_offer/special_offer"));
 }
 
+// The offer bought where it is presented: the shop credits it, the house shows it in a bag and the
+// offer's button is gone.
+TEST_F(Home, TheOfferBoughtWhereItIsShownArrivesInABag) {
+  ArriveWith({{"levelsCompleted", 25}});
+  int coins = Player::State().Global().Coins();
+  ASSERT_TRUE(game->Until("exit_button", 5));
+  Tap("card_starter_offer(Clone)/button");
+  Tap("test_purchase_sheet(Clone)/root/deliver");
+  ASSERT_TRUE(game->Until("collect_button", 10)) << "the bag is shown";
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Purchase);
+  EXPECT_EQ(Player::State().Global().Coins(), coins + 5000) << "credited before it is shown";
+  Tap("collect_button");
+  // The coins fly to the counter before the lock is free again.
+  EXPECT_TRUE(game->WaitFor([] { return HomeLock::state == HomeLock::EState::Ready; }, 10));
+  EXPECT_FALSE(Shows("hud/top_panel/$top_special_offer/special_offer"));
+  EXPECT_EQ(SavedGlobal("coins"), coins + 5000);
+}
+
 // Nothing in the game asks yet; run by hand, an old build is told to update and sent to the store, and
 // the change log goes away with its scene.
 TEST_F(Home, AnOldBuildIsSentToTheStoreAndTheChangeLogUnloadsItself) {
