@@ -12,6 +12,7 @@
 
 namespace ambrel {
 
+class DeleteAccountButton;
 class Object;
 class WindowBaseOld;
 
@@ -28,6 +29,8 @@ class RoomsView : public Component {
   // The section's own head-up groups, slid with the overlay's while the view is enabled.
   std::vector<Ref<Object>> dashboardObjects;
   static constexpr int kShortIdLength = 13;
+  // Room for the account-deletion button under the ids, while the window shows it.
+  static constexpr float kDeletionRowLift = 0.25f;
   // Raised whenever another page becomes the current one.
   Event<> OnPageChanged;
 
@@ -44,6 +47,7 @@ class RoomsView : public Component {
   void QuestButton();
   void ShowSettingsWindow();
   void SetupSettingsWindow();
+  void HandleSettingsWindowAfterClosing();
   // A language picked in the settings; a new one reloads the home screen in it.
   void ChooseLanguage(const std::string& code);
 
@@ -56,6 +60,8 @@ class RoomsView : public Component {
   std::vector<Object*> Groups() const;
   Routine SettingsFlow();
   void RefreshSwitches();
+  void MoveDeletionRow(float up);
+  DeleteAccountButton* DeletionButton();
 
   int page = 1;
   int availablePages = 1;
