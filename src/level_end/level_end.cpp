@@ -75,6 +75,7 @@ void LevelEnd::Awake() {
 }
 
 void LevelEnd::Start() {
+  if (!dashboard && level) dashboard = level->Groups();
   CollectablesContainer* panel = collectables.Get();
   if (!panel || panel->Icon(ECollectable::Coins)) return;
   const Collectable coins[] = {{ECollectable::Coins, "", ""}};

@@ -2,6 +2,9 @@
 
 #include "engine/component_types.h"
 #include "engine/field_visitor.h"
+#include "engine/object.h"
+#include "engine/text_renderer.h"
+#include "rewards/coin_counter.h"
 #include "rewards/item_slots.h"
 #include "services/analytics.h"
 #include "state/game_data.h"
@@ -16,6 +19,7 @@ AMBREL_HANDLER(QuickBuys, UndoButton);
 AMBREL_HANDLER(QuickBuys, JokerButton);
 AMBREL_HANDLER(QuickBuys, DeckRestoreButton);
 AMBREL_HANDLER(QuickBuys, ShuffleButton);
+AMBREL_HANDLER(QuickBuys, CoinsShopButton);
 
 namespace {
 GlobalState& Global() { return Player::State().Global(); }
@@ -38,7 +42,30 @@ void QuickBuys::Fields(FieldVisitor& f) {
   f("jokerSlot", jokerSlot);
   f("undoSlot", undoSlot);
   f("deckRestoreSlot", deckRestoreSlot);
+  f("coinCounter", coinCounter);
+  f("shuffleButton", shuffleButton);
 }
+
+void QuickBuys::Start() {
+  if (CoinCounter* counter = coinCounter.Get()) counter->AddActionToPlusButton([this] { OpenCoinsShop(); });
+  GlobalState::OnShufflesChange().Subscribe(*this, [this] { RefreshShuffleButton(); });
+  RefreshShuffleButton();
+}
+
+void QuickBuys::RefreshShuffleButton() {
+  Object* button = shuffleButton.Get();
+  if (!button) return;
+  int held = Global().Shuffles();
+  button->SetActive(held > 0);
+  if (Object* count = button->Find("count"))
+    if (auto* text = count->Get<TextRenderer>()) text->SetText(std::to_string(held));
+}
+
+void QuickBuys::OpenCoinsShop() {
+  if (TableReady() && !AnyCardBusy() && showCoinsShop) showCoinsShop();
+}
+
+void QuickBuys::CoinsShopButton() { OpenCoinsShop(); }
 
 bool QuickBuys::TableReady() const { return level && level->State() == ELevelState::Ready; }
 
@@ -66,8 +93,7 @@ bool QuickBuys::Take(const Item& item) {
     if (item.bought) ++*item.bought;
     return true;
   }
-  // The shop waits for the cards to settle, as a press meanwhile would.
-  if (!AnyCardBusy() && showCoinsShop) showCoinsShop();
+  OpenCoinsShop();
   return false;
 }
 

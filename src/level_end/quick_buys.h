@@ -1,6 +1,7 @@
 // The helps on the level screen's slots: an undo, a joker on the waste pile and a deck restore each use
 // an owned item first, else are bought on the spot for coins, else open the coin shop; a shuffle uses
-// an owned one only. A press that the table would refuse charges nothing.
+// an owned one only, and its button is in view only while the player holds one. A press that the table
+// would refuse charges nothing. The coins button and the counter's plus open the coin shop too.
 #pragma once
 
 #include <functional>
@@ -12,8 +13,10 @@
 
 namespace ambrel {
 
+class CoinCounter;
 class DeckRestoreSlot;
 class JokerSlot;
+class TextRenderer;
 class SolitaireController;
 class UndoSlot;
 
@@ -23,6 +26,8 @@ class QuickBuys : public Component {
   Ref<JokerSlot> jokerSlot;
   Ref<UndoSlot> undoSlot;
   Ref<DeckRestoreSlot> deckRestoreSlot;
+  Ref<CoinCounter> coinCounter;
+  Ref<Object> shuffleButton;  // with a child "count"
   // Opens the coin shop over the level.
   std::function<void()> showCoinsShop;
 
@@ -32,6 +37,7 @@ class QuickBuys : public Component {
   void JokerButton();
   void DeckRestoreButton();
   void ShuffleButton();
+  void CoinsShopButton();
 
   int UndosBoughtOnLevel() const { return undosBoughtOnLevel; }
   int DeckRestoresBoughtOnLevel() const { return deckRestoresBoughtOnLevel; }
@@ -42,6 +48,10 @@ class QuickBuys : public Component {
   bool Take(const Item& item);
   bool TableReady() const;
   bool AnyCardBusy() const;
+  // The shop opens only over free play with every card at rest.
+  void OpenCoinsShop();
+  void RefreshShuffleButton();
+  void Start() override;
 
   int undosBoughtOnLevel = 0;
   int deckRestoresBoughtOnLevel = 0;

@@ -468,7 +468,8 @@ void Card::SendToHolder(glm::vec3 target) {
 void Card::ReturnToDeck(glm::vec3 target) {
   CancelAnimations(true);
   state = EState::Deck;
-  Cover(true);
+  // A Joker lies face up in the deck, as it came in.
+  if (rank != ERank::Joker) Cover(true);
   EnableHover(true);
   SetRest(target, 0);
   flyingToDeck = kHolderFlight;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/dashboard_controller.h"
 #include "app/tutorial.h"
 #include "engine/collider.h"
 #include "engine/component_types.h"
@@ -28,6 +29,12 @@ constexpr float kCoinsBadgeScale = 0.5f;
 
 // Where a streak's bonus card appears: at the meter, top right.
 constexpr glm::vec3 kSequenceRewardPosition{6.2f, 4.75f, 0};
+
+constexpr const char* kUndoGroup = "$down_undo";
+constexpr const char* kDeckRestoreGroup = "$down_deck_restore";
+constexpr const char* kJokerGroup = "$down_joker";
+// How long the view must have been free before the groups that a flow hid come back.
+constexpr float kDashboardReadyNeededTime = 0.1f;
 
 constexpr const char* kStateNames[] = {"None",
                                        "Intro",
@@ -158,20 +165,18 @@ void SolitaireController::ShowChallenge(const std::string& sequence) {
 }
 
 void SolitaireController::Start() {
+  Groups();
   if (!levelHost && !SetupFromHandOver()) {
     Log::Error("The table was started without a level");
     return;
   }
+  HideForLesson(tutorialStep);
   base.LoadLevelDataFromLayout(*layout);
   if (Tutorial* tutorial = Tutorial::Instance()) lessons.Register(*tutorial);
   start.ShowTexts();
   if (challengeLevel && !layout->challengeSequence.empty()) ShowChallenge(layout->challengeSequence);
-  // A deck that runs empty in play starts the seasonal trophy's free restore; a shuffle's gathering
-  // does not.
-  table.deck.OnQuantityChange.Subscribe(*this, [this] {
-    if (table.deck.Empty() && restorer.trophyUseCounter > 0 && State() != EState::Shuffling && !table.IsEnding())
-      StartRoutine(restorer.UseDeckRestoringTrophy());
-  });
+  table.deck.OnQuantityChange.Subscribe(*this, [this] { RefreshDeckRestoreButton(); });
+  undo.OnUndoStepBufferChange.Subscribe(*this, [this] { RefreshUndoButton(); });
   base.SetupCards();
   base.ForceFixedChallengeCardsIfNeeded(challenge != nullptr);
   start.StartLevel();
@@ -207,6 +212,75 @@ void SolitaireController::Update(float dt) {
   if (pressed && !Engine::Current().Pointer()) TakePointerPresses();
   if (!isPaused) playTime += dt;
   if (bonusMeter.shown && bonusMeter.IsFull()) PayFullMeter();
+  UpdateGroups(dt);
+}
+
+// The groups slide on their own tick; those that a flow hid for a while come back once the view
+// has been free for a moment.
+void SolitaireController::UpdateGroups(float dt) {
+  if (!groups) return;
+  groups->Update(dt);
+  if (groups->IsDirty() || groups->IsInDefaultState() || !IsViewReady()) return;
+  dashboardReadyTime += dt;
+  if (dashboardReadyTime < kDashboardReadyNeededTime) return;
+  groups->ShowAllUIComponents();
+  dashboardReadyTime = 0;
+}
+
+bool SolitaireController::IsViewReady() const { return State() == EState::Ready && !host().IsWindowOpen(); }
+
+DashboardController* SolitaireController::Groups() {
+  if (groups) return groups.get();
+  Scene* scene = object().GetScene();
+  if (!scene) return nullptr;
+  std::vector<Object*> found;
+  for (int r = 0; r < scene->RootCount(); ++r)
+    if (Object& o = scene->Root(r); o.Name().rfind('$', 0) == 0) found.push_back(&o);
+  if (found.empty()) return nullptr;
+  groups = std::make_unique<DashboardController>(
+      found,
+      std::vector<std::string>{kDeckRestoreGroup, "$down_no_more_moves", "$left_event_collection", "$left_small_event",
+                               "$top_stars_panel", kUndoGroup, "$left_small_event_info", "$top_challenges_panel"});
+  return groups.get();
+}
+
+void SolitaireController::RefreshUndoButton() {
+  if (!groups) return;
+  if (undo.IsUndoAvailable())
+    groups->ShowUIComponents({kUndoGroup});
+  else
+    groups->HideUIComponents({kUndoGroup});
+}
+
+void SolitaireController::RefreshDeckRestoreButton() {
+  // Taking the cards up for a shuffle empties the deck without running it out.
+  if (shuffler.gathering || State() == EState::Shuffling) return;
+  if (!table.deck.Empty()) {
+    if (groups) groups->HideUIComponents({kDeckRestoreGroup});
+    return;
+  }
+  StartRoutine(DeckRestoreButtonRoutine());
+}
+
+// The slot comes up once the cards of a running restore are in, unless they filled the deck again; the
+// seasonal trophy's free restore then takes the first empty deck of the level.
+Routine SolitaireController::DeckRestoreButtonRoutine() {
+  co_await Until([this] { return State() != EState::DeckRestoring; });
+  if (!table.deck.Empty() || table.IsEnding() || State() == EState::Shuffling) co_return;
+  if (groups) groups->ShowUIComponents({kDeckRestoreGroup});
+  if (restorer.trophyUseCounter > 0 && !host().DeckRestoringTrophy().empty())
+    StartRoutine(restorer.UseDeckRestoringTrophy());
+}
+
+void SolitaireController::HideForLesson(TutorialBase::EStep step) {
+  using Step = TutorialBase::EStep;
+  if (step != Step::Tutorial_1 && step != Step::Tutorial_2) return;
+  // The coin counter stays: the first win flies its coins into it.
+  std::vector<const char*> off{"pause_button", kJokerGroup};
+  if (step == Step::Tutorial_1) off.push_back("streak_meter");
+  for (const char* path : off)
+    if (Object* o = ScreenObject(path)) o->SetActive(false);
+  if (groups && step == Step::Tutorial_2) groups->HideUIComponents({kJokerGroup});
 }
 
 // Without the screen's pointer dispatcher (a bare table), the nearest card under a press gets it.
