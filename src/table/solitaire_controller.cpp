@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "app/asset_references.h"
 #include "app/dashboard_controller.h"
+#include "app/sound_controller.h"
 #include "app/tutorial.h"
 #include "engine/collider.h"
 #include "engine/component_types.h"
@@ -171,6 +173,7 @@ void SolitaireController::Start() {
     return;
   }
   HideForLesson(tutorialStep);
+  ShowLocation();
   base.LoadLevelDataFromLayout(*layout);
   if (Tutorial* tutorial = Tutorial::Instance()) lessons.Register(*tutorial);
   start.ShowTexts();
@@ -270,6 +273,14 @@ Routine SolitaireController::DeckRestoreButtonRoutine() {
   if (groups) groups->ShowUIComponents({kDeckRestoreGroup});
   if (restorer.trophyUseCounter > 0 && !host().DeckRestoringTrophy().empty())
     StartRoutine(restorer.UseDeckRestoringTrophy());
+}
+
+// The level's location: its tune and its picture behind the table.
+void SolitaireController::ShowLocation() {
+  if (SoundController* sound = SoundController::Instance()) sound->PlayMusic("music_" + base.themeId);
+  for (auto [path, sprite] : {std::pair{"background/center", "bkg_center"}, std::pair{"background/left", "bkg_left"},
+                              std::pair{"background/right", "bkg_right"}})
+    if (Object* o = ScreenObject(path)) o->Need<ABSpriteReference>().Set("level_bkg_" + base.themeId, sprite);
 }
 
 void SolitaireController::HideForLesson(TutorialBase::EStep step) {

@@ -113,6 +113,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   void UpdateGroups(float dt);
   // The first lessons take away what they do not teach yet.
   void HideForLesson(TutorialBase::EStep step);
+  void ShowLocation();
 
   LevelHost* levelHost = nullptr;
   std::unique_ptr<ProfileLevelHost> ownHost;

@@ -333,6 +333,7 @@ TEST_F(TableTest, AShuffleDealsAgainWithTheLocksInPlace) {
   layout.cards[2] = WithObstacle(layout.cards[2], O::MultiKey);
   layout.cards.push_back(Slot(5, 3, "", 180));
   layout.deckCards = {DeckCard("2C"), DeckCard("9H"), DeckCard("JH")};
+  host.trophy = "earthday";  // whose free restore waits for a deck run out, not one taken up
   Play();
   EXPECT_FALSE(level->shuffler.Shuffle(false));  // none held
   host.shuffles = 1;
@@ -360,6 +361,8 @@ TEST_F(TableTest, AShuffleDealsAgainWithTheLocksInPlace) {
   EXPECT_EQ(keys, 1);
   EXPECT_EQ(level->table.deck.Count(), 4);  // the two left in the deck and the two on the waste
   EXPECT_TRUE(level->undo.Buffer().empty());
+  EXPECT_TRUE(level->summary.modifiers.empty());
+  EXPECT_EQ(level->restorer.trophyUseCounter, 1);
   Draw();
   EXPECT_NE(Waste(), nullptr);
 }
