@@ -171,8 +171,14 @@ Routine LevelStart::FinishIntro() {
   level.undo.ClearUndo();
   level.SetState(ELevelState::Ready);
   level.judge.HandleNoMoreMovesAndLevelEnd();
-  if (level.tutorialStep == TutorialBase::EStep::None) co_return;
-  level.host().RunTutorialStep(level.tutorialStep);
+  if (level.tutorialStep != TutorialBase::EStep::None) level.host().RunTutorialStep(level.tutorialStep);
+  // A challenge level explains its sequence until the first challenge is won.
+  if (!level.ChallengeActive() || level.host().IsTutorialCompleted(ETutorial::ChallengesTutorial)) co_return;
+  level.SetState(ELevelState::ChallengesTutorial);
+  co_await Seconds(kChallengeLessonDelay);
+  if (level.host().RunTutorialStep(TutorialBase::EStep::Challenges_2))
+    co_await Until([this] { return !level.host().IsTutorialActive(); });
+  level.SetState(ELevelState::Ready);
 }
 
 }  // namespace ambrel

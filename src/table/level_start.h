@@ -18,6 +18,7 @@ class LevelStart {
   static constexpr int kCoinPortions = 5;
   static constexpr float kZoomInLength = 3;
   static constexpr float kCameraDrop = 1.8f;
+  static constexpr float kChallengeLessonDelay = 0.75f;
 
   explicit LevelStart(SolitaireController& level) : level(level) {}
 

@@ -14,6 +14,7 @@
 #include "state/game.h"
 #include "state/player.h"
 #include "state/resource.h"
+#include "table/challenge_sequencer.h"
 #include "table/solitaire_controller.h"
 
 namespace ambrel {
@@ -288,9 +289,23 @@ void TableTutorial::RegisterHelpLessons(Tutorial& tutorial) {
   });
 }
 
+void TableTutorial::RegisterChallengeLesson(Tutorial& tutorial) {
+  tutorial.RegisterStep(
+      Step::Challenges_2,
+      {[](Tutorial& t) {
+         t.ShowTaskList(kHelpsText, "tutorial_challenges_2", "tutorial_challenges_2_tasks", false, true);
+         if (auto* display = FindOnScreen<ChallengeSequencer>())
+           t.ShowArrow(Flat(display->object().transform().WorldPosition()) + glm::vec3(0, 0.45f, 0), 180, 0.6f);
+         t.AutoCompleteOnClick();
+         t.nextStep = Step::Finish;
+       },
+       {}});
+}
+
 void TableTutorial::Register(Tutorial& tutorial) {
   RegisterObstacleLessons(tutorial);
   RegisterHelpLessons(tutorial);
+  RegisterChallengeLesson(tutorial);
   auto step = [&tutorial](Step s, std::function<void(Tutorial&)> build) { tutorial.RegisterStep(s, {build, {}}); };
 
   step(Step::Tutorial_1, [this](Tutorial& t) {

@@ -10,6 +10,7 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "journey.h"
+#include "state/init_options.h"
 #include "state/player.h"
 #include "table/solitaire_controller.h"
 
@@ -36,11 +37,26 @@ class LevelHelps : public Journey {
     Tap("connect_group/play_btn");
     ASSERT_TRUE(game->Until("rooms/play_btn", 10));
     game->Wait(3);
+  }
+  void EnterStoryLevel() {
     Tap("rooms/play_btn");
     ASSERT_TRUE(game->Until("location_window/root/play_btn", 5));
     game->Wait(1);
     Tap("location_window/root/play_btn");
-    ASSERT_TRUE(game->WaitFor([this] { return Level() && Level()->State() == ELevelState::Ready; }, 10));
+    WaitForPlay();
+  }
+  // As the challenges board will start one: through the hand-over record.
+  void EnterChallenge() {
+    SolitaireInitOptions options;
+    options.section = ESection::Challenges;
+    options.locationName = "paris";
+    HandOver& handOver = HandOver::Instance();
+    handOver.solitaire = options;
+    ASSERT_TRUE(handOver.hooks.tryChangeScene && handOver.hooks.tryChangeScene({"solitaire_new"}));
+    WaitForPlay(ELevelState::ChallengesTutorial);
+  }
+  void WaitForPlay(ELevelState state = ELevelState::Ready) {
+    ASSERT_TRUE(game->WaitFor([this, state] { return Level() && Level()->State() == state; }, 10));
     game->Wait(2);
   }
 
@@ -76,6 +92,7 @@ class LevelHelps : public Journey {
 };
 
 TEST_F(LevelHelps, AMissedMatchTeachesUndoWithAFreeOneAndAnEmptyBlockedDeckTeachesJokerAndRestore) {
+  EnterStoryLevel();
   Tutorial* tutorial = Tutorial::Instance();
   ASSERT_NE(tutorial, nullptr);
   EXPECT_FALSE(InView("$down_undo"));  // nothing to take back yet
@@ -132,6 +149,23 @@ TEST_F(LevelHelps, AMissedMatchTeachesUndoWithAFreeOneAndAnEmptyBlockedDeckTeach
   EXPECT_FALSE(tutorial->IsActive() && tutorial->Step() == Tutorial::EStep::NoMoreMoves);
   game->Wait(1);
   EXPECT_FALSE(InView("$down_deck_restore"));  // the deck holds cards again
+}
+
+// Until a challenge is won, each challenge level explains its sequence before play; a tap on the
+// explanation gives the table back.
+TEST_F(LevelHelps, AChallengeLevelExplainsItsSequenceFirst) {
+  EnterChallenge();
+  Tutorial* tutorial = Tutorial::Instance();
+  ASSERT_NE(tutorial, nullptr);
+  ASSERT_TRUE(Level()->ChallengeActive());
+  EXPECT_EQ(tutorial->Step(), Tutorial::EStep::Challenges_2);
+  EXPECT_EQ(Level()->State(), ELevelState::ChallengesTutorial);
+  EXPECT_EQ(TextAt("label"), "A challenge!");
+  game->Wait(1);
+  game->TapAt({0, -2});
+  game->Wait(1);
+  EXPECT_EQ(Level()->State(), ELevelState::Ready);
+  EXPECT_FALSE(tutorial->IsActive());
 }
 
 }  // namespace
