@@ -12,6 +12,7 @@
 #include "engine/object.h"
 #include "engine/renderable.h"
 #include "engine/sprite_renderer.h"
+#include "engine/text_renderer.h"
 
 namespace ambrel {
 
@@ -360,6 +361,18 @@ void Card::ActivateCoins(int quantity) {
 void Card::DeactivateCoins() {
   coinsQuantity = 0;
   if (auto* coins = Part("coins")) coins->SetActive(false);
+}
+
+void Card::ShowStreakCoins(int amount) {
+  Object* badge = Part("streak_coins");
+  if (!badge) return;
+  badge->SetActive(true);
+  if (Object* value = badge->Find("value"))
+    if (auto* text = value->Get<TextRenderer>()) text->SetText(std::to_string(amount));
+}
+
+void Card::HideStreakCoins() {
+  if (auto* badge = Part("streak_coins")) badge->SetActive(false);
 }
 
 void Card::EnableHover(bool enabled) {

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/sprite_renderer.h"
 #include "table/level_host.h"
 #include "table/obstacle_effects.h"
 #include "table/solitaire_controller.h"
@@ -195,7 +196,13 @@ void Obstacles::DestroyRandomCardOnDeck() {
   Card* card = level.table.DeckTopCard();
   if (!card) return;
   Vanish(*card, 2.5f);
-  TweenPool().MoveAxis(card->object(), Axis::Y, card->object().transform().WorldPosition().y - 3, 2.4f);
+  Object& o = card->object();
+  TweenPool().MoveAxis(o, Axis::Y, o.transform().WorldPosition().y - 3, 2.4f).Ease(Ease::InOutSine);
+  // It falls away growing and fading, as if crumbling off the deck.
+  constexpr float kFadeDelay = 0.5f, kFade = 2, kGrow = 1.5f, kGrowSeconds = 0.5f;
+  TweenPool().Scale(o, glm::vec3(kGrow), kGrowSeconds).Delay(kFadeDelay);
+  for (const char* part : {"back", "shadow"})
+    if (Object* p = o.Find(part); p && p->Get<SpriteRenderer>()) TweenPool().Alpha(*p, 0, kFade).Delay(kFadeDelay);
 }
 
 Routine Obstacles::MatchObstacle(Ref<Card> ref) {

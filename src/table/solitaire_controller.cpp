@@ -14,6 +14,7 @@
 #include "engine/renderable.h"
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
+#include "engine/text_renderer.h"
 #include "state/init_options.h"
 #include "table/challenge_sequencer.h"
 #include "table/level_host.h"
@@ -28,6 +29,11 @@ namespace {
 // The badge of scattered coins, at a card's upper right.
 constexpr glm::vec3 kCoinsBadge{0.5f, 0.9f, 0};
 constexpr float kCoinsBadgeScale = 0.5f;
+
+// The bonus card's reward rides on it into the deck: large, as the card flies small.
+constexpr glm::vec3 kStreakCoinsBadge{0, 0.4f, 0};
+constexpr float kStreakCoinSize = 0.8f, kStreakValueSize = 0.7f, kStreakValueOutline = 0.2f;
+constexpr Color kStreakValueColour{1, 0.878f, 0.478f, 1}, kInk{0.231f, 0.165f, 0.29f, 1};
 
 // Where a streak's bonus card appears: at the meter, top right.
 constexpr glm::vec3 kSequenceRewardPosition{6.2f, 4.75f, 0};
@@ -128,6 +134,21 @@ Card& SolitaireController::MakeCard(const std::string& name) {
   Object& back = CreateObject("back", &o);
   back.Add<SpriteRenderer>();
   back.SetActive(false);
+  Object& badge = CreateObject("streak_coins", &o);
+  badge.transform().SetLocalPosition(kStreakCoinsBadge);
+  auto& badgeCoin = badge.Add<SpriteRenderer>();
+  badgeCoin.SetSprite("ui_common", "coin");
+  badgeCoin.size = {kStreakCoinSize, kStreakCoinSize};
+  badgeCoin.order = 4;
+  Object& value = CreateObject("value", &badge);
+  value.transform().SetLocalPosition({0, -kStreakCoinSize, 0});
+  auto& text = value.Add<TextRenderer>();
+  text.size = kStreakValueSize;
+  text.color = kStreakValueColour;
+  text.outline = kStreakValueOutline;
+  text.outlineColor = kInk;
+  text.order = 5;
+  badge.SetActive(false);
   Card& card = o.Add<Card>();
   card.SetHost(this);
   return card;
@@ -326,11 +347,13 @@ void SolitaireController::PayFullMeter() {
     Log::Info("Adding Bonus card - streak completed");
   }
   Ref<Card> bonus = *card;
+  card->ShowStreakCoins(table.streakReward);
   card->object().transform().SetWorldPosition(kSequenceRewardPosition);
   card->object().transform().SetLocalScale(glm::vec3(0.3f));
   card->object().transform().SetLocalEulerAngles({0, 0, -25});
   card->FlyToDeck([this, bonus] { return bonus ? table.DeckCardPosition(*bonus) : table.deckAnchor; },
                   [this, bonus] {
+                    if (bonus) bonus->HideStreakCoins();
                     if (bonus) moves.OnBonusCardFlyCompleted(*bonus);
                     table.AlignCardsInDeck();
                   });

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "table/table_fixture.h"
@@ -141,7 +142,17 @@ TEST_F(TableTest, SixInARowPayABonusCardOnceEvenAcrossAnUndo) {
   for (int i = 0; i < 5; ++i) Tap(TableCard(0));
   EXPECT_EQ(level->bonusMeter.Counter(), 5);
   int deck = level->table.deck.Count();
-  Tap(TableCard(0));  // the Eight: six in a row
+  auto carrying = [&] {
+    return std::count_if(level->base.allCards.begin(), level->base.allCards.end(), [](Card* c) {
+      Object* badge = c->object().Find("streak_coins");
+      return badge && badge->ActiveSelf();
+    });
+  };
+  level->CardClicked(TableCard(0));  // the Eight: six in a row
+  game.Wait(0.3f);
+  EXPECT_EQ(carrying(), 1);  // the bonus card flies in with its reward on it
+  Settle();
+  EXPECT_EQ(carrying(), 0);
   EXPECT_EQ(level->table.superStreaksCount, 1);
   EXPECT_EQ(level->table.deck.Count(), deck + 1);
   EXPECT_EQ(host.flownCoins, 25);  // 5 % of the buy-in
