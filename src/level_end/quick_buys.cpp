@@ -4,7 +4,6 @@
 #include "engine/field_visitor.h"
 #include "engine/object.h"
 #include "engine/text_renderer.h"
-#include "rewards/coin_counter.h"
 #include "rewards/item_slots.h"
 #include "services/analytics.h"
 #include "state/game_data.h"
@@ -19,7 +18,6 @@ AMBREL_HANDLER(QuickBuys, UndoButton);
 AMBREL_HANDLER(QuickBuys, JokerButton);
 AMBREL_HANDLER(QuickBuys, DeckRestoreButton);
 AMBREL_HANDLER(QuickBuys, ShuffleButton);
-AMBREL_HANDLER(QuickBuys, CoinsShopButton);
 
 namespace {
 GlobalState& Global() { return Player::State().Global(); }
@@ -42,12 +40,10 @@ void QuickBuys::Fields(FieldVisitor& f) {
   f("jokerSlot", jokerSlot);
   f("undoSlot", undoSlot);
   f("deckRestoreSlot", deckRestoreSlot);
-  f("coinCounter", coinCounter);
   f("shuffleButton", shuffleButton);
 }
 
 void QuickBuys::Start() {
-  if (CoinCounter* counter = coinCounter.Get()) counter->AddActionToPlusButton([this] { OpenCoinsShop(); });
   GlobalState::OnShufflesChange().Subscribe(*this, [this] { RefreshShuffleButton(); });
   RefreshShuffleButton();
 }
@@ -60,12 +56,6 @@ void QuickBuys::RefreshShuffleButton() {
   if (Object* count = button->Find("count"))
     if (auto* text = count->Get<TextRenderer>()) text->SetText(std::to_string(held));
 }
-
-void QuickBuys::OpenCoinsShop() {
-  if (TableReady() && !AnyCardBusy() && showCoinsShop) showCoinsShop();
-}
-
-void QuickBuys::CoinsShopButton() { OpenCoinsShop(); }
 
 bool QuickBuys::TableReady() const { return level && level->State() == ELevelState::Ready; }
 
@@ -93,7 +83,8 @@ bool QuickBuys::Take(const Item& item) {
     if (item.bought) ++*item.bought;
     return true;
   }
-  OpenCoinsShop();
+  // The shop waits for the cards to settle, as a press meanwhile would.
+  if (!AnyCardBusy() && showCoinsShop) showCoinsShop();
   return false;
 }
 

@@ -1,7 +1,7 @@
 // The helps on the level screen's slots: an undo, a joker on the waste pile and a deck restore each use
 // an owned item first, else are bought on the spot for coins, else open the coin shop; a shuffle uses
 // an owned one only, and its button is in view only while the player holds one. A press that the table
-// would refuse charges nothing. The coins button and the counter's plus open the coin shop too.
+// would refuse charges nothing.
 #pragma once
 
 #include <functional>
@@ -13,7 +13,6 @@
 
 namespace ambrel {
 
-class CoinCounter;
 class DeckRestoreSlot;
 class JokerSlot;
 class TextRenderer;
@@ -26,7 +25,6 @@ class QuickBuys : public Component {
   Ref<JokerSlot> jokerSlot;
   Ref<UndoSlot> undoSlot;
   Ref<DeckRestoreSlot> deckRestoreSlot;
-  Ref<CoinCounter> coinCounter;
   Ref<Object> shuffleButton;  // with a child "count"
   // Opens the coin shop over the level.
   std::function<void()> showCoinsShop;
@@ -37,7 +35,6 @@ class QuickBuys : public Component {
   void JokerButton();
   void DeckRestoreButton();
   void ShuffleButton();
-  void CoinsShopButton();
 
   int UndosBoughtOnLevel() const { return undosBoughtOnLevel; }
   int DeckRestoresBoughtOnLevel() const { return deckRestoresBoughtOnLevel; }
@@ -48,8 +45,6 @@ class QuickBuys : public Component {
   bool Take(const Item& item);
   bool TableReady() const;
   bool AnyCardBusy() const;
-  // The shop opens only over free play with every card at rest.
-  void OpenCoinsShop();
   void RefreshShuffleButton();
   void Start() override;
 
