@@ -278,8 +278,9 @@ void TableTutorial::RegisterHelpLessons(Tutorial& tutorial) {
     std::vector<Object*> targets{level.ScreenObject("no_more_moves")};
     for (ItemSlot* slot : std::initializer_list<ItemSlot*>{joker, restore})
       targets.push_back(slot ? slot->object().Find("button") : nullptr);
+    // A slot that this level keeps away (the first lessons' joker) gets its gift but no pointer.
     for (Object* target : targets) {
-      if (!target) continue;
+      if (!target || !target->ActiveInHierarchy()) continue;
       glm::vec3 at = RestingPosition(*target, level.Groups());
       t.ShowCircle(at);
       t.ShowArrow(at + glm::vec3(-0.55f, 0.55f, 0), 45, 0.3f);
