@@ -54,8 +54,8 @@ LayoutData TriPeaks(bool obstacles) {
   return l;
 }
 
-// The shipped layouts to play: the first of the story, the first story level with each kind of
-// obstacle or power-up, and the first challenge of a location.
+// The shipped layouts to play: the first and the last of the story, the first story level with each
+// kind of obstacle or power-up, and the first challenge of a location.
 std::map<std::string, LayoutData> ShippedSample() {
   auto root = std::filesystem::temp_directory_path() / ("ambrel_random_play_" + std::to_string(::getpid()));
   std::filesystem::create_directories(root);
@@ -82,7 +82,11 @@ std::map<std::string, LayoutData> ShippedSample() {
         {"freeze", [](const LayoutData& l) { return l.HasFreezeLockHazard(); }},
         {"cycling", [](const LayoutData& l) { return l.HasCyclingCards(); }},
         {"spreading", [](const LayoutData& l) { return l.HasSpreadingLock(); }},
-        {"hazards", [](const LayoutData& l) { return l.HasHazards(); }},
+        {"reverse",
+         [](const LayoutData& l) {
+           auto kinds = l.ObstaclesAtLevel();
+           return std::find(kinds.begin(), kinds.end(), O::CyclingReverse) != kinds.end();
+         }},
     };
     for (auto& [kind, has] : kinds)
       for (const LayoutData* l : story ? story->layoutsData : std::vector<const LayoutData*>{})
@@ -90,6 +94,7 @@ std::map<std::string, LayoutData> ShippedSample() {
           sample.emplace(kind, *l);
           break;
         }
+    if (story && !story->layoutsData.empty()) sample.emplace("last_level", *story->layoutsData.back());
     if (auto* paris = GameData::FindPlaylistDataByName("paris"); paris && !paris->layoutsData.empty())
       sample.emplace("challenge", *paris->layoutsData.front());
   }
@@ -394,12 +399,14 @@ TEST_P(RandomPlayTest, KeepsTheTableSoundAndEndsInAWinOrTheFinishOffer) {
   EXPECT_TRUE(won || offered);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, RandomPlayTest,
-    ::testing::Combine(::testing::Values("peaks", "peaks_obstacles", "first_level", "single_locks", "multi_locks",
-                                         "supply", "freeze", "cycling", "spreading", "hazards", "challenge"),
-                       ::testing::Values(1, 2)),
-    [](const auto& info) { return std::get<0>(info.param) + "_" + std::to_string(std::get<1>(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Layouts, RandomPlayTest,
+                         ::testing::Combine(::testing::Values("peaks", "peaks_obstacles", "first_level", "single_locks",
+                                                              "multi_locks", "supply", "freeze", "cycling", "spreading",
+                                                              "reverse", "last_level", "challenge"),
+                                            ::testing::Values(1, 2)),
+                         [](const auto& info) {
+                           return std::get<0>(info.param) + "_" + std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace ambrel::test
