@@ -118,6 +118,22 @@ TEST_F(TableTest, UndoWalksBackMatchesAndDraws) {
   EXPECT_EQ(host.coins, 21);  // coins stay paid
 }
 
+// Undo is taught by a draw that passes over a card the player could have played: not a covered one.
+TEST_F(TableTest, TheUndoLessonFollowsADrawThatMissedAnOpenMatch) {
+  host.lessonsDone = false;
+  host.levelsCompleted = 1;
+  layout.cards = {Slot(-4, 0, "7C"), Slot(4, 0, "6D"), Slot(4, 0.5f, "JS"), Slot(0, 0, "TC")};
+  layout.deckCards = {DeckCard("5H"), DeckCard("2S"), DeckCard("QH"), DeckCard("8D")};
+  layout.cardsInDeck = 4;
+  Play();
+  Tap(TableCard(0));  // the Seven on the Eight
+  Draw();             // only the covered Six would have fitted
+  EXPECT_TRUE(host.tutorialSteps.empty());
+  Tap(TableCard(1));  // the Jack on the Queen
+  Draw();             // the open Ten would have fitted
+  EXPECT_EQ(host.tutorialSteps, std::vector<TutorialBase::EStep>{TutorialBase::EStep::Undo});
+}
+
 TEST_F(TableTest, TheDrawCoolDownRefusesButTheObstaclesStillTurn) {
   layout.cards = {WithObstacle(Slot(-4, 0, "5H"), O::CyclingLock), Slot(4, 0, "KS")};
   layout.cardsInDeck = 5;
