@@ -47,6 +47,7 @@ class RoomsView : public Component {
  private:
   Routine SettingsFlow();
   void RefreshSwitches();
+  void BringPageForward();
 
   int page = 1;
   int availablePages = 1;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "app/asset_references.h"
+#include "app/sound_controller.h"
 #include "app/tutorial.h"
 #include "engine/collider.h"
 #include "engine/component_types.h"
@@ -157,11 +159,25 @@ void SolitaireController::ShowChallenge(const std::string& sequence) {
   }
 }
 
+// The location's picture behind the table, in its three pieces, and its tune.
+void SolitaireController::ShowLocation() {
+  Scene* scene = object().GetScene();
+  if (Object* background = scene ? scene->Find("background") : nullptr) {
+    for (const char* piece : {"center", "left", "right"}) {
+      Object* part = background->Find(piece);
+      if (auto* picture = part ? part->Get<ABSpriteReference>() : nullptr)
+        picture->Set("level_bkg_" + base.themeId, std::string("bkg_") + piece);
+    }
+  }
+  if (SoundController* sound = SoundController::Instance()) sound->PlayMusic("music_" + base.themeId);
+}
+
 void SolitaireController::Start() {
   if (!levelHost && !SetupFromHandOver()) {
     Log::Error("The table was started without a level");
     return;
   }
+  ShowLocation();
   base.LoadLevelDataFromLayout(*layout);
   if (Tutorial* tutorial = Tutorial::Instance()) lessons.Register(*tutorial);
   start.ShowTexts();

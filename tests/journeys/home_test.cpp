@@ -4,8 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/sound_controller.h"
 #include "app/tutorial.h"
 #include "engine/object.h"
+#include "engine/sprite_renderer.h"
 #include "journey.h"
 #include "state/feature_states.h"
 #include "state/game.h"
@@ -158,6 +160,17 @@ TEST_F(Home, TheFirstEntryTeachesThePlayButton) {
   Tap("location_window/root/play_btn");
   game->Wait(3);
   EXPECT_EQ(game->Scenes().back(), "solitaire_new");
+  // The table stands in the level's location.
+  for (const char* piece : {"background/center", "background/left", "background/right"}) {
+    Object* picture = game->FindActive(piece);
+    ASSERT_NE(picture, nullptr) << piece;
+    EXPECT_EQ(picture->Get<SpriteRenderer>()->picture.atlas, "level_bkg_greece") << piece;
+  }
+  // Its tune follows the rooms' once that has faded out.
+  game->Wait(2);
+  AudioSource* music = SoundController::Instance()->MusicSource();
+  ASSERT_TRUE(music && music->Clip());
+  EXPECT_EQ(music->Clip()->Name(), "music_greece");
 }
 
 TEST_F(Home, AWonQuestIsToldPlacedAndPaidAndTheNextOneBegins) {
