@@ -6,8 +6,10 @@
 
 #include "app/sound_controller.h"
 #include "app/tutorial.h"
+#include "app/ui_font.h"
 #include "engine/object.h"
 #include "engine/sprite_renderer.h"
+#include "engine/text_renderer.h"
 #include "journey.h"
 #include "state/feature_states.h"
 #include "state/game.h"
@@ -53,6 +55,17 @@ class Home : public Journey {
       game->Wait(0.4);
     }
     EXPECT_FALSE(Shows("dialogue/shade"));
+  }
+
+  // What the level end leaves after the active quest's levels are won, and the way home.
+  void WinActiveQuest() {
+    QuestState& active = *Game::ActiveQuestState();
+    const QuestData& quest = *GameData::GetQuestData(Game::CurrentQuest());
+    for (int task = 0; task < static_cast<int>(quest.tasks.size()); ++task) {
+      active.IncreaseTaskCounter(task);
+      active.MarkTaskCompleted(task, true);
+    }
+    HandOver::Instance().hooks.tryChangeScene({"house"});
   }
 
   std::string ProfilePath() const { return dataDir + "/player_v1.json"; }
@@ -177,13 +190,7 @@ TEST_F(Home, AWonQuestIsToldPlacedAndPaidAndTheNextOneBegins) {
   ArriveWith({{"levelsCompleted", 1}});
   int coins = SavedGlobal("coins");
   const QuestData& vase = *GameData::GetQuestData(2);
-  // What the level end leaves after the quest's levels are won.
-  QuestState& active = *Game::ActiveQuestState();
-  for (int task = 0; task < static_cast<int>(vase.tasks.size()); ++task) {
-    active.IncreaseTaskCounter(task);
-    active.MarkTaskCompleted(task, true);
-  }
-  HandOver::Instance().hooks.tryChangeScene({"house"});
+  WinActiveQuest();
   ASSERT_TRUE(game->Until("dialogue/shade", 10));
   EXPECT_EQ(SavedGlobal("coins"), coins + Game::QuestRewardValue());
   ReadDialogue();
@@ -197,6 +204,21 @@ TEST_F(Home, AWonQuestIsToldPlacedAndPaidAndTheNextOneBegins) {
   ASSERT_TRUE(game->Until("dialogue/shade", 10));
   ReadDialogue();
   ASSERT_TRUE(game->Until("rooms/play_btn", 5));
+}
+
+// The violin stands by the screen's right edge; the words under its hand slide inward to stay whole.
+TEST_F(Home, TheTapHintOfAnItemByTheEdgeStaysOnScreen) {
+  ArriveWith({{"levelsCompleted", 3}});
+  WinActiveQuest();
+  ASSERT_TRUE(game->Until("dialogue/shade", 10));
+  ReadDialogue();
+  ASSERT_TRUE(game->Until("tap_window/shade", 5));
+  Object* label = game->FindActive("tap_window/shade/tap_to_continue/label");
+  ASSERT_NE(label, nullptr);
+  const TextLayout& laid = label->Get<TextRenderer>()->Layout(*UiFont::Get());
+  float halfScreen = 19.2f / 2;
+  EXPECT_LE(label->transform().WorldPosition().x + (laid.max.x - laid.min.x) / 2, halfScreen);
+  EXPECT_GT(game->FindActive("tap_window/shade/tap_to_continue/hand")->transform().WorldPosition().x, 7.5f);
 }
 
 TEST_F(Home, ANewDayGrantsTheDailyRewardOnceAndSavesItBeforeItIsShown) {
