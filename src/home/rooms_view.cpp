@@ -76,12 +76,26 @@ void RoomsView::SetAvailablePages(int count) {
 void RoomsView::SetPage(int number, bool instant) {
   int previous = page;
   page = std::clamp(number, 1, availablePages);
+  BringPageForward();
   float x = -kPageWidth * static_cast<float>(page - 1);
   if (instant)
     pages->transform().SetLocalPosition({x, 0, 0});
   else
     TweenEx::MoveLocalX(*pages, pages->transform().LocalPosition().x, x, kPageTime).Ease(Ease::OutCubic);
   if (page != previous) OnPageChanged.Raise();
+}
+
+// A screen wider than 16:9 shows the edges of the rooms beside this one; the room shown lies in front.
+void RoomsView::BringPageForward() {
+  constexpr float kShownPageZ = -1;
+  Object* row = pages.Get();
+  if (!row) return;
+  for (int i = 0; i < row->ChildCount(); ++i) {
+    Transform& t = row->Child(i).transform();
+    glm::vec3 at = t.LocalPosition();
+    at.z = i == page - 1 ? kShownPageZ : 0;
+    t.SetLocalPosition(at);
+  }
 }
 
 void RoomsView::PlayButton() {

@@ -60,6 +60,7 @@ class RoomsView : public Component {
   std::vector<Object*> Groups() const;
   Routine SettingsFlow();
   void RefreshSwitches();
+  void BringPageForward();
   void MoveDeletionRow(float up);
   DeleteAccountButton* DeletionButton();
 

@@ -31,7 +31,8 @@ struct HarnessOptions {
 };
 
 struct ScreenText {
-  std::string path, text;
+  std::string path;
+  std::string text;  // as it reads, without its tags
   glm::vec2 at{0};
 };
 
