@@ -16,7 +16,10 @@
 #include "state/game.h"
 #include "state/game_data.h"
 #include "state/init_options.h"
+#include "state/player.h"
+#include "state/player_state.h"
 #include "state/state_services.h"
+#include "table/table_probe.h"
 
 namespace ambrel {
 namespace {
@@ -32,6 +35,16 @@ class Screens : public Journey {
   glm::vec2 HalfView() const {
     const Camera& camera = game->app().renderer()->CurrentCamera();
     return glm::vec2(camera.Screen()) * camera.UnitsPerPixel() / 2.0f;
+  }
+
+  // Presses reach a notice once it has dropped into place.
+  static bool NoticeOpen() {
+    Scenes& scenes = Engine::Current().scenes();
+    for (int s = 0; s < scenes.Count(); ++s)
+      for (int r = 0; r < scenes.At(s).RootCount(); ++r)
+        for (InfoDialog* dialog : scenes.At(s).Root(r).GetAllInChildren<InfoDialog>())
+          if (dialog->State() == InfoDialog::EState::Open) return true;
+    return false;
   }
 
   static int Notices() {
@@ -169,6 +182,7 @@ TEST_F(Screens, AFullStorageShowsOneNoticeAMinuteClosedByItsButtonOrTheBackKey) 
   game->Wait(10);
   fail(full);
   EXPECT_EQ(Notices(), 1);
+  ASSERT_TRUE(game->WaitFor(NoticeOpen, 2));
   Tap("info_dialog(Clone)/window_root/button_main");
   ASSERT_TRUE(game->WaitFor([] { return Notices() == 0; }, 2));
   fail(full);
@@ -176,13 +190,33 @@ TEST_F(Screens, AFullStorageShowsOneNoticeAMinuteClosedByItsButtonOrTheBackKey) 
 
   game->Wait(50);
   fail(full);
-  ASSERT_TRUE(game->Until("info_dialog(Clone)/window_root/button_main", 2));
+  ASSERT_TRUE(game->WaitFor(NoticeOpen, 2));
   game->Key("back");
   EXPECT_TRUE(game->WaitFor([] { return Notices() == 0; }, 2));
   // The key that closed the notice opened nothing beneath it.
   EXPECT_FALSE(Shows("exit_window/root"));
   Tap("rooms/play_btn");
   EXPECT_TRUE(game->Until("location_window/root/play_btn", 5));
+}
+
+// The notice comes over a level too: the back key that closes it leaves the pause menu shut.
+TEST_F(Screens, OverALevelTheBackKeyThatClosesTheNoticeOpensNoPauseMenu) {
+  ArriveAtHouse({{"levelsCompleted", 3}});
+  for (int t = 1; t <= static_cast<int>(ETutorial::Pet_2); ++t)
+    Player::State().CompleteTutorial(static_cast<ETutorial>(t));
+  Tap("rooms/play_btn");
+  game->Wait(1);
+  Tap("location_window/root/play_btn");
+  ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 10));
+  game->Wait(2);  // the deal settles
+  StateEnvironment::Instance().ReportWriteFailure({"No space left on device", true, false});
+  ASSERT_TRUE(game->Until("info_dialog(Clone)/window_root/button_main", 2));
+  ASSERT_TRUE(game->WaitFor(NoticeOpen, 2));
+  game->Key("back");
+  ASSERT_TRUE(game->WaitFor([] { return Notices() == 0; }, 2));
+  EXPECT_FALSE(Shows("pause_menu/root"));
+  game->Key("back");
+  EXPECT_TRUE(game->Until("pause_menu/root/resume", 2));
 }
 
 }  // namespace
