@@ -11,6 +11,7 @@
 #include "engine/scene.h"
 #include "engine/text_renderer.h"
 #include "game/application.h"
+#include "home/rooms_view.h"
 #include "journey.h"
 #include "state/feature_states.h"
 #include "state/game.h"
@@ -128,6 +129,46 @@ TEST_F(Screens, AQuestDialogueTypesItselfOutATapCompletesTheLineTheNextAdvancesA
   for (int taps = 0; taps < 30 && !bubble.IsDialogueClosing; ++taps) Tap("dialogue/shade");
   EXPECT_TRUE(bubble.IsDialogueClosing);
   EXPECT_TRUE(game->WaitFor([&] { return !Shows("dialogue/shade"); }, 1));
+}
+
+// The rooms follow the finger; a short slow drag glides back, a flick or a drag past half-way turns the
+// page, and the strip settles exactly on it. An open window keeps drags from the rooms beneath.
+TEST_F(Screens, TheRoomsFollowADragTurnOnAFlickAndSettle) {
+  ArriveAtHouse({{"levelsCompleted", 60}});
+  RoomsView& rooms = *game->FindActive("rooms/room_root")->Parent()->Get<RoomsView>();
+  ASSERT_GE(rooms.AvailablePages(), 2);
+  Object& strip = *game->FindActive("rooms/room_root/root");
+  auto x = [&] { return strip.transform().LocalPosition().x; };
+  auto settlesAt = [&](float at) { return game->WaitFor([&] { return x() == at; }, 5); };
+
+  // A player this far is offered the starter pack first.
+  if (Shows("shop/shade")) {
+    game->Key("back");
+    ASSERT_TRUE(game->WaitFor([&] { return !Shows("shop/shade"); }, 2));
+    game->Wait(1);
+  }
+  // The house opens on the room of the current quest, the second.
+  ASSERT_EQ(rooms.Page(), 2);
+  ASSERT_EQ(x(), -24);
+  game->Drag({-4, 0}, {-1, 0}, 2);
+  EXPECT_GT(x(), -21.6f) << "the strip stays with the finger";
+  EXPECT_TRUE(settlesAt(-24));
+  EXPECT_EQ(rooms.Page(), 2);
+
+  game->Drag({-4, 0}, {-1, 0}, 0.1);
+  EXPECT_TRUE(settlesAt(0));
+  EXPECT_EQ(rooms.Page(), 1);
+
+  game->Drag({7, 0}, {-7, 0}, 10);
+  EXPECT_TRUE(settlesAt(-24));
+  EXPECT_EQ(rooms.Page(), 2);
+
+  Tap("rooms/settings_btn");
+  ASSERT_TRUE(game->Until(std::string(kSettings) + "/root/close", 2));
+  game->Drag({-4, 0}, {-1, 0}, 0.1);
+  game->Wait(1);
+  EXPECT_EQ(x(), -24);
+  EXPECT_EQ(rooms.Page(), 2);
 }
 
 struct Shape {
