@@ -220,4 +220,8 @@ std::string Harness::Shot(const std::string& file) {
   return renderer->ShotToFile(game->engine(), file);
 }
 
+void Harness::Resize(int width, int height) {
+  if (Renderer* renderer = game->renderer()) renderer->Surface().Resize(width, height);
+}
+
 }  // namespace ambrel
