@@ -6,9 +6,11 @@
 #include "app/asset_bundle_loader.h"
 #include "app/asset_bundles_repo.h"
 #include "app/asset_references.h"
+#include "app/small_visuals.h"
 #include "engine/files.h"
 #include "engine/object.h"
 #include "engine/sprite_renderer.h"
+#include "engine/text_renderer.h"
 #include "shell_fixture.h"
 
 namespace ambrel::test {
@@ -33,6 +35,17 @@ FakeHttp::Answer Ok(int status, std::string body) {
   a.status = status;
   a.body = std::move(body);
   return a;
+}
+
+// The width of what the object's renderer draws in a frame, 0 for nothing; it reads the sprite and its
+// page as drawing does, so a sprite freed under the renderer shows under the address checks.
+float DrawnWidth(Object& o, AssetBundleLoader& sprites) {
+  DrawList list;
+  DrawContext context{list, &sprites};
+  o.Get<SpriteRenderer>()->Draw(context);
+  if (list.Items().empty()) return 0;
+  EXPECT_FALSE(list.Items()[0].texture->Name().empty());
+  return list.Vertices()[1].position.x - list.Vertices()[0].position.x;
 }
 
 class Bundles : public ShellTest {};
@@ -243,12 +256,97 @@ TEST_F(References, AnAsynchronousLoadStillArrivesWhenTheBundleItFoundGoesBeforeT
   EXPECT_EQ(1, Uses("ui_async"));
 }
 
+TEST_F(References, TheLastReleaseDestroysTheAtlasAndARendererStillShowingItDrawsOn) {
+  Object& plain = CreateObject("plain");  // names the sprite itself and holds no use
+  plain.Add<SpriteRenderer>().SetSprite("ui", "dot");
+  auto& r = Reference("r", "ui");
+  std::weak_ptr<const Sprite> seen = loader->FindSprite("ui", "dot");
+  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(r.object(), *loader));
+  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(plain, *loader));
+
+  r.object().SetActive(false);
+  EXPECT_EQ(nullptr, loader->Find("ui"));
+  EXPECT_EQ(0, DrawnWidth(r.object(), *loader));
+  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(plain, *loader));
+  EXPECT_FALSE(seen.expired());  // still shown by the plain renderer
+  plain.Get<SpriteRenderer>()->SetSprite("", "");
+  DrawnWidth(plain, *loader);
+  EXPECT_TRUE(seen.expired());
+
+  // Shown again, it is read anew.
+  r.object().SetActive(true);
+  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(r.object(), *loader));
+}
+
+TEST_F(References, AnAtlasOutlivesItsBundleWhileTextShowsItsSpritesInline) {
+  auto& r = Reference("r", "ui");
+  Object& label = CreateObject("label");
+  auto& text = label.Add<TextRenderer>();
+  text.spriteAtlas = "ui";
+  text.SetText("<sprite name=dot>");
+  FontData font;
+  font.size = 32;
+  font.ascent = font.lineHeight = 32;
+  ASSERT_EQ(1u, text.Layout(font, loader.get()).glyphs.size());
+  Destroy(r.object());
+  Step();
+  EXPECT_EQ(nullptr, loader->Find("ui"));
+  const PlacedGlyph& glyph = text.Layout(font, loader.get()).glyphs.at(0);
+  ASSERT_TRUE(glyph.sprite);
+  EXPECT_EQ(32, glyph.sprite->pixelSize.x);
+  EXPECT_FALSE(glyph.sprite->texture->Name().empty());
+}
+
+TEST_F(References, AnImageAuthoredAtAnotherSizeTakesItsSpritesSize) {
+  auto& r = Reference("r", "ui");
+  auto& image = *r.object().Get<SpriteRenderer>();
+  image.size = {5, 5};
+  r.object().Add<AdjustImageToSprite>();
+  Step();
+  EXPECT_FLOAT_EQ(0.32f, image.size.x);
+  EXPECT_FLOAT_EQ(0.32f, image.size.y);
+}
+
 TEST_F(References, EmptyNamesLoadAndReleaseNothing) {
   auto& r = Reference("r", "");
   r.object().SetActive(false);
   r.object().SetActive(true);
   r.Set("ui", "");
   EXPECT_TRUE(loader->Loaded().empty());
+}
+
+TEST_F(Bundles, ANewVersionOfABundleShowsOnTheNextScreenAndTheScreenShowingTheOldOneKeepsIt) {
+  Index("rooms", "rooms");
+  Start(kCdn);
+  http.AnswerOnce("GET", std::string(kCdn) + kDbPath, Ok(200, Remote({{"rooms", "r1"}}).ToJson()));
+  http.AnswerOnce("GET", std::string(kCdn) + "files/rooms_r1", Ok(200, AtlasBundle("rooms", 32)));
+  AssetBundlesRepo& repo = StartRepository();
+  auto shows = [&](const char* name, bool reference) -> Object& {
+    Object& o = CreateObject(name);
+    o.Add<SpriteRenderer>().SetSprite("rooms", "dot");
+    if (reference) o.Add<ABSpriteReference>().Set("rooms", "dot");
+    return o;
+  };
+  Object& shown = shows("shown", true);
+  Object& plain = shows("plain", false);
+  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(shown, *loader));
+  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(plain, *loader));
+
+  http.AnswerOnce("GET", std::string(kCdn) + kDbPath, Ok(200, Remote({{"rooms", "r2"}}).ToJson()));
+  http.AnswerOnce("GET", std::string(kCdn) + "files/rooms_r2", Ok(200, AtlasBundle("rooms", 48)));
+  game.clock().Advance(60 * 60);
+  Step();
+  ASSERT_TRUE(Until([&] { return !repo.IsFetching(); }));
+  EXPECT_EQ((std::vector<std::string>{"rooms_r2"}), Files::List(Data() + "/assetbundles"));
+  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(shown, *loader));
+  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(plain, *loader));
+
+  // The next screen.
+  Destroy(shown);
+  Destroy(plain);
+  Step();
+  EXPECT_FLOAT_EQ(0.48f, DrawnWidth(shows("next", true), *loader));
+  EXPECT_FLOAT_EQ(0.48f, DrawnWidth(shows("next_plain", false), *loader));
 }
 
 }  // namespace

@@ -34,11 +34,11 @@ std::string MakeBundle(const BundleEntries& entries) {
   return out;
 }
 
-std::string AtlasBundle(const std::string& atlas) {
+std::string AtlasBundle(const std::string& atlas, int dotPixels) {
   AtlasData data;
   data.name = atlas;
   data.pages.push_back({atlas + "_0.png", 64, 64});
-  data.sprites["dot"] = AtlasSprite{0, 0, 0, 32, 32, 0.5f, 0.5f, {}};
+  data.sprites["dot"] = AtlasSprite{0, 0, 0, dotPixels, dotPixels, 0.5f, 0.5f, {}};
   // Headless runs decode no page, so the page's bytes need not be a picture.
   return MakeBundle({{AtlasEntry(atlas), data.ToJson()}, {atlas + "_0.png", "page"}});
 }

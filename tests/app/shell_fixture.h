@@ -39,8 +39,8 @@ using BundleEntries = std::map<std::string, std::string>;
 
 // A zip archive holding these entries, as the content build writes bundles.
 std::string MakeBundle(const BundleEntries& entries);
-// A bundle with one atlas of that name and one sprite "dot" on one page.
-std::string AtlasBundle(const std::string& atlas);
+// A bundle with one atlas of that name and one sprite "dot" (of that many pixels a side) on one page.
+std::string AtlasBundle(const std::string& atlas, int dotPixels = 32);
 // The bytes of a bundle of the game's built content ("music_rooms", "sounds").
 std::string GameBundle(const std::string& bundle);
 
