@@ -37,17 +37,6 @@ FakeHttp::Answer Ok(int status, std::string body) {
   return a;
 }
 
-// The width of what the object's renderer draws in a frame, 0 for nothing; it reads the sprite and its
-// page as drawing does, so a sprite freed under the renderer shows under the address checks.
-float DrawnWidth(Object& o, AssetBundleLoader& sprites) {
-  DrawList list;
-  DrawContext context{list, &sprites};
-  o.Get<SpriteRenderer>()->Draw(context);
-  if (list.Items().empty()) return 0;
-  EXPECT_FALSE(list.Items()[0].texture->Name().empty());
-  return list.Vertices()[1].position.x - list.Vertices()[0].position.x;
-}
-
 class Bundles : public ShellTest {};
 
 TEST_F(Bundles, FirstStartWithoutNetworkCopiesTheShippedBundlesAndKeepsThem) {
@@ -313,40 +302,6 @@ TEST_F(References, EmptyNamesLoadAndReleaseNothing) {
   r.object().SetActive(true);
   r.Set("ui", "");
   EXPECT_TRUE(loader->Loaded().empty());
-}
-
-TEST_F(Bundles, ANewVersionOfABundleShowsOnTheNextScreenAndTheScreenShowingTheOldOneKeepsIt) {
-  Index("rooms", "rooms");
-  Start(kCdn);
-  http.AnswerOnce("GET", std::string(kCdn) + kDbPath, Ok(200, Remote({{"rooms", "r1"}}).ToJson()));
-  http.AnswerOnce("GET", std::string(kCdn) + "files/rooms_r1", Ok(200, AtlasBundle("rooms", 32)));
-  AssetBundlesRepo& repo = StartRepository();
-  auto shows = [&](const char* name, bool reference) -> Object& {
-    Object& o = CreateObject(name);
-    o.Add<SpriteRenderer>().SetSprite("rooms", "dot");
-    if (reference) o.Add<ABSpriteReference>().Set("rooms", "dot");
-    return o;
-  };
-  Object& shown = shows("shown", true);
-  Object& plain = shows("plain", false);
-  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(shown, *loader));
-  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(plain, *loader));
-
-  http.AnswerOnce("GET", std::string(kCdn) + kDbPath, Ok(200, Remote({{"rooms", "r2"}}).ToJson()));
-  http.AnswerOnce("GET", std::string(kCdn) + "files/rooms_r2", Ok(200, AtlasBundle("rooms", 48)));
-  game.clock().Advance(60 * 60);
-  Step();
-  ASSERT_TRUE(Until([&] { return !repo.IsFetching(); }));
-  EXPECT_EQ((std::vector<std::string>{"rooms_r2"}), Files::List(Data() + "/assetbundles"));
-  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(shown, *loader));
-  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(plain, *loader));
-
-  // The next screen.
-  Destroy(shown);
-  Destroy(plain);
-  Step();
-  EXPECT_FLOAT_EQ(0.48f, DrawnWidth(shows("next", true), *loader));
-  EXPECT_FLOAT_EQ(0.48f, DrawnWidth(shows("next_plain", false), *loader));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/atlas_data.h"
 #include "engine/files.h"
 #include "engine/object.h"
+#include "engine/sprite_renderer.h"
 
 namespace ambrel::test {
 
@@ -53,6 +54,15 @@ std::string GameBundle(const std::string& bundle) {
     }
   ADD_FAILURE() << "the built content has no bundle " << bundle;
   return "";
+}
+
+float DrawnWidth(Object& o, AssetBundleLoader& sprites) {
+  DrawList list;
+  DrawContext context{list, &sprites};
+  o.Get<SpriteRenderer>()->Draw(context);
+  if (list.Items().empty()) return 0;
+  EXPECT_FALSE(list.Items()[0].texture->Name().empty());
+  return list.Vertices()[1].position.x - list.Vertices()[0].position.x;
 }
 
 ShellTest::ShellTest(std::string scenes) : game(std::move(scenes)) {
