@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "app/asset_references.h"
+#include "app/sound_controller.h"
 #include "app/tutorial.h"
 #include "engine/collider.h"
 #include "engine/component_types.h"
@@ -140,6 +142,18 @@ bool SolitaireController::SetupFromHandOver() {
   return true;
 }
 
+// The location's tune, and its picture behind the table in three parts, held while the table is shown.
+void SolitaireController::ShowLocation() {
+  if (base.themeId.empty()) return;
+  if (SoundController* sound = SoundController::Instance()) sound->PlayMusic("music_" + base.themeId);
+  Scene* scene = object().GetScene();
+  for (auto [part, sprite] : {std::pair{"background/center", "bkg_center"}, std::pair{"background/left", "bkg_left"},
+                              std::pair{"background/right", "bkg_right"}}) {
+    Object* o = scene ? scene->Find(part) : nullptr;
+    if (auto* picture = o ? o->Get<ABSpriteReference>() : nullptr) picture->Set("level_bkg_" + base.themeId, sprite);
+  }
+}
+
 // The sequence on its panel, sized to the row, ticked off by the challenge.
 void SolitaireController::ShowChallenge(const std::string& sequence) {
   constexpr float kSymbolScale = 0.45f, kPanelPerUnit = 0.5f, kPanelMargin = 2;
@@ -163,6 +177,7 @@ void SolitaireController::Start() {
     return;
   }
   base.LoadLevelDataFromLayout(*layout);
+  ShowLocation();
   if (Tutorial* tutorial = Tutorial::Instance()) lessons.Register(*tutorial);
   start.ShowTexts();
   if (challengeLevel && !layout->challengeSequence.empty()) ShowChallenge(layout->challengeSequence);

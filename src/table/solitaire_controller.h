@@ -99,6 +99,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   // Without a host given, the game's: the level that the hand-over record asks for.
   bool SetupFromHandOver();
   void ShowChallenge(const std::string& sequence);
+  void ShowLocation();
 
   LevelHost* levelHost = nullptr;
   std::unique_ptr<ProfileLevelHost> ownHost;
