@@ -22,8 +22,10 @@
 #include "services/player_sync.h"
 #include "services/purchaser.h"
 #include "services/special_offers.h"
+#include "services/test_login_sheet.h"
 #include "services/test_purchase_sheet.h"
 #include "services/user_identity.h"
+#include "services/version_check.h"
 #include "state/authored_records.h"
 #include "state/init_options.h"
 #include "state/state_services.h"
@@ -65,6 +67,7 @@ Application::~Application() {
   game.reset();
   if (offers) HandOver::Instance().hooks.checkAndUpdateActiveOffers = nullptr;
   accounts.reset();
+  versionCheck.reset();
   offers.reset();
   downloader.reset();
   purchaser.reset();
@@ -149,6 +152,7 @@ std::string Application::Begin(Window* window) {
   purchaser = std::make_unique<Purchaser>(*testStore, std::move(products));
   downloader = std::make_unique<Downloader>(*network, build.serverBaseUrl);
   offers = std::make_unique<SpecialOffers>();
+  versionCheck = std::make_unique<VersionCheck>(*network, build.serverBaseUrl);
   HandOver::Instance().hooks.checkAndUpdateActiveOffers = [] { SpecialOffers::CheckAndUpdateActiveOffers(); };
 
   EngineOptions engineOptions;
@@ -164,12 +168,14 @@ std::string Application::Begin(Window* window) {
     social->Poll();
     testStore->Poll();
     playerSync->Update(game->UnscaledDeltaTime());
+    analytics->Update(game->UnscaledDeltaTime());
     accounts->Update();
   });
   accounts = std::make_unique<GameAccounts>(*playerSync, *identity, *facebook);
   testStore->showSheet = [](const std::string& storeId, TestPurchaseSheet::Choose choose) {
     TestPurchaseSheet::Open(storeId, std::move(choose));
   };
+  social->askName = [](std::function<void(std::string)> answer) { TestLoginSheet::Open(std::move(answer)); };
   identity->Start();
 
   sound = std::make_unique<Audio>(options.headless ? Audio::Output::Silent : Audio::Output::Device);

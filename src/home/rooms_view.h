@@ -3,13 +3,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
+#include "engine/event.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
 
 namespace ambrel {
 
+class DeleteAccountButton;
 class Object;
 class WindowBaseOld;
 
@@ -23,7 +26,13 @@ class RoomsView : public Component {
   Ref<Object> questButton;
   Ref<Object> pages;  // "room_root/root": the rooms side by side
   Ref<WindowBaseOld> settingsWindow;
+  // The section's own head-up groups, slid with the overlay's while the view is enabled.
+  std::vector<Ref<Object>> dashboardObjects;
   static constexpr int kShortIdLength = 13;
+  // Room for the account-deletion button under the ids, while the window shows it.
+  static constexpr float kDeletionRowLift = 0.25f;
+  // Raised whenever another page becomes the current one.
+  Event<> OnPageChanged;
 
   void Fields(FieldVisitor& f) override;
 
@@ -38,15 +47,21 @@ class RoomsView : public Component {
   void QuestButton();
   void ShowSettingsWindow();
   void SetupSettingsWindow();
+  void HandleSettingsWindowAfterClosing();
   // A language picked in the settings; a new one reloads the home screen in it.
   void ChooseLanguage(const std::string& code);
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void Update(float dt) override;
 
  private:
+  std::vector<Object*> Groups() const;
   Routine SettingsFlow();
   void RefreshSwitches();
+  void MoveDeletionRow(float up);
+  DeleteAccountButton* DeletionButton();
 
   int page = 1;
   int availablePages = 1;
