@@ -100,6 +100,31 @@ TEST_F(LevelScreen, ClosingTheShopOpenedFromTheCoinCounterReturnsToPlay) {
   EXPECT_TRUE(game->Until("$down_undo/button", 3));
 }
 
+// The back key pauses the level under its menu; leaving from there, even with a second press on the way,
+// tells the server only that the level was abandoned, and the house takes over.
+TEST_F(LevelScreen, LeavingFromThePauseMenuReportsTheAbortAlone) {
+  LaunchWithTheServerAway();
+  StartLevel(ESection::Main, 100);
+  int levels = Player::State().Global().LevelsCompleted();
+  game->Key("back");
+  ASSERT_TRUE(game->Until("pause_menu/root/leave", 3));
+  game->Wait(1);
+  float played = Level().playTime;
+  game->Wait(1);
+  EXPECT_FLOAT_EQ(Level().playTime, played);
+  Tap("pause_menu/root/leave");
+  game->Wait(0.05);
+  game->Tap("pause_menu/root/leave");
+  ASSERT_TRUE(game->WaitFor([&] { return Loaded("house"); }, 20));
+
+  std::vector<std::string> told;
+  for (const QueuedEvent& e : QueuedSince("level_start"))
+    told.push_back(e.endpoint == "game_event" ? e.body["event_name"].get<std::string>() : e.endpoint);
+  EXPECT_EQ(told, (std::vector<std::string>{"level_start", "level_abort"}));
+  EXPECT_EQ(Player::State().Global().LevelsCompleted(), levels);
+  EXPECT_EQ(Player::State().Global().Coins(), 100);
+}
+
 TEST_F(LevelScreen, AChallengeGivenUpFromItsQuitWindowTellsTheBoardItWasLost) {
   StartLevel(ESection::Challenges, 100);
   ASSERT_TRUE(Level().IsChallengeLevel());
