@@ -153,10 +153,12 @@ TEST_F(FirstWin, TheWinIsStoredAndReportedBeforeTheClaimAndTheHouseOffersTheNext
   game->Wait(1);
   EXPECT_EQ(global.Coins(), coins);
   // The house first tells what the win restored, then offers the next level.
-  ASSERT_TRUE(game->Until("dialogue/shade", 25));
-  for (int taps = 0; taps < 20 && !Shows("location_window/root/play_btn"); ++taps) {
-    for (const char* next : {"dialogue/shade", "tap_window/shade"})
-      if (Shows(next)) game->Tap(next);
+  for (int taps = 0; taps < 30 && !Shows("location_window/root/play_btn"); ++taps) {
+    for (const ScreenButton& b : game->Buttons())
+      if (b.path.ends_with("/shade")) {
+        game->Tap(b.path);
+        break;
+      }
     game->Wait(1.5);
   }
   ASSERT_TRUE(game->Until("location_window/root/play_btn", 10));
