@@ -98,7 +98,7 @@ TEST_F(LevelScreen, ClosingTheShopOpenedFromTheCoinCounterReturnsToPlay) {
   ASSERT_TRUE(game->WaitFor([&] { return !Loaded("shop"); }, 5));
   game->Wait(0.5);
   EXPECT_EQ(FindTableProbe()->StateName(), "Ready");
-  EXPECT_TRUE(game->Until("$down_undo/button", 3));
+  EXPECT_TRUE(game->Until("$down_joker/button", 3));  // the undo slot shows only once there is a move to undo
 }
 
 // The back key pauses the level under its menu; leaving from there, even with a second press on the way,
