@@ -81,6 +81,8 @@ void LevelEnd::Awake() {
 }
 
 void LevelEnd::Start() {
+  // The table's own groups; a screen without a table (a test of the level end alone) makes its own.
+  if (!dashboard && level) dashboard = level->Groups();
   if (Scene* scene = object().GetScene(); scene && !dashboard) {
     std::vector<Object*> groups;
     for (int i = 0; i < scene->RootCount(); ++i)
