@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""The real game window under a virtual display, played with real mouse events from the consent window
+through the first level. The driver first plays the same (fixed) first table by its rules and notes where
+each tap lands; the window is then clicked at those places, and the saved profile must hold the won level.
+
+Usage: window_play_test.py GAME DRIVER"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WIDTH, HEIGHT = 1280, 720
+PIXELS_A_UNIT = HEIGHT / 10.8  # the camera shows 10.8 units of height
+PAUSE = 1.5  # real seconds after each click on the table: animations run on the wall clock
+SCREEN_PAUSE = 5  # after a click that opens another screen
+
+
+def fail(message):
+    print("window play: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+class Driver:
+    def __init__(self, binary, data):
+        env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy")
+        self.process = subprocess.Popen(
+            [binary, "--data-dir", data, "--size", f"{WIDTH}x{HEIGHT}"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, env=env)
+
+    def __call__(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+        answer = json.loads(self.process.stdout.readline())
+        if not answer.get("ok"):
+            fail(f"the driver refused '{command}': {answer.get('error')}")
+        return answer
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=60)
+
+
+def button(drive, tail):
+    for b in drive("screen")["buttons"]:
+        if b["path"].endswith(tail):
+            return (b["x"], b["y"])
+    fail("no button " + tail)
+
+
+def planned_taps(driver_binary, data):
+    """World points of every tap that plays the first level, in order."""
+    drive = Driver(driver_binary, data)
+    taps = []
+    for tail in ("button_agree_and_play", "connect_group/play_btn"):
+        drive(f"until {tail} 15")
+        taps.append(button(drive, tail))
+        drive(f"tap {tail}")
+    drive("wait 4")
+    for _ in range(60):
+        table = drive("table")
+        if table["state"] != "Ready" or not table["table"]:
+            break
+        top = table["waste"][-1]["rank"] if table["waste"] else None
+        move = None
+        for card in table["table"]:
+            gap = abs(card["rank"] - top) if top else 0
+            if top and card["covered"] == 0 and card["obstacle"] == 0 and gap in (1, 12):
+                move = (card["x"], card["y"])
+                break
+        if move is None and table["deck"]:
+            move = (table["deck"][-1]["x"], table["deck"][-1]["y"])
+        if move is None:
+            break
+        taps.append(move)
+        drive(f"tap {move[0]} {move[1]}")
+        drive("wait 1")
+    if drive("table")["table"]:
+        fail("the driver could not clear the first table")
+    drive("until button_claim 20")
+    taps.append(button(drive, "button_claim"))
+    drive.close()
+    return taps
+
+
+def pixel(point):
+    x, y = point
+    return round(WIDTH / 2 + x * PIXELS_A_UNIT), round(HEIGHT / 2 - y * PIXELS_A_UNIT)
+
+
+def main():
+    if len(sys.argv) != 3:
+        fail(__doc__)
+    game, driver = sys.argv[1], sys.argv[2]
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            fail(f"{tool} is missing (tools/packages.txt lists it)")
+    work = tempfile.mkdtemp(prefix="ambrel_window_")
+    display = f":{90 + os.getpid() % 100}"
+    server = game_process = None
+    try:
+        taps = planned_taps(driver, os.path.join(work, "driven"))
+        server = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        env.pop("SDL_VIDEODRIVER", None)
+        time.sleep(1)
+        data = os.path.join(work, "played")
+        log = open(os.path.join(work, "game.log"), "w")
+        game_process = subprocess.Popen([game, "--data-dir", data, "--size", f"{WIDTH}x{HEIGHT}"],
+                                        stdout=log, stderr=subprocess.STDOUT, env=env)
+        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(game_process.pid)],
+                               env=env, capture_output=True, text=True, timeout=60)
+        if found.returncode != 0 or not found.stdout.split():
+            fail("the game window did not appear")
+        window = found.stdout.split()[0]
+        subprocess.run(["xdotool", "windowmove", window, "0", "0"], env=env, check=True)
+        time.sleep(4)  # the start-up screen and its consent window
+        for index, point in enumerate(taps):
+            if game_process.poll() is not None:
+                fail(f"the game ended with {game_process.returncode} during play")
+            x, y = pixel(point)
+            subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"],
+                           env=env, check=True)
+            time.sleep(SCREEN_PAUSE if index < 2 else PAUSE)
+        time.sleep(SCREEN_PAUSE)
+        profile = json.load(open(os.path.join(data, "player_v1.json")))
+        if profile["global"]["levelsCompleted"] < 1:
+            fail("the clicks did not win the first level; the game's log:\n" + open(log.name).read()[-3000:])
+        print(f"window play: {len(taps)} clicks took a new player from the consent through the first level")
+    finally:
+        for process in (game_process, server):
+            if process and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=20)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+main()
