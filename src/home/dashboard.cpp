@@ -114,6 +114,10 @@ void Dashboard::AddGroups(const std::vector<Object*>& groups) {
 
 void Dashboard::SetupDashboard(const QuestState* quest) { questToPlay = quest; }
 
+const QuestState* Dashboard::QuestToPlay() const {
+  return questToPlay && questToPlay == Game::ActiveQuestState() ? questToPlay : nullptr;
+}
+
 void Dashboard::SetupQuestButton(Object& button) {
   questButton = button;
   RefreshQuestIcon();

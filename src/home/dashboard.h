@@ -69,6 +69,8 @@ class Dashboard : public Component {
   DashboardController* Groups() const { return dashboardController.get(); }
 
   void SetupDashboard(const QuestState* quest);
+  // The quest it was set up with while that one is still in play: none once it was completed or replaced.
+  const QuestState* QuestToPlay() const;
   void SetupQuestButton(Object& button);
   void RefreshStarsCounter();
   void RefreshQuestIcon();

@@ -154,7 +154,7 @@ void Dashboard::PlacePointer(Object& step) {
 }
 
 Routine Dashboard::OpenLocationWindow(const LocationData* location, const LocationData* completedLocation) {
-  if (!location || !questToPlay) co_return;
+  if (!location || !QuestToPlay()) co_return;
   locationWindow->ShowWindow();
   Object& root = locationWindow->Root();
   auto& play = root.At("play_btn").Need<ButtonStandard>();
@@ -175,11 +175,11 @@ Routine Dashboard::OpenLocationWindow(const LocationData* location, const Locati
   current.At("img").Need<SpriteRenderer>().SetSprite("level_thumbnail_" + location->Id(),
                                                      "level_thumbnail_" + location->Id());
   panels.At("task_progress_completed").SetActive(false);
-  int steps = Game::RequiredTaskSteps(questToPlay->Id());
+  int steps = Game::RequiredTaskSteps(QuestToPlay()->Id());
   currentTask = 0;
   for (int j = 0; j < steps; ++j)
-    if (questToPlay->GetTaskCounter(j) == steps) currentTask = j + 1;
-  int before = questToPlay->GetTaskCounter(currentTask);
+    if (QuestToPlay()->GetTaskCounter(j) == steps) currentTask = j + 1;
+  int before = QuestToPlay()->GetTaskCounter(currentTask);
   int marked = showTaskProgress ? before : before + 1;
   ShowSteps(current, steps, marked, false);
   bool hardNow = !showTaskProgress && hard;
@@ -272,7 +272,8 @@ Routine Dashboard::LocationChange(LocationData completed, int steps) {
   root.At("cost").SetActive(false);
   finished.At("img").Need<SpriteRenderer>().SetSprite("level_thumbnail_" + completed.Id(),
                                                       "level_thumbnail_" + completed.Id());
-  int count = questToPlay->GetTaskCounter(std::max(currentTask - 1, 0));
+  const QuestState* quest = QuestToPlay();
+  int count = quest ? quest->GetTaskCounter(std::max(currentTask - 1, 0)) : 0;
   ShowSteps(finished, steps, 0, false);
   Object& group = finished.At(std::to_string(steps));
   for (int i = 1; i <= steps; ++i) group.At(std::to_string(i) + "/star").SetActive(true);

@@ -67,13 +67,13 @@ void Dashboard::CloseQuestWindow() {
 }
 
 Routine Dashboard::QuestWindowFlow() {
-  if (!HomeLock::IsReady() || !questToPlay) co_return;
+  if (!HomeLock::IsReady() || !QuestToPlay()) co_return;
   HomeLock::SetState(EState::QuestWindow);
   HideAllDashboardUIComponents();
   const QuestData* quest = Global().IsIdleQuestStarted() ? GameData::GetIdleQuestData(Game::CurrentIdleQuest())
-                                                         : GameData::GetQuestById(questToPlay->Id());
+                                                         : GameData::GetQuestById(QuestToPlay()->Id());
   if (quest) {
-    SetupQuestWindow(*quest, *questToPlay);
+    SetupQuestWindow(*quest, *QuestToPlay());
     questWindow->ShowWindow();
     co_await Until([this] { return !questWindow || !questWindow->object().ActiveSelf(); });
   }
@@ -88,7 +88,7 @@ void Dashboard::SetupQuestWindow(const QuestData& quest, const QuestState& state
                                                     : "item_" + GameData::GetQuestName(quest);
   root.At("quest_title").Need<LocalizedLabel>().SetKey(title);
   root.At("reward_coin/reward_amount_text").Need<TextRenderer>().SetText(std::to_string(QuestCoins()));
-  int steps = Game::RequiredTaskSteps(questToPlay ? questToPlay->Id() : quest.name);
+  int steps = Game::RequiredTaskSteps(QuestToPlay() ? QuestToPlay()->Id() : quest.name);
   const LocationData* here = Game::GetCurrentLocation();
   for (int row = 1; row <= kQuestWindowRows; ++row) root.At("task" + std::to_string(row)).SetActive(false);
   for (int i = 0; i < static_cast<int>(quest.tasks.size()) && i < kQuestWindowRows; ++i) {

@@ -4,6 +4,7 @@
 // process that the test kills; the test itself never opens the game, so each child starts afresh.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,8 @@ TEST_F(Kills, EveryStartAfterAKillHasTheLastSavedProfileOrTheOneBefore) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // A child whose test is gone stops with it.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::close(report[0]);
       PlayUntilKilled(report[1]);
     }

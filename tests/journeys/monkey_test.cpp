@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string_view>
 
+#include "engine/event.h"
+#include "engine/log.h"
 #include "journey.h"
 #include "pilot.h"
 #include "state/game_data.h"
@@ -23,6 +26,7 @@ constexpr int kCoins = 1000000;
 // Actions between two checks that a playable screen comes back, and the pilot's steps to find one.
 constexpr int kCheckEvery = 250;
 constexpr int kStepsToPlayable = 400;
+constexpr std::string_view kTableLoaded = "[SCENE LOADER] Loading scene solitaire_new";
 
 class Monkey : public Journey {
  protected:
@@ -39,9 +43,11 @@ class Monkey : public Journey {
       std::string paths;
       for (const ScreenButton& b : shown) paths += " " + b.path;
       const TableProbe* table = FindTableProbe();
-      std::fprintf(stderr, "MONKEY %d %s %d:%s\n", kind, table ? table->StateName().c_str() : "-",
-                   Player::State().Global().LevelsCompleted(), paths.c_str());
+      std::fprintf(stderr, "MONKEY %d %s %d %d:%s\n", kind, table ? table->StateName().c_str() : "-",
+                   Player::State().Global().LevelsCompleted(), Player::State().Global().Coins(), paths.c_str());
     }
+    // The bot swallows real input: it plays only in the pilot's own steps.
+    if (kind < 75) game->SetBot(false);
     if (kind < 40) {
       std::vector<ScreenButton> buttons = game->Buttons();
       if (!buttons.empty())
@@ -67,24 +73,31 @@ TEST_F(Monkey, RandomTapsDragsAndBackKeysNeverBreakTheGameNorPayTwice) {
   auto coins = [] { return Player::State().Global().Coins(); };
   auto levels = [] { return Player::State().Global().LevelsCompleted(); };
   Player::State().Global().SetCoins(kCoins);
-  // Off the table coins only go up (a purchase) or pay for an entry; so a table that comes may have cost
-  // the most coins seen since the last table less one entry, and no more.
-  int mostOffTable = coins();
-  std::string lastState;
-  int levelsAtDeal = levels();
+  // Each table that loads may have cost one entry fee and be won once. A fee is taken in the frame of the
+  // press, its table loads in a later one: at any moment one fee may be ahead of its table.
+  int entries = 0, tables = 0, wins = 0;
+  int lastCoins = coins();
+  Subscription fees = GlobalState::OnCoinsChange().Subscribe([&] {
+    if (coins() - lastCoins == -GameData::LevelEntryCost() && !FindTableProbe()) ++entries;
+    lastCoins = coins();
+  });
+  std::size_t logRead = 0;
+  auto countTables = [&] {
+    const auto& lines = Log::Captured();
+    for (; logRead < lines.size(); ++logRead) {
+      tables += lines[logRead].text.starts_with(kTableLoaded);
+      if (lines[logRead].level == LogLevel::Error) ADD_FAILURE() << "engine error: " << lines[logRead].text;
+    }
+  };
   for (int action = 0; action < actions; ++action) {
-    bool before = FindTableProbe() != nullptr;
-    if (before && coins() < kCoins / 2) Player::State().Global().SetCoins(kCoins);
+    if (FindTableProbe() && coins() < kCoins / 2) Player::State().Global().SetCoins(kCoins);
+    int levelsBefore = levels();
     Act(pilot);
-
-    const TableProbe* table = FindTableProbe();
-    std::string state = table ? table->StateName() : "";
-    if (table && !before)
-      EXPECT_LE(mostOffTable - coins(), GameData::LevelEntryCost()) << "action " << action << ": charged twice";
-    if (!table) mostOffTable = before ? coins() : std::max(mostOffTable, coins());
-    if ((table && !before) || (state == "Intro" && lastState != "Intro")) levelsAtDeal = levels();
-    if (table) EXPECT_LE(levels() - levelsAtDeal, 1) << "action " << action << ": one table won twice";
-    lastState = state;
+    wins += levels() - levelsBefore;
+    countTables();
+    EXPECT_LE(entries, tables + 1) << "action " << action << ": an entry charged twice";
+    EXPECT_LE(wins, tables) << "action " << action << ": a table won twice";
+    if (entries > tables + 1 || wins > tables) break;
 
     if ((action + 1) % kCheckEvery == 0) {
       Pilot finder(*game);
@@ -98,6 +111,10 @@ TEST_F(Monkey, RandomTapsDragsAndBackKeysNeverBreakTheGameNorPayTwice) {
         game->Shot(std::string(shots) + "/monkey_stuck.png");
       ASSERT_TRUE(playable) << "after action " << action << " no playable screen came back; next tap "
                             << (finder.NextTap() ? finder.NextTap()->path : "none");
+      // A long run would hold every line of its log.
+      countTables();
+      Log::Clear();
+      logRead = 0;
     }
   }
 }

@@ -25,7 +25,7 @@ constexpr double kAfterTap = 0.5;
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
 
 // What moves the game on, first match first.
-constexpr std::array<std::string_view, 10> kForward = {"tap_window/shade",
+constexpr std::array<std::string_view, 11> kForward = {"tap_window/shade",
                                                        "end_game_window/root/ok",
                                                        "button_agree_and_play",
                                                        "connect_group/play_btn",
@@ -77,6 +77,11 @@ std::optional<ScreenButton> Pilot::NextTap() const {
     return EndsWith(b.path, "shade") ||
            std::any_of(kLeftAlone.begin(), kLeftAlone.end(), [&](std::string_view n) { return EndsWith(b.path, n); });
   };
+  // What is open is dealt with first: the house's buttons beside a window take no press while it is up.
+  for (const ScreenButton& button : buttons)
+    if (!leftAlone(button) &&
+        (button.path.find("_window/") != std::string::npos || button.path.find("_picker/") != std::string::npos))
+      return button;
   for (const ScreenButton& button : buttons)
     if (!leftAlone(button)) return button;
   for (const ScreenButton& button : buttons)
@@ -85,12 +90,13 @@ std::optional<ScreenButton> Pilot::NextTap() const {
 }
 
 bool Pilot::Step() {
+  // The bot's switch is the game's, not this pilot's: another may have left it on.
   if (TableInPlay()) {
-    if (!botOn) game.SetBot(true), botOn = true;
+    game.SetBot(true);
     game.Wait(kBotStretch);
     return true;
   }
-  if (botOn) game.SetBot(false), botOn = false;
+  game.SetBot(false);
   std::optional<ScreenButton> next = NextTap();
   if (!next) {
     game.Wait(kAfterTap);

@@ -41,7 +41,6 @@ class Pilot {
 
  private:
   Harness& game;
-  bool botOn = false;
 };
 
 // Keys that a visible label shows and the loaded string table lacks.
