@@ -53,12 +53,12 @@ bool LevelBot::TableAtRest() const {
 
 LevelBot::EMove LevelBot::AutoplayStep(bool simulateMouse) {
   Table& table = level.table;
-  // The question the no-more-moves button asks is answered with finish.
-  if (Object* finish = level.ScreenObject("end_game_window/root/yes");
-      autoplayUseNoMoreMoves && finish && finish->ActiveInHierarchy()) {
-    Press(*finish, simulateMouse);
-    return EMove::NoMoreMoves;
-  }
+  // The question the no-more-moves button asks is answered with finish (a challenge's: give up).
+  for (const char* path : {"end_game_window/root/yes", "challenges_quit_window/root/button_give_up"})
+    if (Object* finish = level.ScreenObject(path); autoplayUseNoMoreMoves && finish && finish->ActiveInHierarchy()) {
+      Press(*finish, simulateMouse);
+      return EMove::NoMoreMoves;
+    }
   if (level.judge.isNoMoreMovesButton && autoplayUseNoMoreMoves && table.deck.Empty()) {
     if (simulateMouse)
       if (Object* button = level.ScreenObject("no_more_moves"); button && button->ActiveInHierarchy())

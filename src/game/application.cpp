@@ -22,6 +22,7 @@
 #include "services/player_sync.h"
 #include "services/purchaser.h"
 #include "services/special_offers.h"
+#include "services/test_login_sheet.h"
 #include "services/test_purchase_sheet.h"
 #include "services/user_identity.h"
 #include "state/authored_records.h"
@@ -164,12 +165,14 @@ std::string Application::Begin(Window* window) {
     social->Poll();
     testStore->Poll();
     playerSync->Update(game->UnscaledDeltaTime());
+    analytics->Update(game->UnscaledDeltaTime());
     accounts->Update();
   });
   accounts = std::make_unique<GameAccounts>(*playerSync, *identity, *facebook);
   testStore->showSheet = [](const std::string& storeId, TestPurchaseSheet::Choose choose) {
     TestPurchaseSheet::Open(storeId, std::move(choose));
   };
+  social->askName = [](std::function<void(std::string)> answer) { TestLoginSheet::Open(std::move(answer)); };
   identity->Start();
 
   sound = std::make_unique<Audio>(options.headless ? Audio::Output::Silent : Audio::Output::Device);

@@ -18,8 +18,10 @@
 #include "engine/version.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
+#include "services/delete_account_button.h"
 #include "state/game_settings.h"
 #include "state/init_options.h"
+#include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
 #include "state/strings.h"
@@ -82,9 +84,26 @@ Routine RoomsView::SettingsFlow() {
   HomeLock::SetState(HomeLock::EState::SettingsWindow);
   if (Dashboard* dashboard = FindDashboard()) dashboard->HideAllDashboardUIComponents();
   SetupSettingsWindow();
+  bool deletionOffered = CommonData::IsDeleteAccountEnabled();
+  if (deletionOffered) MoveDeletionRow(kDeletionRowLift);
   settingsWindow->ShowWindow();
   co_await Until([this] { return !settingsWindow || !settingsWindow->object().ActiveSelf(); });
+  if (deletionOffered) HandleSettingsWindowAfterClosing();
   HomeLock::SetToPreviousStateIf(HomeLock::EState::SettingsWindow);
+}
+
+void RoomsView::HandleSettingsWindowAfterClosing() { MoveDeletionRow(-kDeletionRowLift); }
+
+void RoomsView::MoveDeletionRow(float up) {
+  if (!settingsWindow) return;
+  Transform& row = settingsWindow->Root().At("extra_info_root").transform();
+  glm::vec3 p = row.LocalPosition();
+  row.SetLocalPosition({p.x, p.y + up, p.z});
+}
+
+DeleteAccountButton* RoomsView::DeletionButton() {
+  Object* button = settingsWindow ? settingsWindow->Root().Find("extra_info_root/delete_account_button") : nullptr;
+  return button ? button->Get<DeleteAccountButton>() : nullptr;
 }
 
 // Each switch is stored the moment it flips.
@@ -127,6 +146,11 @@ void RoomsView::SetupSettingsWindow() {
   root.At("extra_info_root/player_id")
       .Need<TextRenderer>()
       .SetText(LocalizedLabel::Format(Strings::Get("settings_player_id_info"), {"[" + id + "]"}));
+  // The deletion acts only on a window that has finished opening.
+  if (DeleteAccountButton* deletion = DeletionButton())
+    deletion->ExternalReady = [this] {
+      return settingsWindow && settingsWindow->IsWindowOpen() && settingsWindow->IsWindowReady();
+    };
   RefreshSwitches();
 }
 
@@ -154,8 +178,10 @@ void RoomsView::ChooseLanguage(const std::string& code) {
 void RoomsView::Update(float) {
   const Input& input = Engine::Current().input();
   // The back key closes the settings, the language list first when it is open.
+  // A deletion's dialog over the window takes the back key for itself.
+  DeleteAccountButton* deletion = settingsWindow ? DeletionButton() : nullptr;
   if (input.BackPressed() && HomeLock::IsState(HomeLock::EState::SettingsWindow) && settingsWindow &&
-      settingsWindow->IsWindowOpen()) {
+      settingsWindow->IsWindowOpen() && !(deletion && deletion->HasOpenDialog())) {
     Object* picker = settingsWindow->object().Find("language_picker");
     if (picker && picker->ActiveSelf())
       picker->SetActive(false);

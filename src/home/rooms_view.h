@@ -10,6 +10,7 @@
 
 namespace ambrel {
 
+class DeleteAccountButton;
 class Object;
 class WindowBaseOld;
 
@@ -24,6 +25,8 @@ class RoomsView : public Component {
   Ref<Object> pages;  // "room_root/root": the rooms side by side
   Ref<WindowBaseOld> settingsWindow;
   static constexpr int kShortIdLength = 13;
+  // Room for the account-deletion button under the ids, while the window shows it.
+  static constexpr float kDeletionRowLift = 0.25f;
 
   void Fields(FieldVisitor& f) override;
 
@@ -38,6 +41,7 @@ class RoomsView : public Component {
   void QuestButton();
   void ShowSettingsWindow();
   void SetupSettingsWindow();
+  void HandleSettingsWindowAfterClosing();
   // A language picked in the settings; a new one reloads the home screen in it.
   void ChooseLanguage(const std::string& code);
 
@@ -47,6 +51,8 @@ class RoomsView : public Component {
  private:
   Routine SettingsFlow();
   void RefreshSwitches();
+  void MoveDeletionRow(float up);
+  DeleteAccountButton* DeletionButton();
 
   int page = 1;
   int availablePages = 1;

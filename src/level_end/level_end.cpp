@@ -11,7 +11,9 @@
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/text_renderer.h"
+#include "level_end/challenge_windows.h"
 #include "level_end/level_screen_host.h"
 #include "level_end/pause_menu.h"
 #include "rewards/coin_counter.h"
@@ -58,12 +60,16 @@ bool IsSpecial(const Card& card) {
 
 }  // namespace
 
+LevelEnd::LevelEnd() = default;
+LevelEnd::~LevelEnd() = default;
+
 void LevelEnd::Fields(FieldVisitor& f) {
   f("level", level);
   f("collectables", collectables);
   f("noMoreMovesButton", noMoreMovesButton);
   f("pauseMenu", pauseMenu);
   f("endGameWindow", endGameWindow);
+  f("challengeWindows", challengeWindows);
 }
 
 void LevelEnd::Awake() {
@@ -75,6 +81,13 @@ void LevelEnd::Awake() {
 }
 
 void LevelEnd::Start() {
+  if (Scene* scene = object().GetScene(); scene && !dashboard) {
+    std::vector<Object*> groups;
+    for (int i = 0; i < scene->RootCount(); ++i)
+      if (scene->Root(i).Name().find('$') != std::string::npos) groups.push_back(&scene->Root(i));
+    ownDashboard = std::make_unique<DashboardController>(groups, std::vector<std::string>{});
+    dashboard = ownDashboard.get();
+  }
   CollectablesContainer* panel = collectables.Get();
   if (!panel || panel->Icon(ECollectable::Coins)) return;
   const Collectable coins[] = {{ECollectable::Coins, "", ""}};
@@ -88,7 +101,9 @@ bool LessonHoldsInput() {
 }
 }  // namespace
 
-void LevelEnd::Update(float) {
+void LevelEnd::Update(float dt) {
+  ShowGroupsWhenPlayable(dt);
+  if (ownDashboard) ownDashboard->Update(dt);
   WindowBaseOld* window = endGameWindow.Get();
   bool asking = window && window->IsWindowOpen();
   if (asking && Engine::Current().input().BackPressed()) HideQuitMenu();
@@ -100,11 +115,33 @@ void LevelEnd::Update(float) {
   if (!ended && level && level->State() == EState::Finishing) FinishLevel();
 }
 
+void LevelEnd::ShowGroupsWhenPlayable(float dt) {
+  auto open = [](const WindowBaseOld* w) { return w && w->IsWindowOpen(); };
+  bool playable = dashboard && !dashboard->IsInDefaultState() && level && level->State() == EState::Ready &&
+                  !open(pauseMenu.Get()) && !open(endGameWindow.Get());
+  playableFor = playable ? playableFor + dt : 0;
+  if (playableFor >= kGroupsBackAfter) {
+    playableFor = 0;
+    dashboard->ShowAllUIComponents();
+  }
+}
+
+void LevelEnd::HideAllGroups() {
+  if (dashboard) dashboard->HideAllUIComponents();
+}
+
+void LevelEnd::ShowAllGroups() {
+  if (dashboard) dashboard->ShowAllUIComponents();
+}
+
 void LevelEnd::ResetForNewDeal() { finalBonusesStarted = areDeckCardsDiscarded = ended = isFinishingLevel = false; }
 
 void LevelEnd::FinishLevelButton() {
   if (!level || ended || isFinishingLevel || level->State() == EState::Finished) return;
-  if (level->IsChallengeLevel()) return;  // the challenge windows are not on this screen yet
+  if (level->IsChallengeLevel()) {
+    ChallengeFinishButton();
+    return;
+  }
   WindowBaseOld* window = endGameWindow.Get();
   // A window still opening or closing ignores every request: the press is dropped, not half-done.
   if (window && !window->IsWindowReady()) return;
@@ -112,7 +149,7 @@ void LevelEnd::FinishLevelButton() {
   level->judge.HideNoMoreMoves(true);
   if (window && window->IsWindowOpen()) {
     isFinishingLevel = true;
-    StartRoutine(FinishLevelRoutine());
+    StartRoutine(FinishLevelRoutine(*window));
     return;
   }
   if (window)
@@ -121,10 +158,29 @@ void LevelEnd::FinishLevelButton() {
     FinishLevel();  // a screen without the question finishes at once
 }
 
-Routine LevelEnd::FinishLevelRoutine() {
+// The first press asks through the quit window, the give-up inside it finishes.
+void LevelEnd::ChallengeFinishButton() {
+  ChallengeWindows* windows = challengeWindows.Get();
+  WindowBaseOld* window = windows ? windows->quitWindow.Get() : nullptr;
+  if (!window) {
+    FinishLevel();
+    return;
+  }
+  if (!window->IsWindowReady()) return;
+  level->judge.HideNoMoreMoves(true);
+  if (PauseMenu* menu = pauseMenu.Get(); menu && menu->IsOpen()) menu->Close();
+  if (window->IsWindowOpen()) {
+    isFinishingLevel = true;
+    StartRoutine(FinishLevelRoutine(*window));
+    return;
+  }
+  windows->ShowChallengesQuitWindow(false);
+}
+
+Routine LevelEnd::FinishLevelRoutine(Ref<WindowBaseOld> window) {
   co_await Seconds(kFinishPause);
-  co_await Until([this] { return !endGameWindow || endGameWindow->IsWindowReady(); });
-  if (WindowBaseOld* window = endGameWindow.Get()) window->CloseWindow();
+  co_await Until([window] { return !window || window->IsWindowReady(); });
+  if (WindowBaseOld* w = window.Get()) w->CloseWindow();
   FinishLevel();
 }
 

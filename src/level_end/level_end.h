@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "engine/component.h"
 #include "engine/ref.h"
@@ -14,6 +15,7 @@
 namespace ambrel {
 
 class Card;
+class ChallengeWindows;
 class CollectablesContainer;
 class DashboardController;
 class PauseMenu;
@@ -35,11 +37,20 @@ class LevelEnd : public Component {
   Ref<PauseMenu> pauseMenu;
   // A story level's question before giving up a blocked table: what the player would leave behind.
   Ref<WindowBaseOld> endGameWindow;
+  Ref<ChallengeWindows> challengeWindows;
+  // The screen groups: every object of the level's scene whose name holds a "$" (made at start).
   DashboardController* dashboard = nullptr;
   // The end screens that follow the commit; won or not is in the summary.
   std::function<void()> levelEndSequence;
 
+  LevelEnd();
+  ~LevelEnd() override;
   void Fields(FieldVisitor& f) override;
+
+  void HideAllGroups();
+  void ShowAllGroups();
+  void ShowGroups(std::vector<std::string> names);
+  void HideGroups(std::vector<std::string> names);
 
   // The table is cleared: pays the deck and hands over to the commit. Once per deal.
   void StartFinalBonuses();
@@ -52,11 +63,12 @@ class LevelEnd : public Component {
   static constexpr float kFinishPause = 0.25f;
   static constexpr float kRewardSpacing = 2.5f;
   static constexpr float kRewardCleanup = 0.5f;
+  static constexpr float kGroupsBackAfter = 0.1f;
 
   // The no-more-moves button and the window's finish: the first press asks, the one in the open window
   // finishes. Presses while a window moves are dropped.
   void FinishLevelButton();
-  Routine FinishLevelRoutine();
+  Routine FinishLevelRoutine(Ref<WindowBaseOld> window);
   void EndGameWindowShow() { ShowQuitMenu(false); }
   void ShowQuitMenu(bool showAbortButton);
   // Back to the table: the blocked table is judged again, unless the level has ended meanwhile.
@@ -84,13 +96,16 @@ class LevelEnd : public Component {
   void CommitStoryLevel();
   void CommitChallengeLevel();
   void PayPanelCoins();
-  void ShowGroups(std::vector<std::string> names);
-  void HideGroups(std::vector<std::string> names);
+  void ChallengeFinishButton();
+  // Back from a window or the shop to a playable table: the groups come back a moment later.
+  void ShowGroupsWhenPlayable(float dt);
 
   bool finalBonusesStarted = false;
   bool areDeckCardsDiscarded = false;
   bool ended = false;
   bool isFinishingLevel = false;
+  std::unique_ptr<DashboardController> ownDashboard;
+  float playableFor = 0;
 };
 
 }  // namespace ambrel

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/asset_bundle_loader.h"
 #include "app/button_standard.h"
 #include "app/counters.h"
+#include "app/dashboard_controller.h"
 #include "app/scene_controller.h"
+#include "app/sound_controller.h"
 #include "app/tween_ex.h"
 #include "app/ui_sound.h"
 #include "engine/clip.h"
@@ -13,7 +16,9 @@
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
 #include "engine/object.h"
+#include "engine/renderable.h"
 #include "engine/text_renderer.h"
+#include "level_end/challenge_windows.h"
 #include "level_end/level_end.h"
 #include "rewards/coin_counter.h"
 #include "rewards/collectables_container.h"
@@ -33,7 +38,7 @@ namespace {
 Tweens& Tw() { return Engine::Current().tweens(); }
 GlobalState& Global() { return Player::State().Global(); }
 
-constexpr float kPile = 1.5f, kPrizeShown = 1.5f, kPause = 1.0f;
+constexpr float kPile = 1.5f, kPause = 1.0f;
 constexpr float kPanelFade = 0.1f, kTextIn = 0.5f, kWindowDelay = 1.0f, kStarPulse = 1.025f, kStarPulseSeconds = 1.5f;
 constexpr float kButtonFade = 0.5f;
 constexpr float kSuitcaseFly = 1.0f, kSuitcaseTurn = 0.7f, kSuitcaseGrow = 0.8f, kSuitcaseStartScale = 0.2f;
@@ -42,6 +47,7 @@ constexpr float kCoinsBelowItem = 1.75f, kCoinFlightDelay = 1.0f, kItemFade = 0.
 constexpr float kStarFlight = 1.25f, kStarLands = 1.2f, kStarSmall = 0.5f;
 constexpr float kCongratulationsFade = 1.0f, kSuitcaseDrop = 2.0f, kSuitcaseExit = 0.5f, kRest = 2.0f;
 constexpr float kItemAngle = -90, kItemGrowth = 1.3f;
+constexpr float kCoinsOut = 0.25f, kGlowPeak = 0.8f, kGlowIn = 0.1f, kGlowOut = 1.0f;
 
 // The suitcase's places for one, two or three items, and how far a short number sits lower.
 float ItemX(int i, int count) {
@@ -70,7 +76,9 @@ void LevelEndSequence::Fields(FieldVisitor& f) {
   f("coinCounter", coinCounter);
   f("congratulations", congratulations);
   f("starsCounter", starsCounter);
+  f("consolationPrize", consolationPrize);
   f("sfxWinSound", sfxWinSound);
+  f("congratulationsMusic", congratulationsMusic);
 }
 
 void LevelEndSequence::Start() {
@@ -112,14 +120,11 @@ Routine LevelEndSequence::Run() {
   const bool storyLevel = !challengeLevel;
 
   if (!won) {
+    ChallengeWindows* windows = levelEnd ? levelEnd->challengeWindows.Get() : nullptr;
+    if (challengeLevel && windows && level->base.tableCards.Count() == 0) co_await windows->ShowChallengesFailWindow();
     if (int prize = ConsolationPrize(level->table.consolationPrize); prize > 0) {
       PayConsolationPrize(prize);
-      if (CoinCounter* counter = coinCounter.Get()) {
-        counter->GenerateCoins(prize, glm::vec3(0), kPile, kPile, 0, true);
-        co_await Seconds(kPrizeShown);
-        counter->HideCoinValue();
-        counter->FlyToCounter();
-      }
+      co_await ShowConsolationPrize(prize);
     }
     co_await Seconds(kPause);
     Return(storyLevel, challengeLevel, won);
@@ -136,6 +141,8 @@ Routine LevelEndSequence::Run() {
   CreateRewards();
   Object& window = screen.At("normal/window");
   TweenEx::AlphaTree(window, 0, 0, 0);
+  SoundController* sound = SoundController::Instance();
+  if (sound) sound->PauseMusic(true);
   UiSound::Play(sfxWinSound);
   for (const char* effect : {"particle_confetti", "particle_balloon_congratulation_screen"})
     if (Object* o = screen.Find(effect)) o->SetActive(true);
@@ -159,15 +166,68 @@ Routine LevelEndSequence::Run() {
       });
     });
   }
-  co_await Seconds(kPause * 2);
+  co_await Seconds(kPause);
+  PlayCongratulations();
+  co_await Seconds(kPause);
 
   Object& claim = screen.At("button_claim");
   claim.SetActive(true);
   claim.Need<ButtonStandard>().onClick.Add(*this, [this] { CollectRewardsButtonClicked(); });
   TweenEx::AlphaTree(claim, 0, 1, kButtonFade);
   co_await CollectRewardAndStar(storyLevel);
+  if (levelEnd) levelEnd->HideAllGroups();
   co_await Seconds(kPause);
   Return(storyLevel, challengeLevel, won);
+}
+
+// A jingle over the paused music, which comes back a moment later.
+void LevelEndSequence::PlayCongratulations() {
+  SoundController* sound = SoundController::Instance();
+  if (!sound) return;
+  AssetBundleLoader* loader = AssetBundleLoader::Instance();
+  if (ClipRef clip = loader && !congratulationsMusic.empty()
+                         ? loader->LoadAsset(congratulationsMusic, AssetKind::AudioClip).clip
+                         : nullptr)
+    sound->PlaySound(clip, kJingleVolume);
+  Tw().Call(object(), kMusicBack, [] {
+    if (SoundController* s = SoundController::Instance()) s->ResumeMusic(true);
+  });
+}
+
+Routine LevelEndSequence::ShowConsolationPrize(int prizeValue) {
+  const glm::vec3 origin(0);
+  Ref<Object> shown;
+  if (Object* prefab = consolationPrize.Get()) {
+    Object& prize = Instantiate(*prefab, prefab->Parent());
+    prize.transform().SetWorldPosition(origin);
+    prize.SetActive(true);
+    shown = prize;
+    TweenEx::Alpha(prize.At("shade"), 0, kPrizeShade, kPrizeShadeFade);
+    Object& scalable = prize.At("scalable");
+    scalable.At("value").Need<TextRenderer>().SetText(std::to_string(prizeValue));
+    for (const char* part : {"coin", "value", "label"})
+      TweenEx::Alpha(scalable.At(part), 0, 1, kPrizeIn).Ease(Ease::InSine);
+    TweenEx::Scale(scalable, glm::vec3(0), glm::vec3(kPrizeScale), kPrizeIn).Ease(Ease::OutBack);
+    co_await Seconds(kPrizeShown);
+  }
+  if (Object* prize = shown.Get()) {
+    Object& scalable = prize->At("scalable");
+    for (const char* part : {"coin", "value", "label"})
+      TweenEx::Alpha(scalable.At(part), 1, 0, kPrizeOut).Ease(Ease::InSine);
+    TweenEx::Alpha(prize->At("shade"), kPrizeShade, 0, kPrizeShadeFade);
+    Destroy(*prize, kPrizeOut);
+  }
+  CoinCounter* counter = coinCounter.Get();
+  if (!counter) co_return;
+  if (levelEnd) levelEnd->ShowGroups({kCoinsGroup});
+  counter->GenerateCoins(prizeValue, origin, kPile, kPile, 0, true);
+  co_await Seconds(kPause);
+  if (CoinCounter* c = coinCounter.Get()) {
+    c->FlyToCounter();
+    c->HideCoinValue();
+  }
+  co_await Seconds(kPause);
+  if (levelEnd) levelEnd->HideGroups({kCoinsGroup});
 }
 
 Routine LevelEndSequence::ShowLaggugeFly(glm::vec3 from) {
@@ -219,6 +279,31 @@ void LevelEndSequence::CreateRewards() {
   }
 }
 
+// The suitcase's coins stay behind as it leaves, with a last flash of its glow over them.
+void LevelEndSequence::FlashSuitcaseCoins(Object& suitcase) {
+  Object* coins = suitcase.Find("coins");
+  if (!coins) return;
+  if (Object* particles = coins->Find("particles")) particles->SetActive(false);
+  Object* glow = coins->Find("glow_final");
+  Object* screen = suitcase.Parent();
+  coins->SetParent(screen);
+  auto& coinsGroup = coins->Add<SortingGroup>();
+  coinsGroup.layer = Layer::UI;
+  coinsGroup.order = 1;
+  TweenEx::AlphaTree(*coins, 1, 0, kCoinsOut);
+  if (!glow) return;
+  glow->SetParent(screen);
+  glow->SetActive(true);
+  auto& glowGroup = glow->Add<SortingGroup>();
+  glowGroup.layer = Layer::UI;
+  glowGroup.order = 2;
+  TweenEx::Alpha(*glow, 0, kGlowPeak, kGlowIn);
+  Ref<Object> ref = *glow;
+  Tw().Call(*glow, kGlowIn, [ref] {
+    if (Object* g = ref.Get()) TweenEx::Alpha(*g, kGlowPeak, 0, kGlowOut);
+  });
+}
+
 Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
   int total = Global().TotalStars();
   if (storyLevel && starsCounter)
@@ -227,6 +312,12 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
   co_await Until([this] { return collectRewardsButtonClicked; });
 
   int coinsCollected = collectables ? collectables->GetQuantity(ECollectable::Coins) : 0;
+  // The counters that the rewards fly to come back, and nothing else.
+  std::vector<std::string> hud;
+  if (storyLevel) hud.emplace_back(kStarsGroup);
+  if (coinsCollected > 0) hud.emplace_back(kCoinsGroup);
+  DashboardController* groups = levelEnd ? levelEnd->dashboard : nullptr;
+  if (groups) groups->ShowUIComponentsTemporarly(hud);
   Object* suitcase = screen.Find("lagguge_clone");
   if (coinsCollected > 0 && coinCounter) {
     Object* item = suitcase ? suitcase->Find("collectables/reward_coins") : nullptr;
@@ -245,8 +336,13 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
     Tw().Scale(bkg, glm::vec3(0), kCongratulationsFade);
     Object& star = screen.At("normal/window/star");
     Tw().KillAll(star, false);
-    glm::vec3 target = starsCounter ? starsCounter->object().Parent()->At("icon").transform().WorldPosition()
-                                    : star.transform().WorldPosition();
+    // Where the stars' icon rests once its group has slid back in.
+    glm::vec3 target = star.transform().WorldPosition();
+    if (Object* icon = starsCounter ? starsCounter->object().Parent()->Find("icon") : nullptr) {
+      target = icon->transform().WorldPosition();
+      if (groups && groups->GetControlledGameObject(kStarsGroup))
+        target = groups->GetObjectWorldDefaultPosition(kStarsGroup) + icon->transform().LocalPosition();
+    }
     Tw().Scale(star, glm::vec3(kStarSmall), kStarFlight);
     Tw().Rotate(star, {0, 0, 180}, kStarFlight);
     Tw().Move(star, target, kStarFlight).Ease(Ease::InOutSine);
@@ -265,6 +361,7 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
     TweenEx::AlphaTree(*text, 1, 0, kCongratulationsFade);
   if (suitcase) {
     if (auto* clip = suitcase->Get<Clip>()) clip->Stop();
+    FlashSuitcaseCoins(*suitcase);
     Tw().MoveAxis(*suitcase, Axis::Y, suitcase->transform().WorldPosition().y - kSuitcaseDrop, kSuitcaseExit);
     Tw().Scale(*suitcase, glm::vec3(0), kSuitcaseExit);
     TweenEx::AlphaTree(*suitcase, 1, 0, kSuitcaseExit);

@@ -23,6 +23,11 @@ class LevelEndSequence : public Component {
  public:
   static constexpr int kPrizeStep = 25;
   static constexpr const char* kHomeScene = "house";
+  static constexpr const char* kCoinsGroup = "$top_coins_panel";
+  static constexpr const char* kStarsGroup = "$top_stars_panel";
+  static constexpr float kPrizeShade = 0.3f, kPrizeShadeFade = 0.2f, kPrizeIn = 1.0f, kPrizeScale = 1.5f;
+  static constexpr float kPrizeShown = 2.0f, kPrizeOut = 0.5f;
+  static constexpr float kJingleVolume = 0.5f, kMusicBack = 2.5f;
 
   Ref<SolitaireController> level;
   Ref<LevelEnd> levelEnd;
@@ -30,7 +35,11 @@ class LevelEndSequence : public Component {
   Ref<CoinCounter> coinCounter;
   Ref<Object> congratulations;
   Ref<RollingCounter> starsCounter;
+  // Shown over the table when a level that was not won pays its prize: "shade" and "scalable" with
+  // "value", "label", "coin" and "pet_reward".
+  Ref<Object> consolationPrize;
   std::string sfxWinSound;
+  std::string congratulationsMusic;
 
   void Fields(FieldVisitor& f) override;
 
@@ -48,6 +57,9 @@ class LevelEndSequence : public Component {
   void CreateRewards();
   Routine CollectRewardAndStar(bool storyLevel);
   void PayConsolationPrize(int amount);
+  Routine ShowConsolationPrize(int prizeValue);
+  void PlayCongratulations();
+  void FlashSuitcaseCoins(Object& suitcase);
   void Return(bool storyLevel, bool challengeLevel, bool won);
 
   bool collectRewardsButtonClicked = false;

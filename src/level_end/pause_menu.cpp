@@ -114,7 +114,10 @@ void PauseMenu::Update(float) {
   if (!Engine::Current().input().BackPressed() || !IsOpen()) return;
   Scenes& scenes = Engine::Current().scenes();
   if (scenes.Find("help") || scenes.Find("shop")) return;
-  if (Object* quit = quitMenu.Get(); quit && quit->ActiveInHierarchy()) return;
+  if (Object* quit = quitMenu.Get(); quit && quit->ActiveInHierarchy()) {
+    if (levelEnd) levelEnd->HideQuitMenu();
+    return;
+  }
   Close();
 }
 

@@ -4,12 +4,14 @@
 #include <memory>
 
 #include "app/button_standard.h"
+#include "app/camera_aspect.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/renderable.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
 #include "engine/transform.h"
@@ -87,6 +89,21 @@ void ShopProductPanel::Update(float dt) {
   }
 }
 
+void ShopBuyIapButton::SetProduct(const ShopProduct& p) {
+  product = p;
+  RefreshPrice();
+}
+
+void ShopBuyIapButton::RefreshPrice() {
+  if (!product.PaidWithRealCurrency()) return;
+  SetLabelText(object().Find("label"), "");
+  SetShown(object().Find("spinner"), true);
+}
+
+float Shop::WideScreenFactor(float realSceneWidth) {
+  return std::clamp((realSceneWidth / CameraAspect::SceneWidth - 1) * 4, 0.0f, 1.0f);
+}
+
 void Shop::Fields(FieldVisitor& f) {
   f("coinsCard", coinsCard);
   f("bundleCard", bundleCard);
@@ -108,7 +125,25 @@ void Shop::Fields(FieldVisitor& f) {
   f("header", header);
 }
 
-void Shop::Start() { StartRoutine(Open()); }
+void Shop::InitWith(ShopInitOptions options) { HandOver::Instance().shop = std::move(options); }
+
+void Shop::Start() {
+  if (scrollView) viewWidth = scrollView.Get()->size.x;
+  FitScreenWidth(CameraAspect::RealSceneWidthNow());
+  StartRoutine(Open());
+}
+
+// The view widens to the screen's edges, and the pages keep clear of a rounded corner.
+void Shop::FitScreenWidth(float realSceneWidth) {
+  fittedWidth = realSceneWidth;
+  float f = WideScreenFactor(realSceneWidth);
+  if (ScrollView* view = scrollView.Get()) {
+    view->size.x = viewWidth + 2 * kWideSideOffset * f * kCanvasUnit;
+    if (auto* mask = view->object().Get<Mask>()) mask->size = view->size;
+  }
+  leftMargin = static_cast<int>(kWideLeftPadding * f);
+  if (!pages.empty()) ComputePages();
+}
 
 void Shop::OnDestroy() { priceRefresh.Reset(); }
 
@@ -322,19 +357,20 @@ void Shop::ComputePages() {
   pagesPercentage.clear();
   if (!pagerRoot) return;
   float offset = 0, height = 0;
+  float padding = static_cast<float>(leftMargin) * kCanvasUnit;
   for (const char* name : kPageNames) {
     pages.push_back(offset);
     Object* page = pagerRoot.Get()->Find(name);
     auto* layout = page ? page->Get<Layout>() : nullptr;
     if (!layout || !page->ActiveSelf()) continue;
     layout->Apply();
-    page->transform().SetLocalPosition({-offset, 0, 0});
+    page->transform().SetLocalPosition({-offset + padding, 0, 0});
     offset -= std::nearbyint(layout->ContentSize().x * 100) / 100;
     height = std::max(height, layout->ContentSize().y);
   }
   float last = pages.back();
   for (float p : pages) pagesPercentage.push_back(last == 0 ? 0 : p / last);
-  if (scrollView) scrollView.Get()->contentSize = {-offset, height};
+  if (scrollView) scrollView.Get()->contentSize = {-offset + padding, height};
 }
 
 void Shop::ShowPage(ECategory category) {
@@ -370,6 +406,9 @@ void Shop::FoodButton() {
 
 void Shop::Update(float) {
   if (Engine::Current().input().BackPressed()) ExitButton();
+  // A screen of no height has no shape to fit.
+  float width = CameraAspect::RealSceneWidthNow();
+  if (width != fittedWidth && std::isfinite(CameraAspect::VisibleSceneHeightNow())) FitScreenWidth(width);
   // Dragging the pages selects the category in view.
   if (pageMoving || !scrollView || pages.size() != 4 || isClosing) return;
   ScrollView* view = scrollView.Get();
@@ -436,11 +475,17 @@ Routine Shop::Close(std::optional<ShopProduct> bought) {
   Tweens& tweens = TweenPool();
   if (!bought)
     if (Object* shade = object().Find("shade")) tweens.Alpha(*shade, 0, kOpening);
-  if (Object* bkg = object().Find("root/bkg")) tweens.Alpha(*bkg, 0, kOpening);
+  if (Object* bkg = object().Find("root/bkg")) {
+    tweens.KillAll(*bkg, false);
+    tweens.Alpha(*bkg, 0, kOpening);
+  }
   for (const char* path : {"root/header", "root/header_buttons", "root/exit"})
     if (Object* o = object().Find(path)) tweens.MoveLocalAxis(*o, Axis::Y, kLiftOnOpen, kOpening).Ease(Ease::InSine);
   for (auto& panel : productPanels)
-    if (panel) tweens.Scale(panel.Get()->object(), {0, 0, 0}, kOpening).Ease(Ease::InSine);
+    if (panel) {
+      tweens.KillAll(panel.Get()->object(), false);
+      tweens.Scale(panel.Get()->object(), {0, 0, 0}, kOpening).Ease(Ease::InSine);
+    }
   co_await Seconds(kOpening);
   Engine::Current().scenes().Unload(kShopScene);
   if (bought && initOptions.OnPurchaseCompleted) initOptions.OnPurchaseCompleted(*bought);
@@ -455,6 +500,7 @@ void Shop::BuyPack(const std::string& packId) {
 
 AMBREL_COMPONENT(Shop);
 AMBREL_COMPONENT(ShopProductPanel);
+AMBREL_COMPONENT(ShopBuyIapButton);
 AMBREL_HANDLER(Shop, SpecialOffersButton);
 AMBREL_HANDLER(Shop, BundlesButton);
 AMBREL_HANDLER(Shop, CoinsButton);

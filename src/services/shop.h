@@ -41,6 +41,18 @@ class ShopProductPanel : public Component {
   float rotation = 0;
 };
 
+// A buy button that holds a product of its own; nothing of the game hands it one yet.
+class ShopBuyIapButton : public Component {
+ public:
+  void SetProduct(const ShopProduct& product);
+  // A product bought with money waits for the store's price: no label, a spinner.
+  void RefreshPrice();
+  const ShopProduct& Product() const { return product; }
+
+ private:
+  ShopProduct product;
+};
+
 class Shop : public Component {
  public:
   static constexpr float kCardFade = 0.25f;
@@ -53,6 +65,14 @@ class Shop : public Component {
   static constexpr float kLiftOnOpen = 8;
   // Canvas units to a world unit.
   static constexpr float kCanvasUnit = 0.01f;
+  // On screens wider than the scene the view reaches this far past each side, in canvas units, and
+  // the pages start this far in.
+  static constexpr float kWideSideOffset = 240;
+  static constexpr float kWideLeftPadding = 100;
+
+  // How far a screen of that real scene width goes towards the widest fitting: 0 up to 16:9, 1 from
+  // about 2.22 on.
+  static float WideScreenFactor(float realSceneWidth);
 
   // The card templates, by the product they show.
   std::string coinsCard, bundleCard, specialOfferCard, starterOfferCard, coinJarOfferCard, foodCard;
@@ -65,6 +85,10 @@ class Shop : public Component {
   Ref<Object> header;  // the selection marker
 
   void Fields(FieldVisitor& f) override;
+
+  // The hand-over record for the next shop that opens; the openers go through the game's loading of
+  // the shop, which stores it itself.
+  static void InitWith(ShopInitOptions options);
 
   void SpecialOffersButton();
   void BundlesButton();
@@ -98,6 +122,7 @@ class Shop : public Component {
   void MoveMarkerUnder(ECategory category, float seconds);
   Object* Pair(ECategory category, int index) const;
   void ComputePages();
+  void FitScreenWidth(float realSceneWidth);
   Object& WaitDialog(const std::string& textKey, std::shared_ptr<bool> cancelled);
 
   ShopInitOptions initOptions;
@@ -109,6 +134,9 @@ class Shop : public Component {
   bool profileSyncNeeded = false;
   bool isClosing = false;
   bool pageMoving = false;
+  int leftMargin = 0;  // canvas units before the first page
+  float fittedWidth = 0;
+  float viewWidth = 0;  // the view's width in the scene, before any fitting
   ECategory selected = ECategory::Bundles;
   Subscription priceRefresh;
 };

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/object.h"
+#include "services/sheet_answer.h"
 #include "services/shop_labels.h"
 
 namespace ambrel {
@@ -26,13 +27,7 @@ void TestPurchaseSheet::Update(float) {
   if (Engine::Current().input().BackPressed()) Answer(StandInStore::EOutcome::Cancel);
 }
 
-void TestPurchaseSheet::Answer(StandInStore::EOutcome outcome) {
-  if (!choose) return;
-  auto answer = std::move(choose);
-  choose = nullptr;
-  Destroy(object());
-  answer(outcome);
-}
+void TestPurchaseSheet::Answer(StandInStore::EOutcome outcome) { AnswerOnce(object(), choose, outcome); }
 
 AMBREL_COMPONENT(TestPurchaseSheet);
 

@@ -84,10 +84,10 @@ void ChallengeSequencer::CreateSequence(std::vector<std::string> list, float siz
 }
 
 void ChallengeSequencer::Follow(Challenge& challenge) {
-  challenge.OnStepComplete.Subscribe(*this, [this](int step) { AddCheckmark(step); });
-  challenge.OnStepBack.Subscribe(*this, [this](int steps) { HandleCheckmarks(steps); });
-  challenge.OnChallengeReset.Subscribe(*this, [this] { ResetCheckmarks(); });
-  challenge.OnChallengeComplete.Subscribe(*this, [this] { HideSequencer(); });
+  challenge.OnStepComplete.Subscribe(*following, [this](int step) { AddCheckmark(step); });
+  challenge.OnStepBack.Subscribe(*following, [this](int steps) { HandleCheckmarks(steps); });
+  challenge.OnChallengeReset.Subscribe(*following, [this] { ResetCheckmarks(); });
+  challenge.OnChallengeComplete.Subscribe(*following, [this] { HideSequencer(); });
 }
 
 Object& ChallengeSequencer::CreateCheckmarkAboveSymbol(int symbolIndex) {

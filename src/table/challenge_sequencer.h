@@ -3,6 +3,7 @@
 // all at a restart, and the whole row fades once the challenge is complete.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ class ChallengeSequencer : public Component {
   void CreateSequence(std::vector<std::string> symbols, float size);
   // Listens to the challenge until it completes.
   void Follow(Challenge& challenge);
+  // From now on the row keeps what it shows, whatever the challenge does (an undo after it completed).
+  void StopFollowing() { following = std::make_unique<Lifetime>(); }
   void AddCheckmark(int step);
   void AddCheckmarkInstantly(int step);
   void HandleCheckmarks(int steps);
@@ -38,6 +41,7 @@ class ChallengeSequencer : public Component {
   static std::vector<float> SymbolPositions(const std::vector<std::string>& symbols);
 
  private:
+  std::unique_ptr<Lifetime> following = std::make_unique<Lifetime>();
   Object& Root(const char* name);
   std::vector<std::string> sequenceSymbols;
   std::vector<Ref<Object>> symbols;

@@ -1,12 +1,15 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "app/counters.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "journey.h"
+#include "loopback_server.h"
 #include "rewards/coin_counter.h"
 #include "state/player.h"
 #include "table/table_probe.h"
@@ -98,6 +101,52 @@ TEST_F(FirstWin, AClearedTableOpensTheSuitcaseAndTheClaimBringsTheCoinsHome) {
   game->Wait(0.6);
   EXPECT_EQ(static_cast<int>(LevelCounter()->Number().DisplayedValue()), coinsAfter);
   EXPECT_EQ(Player::State().Global().Coins(), coinsAfter);
+}
+
+// With the game server away nothing is said of it: the level is won, the house comes, and the events
+// wait in their file until the server answers, after a restart too.
+TEST_F(FirstWin, WithTheServerAwayTheEventsWaitAndLaterArriveInOrder) {
+  int port = 0;
+  {
+    LoopbackServer away(dataDir + "_server");
+    ASSERT_TRUE(away.Start());
+    port = away.Port();
+  }
+  launch.server = "http://127.0.0.1:" + std::to_string(port);
+  Launch();
+  Tap("button_agree_and_play");
+  Tap("connect_group/play_btn");
+  ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 10));
+  for (int moves = 0; FindTableProbe()->StateName() == "Ready" && moves < 60 && PlayOneMove(*game); ++moves)
+    game->Wait(1);
+  ASSERT_TRUE(game->Until("button_claim", 15));
+  Tap("button_claim");
+  ASSERT_TRUE(game->Until("rooms/play_btn", 20));
+  EXPECT_FALSE(Shows("retry_group/error_text"));
+  EXPECT_FALSE(Shows("info_dialog(Clone)"));
+  Quit();
+
+  std::vector<std::string> waiting;
+  std::ifstream queue(dataDir + "/stats_queue.dat");
+  for (std::string line; std::getline(queue, line);)
+    if (!line.empty()) waiting.push_back(line.substr(0, line.find('~')));
+  ASSERT_GT(waiting.size(), 3u);
+
+  LoopbackServer answering(dataDir + "_server");
+  ASSERT_TRUE(answering.Start(port));
+  Launch();
+  ASSERT_TRUE(game->WaitFor([&] { return answering.Received().size() >= waiting.size() + 1; }, 30))
+      << answering.Received().size() << " of " << waiting.size() << ", first " << waiting.front();
+  std::vector<std::string> analytics;
+  const std::set<std::string> notEvents = {"set_player_profile", "auth_profile", "special_offers_info", "version_check",
+                                           "set_player_facebook_info"};
+  for (const std::string& name : answering.Received())
+    if (!notEvents.count(name)) analytics.push_back(name);
+  ASSERT_GE(analytics.size(), waiting.size());
+  analytics.resize(waiting.size());
+  EXPECT_EQ(analytics, waiting) << "the queue's order";
+  Quit();
+  std::filesystem::remove_all(dataDir + "_server");
 }
 
 }  // namespace

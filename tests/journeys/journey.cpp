@@ -1,6 +1,9 @@
 #include "journey.h"
 
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/log.h"
 
@@ -26,11 +29,28 @@ void Journey::TearDown() {
 
 void Journey::Launch() {
   game.reset();
-  HarnessOptions options;
+  HarnessOptions options = launch;
   options.dataDir = dataDir;
   auto started = Harness::Start(options);
   ASSERT_TRUE(started.harness) << started.error;
   game = std::move(started.harness);
+}
+
+void Journey::ArriveAtHouse(const std::map<std::string, int>& global, const std::vector<std::string>& features) {
+  ASSERT_TRUE(game->Until("button_agree_and_play", 5));
+  Tap("button_agree_and_play");
+  ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+  Quit();
+  std::string path = dataDir + "/player_v1.json";
+  nlohmann::json profile = nlohmann::json::parse(std::ifstream(path));
+  for (const auto& [field, value] : global) profile["global"][field] = value;
+  for (const auto& feature : features) profile["enabledFeatures"].push_back(feature);
+  std::ofstream(path) << profile.dump();
+  Launch();
+  ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+  Tap("connect_group/play_btn");
+  ASSERT_TRUE(game->Until("rooms/play_btn", 15));
+  game->Wait(2);
 }
 
 std::string Journey::TextAt(const std::string& path) const {

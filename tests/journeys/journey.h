@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "harness.h"
 
@@ -19,6 +21,9 @@ class Journey : public ::testing::Test {
   // Starts the game over the journey's data folder, as a launch would; a restart keeps the folder.
   void Launch();
   void Quit() { game.reset(); }
+  // A player who accepted the terms and whose stored profile holds these values and features comes from
+  // the start-up screen to the house, and its start-up steps are over.
+  void ArriveAtHouse(const std::map<std::string, int>& global, const std::vector<std::string>& features = {});
 
   // The visible text at the end of PATH, or empty.
   std::string TextAt(const std::string& path) const;
@@ -26,6 +31,7 @@ class Journey : public ::testing::Test {
   void Tap(const std::string& path);
 
   std::string dataDir;
+  HarnessOptions launch;  // of the next launch: its clock, seed, server; the data folder is dataDir
   std::unique_ptr<Harness> game;
 };
 

@@ -1,14 +1,18 @@
 #include <algorithm>
 
+#include "app/counters.h"
 #include "engine/object.h"
+#include "engine/scroll_view.h"
 #include "game/application.h"
 #include "journey.h"
 #include "platform/stand_in/game_server.h"
 #include "platform/stand_in/store.h"
-#include "services/analytics.h"
+#include "rewards/coin_counter.h"
 #include "state/game.h"
 #include "state/init_options.h"
+#include "state/names.h"
 #include "state/player.h"
+#include "table/table_probe.h"
 
 namespace ambrel {
 namespace {
@@ -16,8 +20,8 @@ namespace {
 class ShopJourney : public Journey {
  protected:
   void OpenShop(ShopInitOptions options = {}) {
-    ASSERT_TRUE(game->Until("button_agree_and_play", 5));
-    Tap("button_agree_and_play");
+    ASSERT_TRUE(game->WaitFor([&] { return Shows("button_agree_and_play") || Shows("connect_group/play_btn"); }, 5));
+    if (Shows("button_agree_and_play")) Tap("button_agree_and_play");
     ASSERT_TRUE(game->Until("connect_group/play_btn", 5));
     Game::LoadShopScene(std::move(options));
     ASSERT_TRUE(game->Until("shop/root/exit", 5));
@@ -27,6 +31,10 @@ class ShopJourney : public Journey {
     auto scenes = game->Scenes();
     return std::find(scenes.begin(), scenes.end(), "shop") != scenes.end();
   }
+  int CoinsOfFirstCoinPack() const {
+    return ShopProducts::LoadProducts("coins").front().Resources().front().Quantity();
+  }
+  bool TableReady() const { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }
   bool ShowsText(const std::string& text) const {
     for (auto& t : game->Texts())
       if (t.text == text) return true;
@@ -77,12 +85,10 @@ TEST_F(ShopJourney, APurchaseIsCreditedOnceReportedAndSynced) {
   EXPECT_FALSE(ShopOpen()) << "the shop closes after the purchase";
   EXPECT_EQ(Player::State().Global().Coins(), coins + 10000);
   EXPECT_EQ(HandOver::Instance().pendingCoins, 0) << "no opener shows it, so nothing waits to fly";
-  auto queue = Analytics::Find()->Queue();
-  EXPECT_EQ(std::count_if(queue.begin(), queue.end(),
-                          [](const std::string& line) { return line.rfind("iap_purchase~", 0) == 0; }),
-            1);
   game->Wait(1);
   GameServer& server = game->app().StandInServer()->Server();
+  const auto& received = server.Received();
+  EXPECT_EQ(std::count(received.begin(), received.end(), "iap_purchase"), 1) << "reported once";
   EXPECT_EQ(server.SnapshotOf(Player::State().Guid()), Player::State().SyncSnapshotId());
   EXPECT_NE(server.ProfileOf(Player::State().Guid()).find("\"coins\":" + std::to_string(coins + 10000)),
             std::string::npos);
@@ -121,6 +127,108 @@ TEST_F(ShopJourney, TheActiveOfferLeadsTheShopAndCanStandAlone) {
   Tap("card_starter_offer(Clone)/exit_button");
   game->Wait(1);
   EXPECT_FALSE(ShopOpen());
+}
+
+TEST_F(ShopJourney, APurchaseInterruptedByQuittingIsCreditedAtTheNextShopOpening) {
+  OpenShop();
+  int coins = Player::State().Global().Coins();
+  Tap("coins/card_coins(Clone)/button");
+  Tap("test_purchase_sheet(Clone)/root/hold");
+  game->Wait(1);
+  EXPECT_TRUE(Shows("wait_dialog(Clone)/root/button_cancel")) << "the store has not delivered yet";
+  Quit();
+
+  Launch();
+  ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+  EXPECT_EQ(Player::State().Global().Coins(), coins) << "the store is first asked when the shop opens";
+  OpenShop();
+  EXPECT_EQ(Player::State().Global().Coins(), coins + CoinsOfFirstCoinPack());
+  EXPECT_EQ(HandOver::Instance().pendingCoins, 0);
+  EXPECT_TRUE(game->app().store().Unfinished().empty()) << "answered as complete";
+  game->Key("back");
+  game->Wait(1);
+  OpenShop();
+  EXPECT_EQ(Player::State().Global().Coins(), coins + CoinsOfFirstCoinPack()) << "credited once";
+}
+
+// The house, the level's pause menu and its coin counter open the shop; it scrolls under a finger and
+// selects the category in view, and its back key leaves the menu beneath it open. Only the level's own
+// opener reveals a purchase.
+TEST_F(ShopJourney, OverTheHouseTheLevelAndItsPauseMenu) {
+  ArriveAtHouse({{"levelsCompleted", 3}});
+  // No lesson holds the level's buttons.
+  for (int t = 1; t <= static_cast<int>(ETutorial::Pet_2); ++t)
+    Player::State().CompleteTutorial(static_cast<ETutorial>(t));
+  Game::LoadShopScene({});
+  ASSERT_TRUE(game->Until("shop/root/exit", 5));
+  game->Wait(0.5);
+  Object* content = game->FindActive("shop/root/scroll_view/content");
+  ASSERT_NE(content, nullptr);
+  float before = content->transform().WorldPosition().x;
+  for (int drags = 0; drags < 2; ++drags) {
+    game->Drag({7, -1}, {-7, -1}, 0.3);
+    game->Wait(0.3);
+  }
+  EXPECT_LT(content->transform().WorldPosition().x, before - 20);
+  EXPECT_TRUE(Shows("header_buttons/coins_selected")) << "the coins page came into view";
+  game->Shot("/tmp/shop_over_house.png");
+  Tap("shop/root/exit");
+  game->Wait(1);
+  EXPECT_FALSE(ShopOpen());
+
+  Tap("rooms/play_btn");
+  game->Wait(1);
+  Tap("location_window/root/play_btn");
+  ASSERT_TRUE(game->WaitFor([&] { return TableReady(); }, 10));
+  game->Wait(2);  // the deal settles
+  Tap("pause_button");
+  Tap("pause_menu/root/shop");
+  ASSERT_TRUE(game->Until("shop/root/exit", 5));
+  game->Wait(0.5);
+  EXPECT_TRUE(ShowsText("$2.99"));
+  game->Shot("/tmp/shop_over_pause.png");
+  game->Key("back");
+  game->Wait(1);
+  EXPECT_FALSE(ShopOpen());
+  EXPECT_TRUE(Shows("pause_menu/root/resume"));
+  Tap("pause_menu/root/resume");
+  game->Wait(1);
+  EXPECT_TRUE(TableReady());
+
+  // Bought from the level's coin counter, the coins are revealed over the table and flown home.
+  int coins = Player::State().Global().Coins();
+  Tap("coins_counter/plus_btn");
+  ASSERT_TRUE(game->Until("shop/root/exit", 5));
+  game->Wait(0.5);
+  Tap("coins/card_coins(Clone)/button");
+  Tap("test_purchase_sheet(Clone)/root/deliver");
+  ASSERT_TRUE(game->Until("inventory/window_base/root/collect_button", 10)) << "the purchase is revealed";
+  EXPECT_FALSE(ShopOpen());
+  EXPECT_EQ(Player::State().Global().Coins(), coins + CoinsOfFirstCoinPack());
+  game->Shot("/tmp/shop_level_reveal.png");
+  Tap("inventory/window_base/root/collect_button");
+  ASSERT_TRUE(game->WaitFor([&] { return TableReady(); }, 10));
+  game->Wait(2);
+  auto* counter = game->FindActive("$top_coins_panel/coins_counter")->Get<CoinCounter>();
+  EXPECT_EQ(static_cast<int>(counter->Number().DisplayedValue()), Player::State().Global().Coins());
+}
+
+// On a screen of aspect 2 the view reaches 120 canvas units further out on each side and the pages
+// start 50 in; the wide view still scrolls its whole row.
+TEST_F(ShopJourney, OnAWideScreenTheViewReachesFurtherOut) {
+  OpenShop();
+  auto* view = game->FindActive("shop/root/scroll_view")->Get<ScrollView>();
+  float authored = view->size.x;
+  Quit();
+  launch.width = 2160;
+  Launch();
+  OpenShop();
+  view = game->FindActive("shop/root/scroll_view")->Get<ScrollView>();
+  EXPECT_NEAR(view->size.x, authored + 2.4f, 1e-4f);
+  EXPECT_NEAR(game->FindActive("scroll_view/content/bundles")->transform().LocalPosition().x, 0.5f, 1e-4f);
+  Tap("header_buttons/coins_btn");
+  game->Wait(0.5);
+  EXPECT_TRUE(Shows("header_buttons/coins_selected"));
 }
 
 }  // namespace

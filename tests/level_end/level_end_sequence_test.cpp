@@ -1,47 +1,9 @@
-#include "level_end/level_end_sequence.h"
-
-#include "app/counters.h"
 #include "level_end/level_fixture.h"
-#include "rewards/coin_counter.h"
 
 namespace ambrel::test {
 namespace {
 
-class LevelEndSequenceTest : public LevelScreenTest {
- protected:
-  void SetUp() override {
-    LevelScreenTest::SetUp();
-    game.engine().SetContentRoot(AMBREL_CONTENT_DIR);
-    Object& screen = level->object();
-    Object& counterObject = CreateObject("coins_counter", &screen);
-    counterObject.transform().SetWorldPosition({-6, 4.6, 0});
-    Number("counter", &counterObject);
-    CreateObject("coin_value", &counterObject).Add<TextRenderer>();
-    CreateObject("icon", &counterObject);
-    counter = &counterObject.Add<CoinCounter>();
-    counter->coinPrefab = Picture("coin");
-    counter->targetPosition = counterObject.At("icon");
-    Object& stars = CreateObject("$top_stars_panel", &screen);
-    CreateObject("icon", &stars);
-    sequence = &screen.Add<LevelEndSequence>();
-    sequence->level = level;
-    sequence->levelEnd = end;
-    sequence->collectables = host.panel;
-    sequence->coinCounter = counter;
-    sequence->congratulations = Instantiate("level/congratulations", &screen);
-    sequence->starsCounter = Number("counter", &stars).Need<RollingCounter>();
-    end->levelEndSequence = [this] { sequence->StartRoutine(sequence->Run()); };
-    HandOver::Instance().hooks.tryChangeScene = [this](const std::vector<std::string>& scenes) {
-      requested = scenes;
-      return true;
-    };
-  }
-  int Shown() const { return static_cast<int>(counter->Number().DisplayedValue()); }
-
-  CoinCounter* counter = nullptr;
-  LevelEndSequence* sequence = nullptr;
-  std::vector<std::string> requested;
-};
+using LevelEndSequenceTest = LevelEndScreenTest;
 
 TEST_F(LevelEndSequenceTest, TheConsolationPrizeIsTheStreakCoinsInTwentyFivesAndAtLeastTwentyFive) {
   struct Case {

@@ -2,8 +2,11 @@
 // panel, the level end and the quick buys.
 #pragma once
 
+#include "app/counters.h"
 #include "level_end/level_end.h"
+#include "level_end/level_end_sequence.h"
 #include "level_end/quick_buys.h"
+#include "rewards/coin_counter.h"
 #include "rewards/collectables_container.h"
 #include "rewards/rewards_fixture.h"
 #include "table/table_fixture.h"
@@ -73,6 +76,43 @@ class LevelScreenTest : public RewardsTest {
   QuickBuys* quick = nullptr;
   int sequences = 0;
   int shopsOpened = 0;
+};
+
+// The same with the ending that follows the commit: the coin counter, the stars and the congratulations.
+class LevelEndScreenTest : public LevelScreenTest {
+ protected:
+  void SetUp() override {
+    LevelScreenTest::SetUp();
+    game.engine().SetContentRoot(AMBREL_CONTENT_DIR);
+    Object& screen = level->object();
+    Object& counterObject = CreateObject("coins_counter", &screen);
+    counterObject.transform().SetWorldPosition({-6, 4.6, 0});
+    Number("counter", &counterObject);
+    CreateObject("coin_value", &counterObject).Add<TextRenderer>();
+    CreateObject("icon", &counterObject);
+    counter = &counterObject.Add<CoinCounter>();
+    counter->coinPrefab = Picture("coin");
+    counter->targetPosition = counterObject.At("icon");
+    Object& stars = CreateObject("$top_stars_panel", &screen);
+    CreateObject("icon", &stars);
+    sequence = &screen.Add<LevelEndSequence>();
+    sequence->level = level;
+    sequence->levelEnd = end;
+    sequence->collectables = host.panel;
+    sequence->coinCounter = counter;
+    sequence->congratulations = Instantiate("level/congratulations", &screen);
+    sequence->starsCounter = Number("counter", &stars).Need<RollingCounter>();
+    end->levelEndSequence = [this] { sequence->StartRoutine(sequence->Run()); };
+    HandOver::Instance().hooks.tryChangeScene = [this](const std::vector<std::string>& scenes) {
+      requested = scenes;
+      return true;
+    };
+  }
+  int Shown() const { return static_cast<int>(counter->Number().DisplayedValue()); }
+
+  CoinCounter* counter = nullptr;
+  LevelEndSequence* sequence = nullptr;
+  std::vector<std::string> requested;
 };
 
 }  // namespace ambrel::test

@@ -1,5 +1,6 @@
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -87,14 +88,18 @@ TEST_F(PlayerSyncLoopbackTest, EveryBrokenAnswerEndsInErrorAndLeavesTheProfile) 
     // Frames go on while the answer is awaited: nothing blocks.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     int frames = 0;
+    auto longestFrame = std::chrono::steady_clock::duration::zero();
     while (sync.IsSyncing() && std::chrono::steady_clock::now() < deadline) {
+      auto begun = std::chrono::steady_clock::now();
       http->Poll();
       sync.Update(0.05);
+      longestFrame = std::max(longestFrame, std::chrono::steady_clock::now() - begun);
       ++frames;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_FALSE(sync.IsSyncing()) << c.what;
     EXPECT_GT(frames, 1) << c.what;
+    EXPECT_LT(longestFrame, std::chrono::milliseconds(100)) << c.what;
     EXPECT_EQ(sync.LastSyncResult(), PlayerSync::ESyncResult::Error) << c.what;
     EXPECT_EQ(Global().Coins(), 777) << c.what;
     EXPECT_EQ(Profile().SyncSnapshotId(), id) << c.what;

@@ -1,0 +1,130 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/scene_controller.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "journey.h"
+#include "level_end/level_end.h"
+#include "state/init_options.h"
+#include "state/player.h"
+#include "table/solitaire_controller.h"
+#include "table/table_probe.h"
+
+namespace ambrel {
+namespace {
+
+// A player past every lesson, sent to a level as the home screen or the challenges board would.
+class LevelScreen : public Journey {
+ protected:
+  void StartLevel(ESection section, int coins) {
+    Tap("button_agree_and_play");
+    ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+    PlayerState& player = Player::State();
+    for (int t = static_cast<int>(ETutorial::Tutorial_1); t <= static_cast<int>(ETutorial::Pet_2); ++t)
+      player.CompleteTutorial(static_cast<ETutorial>(t));
+    player.Global().SetLevelsCompleted(12);
+    player.Global().SetCoins(coins);
+    player.Global().SetUndos(0);
+    if (!player.Challenges().GetChallengesSetState("paris")) player.Challenges().CreateChallengesSetState("paris");
+    SolitaireInitOptions options;
+    options.section = section;
+    HandOver::Instance().solitaire = options;
+    ASSERT_TRUE(SceneController::Instance()->TryChangeScene("solitaire_new"));
+    ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 15));
+    game->Wait(1.5);
+  }
+  static SolitaireController& Level() {
+    Scene* scene = Engine::Current().scenes().Find("solitaire_new");
+    return *scene->Find("level")->Get<SolitaireController>();
+  }
+  static LevelEnd& End() {
+    return *Engine::Current().scenes().Find("solitaire_new")->Find("level_end")->Get<LevelEnd>();
+  }
+  bool Loaded(const std::string& scene) const {
+    auto scenes = game->Scenes();
+    return std::find(scenes.begin(), scenes.end(), scene) != scenes.end();
+  }
+  // Taps the deck's top card, so that there is a move to undo.
+  void DrawFromTheDeck() {
+    auto deck = FindTableProbe()->ProbeDeck();
+    ASSERT_FALSE(deck.empty());
+    game->TapAt({deck.back().x, deck.back().y});
+    game->Wait(1);
+  }
+};
+
+TEST_F(LevelScreen, ShortOfCoinsTheUndoOpensTheShopOverTheLevelAndAPurchaseIsRevealedBeforePlayResumes) {
+  StartLevel(ESection::Main, 100);
+  DrawFromTheDeck();
+  Tap("$down_undo/button");
+  Tap("$down_undo/button");
+  ASSERT_TRUE(game->Until("shop/root/exit", 5));
+  EXPECT_EQ(FindTableProbe()->StateName(), "Shop");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/level_shop.png");
+  EXPECT_EQ(Player::State().Global().Coins(), 100) << "nothing is charged for the undo it could not buy";
+
+  Tap("coins/card_coins(Clone)/button");
+  Tap("test_purchase_sheet(Clone)/root/deliver");
+  ASSERT_TRUE(game->WaitFor([&] { return Loaded("inventory"); }, 5)) << "the purchase is revealed over the level";
+  EXPECT_EQ(FindTableProbe()->StateName(), "Purchase");
+  game->Wait(2.5);
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/level_bag.png");
+  int bought = Player::State().Global().Coins() - 100;
+  EXPECT_GT(bought, 0);
+  Tap("root/collect_button");
+  game->Tap("root/collect_button");
+  ASSERT_TRUE(game->WaitFor([&] { return !Loaded("inventory"); }, 10));
+  EXPECT_EQ(FindTableProbe()->StateName(), "Ready");
+  EXPECT_EQ(Level().summary.coinsPurchased, bought);
+  EXPECT_EQ(Player::State().Global().Coins(), 100 + bought);
+  ASSERT_TRUE(game->Until("$down_undo/button", 3)) << "the slots come back";
+
+  // Now the undo is bought on the spot.
+  Tap("$down_undo/button");
+  game->Wait(1);
+  EXPECT_LT(Player::State().Global().Coins(), 100 + bought);
+  EXPECT_FALSE(Loaded("shop"));
+}
+
+TEST_F(LevelScreen, ClosingTheShopOpenedFromTheCoinCounterReturnsToPlay) {
+  StartLevel(ESection::Main, 100);
+  Tap("$top_coins_panel/coins_counter/plus_btn");
+  ASSERT_TRUE(game->Until("shop/root/exit", 5));
+  EXPECT_EQ(FindTableProbe()->StateName(), "Shop");
+  Tap("shop/root/exit");
+  ASSERT_TRUE(game->WaitFor([&] { return !Loaded("shop"); }, 5));
+  game->Wait(0.5);
+  EXPECT_EQ(FindTableProbe()->StateName(), "Ready");
+  EXPECT_TRUE(game->Until("$down_undo/button", 3));
+}
+
+TEST_F(LevelScreen, AChallengeGivenUpFromItsQuitWindowTellsTheBoardItWasLost) {
+  StartLevel(ESection::Challenges, 100);
+  ASSERT_TRUE(Level().IsChallengeLevel());
+  Level().table.consolationPrize = 60;
+  End().FinishLevelButton();  // as the no-more-moves button does
+  ASSERT_TRUE(game->Until("challenges_quit_window/root/button_give_up", 3));
+  EXPECT_TRUE(Shows("challenges_quit_window/root/task_table/fail"));
+  EXPECT_TRUE(Shows("challenges_quit_window/root/task_challenge/fail"));
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/level_quit0.png");
+  Tap("challenges_quit_window/root/button_give_up");
+  game->Wait(0.05);
+  game->Tap("challenges_quit_window/root/button_give_up");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/level_quit.png");
+  ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Finished"; }, 3));
+  ASSERT_TRUE(game->WaitFor([&] { return Shows("consolation_prize_prefab(Clone)/scalable/value"); }, 3));
+  game->Wait(1.2);
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/level_prize.png");
+  EXPECT_EQ(TextAt("consolation_prize_prefab(Clone)/scalable/value"), "50");
+  auto& board = HandOver::Instance().challengeView;
+  ASSERT_TRUE(game->WaitFor([&] { return board.has_value(); }, 15));
+  EXPECT_EQ(board->location, "paris");
+  EXPECT_FALSE(board->challengeCompleted);
+  EXPECT_EQ(Player::State().Global().Coins(), 150);
+  EXPECT_EQ(Player::State().Challenges().GetChallengesSetState("paris")->challengesCompleted, 0);
+}
+
+}  // namespace
+}  // namespace ambrel
