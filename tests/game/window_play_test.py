@@ -14,7 +14,7 @@ import time
 
 WIDTH, HEIGHT = 1280, 720
 PIXELS_A_UNIT = HEIGHT / 10.8  # the camera shows 10.8 units of height
-PAUSE = 1.5  # real seconds after each click on the table: animations run on the wall clock
+PAUSE = 2  # real seconds after each click on the table: animations run on the wall clock
 SCREEN_PAUSE = 5  # after a click that opens another screen
 
 
