@@ -25,21 +25,13 @@ constexpr double kAfterTap = 0.5;
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
 
 // What moves the game on, first match first.
-constexpr std::array<std::string_view, 11> kForward = {"tap_window/shade",
-                                                       "end_game_window/root/ok",
-                                                       "button_agree_and_play",
-                                                       "connect_group/play_btn",
-                                                       "button_claim",
-                                                       "dialogue/shade",
-                                                       kLevelEntry,
-                                                       "rooms/play_btn",
-                                                       "button_ok",
-                                                       "root/close"};
+constexpr auto kForward = std::to_array<std::string_view>(
+    {"tap_window/shade", "end_game_window/root/ok", "button_agree_and_play", "connect_group/play_btn", "button_claim",
+     "dialogue/shade", kLevelEntry, "rooms/play_btn", "button_ok", "languages/en/button", "root/close"});
 // What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers.
-constexpr std::array<std::string_view, 9> kLeftAlone = {
-    "settings_btn",      "plus_btn",           "login_btn",
-    "button_tos",        "button_pp",          "pause_button",
-    "$down_undo/button", "$down_joker/button", "$down_deck_restore/button"};
+constexpr auto kLeftAlone =
+    std::to_array<std::string_view>({"settings_btn", "plus_btn", "login_btn", "button_tos", "button_pp", "pause_button",
+                                     "$down_undo/button", "$down_joker/button", "$down_deck_restore/button"});
 
 bool EndsWith(std::string_view path, std::string_view tail) {
   return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
