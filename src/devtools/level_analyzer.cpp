@@ -2,11 +2,15 @@
 
 #include <fmt/format.h>
 #include <chrono>
+#include <cmath>
+#include <ctime>
+#include <fstream>
 #include <memory>
 
 #include "devtools/level_bot.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "table/level_host.h"
@@ -60,6 +64,68 @@ std::string Average(int total, int runs) {
 
 }  // namespace
 
+std::string LevelResultName(ELevelResult result) {
+  static const char* kNames[] = {"Open", "Won", "Blocked"};
+  return kNames[static_cast<int>(result)];
+}
+
+std::string TimingFileName(int hour, int minute, int second, int millisecond) {
+  return fmt::format("analyze_path_{}{}{}{}.log", hour, minute, second, millisecond);
+}
+
+std::string TimingFilePath(const std::string& folder) {
+  auto now = std::chrono::system_clock::now();
+  std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&t, &local);
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::string name = TimingFileName(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ms));
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+bool WriteTimingFile(const std::string& path, const LevelBot::SearchTimes& times) {
+  std::ofstream file(path, std::ios::trunc);
+  for (const auto& line : TimingLines(times)) file << line << "\n";
+  return static_cast<bool>(file);
+}
+
+std::vector<std::string> TimingLines(const LevelBot::SearchTimes& times) {
+  std::vector<std::string> lines;
+  auto add = [&lines](const LevelBot::SearchTimes::Table& table, const char* kind) {
+    for (const auto& [count, seconds] : table) {
+      double sum = 0;
+      for (double s : seconds) sum += s;
+      double average = std::nearbyint(sum / static_cast<double>(seconds.size()) * 100) / 100;
+      lines.push_back(fmt::format("{} | seq: {} | avg time: {}", kind, count, average));
+    }
+  };
+  add(times.normal, "Normal");
+  add(times.challenges, "Challenges");
+  return lines;
+}
+
+void AnalyzerResult::CountRun(const SolitaireController& level, bool tableWon) {
+  bool challengeRun = level.IsChallengeLevel() && level.challenge;
+  int onTable = level.base.tableCards.Count(), inStock = level.table.deck.Count();
+  bool challengeDone = challengeRun && level.challenge->IsCompleted();
+  if (challengeRun) ++(onTable == 0 ? analyzerTableCleared : analyzerTableNotCleared);
+  bool won = tableWon && (!challengeRun || challengeDone);
+  if (!won && challengeDone) ++analyzerLossesWithChallengeDone;
+  if (won) {
+    ++analyzerWins;
+    analyzerTotalCardsLeftInStock += inStock;
+    Count(analyzerCardsLeftInStock, inStock);
+  } else {
+    ++analyzerLosses;
+    if (!challengeRun || challengeDone) analyzerTotalCardsLeftOnTable += onTable;
+    if (onTable > 0)
+      Count(analyzerCardsLeftOnTable, onTable);
+    else
+      Count(analyzerCardsLeftInStock, inStock);
+  }
+  analyzerStreakCount += level.table.superStreaksCount;
+}
+
 std::vector<std::string> AnalyzerResult::Summary() const {
   std::vector<std::string> lines = {
       fmt::format("Total Wins - {}", analyzerWins),
@@ -95,12 +161,17 @@ AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
   for (int step = 0; step < batch;) {
     Object& root = CreateObject("solitaire_new");
     auto& level = root.Add<SolitaireController>();
-    level.Setup(host, layout, "paris", false);
+    bool challengeRun = !challengeSequence.empty();
+    layout.challengeSequence = challengeSequence;
+    level.Setup(host, layout, "paris", challengeRun);
     LevelBot bot(level);
+    bot.logEnabled = false;
+    bot.times = &times;
     double deadline = clock.UnixNow() + kMaxAnalyzeTime;
     enum class End { None, Won, Lost, Stuck } end = End::None;
     while (end == End::None) {
       engine.Frame(Engine::kFixedStep);
+      out.playedSeconds += Engine::kFixedStep;
       clock.Advance(Engine::kFixedStep / kClockSlowdown);
       if (level.judge.finalBonusesStarted > 0) {
         end = End::Won;
@@ -111,7 +182,13 @@ AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
             std::max(out.slowestMoveSeconds, std::chrono::duration<double>(Steady::now() - began).count());
         if (blocked) end = End::Lost;
       }
-      if (end == End::None && clock.UnixNow() >= deadline) end = End::Stuck;
+      if (end == End::None && bot.depthLooped) {
+        end = End::Stuck;
+        Log::Warning("Analyzer RESET!!!! Infinity loop in CalculateCardsCoveredDepth()");
+      } else if (end == End::None && clock.UnixNow() >= deadline) {
+        end = End::Stuck;
+        Log::Warning("Analyzer RESET!!!! Level Result: " + LevelResultName(level.judge.CheckLevelResult()));
+      }
     }
     if (end == End::Stuck) {
       ++out.restarts;
@@ -123,20 +200,7 @@ AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
       }
     } else {
       restartsInARow = 0;
-      int onTable = level.base.tableCards.Count(), inStock = level.table.deck.Count();
-      if (end == End::Won) {
-        ++out.analyzerWins;
-        out.analyzerTotalCardsLeftInStock += inStock;
-        Count(out.analyzerCardsLeftInStock, inStock);
-      } else {
-        ++out.analyzerLosses;
-        out.analyzerTotalCardsLeftOnTable += onTable;
-        if (onTable > 0)
-          Count(out.analyzerCardsLeftOnTable, onTable);
-        else
-          Count(out.analyzerCardsLeftInStock, inStock);
-      }
-      out.analyzerStreakCount += level.table.superStreaksCount;
+      out.CountRun(level, end == End::Won);
       ++step;
     }
     Destroy(root);

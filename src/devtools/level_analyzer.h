@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "devtools/level_bot.h"
 #include "state/layout_data.h"
+#include "table/level_judge.h"
 
 namespace ambrel {
+
+class SolitaireController;
 
 struct OptionalData {
   int result = 0;        // a number of cards
@@ -21,12 +25,29 @@ struct AnalyzerResult {
   int analyzerStreakCount = 0;
   int analyzerTotalCardsLeftOnTable = 0, analyzerTotalCardsLeftInStock = 0;
   std::vector<OptionalData> analyzerCardsLeftOnTable, analyzerCardsLeftInStock;
+  // Challenge runs: lost with the challenge done, and every run by whether the table was cleared.
+  int analyzerLossesWithChallengeDone = 0, analyzerTableCleared = 0, analyzerTableNotCleared = 0;
   int restarts = 0;  // runs the watchdog threw away
   double slowestMoveSeconds = 0;
+  double playedSeconds = 0;  // the frames of every run, restarted ones too, at the real pace of play
 
   // The summary's lines, in order.
   std::vector<std::string> Summary() const;
+  // Counts a run that came to its end: won when the table was cleared (and, on a challenge level, the
+  // challenge completed).
+  void CountRun(const SolitaireController& level, bool tableWon);
 };
+
+// "Open", "Won" or "Blocked", as the watchdog's reset line names the table's result.
+std::string LevelResultName(ELevelResult result);
+
+// The timing file of a batch: its name from the device's local time of day, and its lines.
+std::string TimingFileName(int hour, int minute, int second, int millisecond);
+// The timing file's path in a folder (empty: the working folder), named by the device's time of day now.
+std::string TimingFilePath(const std::string& folder);
+// Writes the lines whole, replacing a file of the same name; false when it cannot be written.
+bool WriteTimingFile(const std::string& path, const LevelBot::SearchTimes& times);
+std::vector<std::string> TimingLines(const LevelBot::SearchTimes& times);
 
 class LevelAnalyzer {
  public:
@@ -40,12 +61,17 @@ class LevelAnalyzer {
   LevelAnalyzer(const LayoutData& layout, std::uint64_t seed, std::string contentRoot = "")
       : layout(layout), seed(seed), contentRoot(std::move(contentRoot)) {}
 
+  // With a challenge sequence the runs are played as a challenge level: a win needs the challenge done.
+  std::string challengeSequence;
+  // The bot's search times over the batch.
+  LevelBot::SearchTimes times;
+
   // Plays the batch; at least one run even when asked for none. An error after too many restarts in a
   // row, with what was counted so far.
   AnalyzerResult Run(int analyzeRepeats, std::string* error);
 
  private:
-  const LayoutData& layout;
+  LayoutData layout;
   std::uint64_t seed;
   std::string contentRoot;
 };

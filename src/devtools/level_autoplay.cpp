@@ -1,6 +1,7 @@
 #include "devtools/level_autoplay.h"
 
 #include "app/autoplay.h"
+#include "devtools/level_analyzer_run.h"
 #include "engine/object.h"
 #include "table/solitaire_controller.h"
 
@@ -18,6 +19,9 @@ void LevelAutoplay::Update(float) {
   if (!Autoplay::isActive || !Autoplay::IsQueueEmpty()) return;
   auto* level = object().Get<SolitaireController>();
   if (!level) return;
+  // An analysis plays its runs by itself.
+  if (Object* end = level->ScreenObject("level_end"))
+    if (auto* run = end->Get<LevelAnalyzerRun>(); run && run->IsAnalyzing()) return;
   if (!bot) bot = std::make_unique<LevelBot>(*level);
   bot->AutoplayStep(true);
 }

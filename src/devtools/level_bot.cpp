@@ -2,10 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <cmath>
+
 #include "app/autoplay.h"
 #include "app/button_base.h"
 #include "app/input_controller.h"
 #include "app/tutorial.h"
+#include "devtools/challenge_search.h"
 #include "engine/clock.h"
 #include "engine/collider.h"
 #include "engine/object.h"
@@ -25,7 +29,22 @@ std::string Join(const std::vector<std::string>& parts, const char* glue) {
   return out;
 }
 
+// Seconds to two decimals, halves to the even neighbour, as the timing lines write them.
+double Rounded(double seconds) { return std::nearbyint(seconds * 100) / 100; }
+
+std::string SecondsText(double seconds) { return fmt::format("{}", Rounded(seconds)); }
+
 }  // namespace
+
+LevelBot::LevelBot(SolitaireController& level) : level(level) {}
+
+LevelBot::~LevelBot() = default;
+
+void LevelBot::SearchTimes::Add(Table& table, int count, double seconds) {
+  auto row = std::find_if(table.begin(), table.end(), [count](const auto& r) { return r.first == count; });
+  if (row == table.end()) row = table.insert(table.end(), {count, {}});
+  row->second.push_back(seconds);
+}
 
 std::string LevelBot::ShortRankAndSuitName(const Card& c) {
   static const char* kRanks[] = {"", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "Joker"};
@@ -34,6 +53,12 @@ std::string LevelBot::ShortRankAndSuitName(const Card& c) {
   std::string out = r < std::size(kRanks) ? kRanks[r] : "?";
   if (s > 0 && s < std::size(kSuits)) out += kSuits[s];
   return out;
+}
+
+std::string LevelBot::CardNames(const SequencePathHelperNEW& path) {
+  std::vector<std::string> names;
+  for (Card* c : path.cards) names.push_back(ShortRankAndSuitName(*c));
+  return Join(names, "_");
 }
 
 bool LevelBot::SequencePathHelperNEW::AddChallengeModifier(int modifier) {
@@ -60,9 +85,8 @@ LevelBot::EMove LevelBot::AutoplayStep(bool simulateMouse) {
       return EMove::NoMoreMoves;
     }
   if (level.judge.isNoMoreMovesButton && autoplayUseNoMoreMoves && table.deck.Empty()) {
-    if (simulateMouse)
-      if (Object* button = level.ScreenObject("no_more_moves"); button && button->ActiveInHierarchy())
-        Press(*button, true);
+    if (Object* button = level.ScreenObject("no_more_moves"); button && button->ActiveInHierarchy())
+      Press(*button, simulateMouse);
     return EMove::NoMoreMoves;
   }
   if (level.State() != ELevelState::Ready || level.base.tableCards.Empty() || !TableAtRest()) return EMove::None;
@@ -132,49 +156,109 @@ bool LevelBot::TutorialStep(bool simulateMouse) {
 }
 
 std::vector<LevelBot::SequencePathHelperNEW> LevelBot::AnalyzePaths() {
+  using Clock = std::chrono::steady_clock;
+  auto began = Clock::now();
   lastLog.clear();
   std::vector<SequencePathHelperNEW> paths;
-  level.base.CalculateCardsCoveredDepth();
+  depthLooped = !level.base.CalculateCardsCoveredDepth();
   Card* waste = level.table.WasteTopCard();
   if (!waste) return paths;
+  // Only open cards, and cycling ones that a path's second step may meet covered, can join a path: the
+  // search walks them alone, in table order, instead of the whole table at every step.
+  bool cycling = level.base.Layout() && level.base.Layout()->HasCyclingCards();
+  searchCandidates.clear();
+  for (Card* card : level.base.tableCards.Cards())
+    if (!card->ObstacleBlockedWithKey() && card->Rank() != CardBase::ERank::None &&
+        (!card->IsCovered() || (cycling && IsCycling(*card))))
+      searchCandidates.push_back(card);
+  pathsFound = 0;
+  // Without a log or a challenge pass nothing but the choice reads the list: the search then keeps the
+  // heaviest path alone, which the choice over the whole list would pick.
+  keepHeaviestOnly = !logEnabled && !(level.IsChallengeLevel() && level.ChallengeActive());
   SearchOpenCardsSequence({waste, waste->Rank(), false}, paths, {}, 0, {}, {}, 0);
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const auto& p = paths[i];
-    std::vector<std::string> names, weights;
-    for (Card* c : p.cards) names.push_back(ShortRankAndSuitName(*c));
-    for (int w : p.stepWeights) weights.push_back(std::to_string(w));
-    lastLog.push_back(fmt::format("[AP] SEQ: {} || TW: {} || C: {} || SW: {} || SD: {}", i + 1, p.sequenceLenght,
-                                  Join(names, "_"), Join(weights, " | "), Join(p.outMsg, " | ")));
+  double challengeSeconds = 0;
+  std::size_t challengeSequences = 0;
+  bool challengePassRan = level.IsChallengeLevel() && level.ChallengeActive();
+  if (challengePassRan) {
+    auto passBegan = Clock::now();
+    if (!challengePass) challengePass = std::make_unique<ChallengeSearch>(*this, level, *level.challenge);
+    challengePass->Run(paths);
+    challengeSeconds = std::chrono::duration<double>(Clock::now() - passBegan).count();
+    challengeSequences = challengePass->challengeSequence.size();
   }
-  const SequencePathHelperNEW* best = ChoosePath(paths);
-  if (!best) {
+  LogPaths(paths);
+  if (challengePass) {
+    lastLog.insert(lastLog.end(), challengePass->finalChallengeMsg.begin(), challengePass->finalChallengeMsg.end());
+    challengePass->finalChallengeMsg.clear();
+  }
+  int best = HeaviestPath(paths);
+  if (best < 0) {
     lastLog.emplace_back("[AP] No match! Take card from deck");
+  } else if (paths[static_cast<std::size_t>(best)].sequenceLenght < 0) {
+    lastLog.emplace_back("[AP][CH] Theres match but try to build challenge sequence!");
   } else {
-    auto index = static_cast<std::size_t>(best - paths.data()) + 1;
-    lastLog.push_back(fmt::format("[AP] Choosen sequence : {} || Total sequence weight: {} || First card: {}", index,
-                                  best->sequenceLenght, ShortRankAndSuitName(*best->cards.front())));
+    const auto& p = paths[static_cast<std::size_t>(best)];
+    lastLog.push_back(fmt::format("[AP] Choosen sequence : {} || Total sequence weight: {} || First card: {}", best + 1,
+                                  p.sequenceLenght, ShortRankAndSuitName(*p.cards.front())));
+  }
+  if (challengePassRan)
+    lastLog.push_back(fmt::format("AP SW: Analyzing {} challenges sequences took: {}", challengeSequences,
+                                  SecondsText(challengeSeconds)));
+  if (pathsFound >= SearchTimes::kTimedPaths) {
+    double pathSeconds = std::chrono::duration<double>(Clock::now() - began).count() - challengeSeconds;
+    lastLog.push_back(fmt::format("AP SW: Analyzing {} sequences took: {}", pathsFound, SecondsText(pathSeconds)));
+    if (times) {
+      SearchTimes::Add(times->normal, static_cast<int>(pathsFound), Rounded(pathSeconds));
+      SearchTimes::Add(times->challenges, static_cast<int>(challengeSequences), Rounded(challengeSeconds));
+    }
   }
   return paths;
 }
 
-const LevelBot::SequencePathHelperNEW* LevelBot::ChoosePath(const std::vector<SequencePathHelperNEW>& paths) {
-  const SequencePathHelperNEW* best = nullptr;
-  for (const auto& p : paths) {
-    if (!best || p.sequenceLenght > best->sequenceLenght) {
-      best = &p;
-      continue;
-    }
-    if (p.sequenceLenght < best->sequenceLenght) continue;
-    std::size_t steps = std::min(p.stepWeights.size(), best->stepWeights.size());
-    for (std::size_t i = 0; i < steps; ++i) {
-      if (p.stepWeights[i] == best->stepWeights[i]) continue;
-      if (p.stepWeights[i] > best->stepWeights[i]) best = &p;
-      break;
-    }
+void LevelBot::LogPaths(const std::vector<SequencePathHelperNEW>& paths) {
+  if (!logEnabled) return;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const auto& p = paths[i];
+    std::vector<std::string> weights;
+    for (int w : p.stepWeights) weights.push_back(std::to_string(w));
+    lastLog.push_back(fmt::format("[AP] SEQ: {} || TW: {} || C: {} || SW: {} || SD: {}", i + 1, p.sequenceLenght,
+                                  CardNames(p), Join(weights, " | "), Join(p.outMsg, " | ")));
+    if (!p.challengeMsg.empty()) lastLog.push_back(fmt::format("[AP][CH] SEQ: {} || Mod: {}", i + 1, p.challengeMsg));
   }
-  // Only the challenge penalties can bring a total below zero: then the bot draws to build the sequence.
-  if (best && best->sequenceLenght < 0) return nullptr;
+}
+
+void LevelBot::Record(std::vector<SequencePathHelperNEW>& paths, const std::vector<Card*>& cards, int total,
+                      const std::vector<int>& stepWeights, const std::vector<std::string>& tags) {
+  ++pathsFound;
+  if (!keepHeaviestOnly || paths.empty())
+    paths.push_back({cards, total, stepWeights, tags, 0, {}});
+  else if (IsHeavier(total, stepWeights, paths.front()))
+    paths.front() = {cards, total, stepWeights, tags, 0, {}};
+}
+
+bool LevelBot::IsHeavier(int total, const std::vector<int>& stepWeights, const SequencePathHelperNEW& than) {
+  if (total != than.sequenceLenght) return total > than.sequenceLenght;
+  std::size_t steps = std::min(stepWeights.size(), than.stepWeights.size());
+  for (std::size_t k = 0; k < steps; ++k)
+    if (stepWeights[k] != than.stepWeights[k]) return stepWeights[k] > than.stepWeights[k];
+  return false;
+}
+
+int LevelBot::HeaviestPath(const std::vector<SequencePathHelperNEW>& paths) {
+  int best = -1;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const auto& p = paths[i];
+    if (best < 0 || IsHeavier(p.sequenceLenght, p.stepWeights, paths[static_cast<std::size_t>(best)]))
+      best = static_cast<int>(i);
+  }
   return best;
+}
+
+const LevelBot::SequencePathHelperNEW* LevelBot::ChoosePath(const std::vector<SequencePathHelperNEW>& paths) {
+  int best = HeaviestPath(paths);
+  // Only the challenge penalties can bring a total below zero: then the bot draws to build the sequence.
+  if (best < 0 || paths[static_cast<std::size_t>(best)].sequenceLenght < 0) return nullptr;
+  return &paths[static_cast<std::size_t>(best)];
 }
 
 bool LevelBot::Matches(const Seen& candidate, const Seen& previous) const {
@@ -193,7 +277,7 @@ int LevelBot::SearchOpenCardsSequence(const Seen& previous, std::vector<Sequence
   int result = pathWeight;
   bool cycling = step == 1 && level.base.Layout() && level.base.Layout()->HasCyclingCards();
   bool spreading = level.base.Layout() && level.base.Layout()->HasSpreadingLock();
-  for (Card* card : level.base.tableCards.Cards()) {
+  for (Card* card : searchCandidates) {
     Seen candidate{card, card->Rank(), false};
     if (cycling && IsCycling(*card)) candidate = {card, card->NextRankForCyclingObstacle(), true};
     if (card->ObstacleBlockedWithKey() || card->Rank() == CardBase::ERank::None) continue;
@@ -204,24 +288,25 @@ int LevelBot::SearchOpenCardsSequence(const Seen& previous, std::vector<Sequence
     std::vector<Card*> cards = cardsInSequence;
     cards.push_back(card);
     std::vector<std::string> tags = outMsgList;
-    tags.emplace_back("M +2");
+    // The tags only explain the weights in the log: a batch without a log builds none.
+    auto tag = [&tags, this](std::string text) {
+      if (logEnabled) tags.push_back(std::move(text));
+    };
+    tag("M +2");
     int under;
     if (candidate.copy) {
       cardsUsedInStackChecking.clear();
       under = CardsInStackUnderCard(*card, depth, 0);
-    } else if (auto kept = cardsUnder.find(card); kept != cardsUnder.end()) {
-      under = kept->second;
     } else {
-      cardsUsedInStackChecking.clear();
-      under = cardsUnder[card] = CardsInStackUnderCard(*card, depth, 0);
+      under = KeptCardsUnder(*card);
     }
-    if (under > 0) tags.push_back("SU +" + std::to_string(under));
+    if (under > 0) tag("SU +" + std::to_string(under));
     int m = 2 + under;
     if (spreading) {
       cardsUsedInSpecialCardSearch.clear();
       if (IsOnSpreadingLockPath(*card, true)) {
         m += 5;
-        tags.emplace_back("(SL +5)");
+        tag("(SL +5)");
       }
     }
     cardsUsedInSpecialCardSearch.clear();
@@ -232,32 +317,32 @@ int LevelBot::SearchOpenCardsSequence(const Seen& previous, std::vector<Sequence
     if (IsCycling(*card)) {
       if (step >= 2) {
         std::vector<std::string> cut = outMsgList;
-        cut.emplace_back("FCL B");
-        paths.push_back({cardsInSequence, pathWeight, stepsTotalWeight, cut, 0, {}});
+        if (logEnabled) cut.emplace_back("FCL B");
+        Record(paths, cardsInSequence, pathWeight, stepsTotalWeight, cut);
         result = 0;
         continue;
       }
       int bonus = step == 0 ? 40 : 30;
       m += bonus;
       t += bonus;
-      tags.push_back("FCL +" + std::to_string(bonus));
+      tag("FCL +" + std::to_string(bonus));
       endsHere = true;
     } else if (card->ObstacleType() == O::FreezeLock) {
       m += 30;
       t += 30;
-      tags.emplace_back("FFL +30");
+      tag("FFL +30");
       endsHere = true;
     } else if (card->ObstacleType() == O::MultiKey) {
       m += 20;
       t += 20;
-      tags.emplace_back("FMK +20");
+      tag("FMK +20");
     }
     std::vector<int> weights = stepsTotalWeight;
     weights.push_back(m);
     bool recorded = false;
     if (endsHere) {
       if (t > pathWeight) {
-        paths.push_back({cards, t, weights, tags, 0, {}});
+        Record(paths, cards, t, weights, tags);
         recorded = true;
       }
       result = recorded ? 0 : t;
@@ -265,12 +350,29 @@ int LevelBot::SearchOpenCardsSequence(const Seen& previous, std::vector<Sequence
     }
     int deeper = SearchOpenCardsSequence(candidate, paths, cards, t, weights, tags, step + 1);
     if (deeper > pathWeight) {
-      paths.push_back({cards, deeper, weights, tags, 0, {}});
+      Record(paths, cards, deeper, weights, tags);
       recorded = true;
     }
     result = recorded ? 0 : deeper;
   }
   return result;
+}
+
+int LevelBot::KeptCardsUnder(Card& card) {
+  if (auto kept = cardsUnder.find(&card); kept != cardsUnder.end()) return kept->second;
+  cardsUsedInStackChecking.clear();
+  return cardsUnder[&card] = CardsInStackUnderCard(card, card.coveredDepth, 0);
+}
+
+int LevelBot::CalculateCardWeight(Card& card) {
+  cardsUsedInSpecialCardSearch.clear();
+  int weight = IsOnSpreadingLockPath(card, true) ? 7 : 2;
+  weight += KeptCardsUnder(card);
+  cardsUsedInSpecialCardSearch.clear();
+  std::vector<std::string> tags;
+  weight += SearchForSpecialCardInStack(card, card.coveredDepth, 0, tags, true);
+  if (card.ObstacleType() == O::MultiKey) weight += 20;
+  return weight;
 }
 
 // A card lies under another when it overlaps it, is covered, and lies deeper in the stack.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace ambrel {
 
 class Card;
+class ChallengeSearch;
 class Object;
 class SolitaireController;
 
@@ -35,7 +37,17 @@ class LevelBot {
 
   enum class EMove { None, PlayCard, Draw, NoMoreMoves };
 
-  explicit LevelBot(SolitaireController& level) : level(level) {}
+  // The search times of a batch, by the number of paths (or challenge sequences) a search weighed, in
+  // the order the counts first came up. Only searches of kTimedPaths paths or more are kept.
+  struct SearchTimes {
+    static constexpr std::size_t kTimedPaths = 11;
+    using Table = std::vector<std::pair<int, std::vector<double>>>;
+    Table normal, challenges;
+    static void Add(Table& table, int count, double seconds);
+  };
+
+  explicit LevelBot(SolitaireController& level);
+  ~LevelBot();
 
   // One move. With simulateMouse the press is queued as scripted input (a cursor move and a tap on
   // the object), else the table's tap handling is called directly. None when there is nothing to do.
@@ -46,14 +58,25 @@ class LevelBot {
   static const SequencePathHelperNEW* ChoosePath(const std::vector<SequencePathHelperNEW>& paths);
   // "A", "2" to "10", "J", "Q", "K" and the suit's letter, as the log writes a card.
   static std::string ShortRankAndSuitName(const Card& card);
+  // A path's cards as the log writes them: "8C_9D".
+  static std::string CardNames(const SequencePathHelperNEW& path);
   // The card the last choice would press, or null for a draw.
   Card* ChosenCard() const { return chosen; }
   // Whether the table is quiet enough for a move: no card turning or flying, no collection running.
   bool TableAtRest() const;
 
+  // A path's step weight of a card, from the values kept on it.
+  int CalculateCardWeight(Card& card);
+
   // The debug log of the last analysis, one line per path and one for the choice.
   std::vector<std::string> lastLog;
+  // Off, the log keeps the choice but not every challenge sequence the pass weighed.
+  bool logEnabled = true;
   bool autoplayUseNoMoreMoves = true;
+  // The covered depths of the last analysis never settled: the table cannot be weighed.
+  bool depthLooped = false;
+  // Where the batch's search times go; none keeps no times.
+  SearchTimes* times = nullptr;
 
  private:
   // A card as the search sees it: a cycling card met as a path's second card is seen with the rank it
@@ -81,7 +104,17 @@ class LevelBot {
   int SearchForSpecialCardInStack(const Card& card, int depth, int pathWeight, std::vector<std::string>& outMsgList,
                                   bool initCall);
 
+  // The index of the heaviest path, whatever its total; -1 with no path.
+  static int HeaviestPath(const std::vector<SequencePathHelperNEW>& paths);
+  // A larger total, or an equal one with the larger step weight at the first difference.
+  static bool IsHeavier(int total, const std::vector<int>& stepWeights, const SequencePathHelperNEW& than);
+  void Record(std::vector<SequencePathHelperNEW>& paths, const std::vector<Card*>& cards, int total,
+              const std::vector<int>& stepWeights, const std::vector<std::string>& tags);
+  void LogPaths(const std::vector<SequencePathHelperNEW>& paths);
+  int KeptCardsUnder(Card& card);
+
   SolitaireController& level;
+  std::unique_ptr<ChallengeSearch> challengePass;
   Card* chosen = nullptr;
   // Values kept for a card's lifetime, as the search first computed them.
   std::map<const Card*, int> cardsUnder;
@@ -93,6 +126,9 @@ class LevelBot {
   std::map<const Card*, Special> special;
   std::map<const Card*, std::vector<std::string>> specialTags;
   std::set<const Card*> cardsUsedInStackChecking, cardsUsedInSpecialCardSearch;
+  std::vector<Card*> searchCandidates;
+  std::size_t pathsFound = 0;
+  bool keepHeaviestOnly = false;
 };
 
 }  // namespace ambrel

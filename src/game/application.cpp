@@ -25,6 +25,7 @@
 #include "services/test_login_sheet.h"
 #include "services/test_purchase_sheet.h"
 #include "services/user_identity.h"
+#include "services/version_check.h"
 #include "state/authored_records.h"
 #include "state/init_options.h"
 #include "state/state_services.h"
@@ -66,6 +67,7 @@ Application::~Application() {
   game.reset();
   if (offers) HandOver::Instance().hooks.checkAndUpdateActiveOffers = nullptr;
   accounts.reset();
+  versionCheck.reset();
   offers.reset();
   downloader.reset();
   purchaser.reset();
@@ -150,6 +152,7 @@ std::string Application::Begin(Window* window) {
   purchaser = std::make_unique<Purchaser>(*testStore, std::move(products));
   downloader = std::make_unique<Downloader>(*network, build.serverBaseUrl);
   offers = std::make_unique<SpecialOffers>();
+  versionCheck = std::make_unique<VersionCheck>(*network, build.serverBaseUrl);
   HandOver::Instance().hooks.checkAndUpdateActiveOffers = [] { SpecialOffers::CheckAndUpdateActiveOffers(); };
 
   EngineOptions engineOptions;

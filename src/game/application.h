@@ -28,6 +28,7 @@ class StandInStore;
 class Purchaser;
 class Downloader;
 class SpecialOffers;
+class VersionCheck;
 class GameAccounts;
 class Analytics;
 class Audio;
@@ -100,6 +101,7 @@ class Application {
   std::unique_ptr<Purchaser> purchaser;
   std::unique_ptr<Downloader> downloader;
   std::unique_ptr<SpecialOffers> offers;
+  std::unique_ptr<VersionCheck> versionCheck;
   std::unique_ptr<GameAccounts> accounts;
   std::unique_ptr<Font> fontData;
   std::unique_ptr<Renderer> drawing;

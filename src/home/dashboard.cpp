@@ -1,8 +1,11 @@
 #include "home/dashboard.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "app/asset_references.h"
+#include "app/counters.h"
 #include "app/dashboard_controller.h"
 #include "app/dialogue_view.h"
 #include "app/sound_controller.h"
@@ -45,15 +48,20 @@ void Dashboard::Fields(FieldVisitor& f) {
   f("hud", hud);
   f("locationWindow", locationWindow);
   f("questWindow", questWindow);
+  f("envelopeWindow", envelopeWindow);
   f("tapWindow", tapWindow);
   f("exitGameWindow", exitGameWindow);
   f("endGameWindow", endGameWindow);
   f("updateWindow", updateWindow);
   f("newContentWindow", newContentWindow);
+  f("reviewRequestWindow", reviewRequestWindow);
   f("dialogueView", dialogueView);
   f("stars", stars);
   f("coinCounter", coinCounter);
   f("dashboardObjects", dashboardObjects);
+  f("sfxEnvelopeOpen", sfxEnvelopeOpen);
+  f("sfxEnvelopeFly", sfxEnvelopeFly);
+  f("sfxFlyPhoto", sfxFlyPhoto);
   f("sfxTaskCompleted", sfxTaskCompleted);
   f("sfxChangeLocation", sfxChangeLocation);
 }
@@ -61,7 +69,14 @@ void Dashboard::Fields(FieldVisitor& f) {
 void Dashboard::Start() {
   HomeLock::state = EState::Ready;
   if (SoundController* sound = SoundController::Instance()) sound->PlayMusic("music_rooms");
+  if (coinCounter)
+    coinCounter->AddActionToPlusButton([this] {
+      if (HomeLock::IsReady()) OpenShop();
+    });
   GlobalState::OnStarsChange().Subscribe(*this, [this] { RefreshStarsCounter(); });
+  UpdateSpecialOfferButton();
+  // The main loop lets the rooms be swiped once the start-up is over.
+  DisablePagerInput();
   RefreshStarsCounter();
   if (questButton) {
     RefreshQuestIcon();
@@ -112,11 +127,21 @@ void Dashboard::AddGroups(const std::vector<Object*>& groups) {
     pendingGroups.insert(pendingGroups.end(), groups.begin(), groups.end());
 }
 
-void Dashboard::SetupDashboard(const QuestState* quest) { questToPlay = quest; }
-
-const QuestState* Dashboard::QuestToPlay() const {
-  return questToPlay && questToPlay == Game::ActiveQuestState() ? questToPlay : nullptr;
+// A copy: completing the quest ends the state that the house handed over, while the presentations
+// that follow still read it.
+void Dashboard::RemoveGroups(const std::vector<Object*>& groups) {
+  if (dashboardController) dashboardController->RemoveControlledObjects(groups);
+  std::erase_if(pendingGroups, [&groups](Object* o) { return std::ranges::find(groups, o) != groups.end(); });
 }
+
+void Dashboard::SetupDashboard(const QuestState* quest) {
+  if (quest)
+    questToPlay.emplace(*quest);
+  else
+    questToPlay.reset();
+}
+
+const QuestState* Dashboard::QuestToPlay() const { return questToPlay ? &*questToPlay : nullptr; }
 
 void Dashboard::SetupQuestButton(Object& button) {
   questButton = button;
@@ -151,13 +176,9 @@ void Dashboard::RefreshQuestProgressBar() {
     total = Game::RequiredTaskSteps(quest->name) * static_cast<int>(quest->tasks.size());
     for (int i = 0; i < static_cast<int>(quest->tasks.size()); ++i) done += active->GetTaskCounter(i);
   }
-  // The fill is stretched over the bar's width as the quest goes on.
-  auto& fill = bar.At("fill").Need<SpriteRenderer>();
-  float full = bar.At("back").Need<SpriteRenderer>().size.x;
-  float share = total > 0 ? static_cast<float>(done) / static_cast<float>(total) : 0;
-  fill.size.x = std::max(fill.size.y, full * share);
-  fill.object().SetActive(done > 0);
-  fill.object().transform().SetLocalPosition({(fill.size.x - full) / 2, 0, 0});
+  auto& progress = bar.Need<ProgressBar>();
+  progress.SetMinMaxValues(0, static_cast<float>(std::max(total, 1)));
+  progress.UpdateBar(static_cast<float>(done));
 }
 
 int Dashboard::GetActiveRoomNb(const QuestData& quest) const {
@@ -181,15 +202,25 @@ void Dashboard::JumpToActiveRoom(int room) {
   if (RoomsView* view = roomRoot ? roomRoot->Parent()->Get<RoomsView>() : nullptr) view->SetPage(room, true);
 }
 
+// A notice already open is only waited for.
 Routine Dashboard::ShowNotice(Ref<WindowBaseOld> window) {
   if (!window) co_return;
-  window->ShowWindow();
+  if (!window->IsWindowOpen()) {
+    HideAllDashboardUIComponents();
+    window->ShowWindow();
+  }
   co_await Until([window] { return !window || !window->object().ActiveSelf(); });
+}
+
+Routine Dashboard::ShowEndGameWindow() {
+  co_await ShowNotice(endGameWindow);
+  ShowAllDashboardUIComponents();
 }
 
 Routine Dashboard::ShowNewContentWindow() {
   co_await ShowNotice(updateWindow);
   co_await ShowNotice(newContentWindow);
+  co_await Seconds(kAfterNewContent);
 }
 
 void Dashboard::ExitGameButton() {

@@ -1,9 +1,10 @@
-// The home overlay: the head-up display over the rooms, the home windows (level entry, quest, tap,
-// exit, end of story) and the flows that run in them, each under the home lock. The house controller
+// The home overlay: the head-up display over the rooms, the home windows (level entry, quest, envelope,
+// tap, exit, end of story, review) and the flows that run in them, each under the home lock. The house controller
 // decides when a flow runs; the overlay presents it.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
+#include "state/feature_states.h"
 
 namespace ambrel {
 
@@ -21,9 +23,12 @@ class ABSpriteReference;
 class DashboardController;
 class DialogueView;
 class Object;
-class QuestState;
+class Resource;
 class RoomController;
+class ShopProduct;
+class SpecialOfferButton;
 class TextRenderer;
+class Tween;
 class WindowBaseOld;
 struct LocationData;
 struct QuestData;
@@ -31,6 +36,7 @@ struct QuestData;
 class Dashboard : public Component {
  public:
   static constexpr float kHudReturnDelay = 0.1f;
+  static constexpr float kAfterNewContent = 0.5f;
   static constexpr float kPanelOffset = 11.3f;
   static constexpr int kMaxTaskSteps = 5;
   static constexpr int kQuestWindowRows = 4;
@@ -41,15 +47,21 @@ class Dashboard : public Component {
   Ref<Object> hud;
   Ref<WindowBaseOld> locationWindow;
   Ref<WindowBaseOld> questWindow;
+  Ref<WindowBaseOld> envelopeWindow;
   Ref<WindowBaseOld> tapWindow;
   Ref<WindowBaseOld> exitGameWindow;
   Ref<WindowBaseOld> endGameWindow;
   Ref<WindowBaseOld> updateWindow;
   Ref<WindowBaseOld> newContentWindow;
+  Ref<WindowBaseOld> reviewRequestWindow;
+  Ref<SpecialOfferButton> specialOfferButton;
   Ref<DialogueView> dialogueView;
   Ref<TextRenderer> stars;
   Ref<CoinCounter> coinCounter;
   std::vector<Ref<Object>> dashboardObjects;
+  std::string sfxEnvelopeOpen;
+  std::string sfxEnvelopeFly;
+  std::string sfxFlyPhoto;
   std::string sfxTaskCompleted;
   std::string sfxChangeLocation;
 
@@ -66,10 +78,12 @@ class Dashboard : public Component {
   void ShowOnly(const std::vector<std::string>& groups);
   // Head-up groups that live in the section scene.
   void AddGroups(const std::vector<Object*>& groups);
+  void RemoveGroups(const std::vector<Object*>& groups);
   DashboardController* Groups() const { return dashboardController.get(); }
+  void EnablePagerInput();
+  void DisablePagerInput();
 
   void SetupDashboard(const QuestState* quest);
-  // The quest it was set up with while that one is still in play: none once it was completed or replaced.
   const QuestState* QuestToPlay() const;
   void SetupQuestButton(Object& button);
   void RefreshStarsCounter();
@@ -99,14 +113,25 @@ class Dashboard : public Component {
   Routine ShowIdleDialogWindow(QuestData quest, int betweenLocations, bool endQuest);
   Routine ShowNewQuestWindow(QuestData quest);
   Routine ShowNewIdleQuest(QuestData quest);
+  Routine ShowNewQuestEnvelopWindow(QuestData quest);
+  Routine EnvelopeOpenAnim();
+  // A flight from the object's place to `target` through one bend towards the screen's middle; the
+  // caller adds the easing and what happens on arrival.
+  static Tween MoveObjectOnCurve(Object& object, glm::vec3 target, float time);
   // False when the finished task has no lines of its own.
   bool HasDialogBetweenLocations(int task) const;
   Routine ShowDialogBetweenLocations(int task);
 
-  Routine ShowEndGameWindow() { return ShowNotice(endGameWindow); }
+  Routine ShowEndGameWindow();
   Routine ShowNewContentWindow();
+  Routine ShowReviewRequestWindow();
+
+  // Offers and the shop over the home screen.
+  void UpdateSpecialOfferButton();
+  void OpenShop();
+  void OnPurchaseCompleted(const ShopProduct& product);
   // Opens a home pop-up window and waits until it is gone.
-  static Routine ShowNotice(Ref<WindowBaseOld> window);
+  Routine ShowNotice(Ref<WindowBaseOld> window);
   void ExitGameButton();
 
  protected:
@@ -129,12 +154,21 @@ class Dashboard : public Component {
   bool RefusedDuringOpening() const;
   bool LocationWindowShown() const;
   Routine ShowEnterLocationTutorial(Ref<ButtonStandard> button);
+  Routine ShopFlow();
+  Routine PurchaseFlow(std::vector<Resource> resources, bool coinJar);
+  void DeactivateSpecialOfferButtons();
+  SpecialOfferButton* FindOfferButtonBasedOnCurrentMainOffer() const;
+  Routine FlyQuestItemToButton();
+  void ReviewAnswered(bool yes);
+  void FlyInReviewStars();
 
   std::unique_ptr<DashboardController> dashboardController;
   std::vector<Object*> pendingGroups;
-  const QuestState* questToPlay = nullptr;
+  std::optional<QuestState> questToPlay;
   float dashboardReadyTime = 0;
   bool waitingForUserTap = false;
+  // The new quest's item between the envelope and the quest button.
+  Ref<Object> flyingQuestItem;
   int currentTask = 0;
   glm::vec3 pointerPos{0};
 };

@@ -12,8 +12,10 @@
 #include "app/ui_sound.h"
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
 #include "home/dashboard.h"
@@ -42,7 +44,10 @@ constexpr float kStepProgressDelay = 1.0f;
 constexpr float kFadeTime = 0.5f;
 constexpr float kPointerLift = 0.5f;
 constexpr float kEnterTutorialDelay = 0.4f;
-constexpr float kEnterTutorialArrowLift = 0.6f;
+constexpr float kEnterTutorialTextLift = 2.45f;
+constexpr float kEnterTutorialArrowAngle = 90;
+constexpr float kEnterTutorialArrowDistance = 2.1f;
+constexpr const char* kCompactTutorialFrame = "tutorial/frame_compact";
 constexpr float kCompletedShowTime = 2.0f;
 constexpr float kPanelSlideTime = 1.8f;
 constexpr float kPointerSlideDelay = 0.2f;
@@ -154,7 +159,8 @@ void Dashboard::PlacePointer(Object& step) {
 }
 
 Routine Dashboard::OpenLocationWindow(const LocationData* location, const LocationData* completedLocation) {
-  if (!location || !QuestToPlay()) co_return;
+  const QuestState* quest = QuestToPlay();
+  if (!location || !quest) co_return;
   locationWindow->ShowWindow();
   Object& root = locationWindow->Root();
   auto& play = root.At("play_btn").Need<ButtonStandard>();
@@ -175,11 +181,11 @@ Routine Dashboard::OpenLocationWindow(const LocationData* location, const Locati
   current.At("img").Need<SpriteRenderer>().SetSprite("level_thumbnail_" + location->Id(),
                                                      "level_thumbnail_" + location->Id());
   panels.At("task_progress_completed").SetActive(false);
-  int steps = Game::RequiredTaskSteps(QuestToPlay()->Id());
+  int steps = Game::RequiredTaskSteps(quest->Id());
   currentTask = 0;
   for (int j = 0; j < steps; ++j)
-    if (QuestToPlay()->GetTaskCounter(j) == steps) currentTask = j + 1;
-  int before = QuestToPlay()->GetTaskCounter(currentTask);
+    if (quest->GetTaskCounter(j) == steps) currentTask = j + 1;
+  int before = quest->GetTaskCounter(currentTask);
   int marked = showTaskProgress ? before : before + 1;
   ShowSteps(current, steps, marked, false);
   bool hardNow = !showTaskProgress && hard;
@@ -223,16 +229,20 @@ Routine Dashboard::ShowEnterLocationTutorial(Ref<ButtonStandard> button) {
     still->SetEnabled(true);
     co_return;
   }
-  tutorial->RegisterStep(Tutorial::EStep::EnterLocation, {[button](Tutorial& t) {
-                                                            ButtonStandard* b = button.Get();
-                                                            if (!b) return;
-                                                            t.ShowText({0, 1.2f, 0}, "tutorial_enter_location");
-                                                            t.ShowArrow(b->object().transform().WorldPosition(), 0,
-                                                                        kEnterTutorialArrowLift);
-                                                            t.WhitelistButton(*b);
-                                                            t.nextStep = Tutorial::EStep::Finish;
-                                                          },
-                                                          {}});
+  tutorial->RegisterStep(Tutorial::EStep::EnterLocation,
+                         {[button](Tutorial& t) {
+                            ButtonStandard* b = button.Get();
+                            if (!b) return;
+                            // Between the picture and the price, with the
+                            // arrow beside the button, so both stay readable.
+                            glm::vec3 at = b->object().transform().WorldPosition();
+                            t.ShowText({0, at.y + kEnterTutorialTextLift, 0}, "tutorial_enter_location",
+                                       &Engine::Current().scenes().templates().Get(kCompactTutorialFrame));
+                            t.ShowArrow(at, kEnterTutorialArrowAngle, kEnterTutorialArrowDistance);
+                            t.WhitelistButton(*b);
+                            t.nextStep = Tutorial::EStep::Finish;
+                          },
+                          {}});
   tutorial->RunStep(Tutorial::EStep::EnterLocation);
   Player::State().CompleteTutorial(ETutorial::EnterLocation);
   still->SetEnabled(true);
@@ -273,7 +283,7 @@ Routine Dashboard::LocationChange(LocationData completed, int steps) {
   finished.At("img").Need<SpriteRenderer>().SetSprite("level_thumbnail_" + completed.Id(),
                                                       "level_thumbnail_" + completed.Id());
   const QuestState* quest = QuestToPlay();
-  int count = quest ? quest->GetTaskCounter(std::max(currentTask - 1, 0)) : 0;
+  int count = quest ? quest->GetTaskCounter(std::max(currentTask - 1, 0)) : steps;
   ShowSteps(finished, steps, 0, false);
   Object& group = finished.At(std::to_string(steps));
   for (int i = 1; i <= steps; ++i) group.At(std::to_string(i) + "/star").SetActive(true);
@@ -325,15 +335,7 @@ void Dashboard::EnterLocationButton() {
     if (RefusedDuringOpening()) return HomeLock::SetState(EState::EnterLocationWindow);
     CloseLocationWindow();
     HomeLock::SetReadyIf(EState::EnterLocation);
-    if (HomeLock::IsReady()) {
-      HomeLock::SetState(EState::Shop);
-      Game::LoadShopScene(ShopInitOptions{});
-      StartRoutine([]() -> Routine {
-        co_await NextFrame();
-        co_await Until([] { return !HandOver::Instance().hooks.isSceneLoaded("shop"); });
-        HomeLock::SetReadyIf(EState::Shop);
-      }());
-    }
+    if (HomeLock::IsReady()) OpenShop();
     return;
   }
   SolitaireInitOptions options;

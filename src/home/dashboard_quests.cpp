@@ -1,20 +1,27 @@
 // The quest side of the overlay: the quest window, the presentations of a finished quest, and the
 // character dialogues that tell the story around them.
+#include <array>
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "app/asset_references.h"
+#include "app/camera_aspect.h"
 #include "app/dashboard_controller.h"
 #include "app/dialogue_view.h"
 #include "app/localized_label.h"
 #include "app/tween_ex.h"
+#include "app/ui_sound.h"
 #include "app/window_base_old.h"
 #include "engine/color.h"
+#include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
 #include "home/room_controller.h"
+#include "home/rooms_view.h"
 #include "rewards/coin_counter.h"
 #include "state/game.h"
 #include "state/game_data.h"
@@ -39,6 +46,25 @@ constexpr float kCoinPanelWait = 0.5f;
 constexpr float kCoinFlightWait = 1.5f;
 constexpr float kNewQuestPause = 0.3f;
 constexpr float kQuestButtonSettle = 0.75f;
+constexpr float kIconFlight = 0.75f;
+constexpr float kIconCrossFade = 0.5f;
+constexpr float kAfterIconFlight = 1.0f;
+constexpr float kEnvelopeArrival = 2.0f;
+constexpr float kTapHintFade = 0.5f;
+constexpr float kEnvelopeOpenDelay = 0.5f;
+constexpr float kFlapFade = 0.3f;
+constexpr float kItemRiseFrom = -0.8f;
+constexpr float kItemRiseTo = 2.5f;
+constexpr float kItemRise = 1.0f;
+constexpr float kItemOnEnvelope = 1.5f;
+constexpr float kItemFlightDelay = 0.5f;
+constexpr float kItemFlight = 0.75f;
+// Above the speech bubble, which the item lands on.
+constexpr int kFlyingItemOrder = 310;
+constexpr float kBendNearSide = 2.0f;
+constexpr float kBendNearTop = 3.5f;
+constexpr float kBendShare = 0.3f;
+constexpr float kBendDrop = 0.3f;
 constexpr const char* kCurrentTaskColor = "#593127";
 constexpr const char* kOtherTaskColor = "#ac9b8a";
 
@@ -67,13 +93,14 @@ void Dashboard::CloseQuestWindow() {
 }
 
 Routine Dashboard::QuestWindowFlow() {
-  if (!HomeLock::IsReady() || !QuestToPlay()) co_return;
+  const QuestState* active = QuestToPlay();
+  if (!HomeLock::IsReady() || !active) co_return;
   HomeLock::SetState(EState::QuestWindow);
   HideAllDashboardUIComponents();
   const QuestData* quest = Global().IsIdleQuestStarted() ? GameData::GetIdleQuestData(Game::CurrentIdleQuest())
-                                                         : GameData::GetQuestById(QuestToPlay()->Id());
+                                                         : GameData::GetQuestById(active->Id());
   if (quest) {
-    SetupQuestWindow(*quest, *QuestToPlay());
+    SetupQuestWindow(*quest, *active);
     questWindow->ShowWindow();
     co_await Until([this] { return !questWindow || !questWindow->object().ActiveSelf(); });
   }
@@ -88,7 +115,7 @@ void Dashboard::SetupQuestWindow(const QuestData& quest, const QuestState& state
                                                     : "item_" + GameData::GetQuestName(quest);
   root.At("quest_title").Need<LocalizedLabel>().SetKey(title);
   root.At("reward_coin/reward_amount_text").Need<TextRenderer>().SetText(std::to_string(QuestCoins()));
-  int steps = Game::RequiredTaskSteps(QuestToPlay() ? QuestToPlay()->Id() : quest.name);
+  int steps = Game::RequiredTaskSteps(state.Id());
   const LocationData* here = Game::GetCurrentLocation();
   for (int row = 1; row <= kQuestWindowRows; ++row) root.At("task" + std::to_string(row)).SetActive(false);
   for (int i = 0; i < static_cast<int>(quest.tasks.size()) && i < kQuestWindowRows; ++i) {
@@ -181,12 +208,46 @@ Routine Dashboard::ShowDialogWindow(QuestData quest, bool post, int betweenLocat
   if (!dialogueView) co_return;
   dialogueView->Open(quest, post, QuestIcon(), betweenLocations);
   co_await Seconds(kBubbleOpenWait);
+  // Before the quest the icon waits for its item, which flies over from the bubble.
+  if (!post)
+    if (ABSpriteReference* icon = QuestIcon()) icon->Unset();
   co_await WaitForBubble();
   if (post) co_return;
   ShowOnly({kQuestButtonGroup});
-  RefreshQuestIcon();
   RefreshQuestProgressBar();
   co_await Seconds(kQuestButtonSettle);
+  co_await FlyQuestItemToButton();
+}
+
+// The envelope's item lands on the quest button and becomes its icon; without one the icon is set
+// at once.
+Routine Dashboard::FlyQuestItemToButton() {
+  Ref<Object> item = std::exchange(flyingQuestItem, {});
+  ABSpriteReference* icon = QuestIcon();
+  if (!item || !icon || !questButton) {
+    RefreshQuestIcon();
+    co_await Seconds(kAfterIconFlight);
+    co_return;
+  }
+  if (auto* sprite = item->Get<SpriteRenderer>()) {
+    sprite->layer = Layer::Default;
+    sprite->order = 0;
+  }
+  item->SetParent(questButton.Get(), true);
+  UiSound::Play(sfxFlyPhoto);
+  Object& target = questButton->At("icon");
+  Ref<Object> iconObject(target);
+  MoveObjectOnCurve(*item, target.transform().WorldPosition(), kIconFlight)
+      .Ease(Ease::InOutQuad)
+      .OnComplete([item, iconObject] {
+        if (!item || !iconObject) return;
+        if (auto* from = item->Get<ABSpriteReference>())
+          if (auto* to = iconObject->Get<ABSpriteReference>()) to->Set(*from);
+        TweenEx::Alpha(*item, 1, 0, kIconCrossFade).Delay(kIconCrossFade);
+        TweenEx::Alpha(*iconObject, 0, 1, kIconCrossFade);
+        Destroy(*item, kIconCrossFade * 2);
+      });
+  co_await Seconds(kAfterIconFlight);
 }
 
 Routine Dashboard::ShowIdleDialogWindow(QuestData quest, int betweenLocations, bool endQuest) {
@@ -208,6 +269,85 @@ Routine Dashboard::ShowNewQuestWindow(QuestData quest) {
 Routine Dashboard::ShowNewIdleQuest(QuestData quest) {
   HideAllDashboardUIComponents();
   co_await ShowIdleDialogWindow(quest, 0, false);
+}
+
+Routine Dashboard::ShowNewQuestEnvelopWindow(QuestData quest) {
+  if (!envelopeWindow) co_return co_await ShowNewQuestWindow(quest);
+  HideAllDashboardUIComponents();
+  waitingForUserTap = true;
+  Object& envelope = envelopeWindow->object();
+  // Closed again, as it was before the last quest's envelope opened.
+  envelope.At("root/envelope/item_icon").SetActive(true);
+  envelope.At("root/envelope/envelope_top_closed").SetActive(true);
+  envelope.At("root/envelope/envelope_top_opened").SetActive(false);
+  envelope.At("shade/tap_to_continue").SetActive(true);
+  envelopeWindow->ShowWindow(WindowBaseOld::EOpenEffect::FlyIn);
+  UiSound::Play(sfxEnvelopeFly);
+  co_await Seconds(kEnvelopeArrival);
+  RefreshQuestIcon();
+  if (ABSpriteReference* icon = QuestIcon())
+    envelope.At("root/envelope/item_icon").Need<ABSpriteReference>().Set(*icon);
+  co_await Until([this] { return !waitingForUserTap; });
+  Object& tap = envelope.At("shade/tap_to_continue");
+  TweenEx::AlphaTree(tap, 1, 0, kTapHintFade);
+  Engine::Current().tweens().Call(tap, kTapHintFade, [&tap] {
+    tap.SetActive(false);
+    TweenEx::ProcessTree(tap, [](Object& o) {
+      if (auto* r = o.Get<Renderable>()) r->SetAlpha(1);
+    });
+  });
+  co_await EnvelopeOpenAnim();
+  co_await ShowNewQuestWindow(quest);
+  if (RoomsView* view = roomRoot ? roomRoot->Parent()->Get<RoomsView>() : nullptr)
+    view->SetPage(GetActiveRoomNb(quest), false);
+}
+
+// The flap opens, the item rises out of the envelope and flies on to the speech bubble, where the
+// opening dialogue takes it over.
+Routine Dashboard::EnvelopeOpenAnim() {
+  co_await Seconds(kEnvelopeOpenDelay);
+  Object& envelope = envelopeWindow->object().At("root/envelope");
+  UiSound::Play(sfxEnvelopeOpen);
+  Object& closed = envelope.At("envelope_top_closed");
+  Object& opened = envelope.At("envelope_top_opened");
+  TweenEx::AlphaTree(closed, 1, 0, kFlapFade);
+  opened.SetActive(true);
+  TweenEx::AlphaTree(opened, 0, 1, kFlapFade);
+  Object& item = envelope.At("item_icon");
+  TweenEx::MoveLocalY(item, kItemRiseFrom, kItemRiseTo, kItemRise).Ease(Ease::InOutSine).OnComplete([&closed] {
+    closed.SetActive(false);
+  });
+  co_await Seconds(kItemOnEnvelope);
+
+  Object& flying = Instantiate(item);
+  flying.SetName("item_icon");
+  if (auto* sprite = flying.Get<SpriteRenderer>()) {
+    sprite->layer = Layer::UI;
+    sprite->order = kFlyingItemOrder;
+  }
+  flying.transform().SetWorldPosition(item.transform().WorldPosition());
+  flying.transform().SetLocalScale(item.transform().LossyScale());
+  item.SetActive(false);
+  flyingQuestItem = flying;
+  Object* bubbleItem = dialogueView ? dialogueView->GetItemFromDialogue() : nullptr;
+  glm::vec3 target = bubbleItem ? bubbleItem->transform().WorldPosition() : flying.transform().WorldPosition();
+  Engine::Current().tweens().Scale(flying, glm::vec3(1), kItemFlight).Ease(Ease::OutQuad).Delay(kItemFlightDelay);
+  MoveObjectOnCurve(flying, target, kItemFlight).Ease(Ease::InOutQuad).Delay(kItemFlightDelay);
+  UiSound::Play(sfxFlyPhoto);
+  envelopeWindow->CloseWindow();
+}
+
+// The bend leans away from the nearer screen edge, so the flight stays in view.
+Tween Dashboard::MoveObjectOnCurve(Object& object, glm::vec3 target, float time) {
+  glm::vec3 start = object.transform().WorldPosition();
+  float halfWidth = CameraAspect::RealSceneWidthNow() / 2;
+  float halfHeight = CameraAspect::VisibleSceneHeightNow() / 2;
+  float dx = halfWidth - std::abs(start.x);
+  float dy = halfHeight - std::abs(start.y);
+  glm::vec3 bend{dx < kBendNearSide ? start.x + kBendShare * dx : start.x - kBendShare * dx,
+                 dy < kBendNearTop ? start.y - kBendDrop : start.y + kBendShare * dy, 0};
+  std::array<glm::vec3, 4> points{start, bend, target, target};
+  return Engine::Current().tweens().Path(object, points, time);
 }
 
 bool Dashboard::HasDialogBetweenLocations(int task) const {

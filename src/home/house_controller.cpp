@@ -5,27 +5,33 @@
 #include <string>
 
 #include "app/dialogue_view.h"
+#include "app/info_dialog.h"
 #include "app/localized_label.h"
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
+#include "engine/error.h"
 #include "engine/field_visitor.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/text_renderer.h"
+#include "engine/version.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
 #include "home/reward_box.h"
 #include "home/room_controller.h"
 #include "home/rooms_view.h"
 #include "services/player_sync.h"
+#include "services/special_offers.h"
+#include "services/version_check.h"
 #include "state/game.h"
 #include "state/game_data.h"
 #include "state/game_settings.h"
 #include "state/helpers.h"
 #include "state/player.h"
 #include "state/player_state.h"
+#include "state/strings.h"
 
 namespace ambrel {
 
@@ -40,6 +46,9 @@ using EState = HomeLock::EState;
 using EHouseState = HouseController::EHouseState;
 
 constexpr const char* kRoomsScene = "rooms";
+constexpr const char* kShopScene = "shop";
+constexpr const char* kChangeLogScene = "change_log_window";
+constexpr const char* kInfoDialogTemplate = "prefabs/info_dialog";
 constexpr float kDailyRewardDelay = 0.6f;
 
 GlobalState& Global() { return Player::State().Global(); }
@@ -96,7 +105,6 @@ void HouseController::SetupRoomsScene() {
   dashboard->roomRoot = view->pages->Parent();
   dashboard->playButton = view->playButton;
   dashboard->SetupQuestButton(*view->questButton);
-  dashboard->AddGroups({view->questButton->Parent()});
   SetAvailableRooms();
   SetStartingRoom();
   CheckAndShowQuestItems();
@@ -164,12 +172,14 @@ Routine HouseController::StartingSequence() {
   co_await Opening();
   co_await NewContent();
   co_await DailyReward();
+  SpecialOffers::CheckAndActivateNewOffers();
   co_await CompleteQuestAndShowIfNeeded();
   co_await CheckForEndGameInfo();
   ToggleQuestMode();
   CheckAndStartQuestIfNeeded();
   co_await ShowNewQuest();
   co_await RunDialogBetweenLocationsIfNeeded();
+  co_await RequestReviewIfNeeded();
   co_await SyncAndHandOver();
 }
 
@@ -293,7 +303,7 @@ Routine HouseController::ShowNewQuest() {
   if (Global().IsIdleQuestStarted())
     co_await dashboard->ShowNewIdleQuest(quest);
   else
-    co_await dashboard->ShowNewQuestWindow(quest);
+    co_await dashboard->ShowNewQuestEnvelopWindow(quest);
   session.pendingNewQuest = nullptr;
   session.IsGoodTimeToAskForReview = true;
   HomeLock::Ready();
@@ -309,6 +319,27 @@ Routine HouseController::RunDialogBetweenLocationsIfNeeded() {
   HomeLock::Ready();
 }
 
+// Asks only after a new quest was presented; the schedule moves on even when the lock is busy.
+Routine HouseController::RequestReviewIfNeeded() {
+  if (!GameData::CanOpenAppStoreReviewPage()) {
+    Log::Info("Review request: not available on this platform, aborting");
+    co_return;
+  }
+  LocalState& session = LocalState::Instance();
+  if (!std::exchange(session.IsGoodTimeToAskForReview, false)) co_return;
+  int level = Game::CurrentLevel();
+  GlobalState& global = Global();
+  if (level < global.ReviewRequestAtLevel()) co_return;
+  int next = level + (level < kReviewSpacingLevel ? kReviewSpacing : kReviewSpacingLater);
+  global.SetReviewRequestAtLevel(next);
+  Log::Info("Review request: next scheduled for level {}", next);
+  if (!HomeLock::IsReady()) co_return;
+  HomeLock::SetState(EState::ReviewRequestWindow);
+  initOptions.showPlayLevelWindow = false;
+  co_await dashboard->ShowReviewRequestWindow();
+  HomeLock::SetReadyIf(EState::ReviewRequestWindow);
+}
+
 Routine HouseController::SyncAndHandOver() {
   co_await Seconds(kSyncWait);
   if (PlayerSync* sync = PlayerSync::Find()) sync->SyncNow();
@@ -316,21 +347,125 @@ Routine HouseController::SyncAndHandOver() {
 }
 
 Routine HouseController::MainLoop() {
-  co_await Seconds(0.15f);
+  co_await Seconds(kMainLoopPause);
   for (;;) {
-    co_await Seconds(0.15f);
+    co_await PresentActiveOffer();
+    co_await Seconds(kMainLoopPause);
     if (state != EHouseState::Ready) {
       dashboard->SetupDashboard(Game::ActiveQuestState());
-      if (RoomsView* view = Rooms()) view->SetInputEnabled(true);
+      dashboard->EnablePagerInput();
       state = EHouseState::Ready;
     }
     if (initOptions.showPlayLevelWindow && !enterLocationWindowShown) {
       enterLocationWindowShown = true;
-      co_await Seconds(kMainLoopPass);
+      co_await Seconds(kBeforePlayPress);
       dashboard->PlayButton();
     }
-    co_await Seconds(0.15f);
+    co_await Seconds(kMainLoopPause);
   }
+}
+
+// One offer a run, shown as the shop's offer page over the home screen.
+Routine HouseController::PresentActiveOffer() {
+  LocalState& session = LocalState::Instance();
+  if (!HomeLock::IsReady() || !Global().HasAnyActiveOffer() || session.offerPresentedInCurrentSession) co_return;
+  initOptions.showPlayLevelWindow = false;
+  state = EHouseState::SpecialOffer;
+  HomeLock::SetState(EState::SpecialOffer);
+  dashboard->HideAllDashboardUIComponents();
+  ShopInitOptions options;
+  options.showOnlySpecialOffer = true;
+  options.OnPurchaseCompleted = [overlay = dashboard](const ShopProduct& product) {
+    if (overlay) overlay->OnPurchaseCompleted(product);
+  };
+  Game::LoadShopScene(std::move(options));
+  co_await NextFrame();
+  co_await Until([] { return AllScenes().Find(kShopScene) == nullptr; });
+  session.offerPresentedInCurrentSession = true;
+  dashboard->UpdateSpecialOfferButton();
+  HomeLock::SetReadyIf(EState::SpecialOffer);
+}
+
+Object* HouseController::CreateInfoDialog() {
+  try {
+    return &Instantiate(kInfoDialogTemplate);
+  } catch (const EngineError& e) {
+    Log::Warning("The info dialog cannot be shown: {}", e.what());
+    return nullptr;
+  }
+}
+
+Routine HouseController::CheckIfGameIsUpToDate() {
+  Log::Info("Checking if game is up to date.");
+  state = EHouseState::UpdateCheck;
+  VersionCheck* check = VersionCheck::Find();
+  if (!check) co_return;
+  struct Answer {
+    bool done = false, ok = false;
+    std::string text;
+  };
+  auto answer = std::make_shared<Answer>();
+  check->Send([answer](bool ok, const std::string& text) { *answer = {true, ok, text}; });
+  co_await Until([answer] { return answer->done; });
+  if (!answer->ok) {
+    Log::Info("CheckIfGameIsUpToDate error: {}", answer->text);
+    co_return;
+  }
+  std::optional<ApiAnswer> read = ApiAnswer::Read(answer->text);
+  if (!read) co_return;
+  std::string status = read->Has("status") ? read->Text("status") : "error";
+  std::string warning = read->Text("warning_type");
+  if (status == "ok") co_return Log::Info("Game is up to date.");
+  if (status == "error") co_return Log::Info("Received status - error");
+  if (status != "old") co_return;
+
+  dashboard->HideAllDashboardUIComponents();
+  Object* made = CreateInfoDialog();
+  InfoDialog* dialog = made ? made->Get<InfoDialog>() : nullptr;
+  if (!dialog) co_return;
+  dialog->closeAfterMainAction = true;
+  dialog->SetupWithText("", "button_open_store", std::string("button_cancel"));
+  Ref<InfoDialog> shown(dialog);
+  dialog->onMainAction.Subscribe(*this, [shown] {
+    if (shown) shown->ShowSpinner(false);
+    OpenAppStore();
+  });
+  if (warning == "hard") {
+    Log::Info("Received - old_game_version_warning_hard");
+    dialog->SetInfoStringId("old_game_version_warning_hard");
+  } else if (warning == "soft") {
+    Log::Info("Received - old_game_version_warning_soft");
+    dialog->SetInfoStringId("old_game_version_warning_soft");
+  } else {
+    Log::Info("Something went wrong - old game warning_type unknown");
+  }
+  co_await Until([shown] { return !shown || !shown->object().ActiveSelf(); });
+}
+
+void HouseController::OpenAppStore() {
+  std::string url = GameData::GetAppStoreUrl();
+  if (url.empty()) return Log::Info("GetAppStoreUrl - url is empty");
+  if (auto& open = HandOver::Instance().hooks.openUrl) open(url);
+}
+
+Object* HouseController::ShowGameUpdatedMessage() {
+  Object* made = CreateInfoDialog();
+  InfoDialog* dialog = made ? made->Get<InfoDialog>() : nullptr;
+  if (!dialog) return made;
+  std::string text = LocalizedLabel::Format(Strings::Get("game_updated_message_title"), {kVersionText}) + "<br>" +
+                     Strings::Get("game_updated_message");
+  dialog->SetupWithText(text, "button_ok", std::nullopt);
+  dialog->ShowSpinner(false);
+  return made;
+}
+
+// The change log closes and unloads itself.
+Routine HouseController::ShowSpecialUpgradeInfo() {
+  state = EHouseState::UpdateInfo;
+  dashboard->HideAllDashboardUIComponents();
+  AllScenes().Load(kChangeLogScene, LoadMode::Additive);
+  co_await NextFrame();
+  co_await Until([] { return AllScenes().Find(kChangeLogScene) == nullptr; });
 }
 
 }  // namespace ambrel

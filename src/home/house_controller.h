@@ -1,6 +1,7 @@
 // The home screen's controller: adopts the hand-over record, loads the rooms beside the overlay, shows
 // the items of finished quests, runs the start-up steps one after another (the story's progress, the
-// new quest, the daily reward) and then the main loop that opens the level entry after a won level.
+// new quest, the daily reward, offers, the review request) and then the main loop that presents an
+// offer once a run and opens the level entry after a won level.
 #pragma once
 
 #include <optional>
@@ -13,6 +14,7 @@
 namespace ambrel {
 
 class Dashboard;
+class Object;
 class RoomsView;
 struct QuestData;
 
@@ -21,10 +23,10 @@ class HouseController : public Component {
   enum class EHouseState {
     None = 0,
     Loader,
-    Dialogs,
-    Envelope,
-    QuestCompleted,
-    EventUnlock,
+    UpdateCheck,
+    UpdateInfo,
+    Intro,
+    EventInfo,
     EventReward,
     Opening,
     SpecialOffer,
@@ -39,7 +41,11 @@ class HouseController : public Component {
 
   static constexpr float kOpeningWait = 0.5f;
   static constexpr float kSyncWait = 0.3f;
-  static constexpr float kMainLoopPass = 0.05f;
+  static constexpr float kMainLoopPause = 0.15f;
+  static constexpr float kBeforePlayPress = 0.05f;
+  static constexpr int kReviewSpacing = 24;
+  static constexpr int kReviewSpacingLater = 30;
+  static constexpr int kReviewSpacingLevel = 74;
 
   static EHouseState state;
 
@@ -56,6 +62,12 @@ class HouseController : public Component {
   void SetAvailableRooms();
   void CheckAndShowQuestItems();
   void SetupQuestModeObjects(bool idleQuestRunning);
+
+  // Offered for a later use: nothing starts them.
+  Routine CheckIfGameIsUpToDate();
+  Routine ShowSpecialUpgradeInfo();
+  Object* ShowGameUpdatedMessage();
+  static void OpenAppStore();
 
  protected:
   void OnEnable() override;
@@ -79,7 +91,12 @@ class HouseController : public Component {
   void CheckAndStartQuestIfNeeded();
   Routine ShowNewQuest();
   Routine RunDialogBetweenLocationsIfNeeded();
+  Routine RequestReviewIfNeeded();
   Routine SyncAndHandOver();
+
+  // The main loop's checks.
+  Routine PresentActiveOffer();
+  Object* CreateInfoDialog();
 
   static ESection currentSection;
   HouseInitOptions initOptions;

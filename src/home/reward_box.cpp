@@ -7,10 +7,11 @@
 
 namespace ambrel {
 
-Routine RewardBox::Show(std::vector<Resource> rewards, int version, EInventoryEvent event) {
+Routine RewardBox::Present(ERewardContainerType type, int version, std::vector<Resource> rewards,
+                           EInventoryEvent event) {
   RewardContainer* box = nullptr;
   try {
-    box = InventoryView::CreateRewardContainer(ERewardContainerType::Box_1, version, std::move(rewards));
+    box = InventoryView::CreateRewardContainer(type, version, std::move(rewards));
   } catch (const EngineError& e) {
     Log::Warning("The reward box cannot be shown: {}", e.what());
   }

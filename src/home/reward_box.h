@@ -14,7 +14,11 @@ struct RewardBox {
   static constexpr int kDailyVersion = 2;
   static constexpr int kNewContentVersion = 5;
 
-  static Routine Show(std::vector<Resource> rewards, int version, EInventoryEvent event);
+  static Routine Show(std::vector<Resource> rewards, int version, EInventoryEvent event) {
+    return Present(ERewardContainerType::Box_1, version, std::move(rewards), event);
+  }
+  // The version picks the look of a box; bags and jars have one.
+  static Routine Present(ERewardContainerType type, int version, std::vector<Resource> rewards, EInventoryEvent event);
 };
 
 }  // namespace ambrel

@@ -1,5 +1,8 @@
 #include "home/room_controller.h"
 
+#include <array>
+#include <cmath>
+
 #include "app/tween_ex.h"
 #include "app/ui_sound.h"
 #include "engine/component_types.h"
@@ -44,6 +47,7 @@ void RoomController::StopHint() {
   if (hint) hint->SetActive(false);
 }
 
+// The copy rises over the room and comes down on the spot, then shrinks away as the item itself fades in.
 Routine RoomController::CollectRewardItem(std::string questName, std::string replaces, glm::vec3 from) {
   Object* item = QuestItem(questName);
   if (!item) co_return;
@@ -51,15 +55,20 @@ Routine RoomController::CollectRewardItem(std::string questName, std::string rep
   Object& flying = Instantiate(*item, &object());
   flying.SetActive(true);
   glm::vec3 spot = item->transform().WorldPosition();
-  glm::vec3 scale = item->transform().LocalScale();
   flying.transform().SetWorldPosition(from);
-  TweenEx::Move(flying, from, spot, kFlightTime).Ease(Ease::InOutQuad);
-  TweenEx::Scale(flying, scale * 0.4f, scale, kFlightTime).Ease(Ease::OutQuad);
-  co_await Seconds(kFlightTime);
+  glm::vec3 bend{from.x + std::abs(spot.x - from.x) * 0.5f, spot.y + kFlightRise, 0};
+  std::array<glm::vec3, 4> path{from, bend, spot, spot};
+  Tweens& tweens = Engine::Current().tweens();
+  tweens.Path(flying, path, kFlightTime).Ease(Ease::InOutQuad);
   UiSound::Play(sfxPlace);
+  Destroy(flying, kCopyLife);
+  Ref<Object> copy(flying);
+  co_await Seconds(kFlightTime);
+  if (copy) Engine::Current().tweens().Scale(*copy, glm::vec3(0), kItemFadeTime);
+  item = QuestItem(questName);
+  if (!item) co_return;
   item->SetActive(true);
   TweenEx::AlphaTree(*item, 0, 1, kItemFadeTime);
-  Destroy(flying);
   if (replaces.empty() || !replacableSceneItemsGO) co_return;
   if (Object* old = replacableSceneItemsGO->Find(replaces)) {
     TweenEx::AlphaTree(*old, 1, 0, kItemFadeTime);

@@ -17,7 +17,9 @@ class Object;
 
 class RoomController : public Component {
  public:
-  static constexpr float kFlightTime = 1.2f;
+  static constexpr float kFlightTime = 1.0f;
+  static constexpr float kFlightRise = 2.0f;
+  static constexpr float kCopyLife = 1.5f;
   static constexpr float kItemFadeTime = 0.5f;
   static constexpr float kHintPulse = 0.6f;
 

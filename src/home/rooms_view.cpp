@@ -50,6 +50,22 @@ void RoomsView::Fields(FieldVisitor& f) {
   f("questButton", questButton);
   f("pages", pages);
   f("settingsWindow", settingsWindow);
+  f("dashboardObjects", dashboardObjects);
+}
+
+std::vector<Object*> RoomsView::Groups() const {
+  std::vector<Object*> groups;
+  for (const Ref<Object>& group : dashboardObjects)
+    if (group) groups.push_back(group.Get());
+  return groups;
+}
+
+void RoomsView::OnEnable() {
+  if (Dashboard* dashboard = FindDashboard()) dashboard->AddGroups(Groups());
+}
+
+void RoomsView::OnDisable() {
+  if (Dashboard* dashboard = FindDashboard()) dashboard->RemoveGroups(Groups());
 }
 
 void RoomsView::SetAvailablePages(int count) {
@@ -58,12 +74,14 @@ void RoomsView::SetAvailablePages(int count) {
 }
 
 void RoomsView::SetPage(int number, bool instant) {
+  int previous = page;
   page = std::clamp(number, 1, availablePages);
   float x = -kPageWidth * static_cast<float>(page - 1);
   if (instant)
     pages->transform().SetLocalPosition({x, 0, 0});
   else
     TweenEx::MoveLocalX(*pages, pages->transform().LocalPosition().x, x, kPageTime).Ease(Ease::OutCubic);
+  if (page != previous) OnPageChanged.Raise();
 }
 
 void RoomsView::PlayButton() {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
+#include "engine/event.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
 
@@ -24,9 +26,13 @@ class RoomsView : public Component {
   Ref<Object> questButton;
   Ref<Object> pages;  // "room_root/root": the rooms side by side
   Ref<WindowBaseOld> settingsWindow;
+  // The section's own head-up groups, slid with the overlay's while the view is enabled.
+  std::vector<Ref<Object>> dashboardObjects;
   static constexpr int kShortIdLength = 13;
   // Room for the account-deletion button under the ids, while the window shows it.
   static constexpr float kDeletionRowLift = 0.25f;
+  // Raised whenever another page becomes the current one.
+  Event<> OnPageChanged;
 
   void Fields(FieldVisitor& f) override;
 
@@ -46,9 +52,12 @@ class RoomsView : public Component {
   void ChooseLanguage(const std::string& code);
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void Update(float dt) override;
 
  private:
+  std::vector<Object*> Groups() const;
   Routine SettingsFlow();
   void RefreshSwitches();
   void MoveDeletionRow(float up);

@@ -313,13 +313,14 @@ void LevelEnd::FinishLevel() {
   s.cardsInDeck = level->table.deck.Count();
   s.cardsOnHolders = level->table.waste.Count();
   bool won = Won();
-  if (won) ++LocalState::Instance().LevelsCompletedInSession;
   s.won = won;
   s.superStreaksCount = level->table.superStreaksCount;
   s.singleKeyCards = level->base.CardsWithSingleKey();
   s.singleLockCards = level->base.CardsWithSingleLock();
   s.multiKeyCards = level->base.CardsWithMultiKey();
   s.multiLockCards = level->base.CardsWithMultiLocks();
+  if (analyzerBranch && analyzerBranch()) return;
+  if (won) ++LocalState::Instance().LevelsCompletedInSession;
 
   // A tutorial level teaches its obstacle whether it is won or lost.
   Game::CompleteTutorialFromTutorialLevel(level->tutorialStep);

@@ -42,6 +42,9 @@ class LevelEnd : public Component {
   DashboardController* dashboard = nullptr;
   // The end screens that follow the commit; won or not is in the summary.
   std::function<void()> levelEndSequence;
+  // While the analyzer's batch runs it takes each end once the summary holds the counts: true when it
+  // dealt the next run, and then nothing is committed.
+  std::function<bool()> analyzerBranch;
 
   LevelEnd();
   ~LevelEnd() override;

@@ -35,7 +35,8 @@ PlayerSync::~PlayerSync() {
 PlayerSync* PlayerSync::Find() { return Installed<PlayerSync>::Find(); }
 
 void PlayerSync::SyncNow() {
-  if (isSyncing) return;
+  // A throw-away profile (the analyzer's) is never uploaded, nor written over the last synced copy.
+  if (isSyncing || ThePlayer().IsDummy) return;
   isSyncing = true;
   syncResult = ESyncResult::None;
   PlayerState& profile = Player::State();

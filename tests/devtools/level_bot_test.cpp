@@ -11,12 +11,6 @@ namespace {
 using O = CardBase::EObstacle;
 using Path = LevelBot::SequencePathHelperNEW;
 
-std::string Names(const Path& path) {
-  std::string out;
-  for (Card* c : path.cards) out += (out.empty() ? "" : "_") + LevelBot::ShortRankAndSuitName(*c);
-  return out;
-}
-
 class LevelBotTest : public TableTest {
  protected:
   // The waste starts on 7H with one more card, a 2C, in the deck.
@@ -29,7 +23,7 @@ class LevelBotTest : public TableTest {
   }
   std::map<std::string, int> Totals(LevelBot& bot) {
     std::map<std::string, int> out;
-    for (const auto& p : bot.AnalyzePaths()) out[Names(p)] = p.sequenceLenght;
+    for (const auto& p : bot.AnalyzePaths()) out[LevelBot::CardNames(p)] = p.sequenceLenght;
     return out;
   }
 };
@@ -125,6 +119,25 @@ TEST(LevelAnalyzer, ABatchEndsByItselfWithEveryRunCounted) {
   }
 }
 
+TEST(LevelAnalyzer, AChallengeRunIsWonOnlyWithTheChallengeDone) {
+  // One deck holds four Kings: the challenge of five can never be completed, though the table clears.
+  LayoutData layout = SmallPeak();
+  layout.cardsInDeck = 40;
+  LevelAnalyzer analyzer(layout, 3, TestGame::FixturesRoot());
+  analyzer.challengeSequence = "K_K_K_K_K";
+  std::string error;
+  auto result = analyzer.Run(6, &error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(result.analyzerWins, 0);
+  EXPECT_EQ(result.analyzerLosses, 6);
+  EXPECT_EQ(result.analyzerTableCleared + result.analyzerTableNotCleared, 6);
+  EXPECT_GT(result.analyzerTableCleared, 0);
+  EXPECT_EQ(result.analyzerTotalCardsLeftOnTable, 0);
+  int inStock = 0;
+  for (const auto& e : result.analyzerCardsLeftInStock) inStock += e.occurrenceNb;
+  EXPECT_EQ(inStock, result.analyzerTableCleared);
+}
+
 TEST(LevelAnalyzer, SummaryOfTwoWinsAndALoss) {
   AnalyzerResult r;
   r.analyzerWins = 2;
@@ -140,6 +153,21 @@ TEST(LevelAnalyzer, SummaryOfTwoWinsAndALoss) {
                                       "DETAILS - Avg cards left in stock when level won", "cards: 4 - levels count: 1",
                                       "cards: 2 - levels count: 1"}));
   EXPECT_EQ(AnalyzerResult{}.Summary()[5], "Avg cards left on table - NaN");
+}
+
+TEST(LevelAnalyzer, TimingFileListsAverageTimesByCountInTheOrderTheyCameUp) {
+  LevelBot::SearchTimes times;
+  LevelBot::SearchTimes::Add(times.normal, 14, 0.25);
+  LevelBot::SearchTimes::Add(times.normal, 11, 1.5);
+  LevelBot::SearchTimes::Add(times.normal, 14, 0);
+  LevelBot::SearchTimes::Add(times.challenges, 0, 3);
+  LevelBot::SearchTimes::Add(times.challenges, 0, 3);
+  // 0.125 rounds to the even neighbour.
+  EXPECT_EQ(TimingLines(times),
+            (std::vector<std::string>{"Normal | seq: 14 | avg time: 0.12", "Normal | seq: 11 | avg time: 1.5",
+                                      "Challenges | seq: 0 | avg time: 3"}));
+  EXPECT_TRUE(TimingLines({}).empty());
+  EXPECT_EQ(TimingFileName(9, 5, 7, 42), "analyze_path_95742.log");
 }
 
 }  // namespace

@@ -1,76 +1,29 @@
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
+#include "app/asset_references.h"
 #include "app/tutorial.h"
 #include "engine/object.h"
-#include "journey.h"
+#include "game/application.h"
+#include "home/home_lock.h"
+#include "home/house_controller.h"
+#include "home_journey.h"
+#include "platform/stand_in/game_server.h"
 #include "state/feature_states.h"
 #include "state/game.h"
 #include "state/game_data.h"
+#include "state/game_settings.h"
 #include "state/init_options.h"
 #include "state/player.h"
 #include "state/player_state.h"
+#include "state/strings.h"
 
 namespace ambrel {
 namespace {
-
-constexpr double kArrival = 15;
-constexpr int kNewProfileCoins = 5000;
-// The start-up steps run before the house takes a press.
-constexpr double kStartUp = 2;
-
-class Home : public Journey {
- protected:
-  // A player whose stored profile holds these values arrives at the house from the start-up screen.
-  void ArriveWith(const std::map<std::string, int>& values) {
-    ASSERT_TRUE(game->Until("button_agree_and_play", 5));
-    Tap("button_agree_and_play");
-    ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
-    Quit();
-    nlohmann::json profile = Saved();
-    for (const auto& [field, value] : values) profile["global"][field] = value;
-    std::ofstream(ProfilePath()) << profile.dump();
-    Launch();
-    Arrive();
-  }
-
-  void Arrive() {
-    ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
-    Tap("connect_group/play_btn");
-    ASSERT_TRUE(game->Until("rooms/play_btn", kArrival));
-    game->Wait(kStartUp);
-  }
-
-  // Taps through the bubble, a line being typed out and then the next, until it closes.
-  void ReadDialogue() {
-    for (int taps = 0; taps < 30 && Shows("dialogue/shade"); ++taps) {
-      game->Tap("dialogue/shade");
-      game->Wait(0.4);
-    }
-    EXPECT_FALSE(Shows("dialogue/shade"));
-  }
-
-  std::string ProfilePath() const { return dataDir + "/player_v1.json"; }
-  nlohmann::json Saved() const { return nlohmann::json::parse(std::ifstream(ProfilePath())); }
-  int SavedGlobal(const std::string& field) const { return Saved()["global"][field].get<int>(); }
-
-  bool ItemShown(const std::string& room, const QuestData& quest) const {
-    return Shows("rooms/room_root/root/" + room + "/items/" + GameData::GetQuestName(quest));
-  }
-
-  // Which quests' items stand in the rooms, by quest number.
-  std::vector<int> ShownItems() const {
-    std::vector<int> shown;
-    for (int number = 1; number <= GameData::LastQuestInStory; ++number)
-      for (const char* room : {"01", "02", "03", "04"})
-        if (const QuestData* quest = GameData::GetQuestData(number); quest && ItemShown(room, *quest))
-          shown.push_back(number);
-    return shown;
-  }
-};
 
 TEST_F(Home, FinishedQuestsStandInTheRoomsAndStayThereAfterARestart) {
   ArriveWith({{"levelsCompleted", 60}});
@@ -160,6 +113,27 @@ TEST_F(Home, TheFirstEntryTeachesThePlayButton) {
   EXPECT_EQ(game->Scenes().back(), "solitaire_new");
 }
 
+// A window closed while its steps still move skips the lesson, and the next opening gives it.
+TEST_F(Home, ClosingTheEntryWindowBeforeItsLessonKeepsTheLessonForTheNextOpening) {
+  ArriveWith({{"levelsCompleted", 1}});
+  Tutorial* tutorial = Tutorial::Instance();
+  ASSERT_NE(tutorial, nullptr);
+  LocalState::Instance().showTaskProgress = true;
+  Tap("rooms/play_btn");
+  Tap("location_window/root/close");
+  game->Wait(2);
+  EXPECT_FALSE(Shows("location_window"));
+  EXPECT_FALSE(tutorial->IsActive());
+  EXPECT_FALSE(Player::State().IsTutorialCompleted(ETutorial::EnterLocation));
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Ready);
+
+  Tap("rooms/play_btn");
+  ASSERT_TRUE(game->Until("location_window/root/play_btn", 5));
+  game->Wait(1);
+  EXPECT_TRUE(tutorial->IsActive());
+  EXPECT_EQ(tutorial->Step(), Tutorial::EStep::EnterLocation);
+}
+
 TEST_F(Home, AWonQuestIsToldPlacedAndPaidAndTheNextOneBegins) {
   ArriveWith({{"levelsCompleted", 1}});
   int coins = SavedGlobal("coins");
@@ -180,10 +154,19 @@ TEST_F(Home, AWonQuestIsToldPlacedAndPaidAndTheNextOneBegins) {
   game->Wait(3);
   EXPECT_TRUE(ItemShown("01", vase));
   EXPECT_EQ(Game::CurrentQuest(), 3);
-  // The next quest opens with its own lines.
+  // The next quest arrives in an envelope; its item ends on the quest button after its own lines.
+  const QuestData& next = *GameData::GetQuestData(3);
+  ASSERT_TRUE(game->Until("envelope_window/shade", 10));
+  game->Wait(2.5);
+  Tap("envelope_window/shade");
   ASSERT_TRUE(game->Until("dialogue/shade", 10));
   ReadDialogue();
   ASSERT_TRUE(game->Until("rooms/play_btn", 5));
+  game->Wait(2);
+  EXPECT_FALSE(Shows("envelope_window"));
+  auto* icon = game->FindActive("rooms/$down_quest_btn/quest_btn/icon")->Get<ABSpriteReference>();
+  EXPECT_EQ(icon->sprite, GameData::GetQuestName(next));
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Ready);
 }
 
 TEST_F(Home, ANewDayGrantsTheDailyRewardOnceAndSavesItBeforeItIsShown) {
@@ -229,6 +212,86 @@ TEST_F(Home, TheBackKeyClosesTheSettings) {
   game->Wait(2);
   EXPECT_FALSE(Shows("rooms/settings_window/root"));
   EXPECT_TRUE(game->Until("rooms/play_btn", 5));
+}
+
+// The first start-up after the 25th level brings the starter pack; it is shown once in the run, its
+// button stays, and every start-up that runs to its end sends one profile sync.
+TEST_F(Home, AnOfferIsShownOnceARunAndEachStartUpSyncsOnce) {
+  ArriveWith({{"levelsCompleted", 25}});
+  GameServer& server = game->app().StandInServer()->Server();
+  auto syncs = [&server] {
+    const auto& received = server.Received();
+    return std::count(received.begin(), received.end(), "set_player_profile");
+  };
+  EXPECT_EQ(Player::State().Global().ActiveMainOfferName(), "starter_pack_1");
+  ASSERT_TRUE(game->Until("exit_button", 5)) << "the offer is shown by itself";
+  Tap("exit_button");
+  game->Wait(2);
+  EXPECT_TRUE(Shows("hud/top_panel/$top_special_offer/special_offer"));
+  EXPECT_EQ(TextAt("$top_special_offer/special_offer/title"), "Starter pack");
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Ready);
+
+  for (int visit = 0; visit < 2; ++visit) {
+    auto before = syncs();
+    HandOver::Instance().hooks.tryChangeScene({"house"});
+    ASSERT_TRUE(game->Until("rooms/play_btn", kArrival));
+    game->Wait(kStartUp + 1);
+    EXPECT_FALSE(Shows("exit_button")) << "not again in this run";
+    EXPECT_EQ(syncs(), before + 1);
+  }
+  // The offer's button opens the shop with the offer on its first page.
+  Tap("hud/top_panel/$top_special_offer/special_offer");
+  Tap("shop/root/exit");
+  game->Wait(1.5);
+  // At the offer's end its button shrinks away.
+  game->MoveClock(GameData::SpecialOfferTime);
+  game->Wait(2);
+  EXPECT_EQ(Player::State().Global().ActiveMainOfferName(), "");
+  EXPECT_FALSE(Shows("hud/top_panel/$top_special_offer/special_offer"));
+}
+
+// The offer bought where it is presented: the shop credits it, the house shows it in a bag and the
+// offer's button is gone.
+TEST_F(Home, TheOfferBoughtWhereItIsShownArrivesInABag) {
+  ArriveWith({{"levelsCompleted", 25}});
+  int coins = Player::State().Global().Coins();
+  ASSERT_TRUE(game->Until("exit_button", 5));
+  Tap("card_starter_offer(Clone)/button");
+  Tap("test_purchase_sheet(Clone)/root/deliver");
+  ASSERT_TRUE(game->Until("collect_button", 10)) << "the bag is shown";
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Purchase);
+  EXPECT_EQ(Player::State().Global().Coins(), coins + 5000) << "credited before it is shown";
+  Tap("collect_button");
+  // The coins fly to the counter before the lock is free again.
+  EXPECT_TRUE(game->WaitFor([] { return HomeLock::state == HomeLock::EState::Ready; }, 10));
+  EXPECT_FALSE(Shows("hud/top_panel/$top_special_offer/special_offer"));
+  EXPECT_EQ(SavedGlobal("coins"), coins + 5000);
+}
+
+// Nothing in the game asks yet; run by hand, an old build is told to update and sent to the store, and
+// the change log goes away with its scene.
+TEST_F(Home, AnOldBuildIsSentToTheStoreAndTheChangeLogUnloadsItself) {
+  ArriveWith({{"levelsCompleted", 3}});
+  ServerBehaviour& server = game->app().StandInServer()->Server().Behaviour();
+  server.versionStatus = "old";
+  server.versionWarning = "hard";
+  std::string opened;
+  HandOver::Instance().hooks.openUrl = [&opened](const std::string& url) { opened = url; };
+  auto* house = game->FindActive("house")->Get<HouseController>();
+  house->StartRoutine(house->CheckIfGameIsUpToDate());
+  ASSERT_TRUE(game->Until("info_dialog(Clone)/window_root/button_main", 5));
+  game->Wait(1);  // the message drops in before it takes a press
+  EXPECT_EQ(TextAt("info_dialog(Clone)/window_root/info"), Strings::Get("old_game_version_warning_hard"));
+  Tap("info_dialog(Clone)/window_root/button_main");
+  EXPECT_EQ(opened, GameData::GetAppStoreUrl());
+  game->Wait(1.5);
+  EXPECT_FALSE(Shows("info_dialog(Clone)"));
+
+  house->StartRoutine(house->ShowSpecialUpgradeInfo());
+  Tap("change_log_window/root/ok");
+  game->Wait(1.5);
+  std::vector<std::string> scenes = game->Scenes();
+  EXPECT_EQ(std::ranges::find(scenes, "change_log_window"), scenes.end());
 }
 
 }  // namespace

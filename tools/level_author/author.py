@@ -5,6 +5,7 @@
   author.py check [--root DIR]        holds the shipped layouts and playlists to the table's rules
   author.py sheets OUT_DIR [--root]   draws contact sheets of all layouts as SVG
   author.py tune [RESULTS.json]       moves deck sizes towards each layout's target from measured win rates
+  author.py tune --keep-decks [...]   records the measured win rates only, for the play order to follow
 """
 
 import argparse
@@ -95,6 +96,7 @@ def main(argv):
     p.add_argument("--root", default=PROJECT)
     p = sub.add_parser("tune")
     p.add_argument("results", nargs="?", help="JSON of {name: {wins, losses}}; by default the layouts' own results")
+    p.add_argument("--keep-decks", action="store_true", help="record the measured rates, change no deck")
     p.add_argument("--root", default=PROJECT)
     args = parser.parse_args(argv)
     if args.command == "generate":
@@ -113,7 +115,7 @@ def main(argv):
                 results = json.load(f)
         else:
             results = catalogue.measured(load_all(args.root))
-        print(f"{catalogue.tune(results)} deck sizes changed; run generate to write them")
+        print(f"{catalogue.tune(results, keep_decks=args.keep_decks)} deck sizes changed; run generate to write them")
         return 0
     return 2
 

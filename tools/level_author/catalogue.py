@@ -23,10 +23,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 DECKS_FILE = os.path.join(HERE, "decks.json")
 
 # Win rates a deck is sized for, by tier. Tiers 1 to 4 match the grades of measured difficulty.
-TIER_TARGETS = {1: 0.93, 2: 0.76, 3: 0.52, 4: 0.28, 5: 0.07}
+TIER_TARGETS = {1: 0.93, 2: 0.70, 3: 0.52, 4: 0.28, 5: 0.07}
 DECK_RANGE = (4, 45)
 RATE_PER_CARD = 0.04
 CHALLENGE_POOL = 90
+REDRAW_SEED = 7919
 STORY_POOL = 330
 BIG = 28
 SMALL_PLAIN = 40  # the smallest story tables stay plain and easy, for the opening levels
@@ -397,9 +398,12 @@ def entries(size=True):
         out.append(Entry(lay, "story", kinds_of(lay), tier))
 
     cmixes = [kinds for kinds, n in CHALLENGE_MIXES for _ in range(n)]
+    known = _load_decks()
     for k, plain in enumerate(challenge_bases):
         base = Layout("challenge_" + plain.name, plain.cards)
-        base.challengeSequence = challenge_sequence(random.Random(5000 + k))
+        # A challenge that even a full deck completes too rarely is drawn again (see tune).
+        redraw = known.get(base.name, {}).get("redraw", 0)
+        base.challengeSequence = challenge_sequence(random.Random(5000 + k + REDRAW_SEED * redraw))
         base.challengesAnalyzerData = [empty_challenge_data(base.challengeSequence)]
         kinds = cmixes[k % len(cmixes)]
         lay = (decorated(base, kinds, 1000 + k, challenge=True) if kinds else None) or base
@@ -421,10 +425,11 @@ def measured(layouts):
             if lay.analyzerData["wins"] + lay.analyzerData["losses"] > 0}
 
 
-def tune(results, tiers=None, decks_file=None):
+def tune(results, tiers=None, decks_file=None, keep_decks=False):
     """Moves each deck towards its tier's win rate from measured results: {name: {"wins": w, "losses": l}}.
 
-    The measured rate, moved by the change of deck, stands for the layout's grade until it is measured again."""
+    The measured rate, moved by the change of deck, stands for the layout's grade until it is measured again.
+    With keep_decks only the measured rates are recorded, so that the play order follows them."""
     decks_file = decks_file or DECKS_FILE
     known = _load_decks(decks_file)
     if tiers is None:
@@ -436,8 +441,13 @@ def tune(results, tiers=None, decks_file=None):
             continue
         rate, target = r["wins"] / runs, TIER_TARGETS[tiers[name]]
         # A card more in the deck is worth a few points of win rate on a layout of a few dozen cards.
-        step = round((target - rate) / RATE_PER_CARD)
+        step = 0 if keep_decks else round((target - rate) / RATE_PER_CARD)
         old = known[name]["deck"]
+        if name.startswith("challenge_") and grade(rate) == 7 and old + step > DECK_RANGE[1] and not keep_decks:
+            # No deck makes this challenge fair: it gets a new sequence, taken as on target until measured.
+            known[name] = dict(known[name], redraw=known[name].get("redraw", 0) + 1, rate=target)
+            changed += 1
+            continue
         deck = max(DECK_RANGE[0], min(DECK_RANGE[1], old + step))
         changed += deck != old
         known[name] = dict(known[name], deck=deck,

@@ -3,6 +3,7 @@
 A playlist file lists layout paths in play order; the game finds each layout by its path."""
 
 import json
+import math
 import os
 import random
 
@@ -23,13 +24,13 @@ def story_tier(level, rng):
         return 1
     if level < 20:
         return 2 if level % 3 == 0 else 1
+    if level % 10 == 1 or (level - 1) % 47 == 0:
+        return 1
     if level > 38 and level % 47 == 0:
         return 5
     if level % 10 == 0:
         return 4 if level % 30 == 0 else 3
-    if level % 10 == 1 or (level - 1) % 47 == 0:
-        return 1
-    return 1 if rng.random() < 0.25 else 2
+    return 1 if rng.random() < 0.1 else 2
 
 
 def story_size(level):
@@ -108,8 +109,10 @@ def build(entries):
     lists["idle"] = _line(story, IDLE_LENGTH, {}, lambda level, rng: story_tier(level + 40, rng), lambda level: 45,
                           everything, 2)
     challenge = sorted((e for e in entries if e.pool == "challenge"), key=lambda e: e.name)
+    # A stride that shares no factor with the pool's size never meets the same layout twice in a line.
+    stride = next(s for s in range(3, len(challenge)) if math.gcd(s, len(challenge)) == 1)
     for k, location in enumerate(LOCATIONS):
-        picked = [challenge[(k * 37 + j * 3) % len(challenge)] for j in range(CHALLENGE_LENGTH)]
+        picked = [challenge[(k * 37 + j * stride) % len(challenge)] for j in range(CHALLENGE_LENGTH)]
         # Within each set of ten, the smaller tables come first.
         ordered = []
         for s in range(0, CHALLENGE_LENGTH, 10):

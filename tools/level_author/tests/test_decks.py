@@ -21,16 +21,31 @@ class Tuning(unittest.TestCase):
                 json.dump({"hard": {"deck": 20, "rate": 0.9}, "easy": {"deck": 20, "rate": 0.5},
                            "right": {"deck": 20, "rate": 0.5}, "edge": {"deck": 44, "rate": 0.5}}, f)
             results = {"hard": {"wins": 48, "losses": 52}, "easy": {"wins": 100, "losses": 0},
-                       "right": {"wins": 76, "losses": 24}, "edge": {"wins": 10, "losses": 90},
+                       "right": {"wins": 70, "losses": 30}, "edge": {"wins": 10, "losses": 90},
                        "unknown": {"wins": 1, "losses": 1}}
             changed = catalogue.tune(results, tiers={"hard": 2, "easy": 2, "right": 2, "edge": 1}, decks_file=path)
             decks = json.load(open(path))
         self.assertEqual(changed, 3)
-        self.assertEqual(decks["hard"]["deck"], 27)  # 0.76 wanted, 0.48 measured: 7 cards more
+        self.assertEqual(decks["hard"]["deck"], 25)  # 0.70 wanted, 0.48 measured: 5 cards more
         self.assertLess(decks["easy"]["deck"], 20)
-        self.assertEqual(decks["right"], {"deck": 20, "rate": 0.76})
+        self.assertEqual(decks["right"], {"deck": 20, "rate": 0.7})
         self.assertEqual(decks["edge"]["deck"], catalogue.DECK_RANGE[1])
         self.assertNotIn("unknown", decks)
+
+    def test_measured_rates_are_recorded_alone_and_a_hopeless_challenge_is_drawn_again(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "decks.json")
+            with open(path, "w") as f:
+                json.dump({"story": {"deck": 20, "rate": 0.9}, "challenge_a": {"deck": 45, "rate": 0.5}}, f)
+            results = {"story": {"wins": 40, "losses": 60}, "challenge_a": {"wins": 1, "losses": 99}}
+            tiers = {"story": 2, "challenge_a": 2}
+            catalogue.tune(results, tiers=tiers, decks_file=path, keep_decks=True)
+            kept = json.load(open(path))
+            catalogue.tune(results, tiers=tiers, decks_file=path)
+            tuned = json.load(open(path))
+        self.assertEqual(kept, {"story": {"deck": 20, "rate": 0.4}, "challenge_a": {"deck": 45, "rate": 0.01}})
+        self.assertEqual(tuned["challenge_a"], {"deck": 45, "rate": catalogue.TIER_TARGETS[2], "redraw": 1})
+        self.assertGreater(tuned["story"]["deck"], 20)
 
     def test_regenerating_keeps_what_was_measured_on_the_same_cards(self):
         old = Layout("l", [Slot(0, 0)], cardsInDeck=12, difficulty=3)

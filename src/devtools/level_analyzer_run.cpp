@@ -1,0 +1,132 @@
+#include "devtools/level_analyzer_run.h"
+
+#include <fmt/format.h>
+
+#include "app/autoplay.h"
+#include "app/button_standard.h"
+#include "engine/component_types.h"
+#include "engine/engine.h"
+#include "engine/field_visitor.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "level_end/level_end.h"
+#include "state/player.h"
+#include "table/solitaire_controller.h"
+
+namespace ambrel {
+
+AMBREL_COMPONENT(LevelAnalyzerRun);
+
+void LevelAnalyzerRun::Fields(FieldVisitor& f) {
+  f("level", level);
+  f("levelEnd", levelEnd);
+  f("analizerLogEnabled", analizerLogEnabled);
+  f("timingFolder", timingFolder);
+}
+
+// Before the table takes the hand-over record: the throw-away profile must be in place when it deals.
+void LevelAnalyzerRun::Awake() {
+  const auto& slot = HandOver::Instance().solitaire;
+  if (!slot || !slot->analyzeLevel) return;
+  requested = true;
+  options = *slot;
+  Player::Instance().CreateDummyPlayer();
+  if (LevelEnd* end = levelEnd.Get()) end->analyzerBranch = [this] { return RunEnded(); };
+}
+
+void LevelAnalyzerRun::Start() {
+  if (!requested || !level) return;
+  isAnalyzing = true;
+  // A batch plays at least one run.
+  analyzerBatchSize = std::max(options.analyzeRepeats, 1);
+  analyzeEndTime = Engine::Current().UnixNow() + kMaxAnalyzeTime;
+  NewBot();
+}
+
+void LevelAnalyzerRun::NewBot() {
+  bot = std::make_unique<LevelBot>(*level);
+  bot->logEnabled = analizerLogEnabled;
+  bot->autoplayUseNoMoreMoves = !options.autoplayUsePowerups;
+  bot->times = &times;
+}
+
+void LevelAnalyzerRun::Update(float) {
+  if (!requested || !level) return;
+  if (Engine::Current().UnixNow() >= analyzeEndTime) {
+    AnalyzerReset("");
+    return;
+  }
+  if (!isAnalyzing || !Autoplay::isActive || !bot) return;
+  if (level->State() != ELevelState::Ready && level->State() != ELevelState::NoMoreMoves) return;
+  bot->AutoplayStep(false);
+  if (bot->depthLooped) AnalyzerReset("Infinity loop in CalculateCardsCoveredDepth()");
+}
+
+void LevelAnalyzerRun::AnalyzerReset(const std::string& additionalMsg) {
+  if (!isAnalyzing) {
+    Log::Info("Analyzer isnt analyzing, SKIP RESET!!!! " + additionalMsg);
+    return;
+  }
+  std::string message =
+      additionalMsg.empty() ? "Level Result: " + LevelResultName(level->judge.CheckLevelResult()) : additionalMsg;
+  Log::Info("Analyzer RESET!!!! " + message);
+  ++result.restarts;
+  ResetLevelToAnalyze();
+}
+
+bool LevelAnalyzerRun::RunEnded() {
+  if (!isAnalyzing) return false;
+  // Only a section says what a win is: the table cleared, on a challenge level with the challenge done.
+  bool cleared = level->base.tableCards.Empty();
+  bool tableWon = (options.section == ESection::Main || options.section == ESection::Challenges) && cleared;
+  result.CountRun(*level, tableWon);
+  if (++analyzerStep < analyzerBatchSize) {
+    ResetLevelToAnalyze();
+    return true;
+  }
+  SaveAnalyzerPathSpeed();
+  times = {};
+  for (const auto& line : result.Summary()) Say(line);
+  isAnalyzing = false;
+  // No boosters are in play, so the booster list stays empty.
+  if (options.backToEditor && level->base.Layout())
+    Say(fmt::format("<color=red>ANALIZER SUMMARY: LEVEL:{} - BOOSTER: - TOTAL WINS:{} - TOTAL LOSSES:{}</color>",
+                    level->base.Layout()->name, result.analyzerWins, result.analyzerLosses));
+  return false;
+}
+
+// Every card dealt anew from the layout, and every part of the table that a level's end touched put back.
+void LevelAnalyzerRun::ResetLevelToAnalyze() {
+  analyzeEndTime = Engine::Current().UnixNow() + kMaxAnalyzeTime;
+  LevelEnd* end = levelEnd.Get();
+  if (end) {
+    end->ResetForNewDeal();
+    if (Object* button = end->noMoreMovesButton.Get())
+      if (auto* b = button->Get<ButtonStandard>()) b->SetEnabled(true);
+  }
+  SolitaireController& table = *level;
+  table.judge.HideNoMoreMoves(true);
+  table.judge.finalBonusesStarted = 0;
+  table.judge.noMoveMovesCount = 0;
+  table.table.superStreaksCount = 0;
+  table.DestroyAllCards();
+  table.bonusMeter.Restart();
+  table.table.RestartState(ELevelState::None);
+  table.base.SetupCards();
+  table.base.ForceFixedChallengeCardsIfNeeded(table.challenge != nullptr);
+  table.start.StartLevel();
+  if (table.challenge) table.challenge->ResetChallenge();
+  // The values the bot keeps on cards belong to the cards just destroyed.
+  NewBot();
+}
+
+void LevelAnalyzerRun::SaveAnalyzerPathSpeed() {
+  timingFile = TimingFilePath(timingFolder);
+  if (!WriteTimingFile(timingFile, times)) Log::Warning("Analyzer: cannot write " + timingFile);
+}
+
+void LevelAnalyzerRun::Say(const std::string& line) const {
+  if (analizerLogEnabled) Log::Info(line);
+}
+
+}  // namespace ambrel
