@@ -26,8 +26,9 @@ constexpr const char* kLevelEntry = "location_window/root/play_btn";
 
 // What moves the game on, first match first.
 constexpr auto kForward = std::to_array<std::string_view>(
-    {"tap_window/shade", "end_game_window/root/ok", "button_agree_and_play", "connect_group/play_btn", "button_claim",
-     "dialogue/shade", kLevelEntry, "rooms/play_btn", "button_ok", "languages/en/button", "root/close", "root/exit"});
+    {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", "button_agree_and_play",
+     "connect_group/play_btn", "button_claim", "dialogue/shade", kLevelEntry, "rooms/play_btn", "button_ok",
+     "languages/en/button", "root/close", "root/exit"});
 // What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers.
 constexpr auto kLeftAlone =
     std::to_array<std::string_view>({"settings_btn", "plus_btn", "login_btn", "button_tos", "button_pp", "pause_button",
