@@ -14,8 +14,8 @@ import time
 
 WIDTH, HEIGHT = 1280, 720
 PIXELS_A_UNIT = HEIGHT / 10.8  # the camera shows 10.8 units of height
-PAUSE = 2  # real seconds after each click on the table: animations run on the wall clock
-SCREEN_PAUSE = 5  # after a click that opens another screen
+PAUSE = 1  # real seconds from a lesson's step to its click, for the card to settle
+SCREEN_PAUSE = 3  # from a screen's coming to its click, for its window to move in
 
 
 def fail(message):
@@ -85,6 +85,22 @@ def planned_taps(driver_binary, data):
     return taps
 
 
+def log_count(log_path, text):
+    with open(log_path, errors="replace") as log:
+        return sum(text in line for line in log)
+
+
+def wait_for_log(log_path, text, count, seconds):
+    """Waits until the game has logged the text `count` times: on a busy machine its frames, and so its
+    animations, run slower than the wall clock."""
+    end = time.time() + seconds
+    while time.time() < end:
+        if log_count(log_path, text) >= count:
+            return True
+        time.sleep(0.2)
+    return False
+
+
 def pixel(point):
     x, y = point
     return round(WIDTH / 2 + x * PIXELS_A_UNIT), round(HEIGHT / 2 - y * PIXELS_A_UNIT)
@@ -117,14 +133,20 @@ def main():
             fail("the game window did not appear")
         window = found.stdout.split()[0]
         subprocess.run(["xdotool", "windowmove", window, "0", "0"], env=env, check=True)
-        time.sleep(4)  # the start-up screen and its consent window
-        for index, point in enumerate(taps):
+        # The consent, the start-up screen's play button, then the lesson's steps one by one: each click
+        # waits for the game to say that the screen it needs has come.
+        waits = [("Loader: init", 1, SCREEN_PAUSE), ("Loader: Asking player to sign in", 1, SCREEN_PAUSE)]
+        waits += [("Tutorial: run step", n, PAUSE) for n in range(1, len(taps) - 2)]
+        waits.append(("Tutorial chunk finished", 1, SCREEN_PAUSE))
+        for point, (text, count, settle) in zip(taps, waits):
             if game_process.poll() is not None:
                 fail(f"the game ended with {game_process.returncode} during play")
+            if not wait_for_log(log.name, text, count, 90):
+                fail(f"the game never logged '{text}' {count} times; its log:\n" + open(log.name).read()[-3000:])
+            time.sleep(settle)
             x, y = pixel(point)
             subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"],
                            env=env, check=True)
-            time.sleep(SCREEN_PAUSE if index < 2 else PAUSE)
         time.sleep(SCREEN_PAUSE)
         profile = json.load(open(os.path.join(data, "player_v1.json")))
         if profile["global"]["levelsCompleted"] < 1:
