@@ -224,6 +224,17 @@ Object& Tutorial::Make(const Object& original, glm::vec3 position) {
   return made;
 }
 
+// A frame placed by an object near the screen's side is moved in until all of it shows.
+glm::vec3 Tutorial::KeptInView(const Object& frame, glm::vec3 position) {
+  constexpr float kMargin = 0.2f;
+  const Object* bkg = frame.Find("bkg");
+  const auto* sliced = bkg ? bkg->Get<SlicedSprite>() : nullptr;
+  if (!sliced) return position;
+  float room = CameraAspect::RealSceneWidthNow() / 2 - sliced->size.x / 2 - kMargin;
+  if (room > 0) position.x = std::clamp(position.x, -room, room);
+  return position;
+}
+
 Object* Tutorial::MakeFrame(const Object* frame, glm::vec3 position, bool oneTime, const std::string& onceId,
                             bool tap) {
   if (oneTime) {
@@ -231,7 +242,7 @@ Object* Tutorial::MakeFrame(const Object* frame, glm::vec3 position, bool oneTim
       return nullptr;
     alreadyShownStringId.push_back(onceId);
   }
-  Object& made = Make(*frame, position);
+  Object& made = Make(*frame, KeptInView(*frame, position));
   TweenEx::Scale(made, glm::vec3(0), glm::vec3(1), kGrowSeconds).Ease(Ease::OutBack);
   if (Object* hint = made.Find("tap")) {
     hint->SetActive(tap);

@@ -116,6 +116,7 @@ class Tutorial : public Component, public TutorialBase {
  private:
   Object* MakeFrame(const Object* frame, glm::vec3 position, bool oneTime, const std::string& onceId, bool tap);
   Object& Make(const Object& original, glm::vec3 position);
+  static glm::vec3 KeptInView(const Object& frame, glm::vec3 position);
   void PlayTapHint(Object& tap);
 
   static inline Tutorial* instance = nullptr;

@@ -1,6 +1,8 @@
 #include "level_end/level_screen_host.h"
 
+#include "app/window_base_old.h"
 #include "level_end/level_end.h"
+#include "level_end/pause_menu.h"
 #include "rewards/collectables_container.h"
 
 namespace ambrel {
@@ -18,6 +20,14 @@ void LevelScreenHost::FlyCoins(int amount, glm::vec3 from) {
 void LevelScreenHost::StartFinalBonuses() {
   ProfileLevelHost::StartFinalBonuses();
   if (LevelEnd* e = end.Get()) e->StartFinalBonuses();
+}
+
+bool LevelScreenHost::IsWindowOpen() {
+  LevelEnd* e = end.Get();
+  if (!e) return false;
+  PauseMenu* menu = e->pauseMenu.Get();
+  WindowBaseOld* window = e->endGameWindow.Get();
+  return (menu && menu->IsOpen()) || (window && window->IsWindowOpen());
 }
 
 }  // namespace ambrel

@@ -18,6 +18,7 @@ class LevelScreenHost : public ProfileLevelHost {
   void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) override;
   void FlyCoins(int amount, glm::vec3 from) override;
   void StartFinalBonuses() override;
+  bool IsWindowOpen() override;
 
  private:
   Ref<LevelEnd> end;

@@ -2,6 +2,8 @@
 
 #include "engine/component_types.h"
 #include "engine/field_visitor.h"
+#include "engine/object.h"
+#include "engine/text_renderer.h"
 #include "rewards/item_slots.h"
 #include "services/analytics.h"
 #include "state/game_data.h"
@@ -38,6 +40,21 @@ void QuickBuys::Fields(FieldVisitor& f) {
   f("jokerSlot", jokerSlot);
   f("undoSlot", undoSlot);
   f("deckRestoreSlot", deckRestoreSlot);
+  f("shuffleButton", shuffleButton);
+}
+
+void QuickBuys::Start() {
+  GlobalState::OnShufflesChange().Subscribe(*this, [this] { RefreshShuffleButton(); });
+  RefreshShuffleButton();
+}
+
+void QuickBuys::RefreshShuffleButton() {
+  Object* button = shuffleButton.Get();
+  if (!button) return;
+  int held = Global().Shuffles();
+  button->SetActive(held > 0);
+  if (Object* count = button->Find("count"))
+    if (auto* text = count->Get<TextRenderer>()) text->SetText(std::to_string(held));
 }
 
 bool QuickBuys::TableReady() const { return level && level->State() == ELevelState::Ready; }

@@ -1,6 +1,7 @@
 // The helps on the level screen's slots: an undo, a joker on the waste pile and a deck restore each use
 // an owned item first, else are bought on the spot for coins, else open the coin shop; a shuffle uses
-// an owned one only. A press that the table would refuse charges nothing.
+// an owned one only, and its button is in view only while the player holds one. A press that the table
+// would refuse charges nothing.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,7 @@ namespace ambrel {
 
 class DeckRestoreSlot;
 class JokerSlot;
+class TextRenderer;
 class SolitaireController;
 class UndoSlot;
 
@@ -23,6 +25,7 @@ class QuickBuys : public Component {
   Ref<JokerSlot> jokerSlot;
   Ref<UndoSlot> undoSlot;
   Ref<DeckRestoreSlot> deckRestoreSlot;
+  Ref<Object> shuffleButton;  // with a child "count"
   // Opens the coin shop over the level.
   std::function<void()> showCoinsShop;
 
@@ -42,6 +45,8 @@ class QuickBuys : public Component {
   bool Take(const Item& item);
   bool TableReady() const;
   bool AnyCardBusy() const;
+  void RefreshShuffleButton();
+  void Start() override;
 
   int undosBoughtOnLevel = 0;
   int deckRestoresBoughtOnLevel = 0;

@@ -12,6 +12,7 @@
 #include "engine/object.h"
 #include "engine/renderable.h"
 #include "engine/sprite_renderer.h"
+#include "engine/text_renderer.h"
 
 namespace ambrel {
 
@@ -362,6 +363,18 @@ void Card::DeactivateCoins() {
   if (auto* coins = Part("coins")) coins->SetActive(false);
 }
 
+void Card::ShowStreakCoins(int amount) {
+  Object* badge = Part("streak_coins");
+  if (!badge) return;
+  badge->SetActive(true);
+  if (Object* value = badge->Find("value"))
+    if (auto* text = value->Get<TextRenderer>()) text->SetText(std::to_string(amount));
+}
+
+void Card::HideStreakCoins() {
+  if (auto* badge = Part("streak_coins")) badge->SetActive(false);
+}
+
 void Card::EnableHover(bool enabled) {
   hoverEnabled = enabled;
   if (!enabled)
@@ -468,7 +481,8 @@ void Card::SendToHolder(glm::vec3 target) {
 void Card::ReturnToDeck(glm::vec3 target) {
   CancelAnimations(true);
   state = EState::Deck;
-  Cover(true);
+  // A Joker lies face up in the deck, as it came in.
+  if (rank != ERank::Joker) Cover(true);
   EnableHover(true);
   SetRest(target, 0);
   flyingToDeck = kHolderFlight;

@@ -124,6 +124,9 @@ class Card : public ButtonBase, public CardBase {
   int GetCoinsQuantity() const { return coinsQuantity; }
   void ActivateCoins(int quantity);
   void DeactivateCoins();
+  // The reward that a bonus card carries into the deck, on a badge at its top.
+  void ShowStreakCoins(int amount);
+  void HideStreakCoins();
 
   void EnableHover(bool enabled);
   // The glow of a card that can be played now.

@@ -44,6 +44,8 @@ class LevelHost {
   // with its number of cards; empty when none is active.
   virtual std::string DeckRestoringTrophy() = 0;
   virtual int TrophyDeckRestoreCards(const std::string& trophyId) = 0;
+  // A window of the level screen (the pause menu, the end-game question) is open over the table.
+  virtual bool IsWindowOpen() { return false; }
 };
 
 }  // namespace ambrel

@@ -96,8 +96,12 @@ void LevelJudge::ShowNoMoreMoves() {
   if (isNoMoreMovesButton) return;
   isNoMoreMovesButton = true;
   if (Object* button = level.ScreenObject("no_more_moves")) button->SetActive(true);
-  if (!level.host().IsTutorialCompleted(ETutorial::NoMoreMoves))
-    level.host().RunTutorialStep(TutorialBase::EStep::NoMoreMoves);
+  if (level.host().IsTutorialCompleted(ETutorial::NoMoreMoves)) return;
+  // The lesson points at the button: not once it has gone again.
+  Engine::Current().tweens().Call(level.object(), kNoMoreMovesLessonDelay, [this] {
+    if (isNoMoreMovesButton && !level.table.IsEnding() && !level.host().IsTutorialCompleted(ETutorial::NoMoreMoves))
+      level.host().RunTutorialStep(TutorialBase::EStep::NoMoreMoves);
+  });
 }
 
 void LevelJudge::HideNoMoreMoves(bool dontCountIgnored) {

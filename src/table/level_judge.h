@@ -13,6 +13,7 @@ enum class ELevelResult { Open = 0, Won, Blocked };
 class LevelJudge {
  public:
   static constexpr float kNoMoreMovesPause = 0.5f;
+  static constexpr float kNoMoreMovesLessonDelay = 0.6f;
 
   explicit LevelJudge(SolitaireController& level) : level(level) {}
 

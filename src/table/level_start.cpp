@@ -1,8 +1,13 @@
 #include "table/level_start.h"
 
+#include <algorithm>
+
+#include "app/camera_aspect.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
 #include "engine/text_renderer.h"
 #include "state/strings.h"
 #include "table/level_host.h"
@@ -68,6 +73,22 @@ void LevelStart::ShowIntroTitles() {
   });
 }
 
+// The camera rises onto the table while the cards come in. A screen that shows less than the whole
+// authored height starts it lower, by up to the drop.
+void LevelStart::StartCameraIntro() {
+  Scene* scene = level.object().GetScene();
+  CameraView* view = scene ? scene->FindComponent<CameraView>() : nullptr;
+  if (!view) return;
+  Object& camera = view->object();
+  auto& tweens = Engine::Current().tweens();
+  tweens.KillAll(camera, false);
+  if (!cameraInitPos) cameraInitPos = camera.transform().WorldPosition();
+  float shown = 1 - CameraAspect::VisibleSceneHeightNow() / CameraAspect::SceneHeight;
+  float drop = std::clamp(shown * 4, 0.0f, 1.0f) * kCameraDrop;
+  camera.transform().SetWorldPosition(*cameraInitPos - glm::vec3(0, drop, 0));
+  tweens.Move(camera, *cameraInitPos, kZoomInLength).Ease(Ease::InOutCubic);
+}
+
 void LevelStart::StartIntro() {
   float delay = 0;
   for (Card* c : level.base.tableCards.Cards()) {
@@ -83,6 +104,7 @@ void LevelStart::StartIntro() {
   }
   level.host().PlaySound("level_intro");
   ShowIntroTitles();
+  StartCameraIntro();
   level.SetState(ELevelState::Intro);
 }
 
@@ -149,8 +171,14 @@ Routine LevelStart::FinishIntro() {
   level.undo.ClearUndo();
   level.SetState(ELevelState::Ready);
   level.judge.HandleNoMoreMovesAndLevelEnd();
-  if (level.tutorialStep == TutorialBase::EStep::None) co_return;
-  level.host().RunTutorialStep(level.tutorialStep);
+  if (level.tutorialStep != TutorialBase::EStep::None) level.host().RunTutorialStep(level.tutorialStep);
+  // A challenge level explains its sequence until the first challenge is won.
+  if (!level.ChallengeActive() || level.host().IsTutorialCompleted(ETutorial::ChallengesTutorial)) co_return;
+  level.SetState(ELevelState::ChallengesTutorial);
+  co_await Seconds(kChallengeLessonDelay);
+  if (level.host().RunTutorialStep(TutorialBase::EStep::Challenges_2))
+    co_await Until([this] { return !level.host().IsTutorialActive(); });
+  level.SetState(ELevelState::Ready);
 }
 
 }  // namespace ambrel

@@ -2,6 +2,10 @@
 // one by one (a tap skips it), and its end, which draws the first card.
 #pragma once
 
+#include <optional>
+
+#include <glm/vec3.hpp>
+
 #include "engine/routine.h"
 
 namespace ambrel {
@@ -12,6 +16,9 @@ class LevelStart {
  public:
   static constexpr float kIntroStep = 0.06f;
   static constexpr int kCoinPortions = 5;
+  static constexpr float kZoomInLength = 3;
+  static constexpr float kCameraDrop = 1.8f;
+  static constexpr float kChallengeLessonDelay = 0.75f;
 
   explicit LevelStart(SolitaireController& level) : level(level) {}
 
@@ -28,7 +35,10 @@ class LevelStart {
 
  private:
   void ShowIntroTitles();
+  void StartCameraIntro();
   SolitaireController& level;
+  // Where the scene's camera rests, taken before its first move.
+  std::optional<glm::vec3> cameraInitPos;
 };
 
 }  // namespace ambrel

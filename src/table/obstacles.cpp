@@ -7,7 +7,9 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/sprite_renderer.h"
 #include "table/level_host.h"
+#include "table/obstacle_effects.h"
 #include "table/solitaire_controller.h"
 
 namespace ambrel {
@@ -21,6 +23,7 @@ constexpr float kEatTime = 1.3f, kObstacleFade = 0.35f, kAfterObstacle = 1;
 constexpr float kKeyPoll = 0.5f, kKeyHold = 0.5f, kPowerupWait = 0.75f, kPowerupStep = 0.3f;
 constexpr float kTerminatorDelay = 0.5f, kRottenDelay = 1;
 constexpr int kRottenDestructions = 3;
+constexpr float kRottenPuff = 1.4f, kDeckPuff = 2.6f;
 constexpr float kSpawnPoll = 0.1f, kSpawnWait = 0.5f, kSpawnRest = 0.8f, kSpawnAngle = 5;
 
 bool SameFloat(float a, float b) {
@@ -37,6 +40,8 @@ float AngleBetween(float a, float b) {
 }
 
 Tweens& TweenPool() { return Engine::Current().tweens(); }
+
+glm::vec3 Where(const Card& card) { return card.object().transform().WorldPosition(); }
 
 std::vector<Card*> TableWith(const CardHolder& pile, EObstacle kind) {
   std::vector<Card*> out;
@@ -55,30 +60,43 @@ void Obstacles::HandleObstacleCardsNextMoveAction() {
   for (Card* c : TableWith(pile, EObstacle::CyclingReverse))
     c->SetSuitAndRank(c->Suit(), c->NextRankForCyclingObstacle());
   for (Card* c : TableWith(pile, EObstacle::Terminator))
-    if (!c->IsCovered() && !level.table.deck.Empty()) level.StartRoutine(AfterLevelDelay(kTerminatorDelay, 1));
+    if (!c->IsCovered() && !level.table.deck.Empty()) {
+      obstacle_effects::Lightning(level.object(), Where(*c), Where(*level.table.DeckTopCard()));
+      level.StartRoutine(AfterLevelDelay(kTerminatorDelay, 1));
+    }
   for (Card* c : TableWith(pile, EObstacle::Spawner)) {
     if (c->IsCovered() || c->obstacleCounter <= 0) continue;
     --c->obstacleCounter;
     if (c->obstacleCounter > 0 && !c->spawnCardSkipped) continue;
     c->spawnCardSkipped = false;
+    obstacle_effects::Swirl(level.object(), Where(*c));
     level.StartRoutine(SpawnNextCard(*c));
     if (c->obstacleCounter == 0) c->obstacleCounter = c->defaultObstacleCounter;
   }
   for (Card* c : TableWith(pile, EObstacle::Rotten)) {
     if (c->obstacleCounter <= 0) continue;
-    if (--c->obstacleCounter == 0) level.StartRoutine(AfterLevelDelay(kRottenDelay, kRottenDestructions));
+    if (--c->obstacleCounter > 0) {
+      obstacle_effects::Puff(level.object(), Where(*c), kRottenPuff);
+      continue;
+    }
+    level.StartRoutine(AfterLevelDelay(kRottenDelay, kRottenDestructions, true));
   }
 }
 
 // Deck cards destroyed after a delay; none once the level is being finished. The level is judged
 // again as soon as play is free, since the deck may now be empty.
-Routine Obstacles::AfterLevelDelay(float seconds, int destructions) {
+Routine Obstacles::AfterLevelDelay(float seconds, int destructions, bool spoiled) {
+  ++pendingActions;
   co_await Seconds(seconds);
-  if (level.table.IsEnding()) co_return;
-  for (int i = 0; i < destructions; ++i) DestroyRandomCardOnDeck();
-  level.table.AlignCardsInDeck();
-  co_await Until([this] { return level.State() == EState::Ready || level.table.IsEnding(); });
-  level.judge.HandleNoMoreMovesAndLevelEnd();
+  if (!level.table.IsEnding()) {
+    if (spoiled && !level.table.deck.Empty())
+      obstacle_effects::Puff(level.object(), Where(*level.table.DeckTopCard()), kDeckPuff);
+    for (int i = 0; i < destructions; ++i) DestroyRandomCardOnDeck();
+    level.table.AlignCardsInDeck();
+    co_await Until([this] { return level.State() == EState::Ready || level.table.IsEnding(); });
+    level.judge.HandleNoMoreMovesAndLevelEnd();
+  }
+  --pendingActions;
 }
 
 bool Obstacles::SpreadToNextCard(Card& source) {
@@ -178,7 +196,13 @@ void Obstacles::DestroyRandomCardOnDeck() {
   Card* card = level.table.DeckTopCard();
   if (!card) return;
   Vanish(*card, 2.5f);
-  TweenPool().MoveAxis(card->object(), Axis::Y, card->object().transform().WorldPosition().y - 3, 2.4f);
+  Object& o = card->object();
+  TweenPool().MoveAxis(o, Axis::Y, o.transform().WorldPosition().y - 3, 2.4f).Ease(Ease::InOutSine);
+  // It falls away growing and fading, as if crumbling off the deck.
+  constexpr float kFadeDelay = 0.5f, kFade = 2, kGrow = 1.5f, kGrowSeconds = 0.5f;
+  TweenPool().Scale(o, glm::vec3(kGrow), kGrowSeconds).Delay(kFadeDelay);
+  for (const char* part : {"back", "shadow"})
+    if (Object* p = o.Find(part); p && p->Get<SpriteRenderer>()) TweenPool().Alpha(*p, 0, kFade).Delay(kFadeDelay);
 }
 
 Routine Obstacles::MatchObstacle(Ref<Card> ref) {
@@ -374,10 +398,12 @@ Routine Obstacles::SpawnNextCard(Ref<Card> source) {
   card.SetSortingOrder(level.base.TopSortingOrder());
   card.isCardSpawned = true;
   card.KickSpawnedCardFrom(source->object().transform().WorldPosition());
+  ++pendingActions;
   co_await Seconds(kSpawnRest);
   readyForNextSpawn = true;
   co_await Until([this] { return level.State() == EState::Ready || level.table.IsEnding(); });
   level.judge.HandleNoMoreMovesAndLevelEnd();
+  --pendingActions;
 }
 
 }  // namespace ambrel

@@ -36,9 +36,12 @@ class Obstacles {
   Routine SpawnNextCard(Ref<Card> source);
   int GetFirstFreeSpawnIndex() const;
   bool readyForNextSpawn = true;
+  // Destructions and spawns that an obstacle has set off and whose outcome is still to be judged.
+  int pendingActions = 0;
 
  private:
-  Routine AfterLevelDelay(float seconds, int destructions);
+  // Deck cards destroyed after a delay; a spoiling Rotten card shows its puff over the deck.
+  Routine AfterLevelDelay(float seconds, int destructions, bool spoiled = false);
   Routine CollectKey(Ref<Card> card, bool spreading);
   SolitaireController& level;
 };

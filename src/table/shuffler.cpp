@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/dashboard_controller.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -77,6 +78,7 @@ bool Shuffler::Shuffle(bool ignoreStats) {
         if (auto* slot = FindShufflePosition(slots, *under)) slot->isBlocked = true;
     }
   }
+  gathering = true;
   for (Card* c : std::vector<Card*>(level.base.allCards)) {
     if (c->State() == CS::Shuffle || c->State() == CS::Away) continue;
     c->CancelAnimations(true);
@@ -86,6 +88,7 @@ bool Shuffler::Shuffle(bool ignoreStats) {
     level.table.deck.TryRemove(c);
     gathered.push_back(c);
   }
+  gathering = false;
   if (gathered.empty()) return false;
   Log::Info("Shuffle: initiated");
   for (Card* c : gathered) {
@@ -93,6 +96,7 @@ bool Shuffler::Shuffle(bool ignoreStats) {
     ShuffleAway(*c, level.base.Rand());
   }
   level.undo.ClearUndo();
+  if (DashboardController* groups = level.Groups()) groups->HideUIComponents({"$down_deck_restore"});
   level.judge.HideNoMoreMoves(false);
   if (!ignoreStats) {
     level.host().SpendShuffle();

@@ -41,6 +41,8 @@ class Shuffler {
   std::vector<ShuffleKey> shuffleKeys;
   int shuffleTableCount = 0;
   float shufflingDelay = 0;
+  // The cards are being taken off their piles: an emptied deck now is no deck run out.
+  bool gathering = false;
 
  private:
   void PlaceKeys();

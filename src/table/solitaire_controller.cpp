@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "app/asset_references.h"
+#include "app/dashboard_controller.h"
+#include "app/sound_controller.h"
 #include "app/tutorial.h"
 #include "engine/collider.h"
 #include "engine/component_types.h"
@@ -11,6 +14,7 @@
 #include "engine/renderable.h"
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
+#include "engine/text_renderer.h"
 #include "state/init_options.h"
 #include "table/challenge_sequencer.h"
 #include "table/level_host.h"
@@ -26,8 +30,19 @@ namespace {
 constexpr glm::vec3 kCoinsBadge{0.5f, 0.9f, 0};
 constexpr float kCoinsBadgeScale = 0.5f;
 
+// The bonus card's reward rides on it into the deck: large, as the card flies small.
+constexpr glm::vec3 kStreakCoinsBadge{0, 0.4f, 0};
+constexpr float kStreakCoinSize = 0.8f, kStreakValueSize = 0.7f, kStreakValueOutline = 0.2f;
+constexpr Color kStreakValueColour{1, 0.878f, 0.478f, 1}, kInk{0.231f, 0.165f, 0.29f, 1};
+
 // Where a streak's bonus card appears: at the meter, top right.
 constexpr glm::vec3 kSequenceRewardPosition{6.2f, 4.75f, 0};
+
+constexpr const char* kUndoGroup = "$down_undo";
+constexpr const char* kDeckRestoreGroup = "$down_deck_restore";
+constexpr const char* kJokerGroup = "$down_joker";
+// How long the view must have been free before the groups that a flow hid come back.
+constexpr float kDashboardReadyNeededTime = 0.1f;
 
 constexpr const char* kStateNames[] = {"None",
                                        "Intro",
@@ -119,6 +134,21 @@ Card& SolitaireController::MakeCard(const std::string& name) {
   Object& back = CreateObject("back", &o);
   back.Add<SpriteRenderer>();
   back.SetActive(false);
+  Object& badge = CreateObject("streak_coins", &o);
+  badge.transform().SetLocalPosition(kStreakCoinsBadge);
+  auto& badgeCoin = badge.Add<SpriteRenderer>();
+  badgeCoin.SetSprite("ui_common", "coin");
+  badgeCoin.size = {kStreakCoinSize, kStreakCoinSize};
+  badgeCoin.order = 4;
+  Object& value = CreateObject("value", &badge);
+  value.transform().SetLocalPosition({0, -kStreakCoinSize, 0});
+  auto& text = value.Add<TextRenderer>();
+  text.size = kStreakValueSize;
+  text.color = kStreakValueColour;
+  text.outline = kStreakValueOutline;
+  text.outlineColor = kInk;
+  text.order = 5;
+  badge.SetActive(false);
   Card& card = o.Add<Card>();
   card.SetHost(this);
   return card;
@@ -158,20 +188,19 @@ void SolitaireController::ShowChallenge(const std::string& sequence) {
 }
 
 void SolitaireController::Start() {
+  Groups();
   if (!levelHost && !SetupFromHandOver()) {
     Log::Error("The table was started without a level");
     return;
   }
+  HideForLesson(tutorialStep);
+  ShowLocation();
   base.LoadLevelDataFromLayout(*layout);
   if (Tutorial* tutorial = Tutorial::Instance()) lessons.Register(*tutorial);
   start.ShowTexts();
   if (challengeLevel && !layout->challengeSequence.empty()) ShowChallenge(layout->challengeSequence);
-  // A deck that runs empty in play starts the seasonal trophy's free restore; a shuffle's gathering
-  // does not.
-  table.deck.OnQuantityChange.Subscribe(*this, [this] {
-    if (table.deck.Empty() && restorer.trophyUseCounter > 0 && State() != EState::Shuffling && !table.IsEnding())
-      StartRoutine(restorer.UseDeckRestoringTrophy());
-  });
+  table.deck.OnQuantityChange.Subscribe(*this, [this] { RefreshDeckRestoreButton(); });
+  undo.OnUndoStepBufferChange.Subscribe(*this, [this] { RefreshUndoButton(); });
   base.SetupCards();
   base.ForceFixedChallengeCardsIfNeeded(challenge != nullptr);
   start.StartLevel();
@@ -207,6 +236,83 @@ void SolitaireController::Update(float dt) {
   if (pressed && !Engine::Current().Pointer()) TakePointerPresses();
   if (!isPaused) playTime += dt;
   if (bonusMeter.shown && bonusMeter.IsFull()) PayFullMeter();
+  UpdateGroups(dt);
+}
+
+// The groups slide on their own tick; those that a flow hid for a while come back once the view
+// has been free for a moment.
+void SolitaireController::UpdateGroups(float dt) {
+  if (!groups) return;
+  groups->Update(dt);
+  if (groups->IsDirty() || groups->IsInDefaultState() || !IsViewReady()) return;
+  dashboardReadyTime += dt;
+  if (dashboardReadyTime < kDashboardReadyNeededTime) return;
+  groups->ShowAllUIComponents();
+  dashboardReadyTime = 0;
+}
+
+bool SolitaireController::IsViewReady() const { return State() == EState::Ready && !host().IsWindowOpen(); }
+
+DashboardController* SolitaireController::Groups() {
+  if (groups) return groups.get();
+  Scene* scene = object().GetScene();
+  if (!scene) return nullptr;
+  std::vector<Object*> found;
+  for (int r = 0; r < scene->RootCount(); ++r)
+    if (Object& o = scene->Root(r); o.Name().rfind('$', 0) == 0) found.push_back(&o);
+  if (found.empty()) return nullptr;
+  groups = std::make_unique<DashboardController>(
+      found,
+      std::vector<std::string>{kDeckRestoreGroup, "$down_no_more_moves", "$left_event_collection", "$left_small_event",
+                               "$top_stars_panel", kUndoGroup, "$left_small_event_info", "$top_challenges_panel"});
+  return groups.get();
+}
+
+void SolitaireController::RefreshUndoButton() {
+  if (!groups) return;
+  if (undo.IsUndoAvailable())
+    groups->ShowUIComponents({kUndoGroup});
+  else
+    groups->HideUIComponents({kUndoGroup});
+}
+
+void SolitaireController::RefreshDeckRestoreButton() {
+  // Taking the cards up for a shuffle empties the deck without running it out.
+  if (shuffler.gathering || State() == EState::Shuffling) return;
+  if (!table.deck.Empty()) {
+    if (groups) groups->HideUIComponents({kDeckRestoreGroup});
+    return;
+  }
+  StartRoutine(DeckRestoreButtonRoutine());
+}
+
+// The slot comes up once the cards of a running restore are in, unless they filled the deck again; the
+// seasonal trophy's free restore then takes the first empty deck of the level.
+Routine SolitaireController::DeckRestoreButtonRoutine() {
+  co_await Until([this] { return State() != EState::DeckRestoring; });
+  if (!table.deck.Empty() || table.IsEnding() || State() == EState::Shuffling) co_return;
+  if (groups) groups->ShowUIComponents({kDeckRestoreGroup});
+  if (restorer.trophyUseCounter > 0 && !host().DeckRestoringTrophy().empty())
+    StartRoutine(restorer.UseDeckRestoringTrophy());
+}
+
+// The level's location: its tune and its picture behind the table.
+void SolitaireController::ShowLocation() {
+  if (SoundController* sound = SoundController::Instance()) sound->PlayMusic("music_" + base.themeId);
+  for (auto [path, sprite] : {std::pair{"background/center", "bkg_center"}, std::pair{"background/left", "bkg_left"},
+                              std::pair{"background/right", "bkg_right"}})
+    if (Object* o = ScreenObject(path)) o->Need<ABSpriteReference>().Set("level_bkg_" + base.themeId, sprite);
+}
+
+void SolitaireController::HideForLesson(TutorialBase::EStep step) {
+  using Step = TutorialBase::EStep;
+  if (step != Step::Tutorial_1 && step != Step::Tutorial_2) return;
+  // The coin counter stays: the first win flies its coins into it.
+  std::vector<const char*> off{"pause_button", kJokerGroup};
+  if (step == Step::Tutorial_1) off.push_back("streak_meter");
+  for (const char* path : off)
+    if (Object* o = ScreenObject(path)) o->SetActive(false);
+  if (groups && step == Step::Tutorial_2) groups->HideUIComponents({kJokerGroup});
 }
 
 // Without the screen's pointer dispatcher (a bare table), the nearest card under a press gets it.
@@ -241,11 +347,13 @@ void SolitaireController::PayFullMeter() {
     Log::Info("Adding Bonus card - streak completed");
   }
   Ref<Card> bonus = *card;
+  card->ShowStreakCoins(table.streakReward);
   card->object().transform().SetWorldPosition(kSequenceRewardPosition);
   card->object().transform().SetLocalScale(glm::vec3(0.3f));
   card->object().transform().SetLocalEulerAngles({0, 0, -25});
   card->FlyToDeck([this, bonus] { return bonus ? table.DeckCardPosition(*bonus) : table.deckAnchor; },
                   [this, bonus] {
+                    if (bonus) bonus->HideStreakCoins();
                     if (bonus) moves.OnBonusCardFlyCompleted(*bonus);
                     table.AlignCardsInDeck();
                   });

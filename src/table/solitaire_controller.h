@@ -31,6 +31,7 @@
 
 namespace ambrel {
 
+class DashboardController;
 class LevelHost;
 class ProfileLevelHost;
 
@@ -79,6 +80,15 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   // The level's loop: one pass a frame.
   void Update(float dt) override;
 
+  // The level screen's head-up groups: the objects of the scene whose names start with "$".
+  DashboardController* Groups();
+  // The undo slot is in view while an undo can be taken.
+  void RefreshUndoButton();
+  // The deck-restore slot is in view while the deck is empty and no restore is coming in.
+  void RefreshDeckRestoreButton();
+  // Play is free and no window covers the table: the groups that a flow hid may come back.
+  bool IsViewReady() const;
+
   // CardHost
   void CardClicked(Card& card) override;
   void SpawnerRevealed(Card& card) override;
@@ -99,12 +109,19 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   // Without a host given, the game's: the level that the hand-over record asks for.
   bool SetupFromHandOver();
   void ShowChallenge(const std::string& sequence);
+  Routine DeckRestoreButtonRoutine();
+  void UpdateGroups(float dt);
+  // The first lessons take away what they do not teach yet.
+  void HideForLesson(TutorialBase::EStep step);
+  void ShowLocation();
 
   LevelHost* levelHost = nullptr;
   std::unique_ptr<ProfileLevelHost> ownHost;
   const LayoutData* layout = nullptr;
   bool challengeLevel = false;
   Object* cardRoot = nullptr;
+  std::unique_ptr<DashboardController> groups;
+  float dashboardReadyTime = 0;
 };
 
 }  // namespace ambrel

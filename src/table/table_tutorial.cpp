@@ -4,8 +4,17 @@
 #include <tuple>
 
 #include "app/button_standard.h"
+#include "app/dashboard_controller.h"
+#include "app/input_controller.h"
 #include "app/tutorial.h"
+#include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/scene.h"
+#include "rewards/item_slots.h"
+#include "state/game.h"
+#include "state/player.h"
+#include "state/resource.h"
+#include "table/challenge_sequencer.h"
 #include "table/solitaire_controller.h"
 
 namespace ambrel {
@@ -17,6 +26,31 @@ namespace {
 
 constexpr glm::vec3 kTopText{0, 4, 0}, kHighText{0, 3.2f, 0}, kLowText{0, -0.8f, 0};
 constexpr int kFullStreak = 5;
+constexpr glm::vec3 kHelpsText{0, 1.2f, 0}, kJokerStart{1, -2, 0}, kRestoreStart{-1, -2, 0};
+
+template <class T>
+T* FindOnScreen() {
+  return Engine::Current().scenes().FindComponent<T>(true);
+}
+
+glm::vec3 Flat(glm::vec3 p) { return p * glm::vec3(1, 1, 0); }
+
+// Where an object of a head-up group rests once its group is in view: the group may still be sliding in.
+glm::vec3 RestingPosition(const Object& o, DashboardController* groups) {
+  const Object* root = &o;
+  while (root->Parent()) root = root->Parent();
+  glm::vec3 at = o.transform().WorldPosition();
+  if (groups && groups->GetControlledGameObject(root->Name()))
+    at += groups->GetObjectWorldDefaultPosition(root->Name()) - root->transform().WorldPosition();
+  return Flat(at);
+}
+
+// A help given for free: it is credited to the profile and shown flying into its slot.
+void Grant(EResource type) {
+  Resource item(type, 1);
+  Game::AddPendingResource(item);
+  Game::AddResourceToPlayerState(item, "tutorial", "free", false);
+}
 
 }  // namespace
 
@@ -197,8 +231,82 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
       takeKeys);
 }
 
+void TableTutorial::RegisterHelpLessons(Tutorial& tutorial) {
+  constexpr float kGrantSeconds = 0.5f;
+  auto step = [&tutorial](Step s, std::function<void(Tutorial&)> build) { tutorial.RegisterStep(s, {build, {}}); };
+
+  // The undo is credited at once; the picture that flies into the slot only shows it.
+  step(Step::Undo, [this](Tutorial& t) {
+    Player::State().CompleteTutorial(ETutorial::Undo);
+    UndoSlot* slot = FindOnScreen<UndoSlot>();
+    if (slot) {
+      slot->PrepareToShow(kGrantSeconds, kGrantSeconds);
+      slot->ShowUndos(Resource(EResource::Undo, 1), glm::vec3(0), glm::vec3(1), true);
+    }
+    Grant(EResource::Undo);
+    level.undo.forceDisableUndo = false;
+    level.RefreshUndoButton();
+    t.ShowText(kHighText, "tutorial_undo");
+    InputController::ClearWhitelist();
+    t.nextStep = Step::Finish;
+    if (!slot) return;
+    glm::vec3 at = RestingPosition(slot->object(), level.Groups());
+    t.ShowArrow(at + glm::vec3(0.25f, 0.25f, 0), -45, 0.6f);
+    t.ShowCircle(at);
+    if (auto* button = slot->object().GetInChildren<ButtonBase>(true)) t.WhitelistButton(*button);
+  });
+
+  // The joker and the deck restore are credited as each lands in its slot.
+  step(Step::NoMoreMoves, [this](Tutorial& t) {
+    Player::State().CompleteTutorial(ETutorial::NoMoreMoves);
+    JokerSlot* joker = FindOnScreen<JokerSlot>();
+    DeckRestoreSlot* restore = FindOnScreen<DeckRestoreSlot>();
+    if (joker) {
+      joker->PrepareToShow(kGrantSeconds, kGrantSeconds);
+      joker->ShowJoker(Resource(EResource::Joker, 1), kJokerStart, glm::vec3(1), true, [] { Grant(EResource::Joker); });
+    } else {
+      Grant(EResource::Joker);
+    }
+    if (restore) {
+      restore->PrepareToShow(kGrantSeconds, kGrantSeconds);
+      restore->ShowDeckRestore(Resource(EResource::DeckRestore, 1), kRestoreStart, glm::vec3(1), true,
+                               [] { Grant(EResource::DeckRestore); });
+    } else {
+      Grant(EResource::DeckRestore);
+    }
+    t.ShowText(kHelpsText, "tutorial_no_more_moves");
+    std::vector<Object*> targets{level.ScreenObject("no_more_moves")};
+    for (ItemSlot* slot : std::initializer_list<ItemSlot*>{joker, restore})
+      targets.push_back(slot ? slot->object().Find("button") : nullptr);
+    // A slot that this level keeps away (the first lessons' joker) gets its gift but no pointer.
+    for (Object* target : targets) {
+      if (!target || !target->ActiveInHierarchy()) continue;
+      glm::vec3 at = RestingPosition(*target, level.Groups());
+      t.ShowCircle(at);
+      t.ShowArrow(at + glm::vec3(-0.55f, 0.55f, 0), 45, 0.3f);
+      if (auto* button = target->Get<ButtonBase>()) t.WhitelistButton(*button);
+    }
+    t.nextStep = Step::Finish;
+  });
+}
+
+void TableTutorial::RegisterChallengeLesson(Tutorial& tutorial) {
+  tutorial.RegisterStep(
+      Step::Challenges_2,
+      {[](Tutorial& t) {
+         t.ShowTaskList(kHelpsText, "tutorial_challenges_2", "tutorial_challenges_2_tasks", false, true);
+         if (auto* display = FindOnScreen<ChallengeSequencer>())
+           t.ShowArrow(Flat(display->object().transform().WorldPosition()) + glm::vec3(0, 0.45f, 0), 180, 0.6f);
+         t.AutoCompleteOnClick();
+         t.nextStep = Step::Finish;
+       },
+       {}});
+}
+
 void TableTutorial::Register(Tutorial& tutorial) {
   RegisterObstacleLessons(tutorial);
+  RegisterHelpLessons(tutorial);
+  RegisterChallengeLesson(tutorial);
   auto step = [&tutorial](Step s, std::function<void(Tutorial&)> build) { tutorial.RegisterStep(s, {build, {}}); };
 
   step(Step::Tutorial_1, [this](Tutorial& t) {
@@ -308,7 +416,9 @@ void TableTutorial::Register(Tutorial& tutorial) {
     t.nextStep = Step::Tutorial2_5;
   });
   step(Step::Tutorial2_5, [this](Tutorial& t) {
+    if (JokerSlot* joker = FindOnScreen<JokerSlot>()) joker->object().SetActive(true);
     level.undo.forceDisableUndo = false;
+    if (DashboardController* groups = level.Groups()) groups->ShowUIComponents({"$down_joker", "$down_undo"});
     t.nextStep = Step::Finish;
     t.CompleteStep();
   });

@@ -30,6 +30,11 @@ class TableTutorial {
   Card* PointAtFirstMatch(Tutorial& tutorial);
   void CircleWaste(Tutorial& tutorial, bool alternative = true);
   void RegisterObstacleLessons(Tutorial& tutorial);
+  // The lessons of the helps on the level screen's slots: a free undo after a missed match, a free joker
+  // and deck restore when nothing is left to play.
+  void RegisterHelpLessons(Tutorial& tutorial);
+  // The sequence of a challenge level, explained over the table.
+  void RegisterChallengeLesson(Tutorial& tutorial);
   // The first uncovered table card that matches the waste top and carries one of the obstacles.
   Card* MatchWithObstacle(const std::vector<CardBase::EObstacle>& kinds) const;
   SolitaireController& level;

@@ -1,9 +1,11 @@
 #include "app/tutorial.h"
 #include "app/button_standard.h"
+#include "app/camera_aspect.h"
 #include "app/input_controller.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/sprite_renderer.h"
 #include "press_fixture.h"
 
 namespace ambrel {
@@ -144,6 +146,16 @@ TEST_F(TutorialTest, TextsGoBesideAndTowardsTheMiddle) {
     EXPECT_NEAR(got.x, c.want.x, 1e-5);
     EXPECT_NEAR(got.y, c.want.y, 1e-5);
   }
+}
+
+// A frame placed by a card near the edge is moved in until the whole text shows.
+TEST_F(TutorialTest, AFrameByTheScreensEdgeStaysWhollyInView) {
+  Object* frame = tutorial->ShowText({5.5f, 0, 0}, "tutorial_1_2");
+  ASSERT_NE(frame, nullptr);
+  float half = CameraAspect::RealSceneWidthNow() / 2;
+  float width = frame->At("bkg").Need<SlicedSprite>().size.x;
+  EXPECT_LE(frame->transform().WorldPosition().x + width / 2, half);
+  EXPECT_NEAR(tutorial->ShowText({-1, 0, 0}, "tutorial_1_3")->transform().WorldPosition().x, -1, 1e-5);
 }
 
 TEST_F(TutorialTest, AnInvisibleCardRunsItsActionOnceAndKeepsThePressFromTheCardBelow) {

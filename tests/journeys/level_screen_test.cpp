@@ -97,7 +97,7 @@ TEST_F(LevelScreen, ClosingTheShopOpenedFromTheCoinCounterReturnsToPlay) {
   ASSERT_TRUE(game->WaitFor([&] { return !Loaded("shop"); }, 5));
   game->Wait(0.5);
   EXPECT_EQ(FindTableProbe()->StateName(), "Ready");
-  EXPECT_TRUE(game->Until("$down_undo/button", 3));
+  EXPECT_TRUE(game->Until("$down_joker/button", 3));  // the undo slot shows only once there is a move to undo
 }
 
 TEST_F(LevelScreen, AChallengeGivenUpFromItsQuitWindowTellsTheBoardItWasLost) {

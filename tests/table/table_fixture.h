@@ -32,7 +32,8 @@ class FakeHost : public LevelHost {
   int BuyIn() override { return buyIn; }
   int LevelsCompleted() override { return levelsCompleted; }
   int CoinsToScatter(int, int) override { return scatter; }
-  bool IsTutorialCompleted(ETutorial) override { return true; }
+  bool lessonsDone = true;
+  bool IsTutorialCompleted(ETutorial) override { return lessonsDone; }
   bool RunTutorialStep(TutorialBase::EStep step) override {
     tutorialSteps.push_back(step);
     return false;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "table/table_fixture.h"
@@ -117,6 +118,22 @@ TEST_F(TableTest, UndoWalksBackMatchesAndDraws) {
   EXPECT_EQ(host.coins, 21);  // coins stay paid
 }
 
+// Undo is taught by a draw that passes over a card the player could have played: not a covered one.
+TEST_F(TableTest, TheUndoLessonFollowsADrawThatMissedAnOpenMatch) {
+  host.lessonsDone = false;
+  host.levelsCompleted = 1;
+  layout.cards = {Slot(-4, 0, "7C"), Slot(4, 0, "6D"), Slot(4, 0.5f, "JS"), Slot(0, 0, "TC")};
+  layout.deckCards = {DeckCard("5H"), DeckCard("2S"), DeckCard("QH"), DeckCard("8D")};
+  layout.cardsInDeck = 4;
+  Play();
+  Tap(TableCard(0));  // the Seven on the Eight
+  Draw();             // only the covered Six would have fitted
+  EXPECT_TRUE(host.tutorialSteps.empty());
+  Tap(TableCard(1));  // the Jack on the Queen
+  Draw();             // the open Ten would have fitted
+  EXPECT_EQ(host.tutorialSteps, std::vector<TutorialBase::EStep>{TutorialBase::EStep::Undo});
+}
+
 TEST_F(TableTest, TheDrawCoolDownRefusesButTheObstaclesStillTurn) {
   layout.cards = {WithObstacle(Slot(-4, 0, "5H"), O::CyclingLock), Slot(4, 0, "KS")};
   layout.cardsInDeck = 5;
@@ -141,7 +158,17 @@ TEST_F(TableTest, SixInARowPayABonusCardOnceEvenAcrossAnUndo) {
   for (int i = 0; i < 5; ++i) Tap(TableCard(0));
   EXPECT_EQ(level->bonusMeter.Counter(), 5);
   int deck = level->table.deck.Count();
-  Tap(TableCard(0));  // the Eight: six in a row
+  auto carrying = [&] {
+    return std::count_if(level->base.allCards.begin(), level->base.allCards.end(), [](Card* c) {
+      Object* badge = c->object().Find("streak_coins");
+      return badge && badge->ActiveSelf();
+    });
+  };
+  level->CardClicked(TableCard(0));  // the Eight: six in a row
+  game.Wait(0.3f);
+  EXPECT_EQ(carrying(), 1);  // the bonus card flies in with its reward on it
+  Settle();
+  EXPECT_EQ(carrying(), 0);
   EXPECT_EQ(level->table.superStreaksCount, 1);
   EXPECT_EQ(level->table.deck.Count(), deck + 1);
   EXPECT_EQ(host.flownCoins, 25);  // 5 % of the buy-in
@@ -333,6 +360,7 @@ TEST_F(TableTest, AShuffleDealsAgainWithTheLocksInPlace) {
   layout.cards[2] = WithObstacle(layout.cards[2], O::MultiKey);
   layout.cards.push_back(Slot(5, 3, "", 180));
   layout.deckCards = {DeckCard("2C"), DeckCard("9H"), DeckCard("JH")};
+  host.trophy = "earthday";  // whose free restore waits for a deck run out, not one taken up
   Play();
   EXPECT_FALSE(level->shuffler.Shuffle(false));  // none held
   host.shuffles = 1;
@@ -360,6 +388,8 @@ TEST_F(TableTest, AShuffleDealsAgainWithTheLocksInPlace) {
   EXPECT_EQ(keys, 1);
   EXPECT_EQ(level->table.deck.Count(), 4);  // the two left in the deck and the two on the waste
   EXPECT_TRUE(level->undo.Buffer().empty());
+  EXPECT_TRUE(level->summary.modifiers.empty());
+  EXPECT_EQ(level->restorer.trophyUseCounter, 1);
   Draw();
   EXPECT_NE(Waste(), nullptr);
 }
