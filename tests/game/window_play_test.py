@@ -14,8 +14,10 @@ import time
 
 WIDTH, HEIGHT = 1280, 720
 PIXELS_A_UNIT = HEIGHT / 10.8  # the camera shows 10.8 units of height
-PAUSE = 1  # real seconds from a lesson's step to its click, for the card to settle
-SCREEN_PAUSE = 3  # from a screen's coming to its click, for its window to move in
+SETTLE = 1  # real seconds from what a click needs coming to the click
+CLICK_WAIT = 8  # how long a click may take to show its effect before it is made again
+CLICK_TRIES = 6
+SCREEN_PAUSE = 3
 
 
 def fail(message):
@@ -133,20 +135,29 @@ def main():
             fail("the game window did not appear")
         window = found.stdout.split()[0]
         subprocess.run(["xdotool", "windowmove", window, "0", "0"], env=env, check=True)
-        # The consent, the start-up screen's play button, then the lesson's steps one by one: each click
-        # waits for the game to say that the screen it needs has come.
-        waits = [("Loader: init", 1, SCREEN_PAUSE), ("Loader: Asking player to sign in", 1, SCREEN_PAUSE)]
-        waits += [("Tutorial: run step", n, PAUSE) for n in range(1, len(taps) - 2)]
-        waits.append(("Tutorial chunk finished", 1, SCREEN_PAUSE))
-        for point, (text, count, settle) in zip(taps, waits):
-            if game_process.poll() is not None:
-                fail(f"the game ended with {game_process.returncode} during play")
-            if not wait_for_log(log.name, text, count, 90):
-                fail(f"the game never logged '{text}' {count} times; its log:\n" + open(log.name).read()[-3000:])
-            time.sleep(settle)
-            x, y = pixel(point)
-            subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"],
-                           env=env, check=True)
+        # The consent, the start-up screen's play button, then the lesson's steps one by one. Each click
+        # waits for the game to log that its screen has come, and is made again, as a player would, when
+        # the game does not log what it leads to: a press during a window's or a lesson's first moments is
+        # not taken, and a busy machine runs those moments slower than the wall clock.
+        moves = len(taps) - 3
+        steps = [("Loader: init", 1, "Loader: Asking player to sign in", 1),
+                 ("Loader: Asking player to sign in", 1, "Loading scene solitaire_new", 1)]
+        steps += [("Tutorial: run step", n, "Tutorial: run step", n + 1) for n in range(1, moves + 1)]
+        steps.append(("Tutorial chunk finished", 1, None, 0))
+        for point, (ready, count, leads_to, then) in zip(taps, steps):
+            if not wait_for_log(log.name, ready, count, 120):
+                fail(f"the game never logged '{ready}' {count} times; its log:\n" + open(log.name).read()[-3000:])
+            for attempt in range(CLICK_TRIES):
+                if game_process.poll() is not None:
+                    fail(f"the game ended with {game_process.returncode} during play")
+                time.sleep(SETTLE)
+                x, y = pixel(point)
+                subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"],
+                               env=env, check=True)
+                if leads_to is None or wait_for_log(log.name, leads_to, then, CLICK_WAIT):
+                    break
+            else:
+                fail(f"{CLICK_TRIES} clicks at {x},{y} did not lead to '{leads_to}'")
         time.sleep(SCREEN_PAUSE)
         profile = json.load(open(os.path.join(data, "player_v1.json")))
         if profile["global"]["levelsCompleted"] < 1:
