@@ -93,7 +93,9 @@ TEST_F(Career, TheWholeStoryIsWonByTapsAndEachRestShowsTheSavedCoins) {
   const int restartEvery = TrialSize("AMBREL_CAREER_RESTART_EVERY", 2);
   PlayLevels(levels, restartEvery);
   EXPECT_GE(Player::State().Global().LevelsCompleted(), std::min(levels, kStoryLevels));
-  if (Game::AreAllQuestsComplete()) PlayLevels(TrialSize("AMBREL_IDLE_LEVELS", 2), restartEvery);
+  if (levels < kStoryLevels) return;
+  EXPECT_TRUE(Game::AreAllQuestsComplete()) << "the story's levels are won and a quest is still open";
+  PlayLevels(TrialSize("AMBREL_IDLE_LEVELS", 2), restartEvery);
 }
 
 TEST_F(Career, TheEndOfTheStoryLeadsOnToTheIdleLine) {
