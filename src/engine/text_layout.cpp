@@ -290,6 +290,13 @@ std::u32string DecodeUtf8(std::string_view text) {
   return out;
 }
 
+std::string PlainText(std::string_view richText) {
+  std::string plain;
+  TextSpriteLookup none;
+  Parser(Color{}, none).Parse(richText, plain);
+  return plain;
+}
+
 TextLayout LayoutText(std::string_view richText, const FontData& font, const TextStyle& style,
                       const TextSpriteLookup& sprites) {
   TextLayout layout;

@@ -64,6 +64,9 @@ using TextSpriteLookup = std::function<const Sprite*(std::string_view name)>;
 TextLayout LayoutText(std::string_view richText, const FontData& font, const TextStyle& style,
                       const TextSpriteLookup& sprites = {});
 
+// The text as it reads, without its tags; an inline sprite leaves nothing.
+std::string PlainText(std::string_view richText);
+
 // Code points of UTF-8 text; a broken sequence reads as U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);
 

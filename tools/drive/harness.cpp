@@ -198,7 +198,7 @@ std::vector<ScreenText> Harness::Texts() const {
   EachActiveObject(game->engine(), [&](const Object& o) {
     auto* text = o.Get<TextRenderer>();
     if (!text || !text->Enabled() || text->color.a <= 0 || text->text.empty()) return;
-    texts.push_back({o.Path(), text->text, glm::vec2(o.transform().WorldPosition())});
+    texts.push_back({o.Path(), PlainText(text->text), glm::vec2(o.transform().WorldPosition())});
   });
   return texts;
 }
@@ -218,6 +218,10 @@ std::string Harness::Shot(const std::string& file) {
   Renderer* renderer = game->renderer();
   if (!renderer) return "nothing draws in this run";
   return renderer->ShotToFile(game->engine(), file);
+}
+
+void Harness::Resize(int width, int height) {
+  if (Renderer* renderer = game->renderer()) renderer->Surface().Resize(width, height);
 }
 
 }  // namespace ambrel
