@@ -38,7 +38,7 @@ struct PlacedGlyph {
   glm::vec2 uvMax;
   Color color;
   bool bold = false;
-  const Sprite* sprite = nullptr;  // set for an inline sprite, drawn from its own picture
+  SpriteHandle sprite;  // set for an inline sprite, drawn from its own picture
   int index = 0;
 };
 
@@ -59,7 +59,7 @@ struct TextLayout {
   std::string plain;         // the text without its tags
 };
 
-using TextSpriteLookup = std::function<const Sprite*(std::string_view name)>;
+using TextSpriteLookup = std::function<SpriteHandle(std::string_view name)>;
 
 TextLayout LayoutText(std::string_view richText, const FontData& font, const TextStyle& style,
                       const TextSpriteLookup& sprites = {});
