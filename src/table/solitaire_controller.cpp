@@ -167,6 +167,7 @@ bool SolitaireController::SetupFromHandOver() {
   if (step == Step::Tutorial_1) bonusMeter.shown = false;
   if (step == Step::Tutorial_1 || step == Step::Tutorial_2) undo.forceDisableUndo = true;
   tutorialStep = step;
+  autoplayUsePowerups = options.autoplayUsePowerups;
   return true;
 }
 
