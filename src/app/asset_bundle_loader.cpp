@@ -16,8 +16,10 @@ const AssetBundleLoader::LoadedBundle* AssetBundleLoader::Find(std::string_view 
 }
 
 std::shared_ptr<Atlas> AssetBundleLoader::AtlasOf(const std::string& name, const std::shared_ptr<Bundle>& bundle) {
-  if (auto it = atlases.find(name); it != atlases.end()) return it->second;
-  if (!bundle || !bundle->Has(AtlasEntry(name))) return nullptr;
+  if (!bundle) return nullptr;
+  if (auto it = made.find(name); it != made.end() && it->second.bundle.lock() == bundle)
+    if (auto alive = it->second.atlas.lock()) return alive;
+  if (!bundle->Has(AtlasEntry(name))) return nullptr;
   std::string error;
   auto json = bundle->Read(AtlasEntry(name), &error);
   std::optional<AtlasData> data;
@@ -34,16 +36,26 @@ std::shared_ptr<Atlas> AssetBundleLoader::AtlasOf(const std::string& name, const
     if (!bytes) return "!" + name + ": " + readError;
     return std::string(bytes->begin(), bytes->end());
   });
-  atlases.emplace(name, atlas);
+  made[name] = {bundle, atlas};
   return atlas;
 }
 
-BundleAsset AssetBundleLoader::AssetOf(const std::string& name, const std::shared_ptr<Bundle>& bundle, AssetKind kind) {
+std::shared_ptr<Atlas> AssetBundleLoader::AtlasIn(const std::string& name, LoadedBundle& entry) {
+  if (auto it = entry.atlases.find(name); it != entry.atlases.end()) return it->second;
+  std::shared_ptr<Atlas> atlas = AtlasOf(name, entry.bundle);
+  if (atlas) entry.atlases.emplace(name, atlas);
+  return atlas;
+}
+
+BundleAsset AssetBundleLoader::UseOf(const std::string& name, LoadedBundle& entry, AssetKind kind) {
+  entry.refCount += 1;
   BundleAsset asset;
+  asset.counted = true;
   if (kind == AssetKind::SpriteAtlas) {
-    asset.atlas = AtlasOf(name, bundle);
+    asset.atlas = AtlasIn(name, entry);
     return asset;
   }
+  const std::shared_ptr<Bundle>& bundle = entry.bundle;
   if (!bundle->Has(SoundEntry(name))) return asset;
   std::string error;
   auto bytes = bundle->Read(SoundEntry(name), &error);
@@ -65,19 +77,12 @@ BundleAsset AssetBundleLoader::LoadAsset(const std::string& name, AssetKind kind
     Log::Error("AssetBundlesRepo: can't find bundle for asset {}", name);
     return {};
   }
-  for (auto& entry : loadedBundles) {
-    if (entry.name != *bundleName) continue;
-    entry.refCount += 1;
-    BundleAsset asset = AssetOf(name, entry.bundle, kind);
-    asset.counted = true;
-    return asset;
-  }
+  for (auto& entry : loadedBundles)
+    if (entry.name == *bundleName) return UseOf(name, entry, kind);
   std::shared_ptr<Bundle> bundle = repo->LoadAssetBundle(*bundleName);
   if (!bundle) return {};
-  loadedBundles.push_back({*bundleName, bundle, 1});
-  BundleAsset asset = AssetOf(name, bundle, kind);
-  asset.counted = true;
-  return asset;
+  loadedBundles.push_back({*bundleName, bundle, 0, {}});
+  return UseOf(name, loadedBundles.back(), kind);
 }
 
 void AssetBundleLoader::LoadAssetAsync(const std::string& name, std::function<void(BundleAsset)> done) {
@@ -124,15 +129,13 @@ void AssetBundleLoader::Advance() {
     if (!p.bundle.empty()) {
       const LoadedBundle* entry = Find(p.bundle);
       if (!entry && p.load.Done() && p.load.Value()) {
-        loadedBundles.push_back({p.bundle, p.load.Value(), 0});
+        loadedBundles.push_back({p.bundle, p.load.Value(), 0, {}});
         entry = &loadedBundles.back();
       }
       if (entry) {
         auto& counted = loadedBundles[static_cast<std::size_t>(entry - loadedBundles.data())];
-        counted.refCount += 1;
         bool atlas = counted.bundle->Has(AtlasEntry(p.name));
-        asset = AssetOf(p.name, counted.bundle, atlas ? AssetKind::SpriteAtlas : AssetKind::AudioClip);
-        asset.counted = true;
+        asset = UseOf(p.name, counted, atlas ? AssetKind::SpriteAtlas : AssetKind::AudioClip);
       }
     }
     try {
@@ -151,22 +154,28 @@ void AssetBundleLoader::UnloadAsset(const std::string& name, bool destroyObjects
   for (auto it = loadedBundles.rbegin(); it != loadedBundles.rend(); ++it) {
     if (it->name != *bundleName) continue;
     if (--it->refCount > 0) return;
-    loadedBundles.erase(std::next(it).base());
-    // Atlases stay with the renderer (see FindSprite); a sound goes with its last player.
+    // Its atlases go with the entry, and its sounds with their last player. What a renderer or a player
+    // still shows stays valid until it lets go, so keeping the assets (destroyObjects false) asks for
+    // nothing more.
     (void)destroyObjects;
+    loadedBundles.erase(std::next(it).base());
     return;
   }
 }
 
-const Sprite* AssetBundleLoader::FindSprite(std::string_view atlas, std::string_view sprite) {
+SpriteHandle AssetBundleLoader::FindSprite(std::string_view atlas, std::string_view sprite) {
   std::string name(atlas);
-  if (auto it = atlases.find(name); it != atlases.end()) return it->second->Find(sprite);
   AssetBundlesRepo* repo = AssetBundlesRepo::Instance();
   auto bundleName = repo ? repo->BundleNameForAsset(name) : std::nullopt;
   if (!bundleName) return nullptr;
-  const LoadedBundle* entry = Find(*bundleName);
-  std::shared_ptr<Atlas> found = AtlasOf(name, entry ? entry->bundle : repo->LoadAssetBundle(*bundleName));
-  return found ? found->Find(sprite) : nullptr;
+  for (auto& entry : loadedBundles)
+    if (entry.name == *bundleName) return ShareSprite(AtlasIn(name, entry), sprite);
+  // The repository gives the file that is open already, so this reads nothing while the version stays.
+  std::shared_ptr<Bundle> bundle = repo->LoadAssetBundle(*bundleName);
+  if (!bundle) return nullptr;
+  KeptAtlas& keep = kept[name];
+  if (keep.bundle != bundle || !keep.atlas) keep = {bundle, AtlasOf(name, bundle)};
+  return ShareSprite(keep.atlas, sprite);
 }
 
 }  // namespace ambrel

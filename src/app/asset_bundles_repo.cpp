@@ -93,12 +93,7 @@ void AssetBundlesRepo::Update(float) {
   auto pending = std::move(requests);
   requests.clear();
   for (auto& p : pending) {
-    std::shared_ptr<Bundle> bundle;
-    auto bytes = Files::ReadBytes(p.path);
-    std::string error;
-    if (bytes.ok()) bundle = Bundle::Open(std::move(*bytes.value), &error);
-    if (!bundle) Log::Error("AssetBundles: cannot load {}: {}", p.path, bytes.ok() ? error : bytes.error.message);
-    p.load.Complete(std::move(bundle));
+    p.load.Complete(Open(p.path, true));
   }
   if (!userStoragePath.empty() &&
       (Helpers::CurrentTime().SecondsSinceEpochExact() - lastRefreshTime.SecondsSinceEpochExact()) / 60 >=
@@ -254,7 +249,7 @@ int AssetBundlesRepo::Process(std::optional<AssetBundleDb>& db) const {
   if (!db) return 0;
   int missing = 0;
   for (auto& entry : db->assetBundles) {
-    entry.cachedName = entry.name + "_" + entry.hash;
+    entry.cachedName = entry.FileName();
     entry.cached = PlainFileName(entry.cachedName) && Files::Exists(userStoragePath + "/" + entry.cachedName);
     if (!entry.cached) ++missing;
   }
@@ -265,6 +260,7 @@ int AssetBundlesRepo::Process(std::optional<AssetBundleDb>& db) const {
 // cut short never leaves a damaged file that would count as cached.
 bool AssetBundlesRepo::WriteToCache(const std::string& fileName, std::string_view bytes) {
   std::string path = fileName.empty() ? dbCachePath : userStoragePath + "/" + fileName;
+  opened.erase(path);  // what was read of the file before is no longer its content
   if (auto error = Files::WriteAtomic(path, bytes)) {
     Log::Error("AssetBundles: cannot write {}: {}", fileName.empty() ? dbCacheFileName : fileName, error->message);
     StateEnvironment::Instance().ReportWriteFailure(*error);
@@ -292,9 +288,20 @@ std::optional<std::string> AssetBundlesRepo::BundleNameForAsset(const std::strin
     Log::Error("AssetBundles: Missing ab_index.json file");
     return std::nullopt;
   }
-  for (const auto& entry : index->content)
-    if (entry.asset == asset) return entry.bundle;
-  return std::nullopt;
+  return index->BundleOf(asset);
+}
+
+std::optional<std::string> AssetBundlesRepo::ShippedFileFor(const std::string& shippedFolder,
+                                                            const std::string& asset) {
+  auto indexText = Files::ReadText(shippedFolder + "/" + kIndexFile);
+  auto dbText = Files::ReadText(shippedFolder + "/" + GameData::GetAssetBundlesDatabaseName(kPlatform));
+  if (!indexText.ok() || !dbText.ok()) return std::nullopt;
+  auto index = AssetBundleIndex::Parse(*indexText.value);
+  auto db = AssetBundleDb::Parse(*dbText.value);
+  auto bundle = index ? index->BundleOf(asset) : std::nullopt;
+  const AssetBundleDbEntry* entry = bundle && db ? db->Find(*bundle) : nullptr;
+  if (!entry || !PlainFileName(entry->FileName())) return std::nullopt;
+  return shippedFolder + "/" + entry->FileName();
 }
 
 const AssetBundleDbEntry* AssetBundlesRepo::CachedEntry(const std::optional<AssetBundleDb>& db,
@@ -309,12 +316,26 @@ std::shared_ptr<Bundle> AssetBundlesRepo::LoadAssetBundle(const std::string& bun
   const AssetBundleDbEntry* entry = CachedEntry(localDatabase, bundle);
   if (!entry) entry = CachedEntry(remoteDatabase, bundle);
   if (!entry) return nullptr;
-  auto bytes = Files::ReadBytes(userStoragePath + "/" + entry->cachedName);
-  if (!bytes.ok()) return nullptr;
+  return Open(userStoragePath + "/" + entry->cachedName, false);
+}
+
+std::shared_ptr<Bundle> AssetBundlesRepo::Open(const std::string& path, bool waited) const {
+  if (auto it = opened.find(path); it != opened.end()) {
+    if (auto bundle = it->second.lock()) return bundle;
+    opened.erase(it);
+  }
+  auto bytes = Files::ReadBytes(path);
   std::string error;
-  std::shared_ptr<Bundle> loaded = Bundle::Open(std::move(*bytes.value), &error);
-  if (!loaded) Log::Error("AssetBundles: bundle {} is damaged: {}", entry->cachedName, error);
-  return loaded;
+  std::shared_ptr<Bundle> bundle;
+  if (bytes.ok()) bundle = Bundle::Open(std::move(*bytes.value), &error);
+  if (!bundle) {
+    // A file gone from the cache reads as a bundle not cached yet; only a load that waited for it says so.
+    if (bytes.ok() || waited)
+      Log::Error("AssetBundles: cannot load {}: {}", path, bytes.ok() ? error : bytes.error.message);
+    return nullptr;
+  }
+  opened[path] = bundle;
+  return bundle;
 }
 
 BundleLoad AssetBundlesRepo::LoadAssetBundleAsync(const std::string& bundle) {

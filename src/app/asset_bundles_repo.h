@@ -32,7 +32,12 @@ class AssetBundlesRepo : public Component {
   void FetchData(std::optional<std::string> prioritizedBundle = std::nullopt);
   // Which bundle holds the asset; none (and a logged error without an index) when no bundle does.
   std::optional<std::string> BundleNameForAsset(const std::string& asset) const;
-  // The shipped entry wins over the remote one; none when neither is cached.
+  // The shipped file of the bundle that holds the asset, as the shipped index and database name it;
+  // none when they do not. For what is needed before any repository runs (the window's icon).
+  static std::optional<std::string> ShippedFileFor(const std::string& shippedFolder, const std::string& asset);
+  // The shipped entry wins over the remote one; none when neither is cached. A file that is open
+  // already (a bundle in use) is given as it is: the same file gives the same bundle, a new version a
+  // new one.
   std::shared_ptr<Bundle> LoadAssetBundle(const std::string& bundle) const;
   // The remote entry wins over the shipped one. Done in the next frame; two loads of one file share it.
   BundleLoad LoadAssetBundleAsync(const std::string& bundle);
@@ -67,6 +72,8 @@ class AssetBundlesRepo : public Component {
   const AssetBundleDbEntry* CachedEntry(const std::optional<AssetBundleDb>& db, const std::string& bundle) const;
   std::string ShippedFolder() const;
   std::string Address(const std::string& url) const;
+  // The bundle of that cache file: the one still in use, or read anew (none, logged, when it is damaged).
+  std::shared_ptr<Bundle> Open(const std::string& path, bool waited) const;
 
   std::string userStoragePath;
   std::optional<AssetBundleIndex> index;
@@ -87,6 +94,7 @@ class AssetBundlesRepo : public Component {
     BundleLoad load;
   };
   std::vector<PendingLoad> requests;
+  mutable std::map<std::string, std::weak_ptr<Bundle>> opened;  // by path
 };
 
 }  // namespace ambrel

@@ -16,6 +16,7 @@ class CameraAspect : public Component {
   static constexpr float SceneWidth = 19.2f;
   static constexpr float SceneHeight = 14.4f;
   static constexpr float MinSceneHeight = 10.8f;
+  static constexpr float WidestAspectRatio = 16.0f / 9.0f;
 
   bool enableScissorRect = false;
   // x and y from the scene's left and top edges.
@@ -41,7 +42,7 @@ class CameraAspect : public Component {
   void Update(float dt) override;
 
  private:
-  static CameraFit Fit() { return CameraFit{SceneWidth, SceneHeight, 16.0f / 9.0f}; }
+  static CameraFit Fit() { return CameraFit{SceneWidth, SceneHeight, WidestAspectRatio}; }
   static float ScreenAspect();
   float aspectRatio = 1;
   int lastWidth = 0, lastHeight = 0;

@@ -195,12 +195,13 @@ void ProgressBar::Hide() { object().SetActive(false); }
 
 void TimeCounter::Fields(FieldVisitor& f) {
   f("label", label);
+  f("labelUI", labelUI);
   f("prefixStringId", prefixStringId);
   f("singleUnit", singleUnit);
 }
 
 void TimeCounter::Start() {
-  if (!label) label = object().Get<TextRenderer>();
+  if (!label) label = labelUI ? labelUI : Ref<TextRenderer>(object().Get<TextRenderer>());
   if (!prefixStringId.empty()) prefix = Strings::Get(prefixStringId);
 }
 

@@ -102,6 +102,7 @@ class ProgressBar : public Component {
 class TimeCounter : public Component {
  public:
   Ref<TextRenderer> label;
+  Ref<TextRenderer> labelUI;  // the head-up text, shown when there is no label
   std::string prefixStringId;
   bool singleUnit = false;
   Event<> OnTimerFinished;

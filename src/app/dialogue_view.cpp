@@ -171,7 +171,11 @@ void DialogueView::NextStep() {
 
 void DialogueView::Close() {
   if (!isReady) return;
+  // The bubble's object stays active after it closes: a hint still to come, or still fading in, would
+  // otherwise show over whatever the screen does next.
+  showTapToContinue = false;
   if (Object* hint = tapToContinue.Get()) {
+    Engine::Current().tweens().KillAll(*hint, false);
     float from = 0;
     if (auto* r = hint->Get<Renderable>()) from = r->GetAlpha();
     TweenEx::Alpha(*hint, from, 0, kHintFadeOut);

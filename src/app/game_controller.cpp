@@ -1,6 +1,7 @@
 #include "app/game_controller.h"
 
 #include "app/asset_bundles_repo.h"
+#include "app/camera_aspect.h"
 #include "app/info_dialog.h"
 #include "app/input_controller.h"
 #include "app/localized_label.h"
@@ -137,24 +138,12 @@ void GameController::ShowDiskIsFullInfo() {
   if (instance) instance->ShowNotice();
 }
 
-namespace {
-
-bool AnyInfoDialog() {
-  Scenes& scenes = Engine::Current().scenes();
-  for (int s = 0; s < scenes.Count(); ++s)
-    for (int i = 0; i < scenes.At(s).RootCount(); ++i)
-      if (!scenes.At(s).Root(i).GetAllInChildren<InfoDialog>().empty()) return true;
-  return false;
-}
-
-}  // namespace
-
 // At most one notice a minute, and none over a tutorial step or another message; the failures in
 // between are not told later.
 void GameController::ShowNotice() {
   if (messageShown) return;
   if (Tutorial* tutorial = Tutorial::Instance(); tutorial && tutorial->IsActive()) return;
-  if (AnyInfoDialog()) return;
+  if (InfoDialog::Exists()) return;
   messageShown = true;
   sinceMessageTimeElapsed = 0;
   Object* made = nullptr;
@@ -184,6 +173,7 @@ void CanvasBootstrap::Start() {
     camera.SetTag("MainCamera");
     camera.transform().SetLocalPosition({0, 0, kTempCameraDistance});
     camera.Add<CameraView>();
+    camera.Add<CameraAspect>();
   }
   // Presses reach the screen's buttons only through a dispatcher.
   if (!Engine::Current().Pointer()) CreateObject("EventSystem_temp").Add<InputController>();

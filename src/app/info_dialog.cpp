@@ -8,6 +8,7 @@
 #include "engine/field_visitor.h"
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/text_layout.h"
 #include "engine/text_renderer.h"
 
@@ -41,6 +42,14 @@ void InfoDialog::Fields(FieldVisitor& f) {
   f("hideCancelButton", hideCancelButton);
   f("spinnerEnabled", spinnerEnabled);
   f("closeAfterMainAction", closeAfterMainAction);
+}
+
+bool InfoDialog::Exists() {
+  Scenes& scenes = Engine::Current().scenes();
+  for (int s = 0; s < scenes.Count(); ++s)
+    for (int i = 0; i < scenes.At(s).RootCount(); ++i)
+      if (scenes.At(s).Root(i).GetInChildren<InfoDialog>()) return true;
+  return false;
 }
 
 Object& InfoDialog::Part(const char* path) const { return object().At(path); }

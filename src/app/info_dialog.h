@@ -34,6 +34,10 @@ class InfoDialog : public Component {
   static constexpr float kGrowStep = 0.5f;
   static constexpr float kSpinnerDegreesPerSecond = -180;
 
+  // Some dialog is on screen, closing ones included. The back key that one of them takes must not also
+  // open what the screen beneath offers on it.
+  static bool Exists();
+
   bool hideCancelButton = false;
   bool spinnerEnabled = false;
   bool closeAfterMainAction = true;

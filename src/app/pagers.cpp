@@ -166,7 +166,9 @@ void UiSlidePager::Prepare(int selectablePages) {
   pages.clear();
   for (int i = 0; i < maxPage; ++i) {
     Object& page = root.Child(i);
-    Page entry{page, page.Find("content"), page.Find("content/unlocked/underlay"), page.Get<SortingGroup>()};
+    Object* content = page.Find("content");
+    Page entry{page, content, page.Find("content/unlocked/underlay"), page.Get<SortingGroup>(),
+               content ? content->Get<SortingGroup>() : nullptr};
     if (entry.underlay) isUnderlayAvailable = true;
     pages.push_back(entry);
   }
@@ -184,7 +186,9 @@ void UiSlidePager::SetPage(int page, bool instant, bool makeCallbacks) {
 
 void UiSlidePager::SetSortingOrder(int page, int order) {
   if (page < 1 || page > static_cast<int>(pages.size())) return;
-  if (SortingGroup* group = pages[static_cast<std::size_t>(page - 1)].group.Get()) group->order = order;
+  Page& entry = pages[static_cast<std::size_t>(page - 1)];
+  for (SortingGroup* group : {entry.group.Get(), entry.contentGroup.Get()})
+    if (group) group->order = order;
 }
 
 Object* UiSlidePager::CurrentPageContent(const std::string& childName) const {

@@ -124,6 +124,7 @@ class UiSlidePager : public Component {
     Ref<Object> content;
     Ref<Object> underlay;
     Ref<SortingGroup> group;
+    Ref<SortingGroup> contentGroup;  // the content's own, which sorts it apart from the page's frame
     float bump = kScaleBump;
   };
   void Scale(float x, float dt);

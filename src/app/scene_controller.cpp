@@ -1,5 +1,6 @@
 #include "app/scene_controller.h"
 
+#include "app/camera_aspect.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -23,6 +24,24 @@ constexpr float kIconDegreesPerSecond = -180;
 bool NearlyEqual(float a, float b) {
   float scale = std::max(std::fabs(a), std::fabs(b));
   return std::fabs(a - b) < std::max(0.000001f * scale, 8 * std::numeric_limits<float>::denorm_min());
+}
+
+// The loading icon is a square of 80 pixels in the screen's bottom right corner, 10 pixels above the
+// bottom edge, on every screen shape; its picture is authored at 16:9 and 1080 pixels high.
+constexpr float kIconPixels = 80;
+constexpr float kIconLiftPixels = 10;
+constexpr float kIconAuthoredUnits = 0.8f;
+
+void PlaceIcon(Object& icon) {
+  glm::ivec2 screen = Engine::Current().ScreenSize();
+  if (screen.x <= 0 || screen.y <= 0) return;
+  float aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
+  float halfHeight = CameraAspect::SceneWidth / 2 / std::min(aspect, CameraAspect::WidestAspectRatio);
+  float halfWidth = halfHeight * aspect;
+  float unit = 2 * halfHeight / static_cast<float>(screen.y);
+  float half = kIconPixels / 2 * unit;
+  icon.transform().SetLocalPosition({halfWidth - half, -halfHeight + kIconLiftPixels * unit + half, 0});
+  icon.transform().SetLocalScale(glm::vec3(kIconPixels * unit / kIconAuthoredUnits));
 }
 
 void SetAlphaOfTree(Object& object, float alpha) {
@@ -145,6 +164,7 @@ void SceneController::ShowCover() {
   bool visible = alpha > 0;
   if (shown->ActiveSelf() != visible) shown->SetActive(visible);
   if (!visible) return;
+  if (Object* icon = loadingIcon.Get()) PlaceIcon(*icon);
   if (Scene* active = Engine::Current().scenes().Active())
     for (int i = 0; i < active->RootCount(); ++i)
       if (auto* camera = active->Root(i).GetInChildren<CameraView>()) {

@@ -1,5 +1,6 @@
 #include "app/small_visuals.h"
 
+#include "app/asset_bundle_loader.h"
 #include "app/camera_aspect.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
@@ -22,6 +23,7 @@ AMBREL_COMPONENT(SoftFloatVertical);
 AMBREL_COMPONENT(Fader);
 AMBREL_COMPONENT(CreateQuad);
 AMBREL_COMPONENT(WrappingAnim);
+AMBREL_COMPONENT(AdjustImageToSprite);
 
 namespace {
 
@@ -227,6 +229,16 @@ void WrappingAnim::Start() {
                if (TexturedQuad* q = ref.Get()) q->uvOffset = {0, v};
              })
       .Loops(-1);
+}
+
+// A sprite of the atlases starts at its own picture's origin, so its rectangle's right and top edges
+// are its width and height.
+void AdjustImageToSprite::Start() {
+  auto* image = object().Get<SpriteRenderer>();
+  AssetBundleLoader* sprites = AssetBundleLoader::Instance();
+  if (!image || !sprites || image->picture.sprite.empty()) return;
+  if (SpriteHandle sprite = sprites->FindSprite(image->picture.atlas, image->picture.sprite))
+    image->size = sprite->WorldSize();
 }
 
 }  // namespace ambrel

@@ -1,5 +1,6 @@
 // Small effects placed on scene objects: an object kept at the visible top or bottom edge, idle
-// floating, a fader that can flicker, a trapezoid quad and a texture that scrolls.
+// floating, a fader that can flicker, a trapezoid quad, a texture that scrolls, and a picture that takes
+// its sprite's own size.
 #pragma once
 
 #include "engine/component.h"
@@ -108,6 +109,14 @@ class CreateQuad : public Component {
 
 // Scrolls its TexturedQuad's texture down by one repeat every five seconds, for ever.
 class WrappingAnim : public Component {
+ protected:
+  void Start() override;
+};
+
+// When it starts, its SpriteRenderer takes the size its sprite has in pixels, one pixel a canvas unit,
+// whatever size it was authored at. The pivot needs nothing: a renderer always draws around its
+// sprite's own pivot.
+class AdjustImageToSprite : public Component {
  protected:
   void Start() override;
 };

@@ -33,6 +33,11 @@ const Sprite* Atlas::Find(std::string_view sprite) const {
   return it == sprites.end() ? nullptr : &it->second;
 }
 
+SpriteHandle ShareSprite(const std::shared_ptr<const Atlas>& atlas, std::string_view sprite) {
+  const Sprite* found = atlas ? atlas->Find(sprite) : nullptr;
+  return found ? SpriteHandle(atlas, found) : nullptr;
+}
+
 Atlas::LoadResult Atlas::Load(const std::string& name, FileReader read) {
   std::string file = name + ".json";
   std::string text = read(file);

@@ -40,6 +40,9 @@ class Atlas {
   std::map<std::string, Sprite, std::less<>> sprites;
 };
 
+// The atlas's sprite of that name, sharing in the atlas; none when it has no such sprite.
+SpriteHandle ShareSprite(const std::shared_ptr<const Atlas>& atlas, std::string_view sprite);
+
 struct Atlas::LoadResult {
   std::unique_ptr<Atlas> atlas;
   std::string error;

@@ -79,6 +79,18 @@ constexpr auto kDbFields = [](auto& v, auto& e) { DbEntryFields(v, e); };
 
 }  // namespace
 
+std::optional<std::string> AssetBundleIndex::BundleOf(std::string_view asset) const {
+  for (const auto& entry : content)
+    if (entry.asset == asset) return entry.bundle;
+  return std::nullopt;
+}
+
+const AssetBundleDbEntry* AssetBundleDb::Find(std::string_view bundle) const {
+  for (const auto& entry : assetBundles)
+    if (entry.name == bundle) return &entry;
+  return nullptr;
+}
+
 std::optional<AssetBundleIndex> AssetBundleIndex::Parse(std::string_view json) {
   auto j = Object(json);
   if (!j) return std::nullopt;

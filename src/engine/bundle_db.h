@@ -20,6 +20,8 @@ struct AssetBundleIndexEntry {
 struct AssetBundleIndex {
   std::vector<AssetBundleIndexEntry> content;
 
+  // The bundle that holds the asset; none when no bundle does.
+  std::optional<std::string> BundleOf(std::string_view asset) const;
   static std::optional<AssetBundleIndex> Parse(std::string_view json);
   std::string ToJson() const;
 };
@@ -29,14 +31,19 @@ struct AssetBundleDbEntry {
   std::string url;
   std::string hash;  // a version label of the file, never checked against its bytes
   // Not stored: worked out against the cache folder.
-  std::string cachedName;  // name + "_" + hash
+  std::string cachedName;  // FileName()
   bool cached = false;
+
+  // The bundle's file, in the shipped folder and in the cache alike.
+  std::string FileName() const { return name + "_" + hash; }
 };
 
 struct AssetBundleDb {
   int32_t gameBuildNumber = 0;
   std::vector<AssetBundleDbEntry> assetBundles;
 
+  // The first entry of that bundle; none when it has none.
+  const AssetBundleDbEntry* Find(std::string_view bundle) const;
   static std::optional<AssetBundleDb> Parse(std::string_view json);
   std::string ToJson() const;
 };

@@ -38,14 +38,17 @@ void SpriteRef::Fields(FieldVisitor& f) {
 }
 
 const Sprite* SpriteRef::Resolve(SpriteSource* source) {
-  if (sprite.empty() || !source) return nullptr;
-  if (resolved && foundIn == source && foundName == atlas + "/" + sprite) return found;
+  if (sprite.empty() || !source) {
+    found.reset();
+    return nullptr;
+  }
+  if (resolved && foundIn == source && foundName == atlas + "/" + sprite) return found.get();
   resolved = true;
   foundIn = source;
   foundName = atlas + "/" + sprite;
   found = source->FindSprite(atlas, sprite);
   if (!found) Log::Error("no sprite {} in atlas {}", sprite, atlas);
-  return found;
+  return found.get();
 }
 
 void Mask::Fields(FieldVisitor& f) {

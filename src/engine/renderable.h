@@ -11,13 +11,13 @@
 #include "engine/component.h"
 #include "engine/draw_list.h"
 #include "engine/field_visitor.h"
+#include "engine/sprite.h"
 #include "engine/tween.h"
 
 namespace ambrel {
 
 class Font;
 class SpriteSource;
-struct Sprite;
 
 std::span<const EnumName> EnumNames(Layer);
 
@@ -54,7 +54,8 @@ class SortingGroup : public Component {
   void Fields(FieldVisitor& f) override;
 };
 
-// A picture found by atlas and sprite name, looked up once and kept while the source lives.
+// A picture found by atlas and sprite name, looked up once and held (with its atlas) until the names
+// change or another source is asked.
 class SpriteRef {
  public:
   std::string atlas;
@@ -62,10 +63,14 @@ class SpriteRef {
   void Fields(FieldVisitor& f);
   // None, and one logged error, when the atlas or sprite is unknown.
   const Sprite* Resolve(SpriteSource* source);
-  void Changed() { resolved = false; }
+  // The names changed: the picture held so far is let go at once.
+  void Changed() {
+    resolved = false;
+    found.reset();
+  }
 
  private:
-  const Sprite* found = nullptr;
+  SpriteHandle found;
   SpriteSource* foundIn = nullptr;
   std::string foundName;
   bool resolved = false;

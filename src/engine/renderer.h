@@ -54,6 +54,7 @@ class Renderer : public Drawer {
   std::string ShotToFile(Engine& engine, const std::string& path);
 
   const Camera& CurrentCamera() const { return camera; }
+  Window& Surface() { return window; }
   const BatchStats& Stats() const { return batch->LastStats(); }
   // Gathers the frame without drawing it.
   void Collect(Engine& engine, DrawList& list);

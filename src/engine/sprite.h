@@ -1,9 +1,10 @@
 // One picture inside an atlas page, ready to draw: where it sits on its texture, its size, pivot and
-// 9-slice border. Owned by its Atlas; renderers keep plain pointers only while the atlas lives.
+// 9-slice border. Owned by its Atlas; whoever keeps one across frames keeps a SpriteHandle.
 #pragma once
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
+#include <memory>
 #include <string>
 
 namespace ambrel {
@@ -23,5 +24,9 @@ struct Sprite {
   glm::vec2 WorldSize() const { return pixelSize / ppu; }
   bool Sliced() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 };
+
+// A sprite with a share in the atlas that holds it: what it points at stays valid while the handle
+// lives, also after the atlas's bundle has been let go. Let go of it to let the atlas go.
+using SpriteHandle = std::shared_ptr<const Sprite>;
 
 }  // namespace ambrel

@@ -4,7 +4,7 @@
 
 namespace ambrel {
 
-Atlas* AtlasSpriteSource::FindAtlas(std::string_view atlas) {
+std::shared_ptr<Atlas> AtlasSpriteSource::FindAtlas(std::string_view atlas) {
   auto it = atlases.find(atlas);
   if (it == atlases.end()) {
     std::string name(atlas);
@@ -18,12 +18,11 @@ Atlas* AtlasSpriteSource::FindAtlas(std::string_view atlas) {
     if (!loaded.atlas) Log::Error("{}", loaded.error);
     it = atlases.emplace(std::move(name), std::move(loaded.atlas)).first;
   }
-  return it->second.get();
+  return it->second;
 }
 
-const Sprite* AtlasSpriteSource::FindSprite(std::string_view atlas, std::string_view sprite) {
-  Atlas* a = FindAtlas(atlas);
-  return a ? a->Find(sprite) : nullptr;
+SpriteHandle AtlasSpriteSource::FindSprite(std::string_view atlas, std::string_view sprite) {
+  return ShareSprite(FindAtlas(atlas), sprite);
 }
 
 }  // namespace ambrel

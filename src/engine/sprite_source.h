@@ -16,7 +16,7 @@ class SpriteSource {
  public:
   virtual ~SpriteSource() = default;
   // None when the atlas or the sprite is unknown.
-  virtual const Sprite* FindSprite(std::string_view atlas, std::string_view sprite) = 0;
+  virtual SpriteHandle FindSprite(std::string_view atlas, std::string_view sprite) = 0;
 };
 
 // Loads each atlas by its name on first use and keeps it; an atlas that cannot be loaded is logged once
@@ -25,12 +25,12 @@ class AtlasSpriteSource : public SpriteSource {
  public:
   using Loader = std::function<Atlas::LoadResult(const std::string& atlas)>;
   explicit AtlasSpriteSource(Loader load) : load(std::move(load)) {}
-  const Sprite* FindSprite(std::string_view atlas, std::string_view sprite) override;
-  Atlas* FindAtlas(std::string_view atlas);
+  SpriteHandle FindSprite(std::string_view atlas, std::string_view sprite) override;
+  std::shared_ptr<Atlas> FindAtlas(std::string_view atlas);
 
  private:
   Loader load;
-  std::map<std::string, std::unique_ptr<Atlas>, std::less<>> atlases;  // none for one that failed
+  std::map<std::string, std::shared_ptr<Atlas>, std::less<>> atlases;  // none for one that failed
 };
 
 // Atlases as files in one folder, for tests, fixtures and tools.

@@ -26,7 +26,7 @@ enum class AtomKind { Letter, Space, Sprite, Break };
 struct Atom {
   AtomKind kind;
   uint32_t code = 0;
-  const Sprite* sprite = nullptr;
+  SpriteHandle sprite;
   Run run;
   int index = -1;
 };
@@ -134,7 +134,7 @@ class Parser {
       if (ec != std::errc() || end != value.data() + value.size() || !(percent > 0)) return false;
       run.scale = Current().scale * percent / 100.0f;
     } else if (name == "sprite" && t.substr(0, eq).find("name") != std::string_view::npos) {
-      const Sprite* sprite = sprites ? sprites(value) : nullptr;
+      SpriteHandle sprite = sprites ? sprites(value) : nullptr;
       // An unknown sprite takes no room, so that the text around it still reads.
       if (sprite) atoms.push_back({AtomKind::Sprite, 0, sprite, Current()});
       return true;
@@ -288,6 +288,13 @@ std::u32string DecodeUtf8(std::string_view text) {
     i += ok ? extra + 1 : 1;
   }
   return out;
+}
+
+std::string PlainText(std::string_view richText) {
+  std::string plain;
+  TextSpriteLookup none;
+  Parser(Color{}, none).Parse(richText, plain);
+  return plain;
 }
 
 TextLayout LayoutText(std::string_view richText, const FontData& font, const TextStyle& style,

@@ -38,7 +38,7 @@ struct PlacedGlyph {
   glm::vec2 uvMax;
   Color color;
   bool bold = false;
-  const Sprite* sprite = nullptr;  // set for an inline sprite, drawn from its own picture
+  SpriteHandle sprite;  // set for an inline sprite, drawn from its own picture
   int index = 0;
 };
 
@@ -59,10 +59,13 @@ struct TextLayout {
   std::string plain;         // the text without its tags
 };
 
-using TextSpriteLookup = std::function<const Sprite*(std::string_view name)>;
+using TextSpriteLookup = std::function<SpriteHandle(std::string_view name)>;
 
 TextLayout LayoutText(std::string_view richText, const FontData& font, const TextStyle& style,
                       const TextSpriteLookup& sprites = {});
+
+// The text as it reads, without its tags; an inline sprite leaves nothing.
+std::string PlainText(std::string_view richText);
 
 // Code points of UTF-8 text; a broken sequence reads as U+FFFD.
 std::u32string DecodeUtf8(std::string_view text);

@@ -453,60 +453,52 @@ int AxisIndex(Axis axis) { return static_cast<int>(axis); }
 
 }  // namespace
 
+// Puts a position, scale or turn at once.
+static void Write(Object& o, uint8_t kind, const glm::vec3& value) {
+  Transform& t = o.transform();
+  switch (kind) {
+    case kMove: t.SetWorldPosition(value); break;
+    case kMoveLocal: t.SetLocalPosition(value); break;
+    case kScale: t.SetLocalScale(value); break;
+    default: t.SetLocalEulerAngles(value); break;
+  }
+}
+
+Tween Tweens::Transformation(Object& object, uint8_t kind, const glm::vec3& to, float seconds, int axis) {
+  Slot& s = Begin(object, kind, seconds);
+  s.start = Read(object, s.kind, nullptr);
+  s.to = glm::vec4(to, 0);
+  s.axis = static_cast<int8_t>(axis);
+  if (s.duration <= 0) Write(object, kind, to);
+  return HandleOf(s);
+}
+
+Tween Tweens::TransformationAxis(Object& object, uint8_t kind, Axis axis, float to, float seconds) {
+  glm::vec3 end = Xyz(Read(object, kind, nullptr));
+  end[AxisIndex(axis)] = to;
+  return Transformation(object, kind, end, seconds, AxisIndex(axis));
+}
+
 Tween Tweens::Move(Object& object, const glm::vec3& worldTo, float seconds) {
-  Slot& s = Begin(object, kMove, seconds);
-  s.start = Read(object, s.kind, nullptr);
-  s.to = glm::vec4(worldTo, 0);
-  if (s.duration <= 0) object.transform().SetWorldPosition(worldTo);
-  return HandleOf(s);
+  return Transformation(object, kMove, worldTo, seconds);
 }
-
 Tween Tweens::MoveLocal(Object& object, const glm::vec3& localTo, float seconds) {
-  Slot& s = Begin(object, kMoveLocal, seconds);
-  s.start = Read(object, s.kind, nullptr);
-  s.to = glm::vec4(localTo, 0);
-  if (s.duration <= 0) object.transform().SetLocalPosition(localTo);
-  return HandleOf(s);
+  return Transformation(object, kMoveLocal, localTo, seconds);
 }
-
-Tween Tweens::MoveAxis(Object& object, Axis axis, float worldTo, float seconds) {
-  glm::vec3 to = object.transform().WorldPosition();
-  to[AxisIndex(axis)] = worldTo;
-  Tween t = Move(object, to, seconds);
-  pool->slots[t.slot].axis = static_cast<int8_t>(AxisIndex(axis));
-  return t;
-}
-
-Tween Tweens::MoveLocalAxis(Object& object, Axis axis, float localTo, float seconds) {
-  glm::vec3 to = object.transform().LocalPosition();
-  to[AxisIndex(axis)] = localTo;
-  Tween t = MoveLocal(object, to, seconds);
-  pool->slots[t.slot].axis = static_cast<int8_t>(AxisIndex(axis));
-  return t;
-}
-
 Tween Tweens::Scale(Object& object, const glm::vec3& localTo, float seconds) {
-  Slot& s = Begin(object, kScale, seconds);
-  s.start = Read(object, s.kind, nullptr);
-  s.to = glm::vec4(localTo, 0);
-  if (s.duration <= 0) object.transform().SetLocalScale(localTo);
-  return HandleOf(s);
+  return Transformation(object, kScale, localTo, seconds);
 }
-
-Tween Tweens::ScaleAxis(Object& object, Axis axis, float localTo, float seconds) {
-  glm::vec3 to = object.transform().LocalScale();
-  to[AxisIndex(axis)] = localTo;
-  Tween t = Scale(object, to, seconds);
-  pool->slots[t.slot].axis = static_cast<int8_t>(AxisIndex(axis));
-  return t;
-}
-
 Tween Tweens::Rotate(Object& object, const glm::vec3& eulerTo, float seconds) {
-  Slot& s = Begin(object, kRotate, seconds);
-  s.start = Read(object, s.kind, nullptr);
-  s.to = glm::vec4(eulerTo, 0);
-  if (s.duration <= 0) object.transform().SetLocalEulerAngles(eulerTo);
-  return HandleOf(s);
+  return Transformation(object, kRotate, eulerTo, seconds);
+}
+Tween Tweens::MoveAxis(Object& object, Axis axis, float worldTo, float seconds) {
+  return TransformationAxis(object, kMove, axis, worldTo, seconds);
+}
+Tween Tweens::MoveLocalAxis(Object& object, Axis axis, float localTo, float seconds) {
+  return TransformationAxis(object, kMoveLocal, axis, localTo, seconds);
+}
+Tween Tweens::ScaleAxis(Object& object, Axis axis, float localTo, float seconds) {
+  return TransformationAxis(object, kScale, axis, localTo, seconds);
 }
 
 Tween Tweens::TurnBy(Object& object, const glm::vec3& degrees, float seconds) {

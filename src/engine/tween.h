@@ -156,6 +156,9 @@ class Tweens {
   Slot* Live(const Tween& t) const;
   Slot& Begin(Object& object, uint8_t kind, float seconds);
   Tween HandleOf(const Slot& slot);
+  // A position, scale or turn from where it stands at the start to `to`; with an axis, that one only.
+  Tween Transformation(Object& object, uint8_t kind, const glm::vec3& to, float seconds, int axis = -1);
+  Tween TransformationAxis(Object& object, uint8_t kind, Axis axis, float to, float seconds);
   Tween Punch(Object& object, uint8_t kind, const glm::vec3& punch, float seconds, int vibrato, float elasticity);
   void Step(Slot& slot, double scaledTime);
   void Finish(Slot& slot, bool complete);

@@ -9,8 +9,11 @@
 #include <thread>
 
 namespace ambrel {
-
 namespace {
+
+// The process's one window (see OpenKept), reachable to the end so that the leak checks count it as kept
+// rather than lost.
+Window* keptWindow = nullptr;
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
@@ -79,6 +82,14 @@ Window::OpenResult Window::Open(const WindowOptions& options) {
 }
 
 Window::Window(std::unique_ptr<State> s) : state(std::move(s)) {}
+Window::KeptResult Window::OpenKept(const WindowOptions& options) {
+  if (keptWindow) return {keptWindow, {}};
+  OpenResult opened = Open(options);
+  if (!opened.window) return {nullptr, opened.error};
+  keptWindow = opened.window.release();
+  return {keptWindow, {}};
+}
+
 Window::~Window() = default;
 
 glm::ivec2 Window::DrawableSize() const {

@@ -25,7 +25,12 @@ struct WindowOptions {
 class Window {
  public:
   struct OpenResult;
+  struct KeptResult;
   static OpenResult Open(const WindowOptions& options);
+  // The process's one window: opened by the first call, the same at every later one (whose options are
+  // then ignored), and open to the end of the process. Closing a window unloads the GL driver, and what
+  // the driver had allocated would then read as leaks of no known module.
+  static KeptResult OpenKept(const WindowOptions& options);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -52,6 +57,11 @@ class Window {
 
 struct Window::OpenResult {
   std::unique_ptr<Window> window;
+  std::string error;
+};
+
+struct Window::KeptResult {
+  Window* window = nullptr;
   std::string error;
 };
 

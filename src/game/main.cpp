@@ -16,10 +16,6 @@
 #include "game/window_icon.h"
 #include "state/init_options.h"
 
-// The window is left open to the end of the process: closing it unloads the GL driver first, and what the
-// driver had allocated would then read as leaks of no known module.
-ambrel::Window* windowKeptToExit = nullptr;
-
 // What the system's message bus keeps to the end of the process is not ours to free.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
@@ -59,7 +55,7 @@ int main(int argc, char** argv) {
   windowOptions.width = launch.width;
   windowOptions.height = launch.height;
   windowOptions.fullscreen = launch.fullscreen;
-  auto opened = ambrel::Window::Open(windowOptions);
+  auto opened = ambrel::Window::OpenKept(windowOptions);
   if (!opened.window) {
     std::fprintf(stderr, "ambrel: %s\n", opened.error.c_str());
     return 1;
@@ -71,7 +67,7 @@ int main(int argc, char** argv) {
   options.cdn = launch.cdn;
   options.headless = false;
   options.locale = ambrel::DeviceLocale();
-  auto started = ambrel::Application::Start(options, opened.window.get());
+  auto started = ambrel::Application::Start(options, opened.window);
   if (started.app)
     if (auto icon = ambrel::LoadWindowIcon(started.app->Options().contentRoot)) opened.window->SetIcon(*icon);
   if (!started.app) {
@@ -95,6 +91,5 @@ int main(int argc, char** argv) {
     opened.window->Present();
   }
   started.app.reset();
-  windowKeptToExit = opened.window.release();
   return 0;
 }

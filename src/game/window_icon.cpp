@@ -1,5 +1,6 @@
 #include "game/window_icon.h"
 
+#include "app/asset_bundles_repo.h"
 #include "engine/atlas_data.h"
 #include "engine/bundle.h"
 #include "engine/files.h"
@@ -13,14 +14,6 @@ namespace {
 constexpr std::string_view kAtlas = "app_icon";
 constexpr std::string_view kSprite = "icon";
 
-// Bundles are shipped as NAME_HASH.
-std::optional<std::string> BundleFile(const std::string& folder, std::string_view name) {
-  std::string prefix = std::string(name) + "_";
-  for (const std::string& entry : Files::List(folder))
-    if (entry.starts_with(prefix) && entry.find('_', prefix.size()) == std::string::npos) return folder + "/" + entry;
-  return std::nullopt;
-}
-
 std::optional<Image> Fail(const std::string& why) {
   Log::Warning("Window icon: {}", why);
   return std::nullopt;
@@ -29,7 +22,7 @@ std::optional<Image> Fail(const std::string& why) {
 }  // namespace
 
 std::optional<Image> LoadWindowIcon(const std::string& contentRoot) {
-  auto file = BundleFile(contentRoot + "/bundles", kAtlas);
+  auto file = AssetBundlesRepo::ShippedFileFor(contentRoot + "/bundles", std::string(kAtlas));
   if (!file) return Fail("no bundle");
   auto bytes = Files::ReadBytes(*file);
   if (!bytes.ok()) return Fail(bytes.error.message);

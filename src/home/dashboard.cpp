@@ -8,6 +8,7 @@
 #include "app/counters.h"
 #include "app/dashboard_controller.h"
 #include "app/dialogue_view.h"
+#include "app/info_dialog.h"
 #include "app/sound_controller.h"
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
@@ -103,7 +104,8 @@ void Dashboard::Update(float dt) {
       dashboardReadyTime = 0;
     }
   }
-  if (Engine::Current().input().BackPressed() && HomeLock::IsReady() && exitGameWindow) exitGameWindow->ShowWindow();
+  if (Engine::Current().input().BackPressed() && HomeLock::IsReady() && exitGameWindow && !InfoDialog::Exists())
+    exitGameWindow->ShowWindow();
 }
 
 void Dashboard::HideAllDashboardUIComponents() {

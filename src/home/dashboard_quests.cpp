@@ -1,9 +1,10 @@
 // The quest side of the overlay: the quest window, the presentations of a finished quest, and the
 // character dialogues that tell the story around them.
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <array>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "app/asset_references.h"
 #include "app/camera_aspect.h"
@@ -11,6 +12,7 @@
 #include "app/dialogue_view.h"
 #include "app/localized_label.h"
 #include "app/tween_ex.h"
+#include "app/ui_font.h"
 #include "app/ui_sound.h"
 #include "app/window_base_old.h"
 #include "engine/color.h"
@@ -67,8 +69,23 @@ constexpr float kBendShare = 0.3f;
 constexpr float kBendDrop = 0.3f;
 constexpr const char* kCurrentTaskColor = "#593127";
 constexpr const char* kOtherTaskColor = "#ac9b8a";
+constexpr float kScreenEdgeMargin = 0.3f;
 
 GlobalState& Global() { return Player::State().Global(); }
+
+// An item near the screen's edge would push the words under its hand past it: they slide inward.
+void KeepOnScreen(Object& label) {
+  auto* text = label.Get<TextRenderer>();
+  const FontData* font = UiFont::Get();
+  if (!text || !font) return;
+  glm::vec3 at = label.transform().LocalPosition();
+  label.transform().SetLocalPosition({0, at.y, at.z});
+  const TextLayout& laid = text->Layout(*font);
+  float room = CameraAspect::RealSceneWidthNow() / 2 - (laid.max.x - laid.min.x) / 2 - kScreenEdgeMargin;
+  glm::vec3 world = label.transform().WorldPosition();
+  world.x = std::clamp(world.x, -std::max(room, 0.0f), std::max(room, 0.0f));
+  label.transform().SetWorldPosition(world);
+}
 
 int QuestCoins() {
   int amount = Game::QuestRewardValue();
@@ -167,6 +184,7 @@ Routine Dashboard::OnQuestCompleted(QuestData quest) {
     Object& tap = tapWindow->object().At("shade/tap_to_continue");
     tap.transform().SetWorldPosition({spot.x, spot.y, tap.transform().WorldPosition().z});
     tapWindow->ShowWindow();
+    KeepOnScreen(tap.At("label"));
   }
   co_await Seconds(kTapWindowSettle);
   co_await Until([this] { return !waitingForUserTap; });

@@ -1,12 +1,11 @@
 #include "home/rooms_view.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/button_standard.h"
 #include "app/localized_label.h"
+#include "app/pagers.h"
 #include "app/sound_controller.h"
-#include "app/tween_ex.h"
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
@@ -49,6 +48,7 @@ void RoomsView::Fields(FieldVisitor& f) {
   f("playButton", playButton);
   f("questButton", questButton);
   f("pages", pages);
+  f("pager", pager);
   f("settingsWindow", settingsWindow);
   f("dashboardObjects", dashboardObjects);
 }
@@ -68,20 +68,50 @@ void RoomsView::OnDisable() {
   if (Dashboard* dashboard = FindDashboard()) dashboard->RemoveGroups(Groups());
 }
 
+UiPager* RoomsView::Strip() {
+  UiPager* strip = pager.Get();
+  if (!strip || stripReady) return strip;
+  stripReady = true;
+  strip->Prepare();
+  strip->SetAvailablePages(availablePages);
+  strip->SetPage(page, true, false);
+  // A drag that turns the page tells the section's listeners as a call would.
+  strip->OnPageChanged.Subscribe(*this, [this] {
+    int now = pager->CurrentPage();
+    if (now == page) return;
+    page = now;
+    BringPageForward();
+    OnPageChanged.Raise();
+  });
+  return strip;
+}
+
 void RoomsView::SetAvailablePages(int count) {
   availablePages = std::max(count, 1);
+  if (UiPager* strip = Strip()) strip->SetAvailablePages(availablePages);
   if (page > availablePages) SetPage(availablePages, true);
 }
 
+// The strip glides to the page by itself; an instant turn puts it there at once.
 void RoomsView::SetPage(int number, bool instant) {
   int previous = page;
   page = std::clamp(number, 1, availablePages);
-  float x = -kPageWidth * static_cast<float>(page - 1);
-  if (instant)
-    pages->transform().SetLocalPosition({x, 0, 0});
-  else
-    TweenEx::MoveLocalX(*pages, pages->transform().LocalPosition().x, x, kPageTime).Ease(Ease::OutCubic);
+  BringPageForward();
+  if (UiPager* strip = Strip()) strip->SetPage(page, instant, false);
   if (page != previous) OnPageChanged.Raise();
+}
+
+// A screen wider than 16:9 shows the edges of the rooms beside this one; the room shown lies in front.
+void RoomsView::BringPageForward() {
+  constexpr float kShownPageZ = -1;
+  Object* row = pages.Get();
+  if (!row) return;
+  for (int i = 0; i < row->ChildCount(); ++i) {
+    Transform& t = row->Child(i).transform();
+    glm::vec3 at = t.LocalPosition();
+    at.z = i == page - 1 ? kShownPageZ : 0;
+    t.SetLocalPosition(at);
+  }
 }
 
 void RoomsView::PlayButton() {
@@ -192,7 +222,6 @@ void RoomsView::ChooseLanguage(const std::string& code) {
   if (auto& change = HandOver::Instance().hooks.tryChangeScene) change({"house"});
 }
 
-// A horizontal swipe turns the page; a short one is left to the buttons under it.
 void RoomsView::Update(float) {
   const Input& input = Engine::Current().input();
   // The back key closes the settings, the language list first when it is open.
@@ -206,14 +235,12 @@ void RoomsView::Update(float) {
     else
       settingsWindow->CloseWindow();
   }
-  if (input.PointerDown()) {
-    dragging = inputEnabled && HomeLock::IsReady();
-    dragStartX = input.PointerWorld().x;
+  if (UiPager* strip = Strip()) {
+    if (inputEnabled && HomeLock::IsReady())
+      strip->EnableInput();
+    else
+      strip->DisableInput();
   }
-  if (!dragging || !input.PointerUp()) return;
-  dragging = false;
-  float moved = input.PointerWorld().x - dragStartX;
-  if (std::abs(moved) >= kSwipeDistance && HomeLock::IsReady()) SetPage(page + (moved < 0 ? 1 : -1), false);
 }
 
 }  // namespace ambrel

@@ -1,5 +1,6 @@
-// The rooms section: the pages of the house's rooms, one shown at a time and swiped between, with the
-// play and quest buttons below them. Only the rooms that the story has reached can be shown.
+// The rooms section: the pages of the house's rooms, one shown at a time on a strip that follows the
+// finger, with the play and quest buttons below them. Only the rooms that the story has reached can be
+// shown.
 #pragma once
 
 #include <string>
@@ -14,17 +15,15 @@ namespace ambrel {
 
 class DeleteAccountButton;
 class Object;
+class UiPager;
 class WindowBaseOld;
 
 class RoomsView : public Component {
  public:
-  static constexpr float kPageWidth = 24.0f;
-  static constexpr float kPageTime = 0.5f;
-  static constexpr float kSwipeDistance = 1.5f;
-
   Ref<Object> playButton;
   Ref<Object> questButton;
-  Ref<Object> pages;  // "room_root/root": the rooms side by side
+  Ref<Object> pages;   // "room_root/root": the rooms side by side
+  Ref<UiPager> pager;  // on "room_root", whose collider is the drag area behind the buttons
   Ref<WindowBaseOld> settingsWindow;
   // The section's own head-up groups, slid with the overlay's while the view is enabled.
   std::vector<Ref<Object>> dashboardObjects;
@@ -41,6 +40,7 @@ class RoomsView : public Component {
   void SetAvailablePages(int count);
   // Clamped to the available pages.
   void SetPage(int number, bool instant);
+  // Drags turn the rooms only while the home screen is idle.
   void SetInputEnabled(bool on) { inputEnabled = on; }
 
   void PlayButton();
@@ -60,14 +60,16 @@ class RoomsView : public Component {
   std::vector<Object*> Groups() const;
   Routine SettingsFlow();
   void RefreshSwitches();
+  void BringPageForward();
   void MoveDeletionRow(float up);
   DeleteAccountButton* DeletionButton();
+  // The strip, made ready and listened to at its first use.
+  UiPager* Strip();
 
   int page = 1;
   int availablePages = 1;
   bool inputEnabled = false;
-  bool dragging = false;
-  float dragStartX = 0;
+  bool stripReady = false;
 };
 
 }  // namespace ambrel

@@ -5,6 +5,7 @@
 
 #include "app/button_standard.h"
 #include "app/dashboard_controller.h"
+#include "app/info_dialog.h"
 #include "app/input_controller.h"
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
@@ -111,8 +112,8 @@ void LevelEnd::Update(float dt) {
   if (asking && Engine::Current().input().BackPressed()) HideQuitMenu();
   // The menu closes itself on the back key; a closing menu refuses to open again in the same frame.
   // While a lesson holds the input to its own targets, none of the menu's buttons could take a press.
-  if (PauseMenu* menu = pauseMenu.Get();
-      !asking && menu && !menu->IsOpen() && !LessonHoldsInput() && Engine::Current().input().BackPressed())
+  if (PauseMenu* menu = pauseMenu.Get(); !asking && menu && !menu->IsOpen() && !LessonHoldsInput() &&
+                                         Engine::Current().input().BackPressed() && !InfoDialog::Exists())
     menu->ShowPauseMenu();
   if (!ended && level && level->State() == EState::Finishing) FinishLevel();
 }

@@ -14,6 +14,7 @@
 #include "engine/renderable.h"
 #include "engine/scene.h"
 #include "engine/scroll_view.h"
+#include "engine/sprite_renderer.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
 #include "services/player_sync.h"
@@ -129,17 +130,31 @@ void Shop::InitWith(ShopInitOptions options) { HandOver::Instance().shop = std::
 
 void Shop::Start() {
   if (scrollView) viewWidth = scrollView.Get()->size.x;
+  if (auto* frame = Frame()) frameWidth = frame->size.x;
+  if (Object* exit = object().Find("root/exit")) exitX = exit->transform().LocalPosition().x;
   FitScreenWidth(CameraAspect::RealSceneWidthNow());
   StartRoutine(Open());
 }
 
-// The view widens to the screen's edges, and the pages keep clear of a rounded corner.
+SlicedSprite* Shop::Frame() const {
+  Object* frame = object().Find("root/bkg");
+  return frame ? frame->Get<SlicedSprite>() : nullptr;
+}
+
+// The view widens to the screen's edges, and the pages keep clear of a rounded corner. The frame and
+// its close button widen with it, so that no card runs past the frame.
 void Shop::FitScreenWidth(float realSceneWidth) {
   fittedWidth = realSceneWidth;
   float f = WideScreenFactor(realSceneWidth);
+  float grow = 2 * kWideSideOffset * f * kCanvasUnit;
   if (ScrollView* view = scrollView.Get()) {
-    view->size.x = viewWidth + 2 * kWideSideOffset * f * kCanvasUnit;
+    view->size.x = viewWidth + grow;
     if (auto* mask = view->object().Get<Mask>()) mask->size = view->size;
+  }
+  if (auto* frame = Frame(); frame && frameWidth > 0) frame->size.x = frameWidth + grow;
+  if (Object* exit = object().Find("root/exit")) {
+    glm::vec3 at = exit->transform().LocalPosition();
+    exit->transform().SetLocalPosition({exitX + grow / 2, at.y, at.z});
   }
   leftMargin = static_cast<int>(kWideLeftPadding * f);
   if (!pages.empty()) ComputePages();

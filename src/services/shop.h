@@ -20,6 +20,7 @@ namespace ambrel {
 class Purchaser;
 class ScrollView;
 class Shop;
+class SlicedSprite;
 class TextRenderer;
 
 // One product's card.
@@ -123,6 +124,7 @@ class Shop : public Component {
   Object* Pair(ECategory category, int index) const;
   void ComputePages();
   void FitScreenWidth(float realSceneWidth);
+  SlicedSprite* Frame() const;
   Object& WaitDialog(const std::string& textKey, std::shared_ptr<bool> cancelled);
 
   ShopInitOptions initOptions;
@@ -136,7 +138,9 @@ class Shop : public Component {
   bool pageMoving = false;
   int leftMargin = 0;  // canvas units before the first page
   float fittedWidth = 0;
-  float viewWidth = 0;  // the view's width in the scene, before any fitting
+  float viewWidth = 0;   // the view's width in the scene, before any fitting
+  float frameWidth = 0;  // the frame's, and its close button's place, likewise
+  float exitX = 0;
   ECategory selected = ECategory::Bundles;
   Subscription priceRefresh;
 };

@@ -6,9 +6,11 @@
 #include "app/asset_bundle_loader.h"
 #include "app/asset_bundles_repo.h"
 #include "app/asset_references.h"
+#include "app/small_visuals.h"
 #include "engine/files.h"
 #include "engine/object.h"
 #include "engine/sprite_renderer.h"
+#include "engine/text_renderer.h"
 #include "shell_fixture.h"
 
 namespace ambrel::test {
@@ -241,6 +243,57 @@ TEST_F(References, AnAsynchronousLoadStillArrivesWhenTheBundleItFoundGoesBeforeT
   Step(3);
   EXPECT_EQ("dot", Shown(second));
   EXPECT_EQ(1, Uses("ui_async"));
+}
+
+TEST_F(References, TheLastReleaseDestroysTheAtlasAndARendererStillShowingItDrawsOn) {
+  Object& plain = CreateObject("plain");  // names the sprite itself and holds no use
+  plain.Add<SpriteRenderer>().SetSprite("ui", "dot");
+  auto& r = Reference("r", "ui");
+  std::weak_ptr<const Sprite> seen = loader->FindSprite("ui", "dot");
+  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(r.object(), *loader));
+  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(plain, *loader));
+
+  r.object().SetActive(false);
+  EXPECT_EQ(nullptr, loader->Find("ui"));
+  EXPECT_EQ(0, DrawnWidth(r.object(), *loader));
+  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(plain, *loader));
+  EXPECT_FALSE(seen.expired());  // still shown by the plain renderer
+  plain.Get<SpriteRenderer>()->SetSprite("", "");
+  DrawnWidth(plain, *loader);
+  EXPECT_TRUE(seen.expired());
+
+  // Shown again, it is read anew.
+  r.object().SetActive(true);
+  EXPECT_FLOAT_EQ(0.32f, DrawnWidth(r.object(), *loader));
+}
+
+TEST_F(References, AnAtlasOutlivesItsBundleWhileTextShowsItsSpritesInline) {
+  auto& r = Reference("r", "ui");
+  Object& label = CreateObject("label");
+  auto& text = label.Add<TextRenderer>();
+  text.spriteAtlas = "ui";
+  text.SetText("<sprite name=dot>");
+  FontData font;
+  font.size = 32;
+  font.ascent = font.lineHeight = 32;
+  ASSERT_EQ(1u, text.Layout(font, loader.get()).glyphs.size());
+  Destroy(r.object());
+  Step();
+  EXPECT_EQ(nullptr, loader->Find("ui"));
+  const PlacedGlyph& glyph = text.Layout(font, loader.get()).glyphs.at(0);
+  ASSERT_TRUE(glyph.sprite);
+  EXPECT_EQ(32, glyph.sprite->pixelSize.x);
+  EXPECT_FALSE(glyph.sprite->texture->Name().empty());
+}
+
+TEST_F(References, AnImageAuthoredAtAnotherSizeTakesItsSpritesSize) {
+  auto& r = Reference("r", "ui");
+  auto& image = *r.object().Get<SpriteRenderer>();
+  image.size = {5, 5};
+  r.object().Add<AdjustImageToSprite>();
+  Step();
+  EXPECT_FLOAT_EQ(0.32f, image.size.x);
+  EXPECT_FLOAT_EQ(0.32f, image.size.y);
 }
 
 TEST_F(References, EmptyNamesLoadAndReleaseNothing) {

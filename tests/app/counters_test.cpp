@@ -102,6 +102,15 @@ TEST_F(CountersTest, ACountdownInThePastFinishesOnceAtZero) {
   EXPECT_EQ(finished, 1);
   EXPECT_FALSE(timer.IsTimerActive());
   EXPECT_EQ(text.text, Helpers::TimeSpanToString(0));
+
+  // A head-up text named as the countdown's shows it when no label is.
+  Object& hud = CreateObject("hud_timer");
+  auto& shown = CreateObject("text", &hud).Add<TextRenderer>();
+  auto& other = hud.Add<TimeCounter>();
+  other.labelUI = shown;
+  other.StartCountdown(Helpers::CurrentTime().AddSeconds(-1));
+  game.Step(2);
+  EXPECT_EQ(shown.text, Helpers::TimeSpanToString(0));
 }
 
 }  // namespace

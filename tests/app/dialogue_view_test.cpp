@@ -48,6 +48,18 @@ TEST_F(DialogueViewTest, ALineTypesItselfATapCompletesItTheNextAdvancesAndTheLas
   EXPECT_FALSE(box->ActiveSelf());
 }
 
+// The hint's wait runs on across lines: a close just before it is due must not let it show afterwards.
+TEST_F(DialogueViewTest, AHintDueAsTheBubbleClosesStaysHidden) {
+  view->Open({{"tutorial_1_2", Strings::Get("tutorial_1_2")}}, nullptr);
+  game.Wait(0.5f);
+  TapScreen();
+  game.Wait(DialogueView::kHintAfterSeconds - 0.1f);
+  TapScreen();
+  ASSERT_TRUE(view->IsDialogueClosing);
+  game.Wait(1);
+  EXPECT_EQ(box->At("tap").Need<SpriteRenderer>().color.a, 0);
+}
+
 TEST_F(DialogueViewTest, NoLinesMeansNoBubble) {
   view->Open(std::vector<Line>{}, nullptr);
   EXPECT_TRUE(view->IsDialogueClosing);

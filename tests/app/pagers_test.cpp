@@ -2,6 +2,7 @@
 #include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/renderable.h"
 #include "press_fixture.h"
 
 namespace ambrel {
@@ -104,6 +105,18 @@ TEST_F(PagerTest, TheCarouselGivesAtItsEndsReportsTapsAndKeepsToItsSelectablePag
 
   Drag(0, -3 * kPage, 30, 10);  // past the third page: held there
   EXPECT_EQ(carousel.CurrentPage(), 3);
+}
+
+TEST_F(PagerTest, ACarouselPageSortsWithItsContent) {
+  Object& page = root->Child(1);
+  auto& frame = page.Add<SortingGroup>();
+  auto& content = CreateObject("content", &page).Add<SortingGroup>();
+  auto& carousel = area->Add<UiSlidePager>();
+  carousel.pagesRoot = root;
+  carousel.Prepare(0);
+  carousel.SetSortingOrder(2, 7);
+  EXPECT_EQ(frame.order, 7);
+  EXPECT_EQ(content.order, 7);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "app/scene_controller.h"
+#include "app/camera_aspect.h"
 #include "app/game_controller.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,28 @@ TEST_F(Switching, AnAdditiveSwapKeepsTheOtherScenesAndTheActiveOne) {
   EXPECT_EQ((std::vector<std::string>{"bootstrap", "two"}), Loaded());
 }
 
+struct IconCase {
+  glm::ivec2 screen;
+  glm::vec2 at;
+  float scale;
+};
+
+// 80 pixels square, 10 pixels above the bottom edge, in the corner of whatever shape the screen has.
+TEST_F(Switching, TheLoadingIconSitsInTheScreensBottomRightCorner) {
+  Object& icon = game.engine().scenes().Find("bootstrap")->At("switcher/cover/icon");
+  for (const IconCase& c :
+       {IconCase{{1920, 1080}, {9.2f, -4.9f}, 1}, IconCase{{1440, 1080}, {9.6f - 1.6f / 3, -19.6f / 3}, 4.0f / 3},
+        IconCase{{2400, 1080}, {11.6f, -4.9f}, 1}}) {
+    game.engine().SetScreenSize(c.screen);
+    switcher->StartScene({"one"});
+    game.Step();
+    EXPECT_NEAR(icon.transform().LocalPosition().x, c.at.x, 1e-4) << c.screen.x;
+    EXPECT_NEAR(icon.transform().LocalPosition().y, c.at.y, 1e-4) << c.screen.x;
+    EXPECT_NEAR(icon.transform().LocalScale().x, c.scale, 1e-4) << c.screen.x;
+    FramesUntilClear();
+  }
+}
+
 TEST_F(Switching, StartingASceneGoesBlackAtOnceAndUnloadsNothing) {
   switcher->StartScene({"one"});
   EXPECT_EQ(1, switcher->Alpha());
@@ -115,7 +138,10 @@ TEST(CanvasBootstrapTest, AScreenWithoutCameraOrDispatcherGetsThemOnceOnly) {
   TestGame game(ShellTest::FixturesRoot());
   CreateObject("canvas").Add<CanvasBootstrap>();
   game.Step();
-  EXPECT_TRUE(game.scene().Find("MainCamera_temp"));
+  Object* camera = game.scene().Find("MainCamera_temp");
+  ASSERT_TRUE(camera);
+  // It fits the screen's shape like every screen's own camera.
+  EXPECT_TRUE(camera->Get<CameraAspect>());
   EXPECT_TRUE(game.scene().Find("EventSystem_temp"));
   EXPECT_TRUE(game.engine().Pointer());
   CreateObject("second").Add<CanvasBootstrap>();

@@ -8,6 +8,7 @@
 #include "engine/atlas_data.h"
 #include "engine/files.h"
 #include "engine/object.h"
+#include "engine/sprite_renderer.h"
 
 namespace ambrel::test {
 
@@ -34,11 +35,11 @@ std::string MakeBundle(const BundleEntries& entries) {
   return out;
 }
 
-std::string AtlasBundle(const std::string& atlas) {
+std::string AtlasBundle(const std::string& atlas, int dotPixels) {
   AtlasData data;
   data.name = atlas;
   data.pages.push_back({atlas + "_0.png", 64, 64});
-  data.sprites["dot"] = AtlasSprite{0, 0, 0, 32, 32, 0.5f, 0.5f, {}};
+  data.sprites["dot"] = AtlasSprite{0, 0, 0, dotPixels, dotPixels, 0.5f, 0.5f, {}};
   // Headless runs decode no page, so the page's bytes need not be a picture.
   return MakeBundle({{AtlasEntry(atlas), data.ToJson()}, {atlas + "_0.png", "page"}});
 }
@@ -53,6 +54,15 @@ std::string GameBundle(const std::string& bundle) {
     }
   ADD_FAILURE() << "the built content has no bundle " << bundle;
   return "";
+}
+
+float DrawnWidth(Object& o, AssetBundleLoader& sprites) {
+  DrawList list;
+  DrawContext context{list, &sprites};
+  o.Get<SpriteRenderer>()->Draw(context);
+  if (list.Items().empty()) return 0;
+  EXPECT_FALSE(list.Items()[0].texture->Name().empty());
+  return list.Vertices()[1].position.x - list.Vertices()[0].position.x;
 }
 
 ShellTest::ShellTest(std::string scenes) : game(std::move(scenes)) {

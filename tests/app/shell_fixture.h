@@ -39,10 +39,14 @@ using BundleEntries = std::map<std::string, std::string>;
 
 // A zip archive holding these entries, as the content build writes bundles.
 std::string MakeBundle(const BundleEntries& entries);
-// A bundle with one atlas of that name and one sprite "dot" on one page.
-std::string AtlasBundle(const std::string& atlas);
+// A bundle with one atlas of that name and one sprite "dot" (of that many pixels a side) on one page.
+std::string AtlasBundle(const std::string& atlas, int dotPixels = 32);
 // The bytes of a bundle of the game's built content ("music_rooms", "sounds").
 std::string GameBundle(const std::string& bundle);
+
+// The width of what the object's sprite renderer draws in a frame, 0 for nothing. It reads the sprite and
+// its page as drawing does, so a sprite freed under the renderer shows under the address checks.
+float DrawnWidth(Object& o, AssetBundleLoader& sprites);
 
 class ShellTest : public ::testing::Test {
  public:

@@ -22,7 +22,7 @@ class SpriteBatchTest : public testing::GfxTest {
     testing::WriteFixtureAtlas(folder.Path());
     sprites = std::make_unique<FolderSpriteSource>(folder.Path());
   }
-  const Sprite* Find(const char* name) { return sprites->FindSprite("fixture", name); }
+  const Sprite* Find(const char* name) { return sprites->FindSprite("fixture", name).get(); }
   void AddSprite(const char* name, glm::mat4 world, SortKey key = {}, SpriteDraw draw = {}) {
     draw.sprite = Find(name);
     list.BeginItem(key, draw.sprite->texture);

@@ -73,6 +73,8 @@ TEST_F(TextTest, ShrinksToFitItsBoxAndOnlyThen) {
 TEST_F(TextTest, TagsStyleRunsAndUnknownTagsShowAsWritten) {
   TextLayout layout = Layout("a<color=#ff0000>b<b>c</b></color>d<size=50%>e</size><br>f<wave>g");
   EXPECT_EQ(layout.plain, "abcde\nf<wave>g");
+  EXPECT_EQ(PlainText("a<color=#ff0000>b<b>c</b></color>d<size=50%>e</size><br>f<wave>g"), layout.plain);
+  EXPECT_EQ(PlainText("<sprite name=coin>125"), "125");
   ASSERT_EQ(layout.glyphs.size(), 13u);
   const auto& g = layout.glyphs;
   EXPECT_EQ(g[0].color, (Color{1, 1, 1, 1}));

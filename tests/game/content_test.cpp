@@ -4,6 +4,7 @@
 
 #include "engine/error.h"
 #include "engine/scene.h"
+#include "game/window_icon.h"
 #include "support/test_game.h"
 
 namespace ambrel {
@@ -33,6 +34,15 @@ TEST(GameContent, EveryShippedSceneAndTemplateLoads) {
     }
   }
   RecordProperty("checked", checked);
+}
+
+TEST(GameContent, TheWindowIconIsFoundThroughTheShippedCatalogue) {
+  // The content build writes the game's content beside the programs.
+  auto built = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "content";
+  auto icon = LoadWindowIcon(built.string());
+  ASSERT_TRUE(icon);
+  EXPECT_GT(icon->width, 15);
+  EXPECT_FALSE(LoadWindowIcon(AMBREL_TESTS_DIR));
 }
 
 }  // namespace

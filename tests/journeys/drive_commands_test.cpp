@@ -55,5 +55,20 @@ TEST_F(DriveCommands, TheScreenListsScenesTextsAndButtonsInShortNumbers) {
   EXPECT_FALSE(std::regex_search(line, std::regex("[0-9]{11,}"))) << line;
 }
 
+// The start-up screen colours the player's id; the listing gives it as it reads.
+TEST_F(DriveCommands, TextsReadWithoutTheirTags) {
+  ASSERT_EQ(Ask(*game, "until button_agree_and_play 5")["ok"], true);
+  Ask(*game, "tap button_agree_and_play");
+  ASSERT_EQ(Ask(*game, "until connect_group/play_btn 10")["ok"], true);
+  bool idShown = false;
+  Json screen = Ask(*game, "screen");
+  for (const auto& text : screen["texts"]) {
+    auto shown = text["text"].get<std::string>();
+    EXPECT_EQ(shown.find('<'), std::string::npos) << shown;
+    idShown |= shown.starts_with("Player ID: ");
+  }
+  EXPECT_TRUE(idShown);
+}
+
 }  // namespace
 }  // namespace ambrel

@@ -6,8 +6,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/asset_references.h"
+#include "app/sound_controller.h"
 #include "app/tutorial.h"
+#include "app/ui_font.h"
 #include "engine/object.h"
+#include "engine/sprite_renderer.h"
+#include "engine/text_renderer.h"
 #include "game/application.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
@@ -24,6 +28,17 @@
 
 namespace ambrel {
 namespace {
+
+// What the level end leaves after the active quest's levels are won, and the way home.
+void WinActiveQuest() {
+  QuestState& active = *Game::ActiveQuestState();
+  const QuestData& quest = *GameData::GetQuestData(Game::CurrentQuest());
+  for (int task = 0; task < static_cast<int>(quest.tasks.size()); ++task) {
+    active.IncreaseTaskCounter(task);
+    active.MarkTaskCompleted(task, true);
+  }
+  HandOver::Instance().hooks.tryChangeScene({"house"});
+}
 
 TEST_F(Home, FinishedQuestsStandInTheRoomsAndStayThereAfterARestart) {
   ArriveWith({{"levelsCompleted", 60}});
@@ -111,6 +126,17 @@ TEST_F(Home, TheFirstEntryTeachesThePlayButton) {
   Tap("location_window/root/play_btn");
   game->Wait(3);
   EXPECT_EQ(game->Scenes().back(), "solitaire_new");
+  // The table stands in the level's location.
+  for (const char* piece : {"background/center", "background/left", "background/right"}) {
+    Object* picture = game->FindActive(piece);
+    ASSERT_NE(picture, nullptr) << piece;
+    EXPECT_EQ(picture->Get<SpriteRenderer>()->picture.atlas, "level_bkg_greece") << piece;
+  }
+  // Its tune follows the rooms' once that has faded out.
+  game->Wait(2);
+  AudioSource* music = SoundController::Instance()->MusicSource();
+  ASSERT_TRUE(music && music->Clip());
+  EXPECT_EQ(music->Clip()->Name(), "music_greece");
 }
 
 // A window closed while its steps still move skips the lesson, and the next opening gives it.
@@ -138,13 +164,7 @@ TEST_F(Home, AWonQuestIsToldPlacedAndPaidAndTheNextOneBegins) {
   ArriveWith({{"levelsCompleted", 1}});
   int coins = SavedGlobal("coins");
   const QuestData& vase = *GameData::GetQuestData(2);
-  // What the level end leaves after the quest's levels are won.
-  QuestState& active = *Game::ActiveQuestState();
-  for (int task = 0; task < static_cast<int>(vase.tasks.size()); ++task) {
-    active.IncreaseTaskCounter(task);
-    active.MarkTaskCompleted(task, true);
-  }
-  HandOver::Instance().hooks.tryChangeScene({"house"});
+  WinActiveQuest();
   ASSERT_TRUE(game->Until("dialogue/shade", 10));
   EXPECT_EQ(SavedGlobal("coins"), coins + Game::QuestRewardValue());
   ReadDialogue();
@@ -167,6 +187,21 @@ TEST_F(Home, AWonQuestIsToldPlacedAndPaidAndTheNextOneBegins) {
   auto* icon = game->FindActive("rooms/$down_quest_btn/quest_btn/icon")->Get<ABSpriteReference>();
   EXPECT_EQ(icon->sprite, GameData::GetQuestName(next));
   EXPECT_EQ(HomeLock::state, HomeLock::EState::Ready);
+}
+
+// The violin stands by the screen's right edge; the words under its hand slide inward to stay whole.
+TEST_F(Home, TheTapHintOfAnItemByTheEdgeStaysOnScreen) {
+  ArriveWith({{"levelsCompleted", 3}});
+  WinActiveQuest();
+  ASSERT_TRUE(game->Until("dialogue/shade", 10));
+  ReadDialogue();
+  ASSERT_TRUE(game->Until("tap_window/shade", 5));
+  Object* label = game->FindActive("tap_window/shade/tap_to_continue/label");
+  ASSERT_NE(label, nullptr);
+  const TextLayout& laid = label->Get<TextRenderer>()->Layout(*UiFont::Get());
+  float halfScreen = 19.2f / 2;
+  EXPECT_LE(label->transform().WorldPosition().x + (laid.max.x - laid.min.x) / 2, halfScreen);
+  EXPECT_GT(game->FindActive("tap_window/shade/tap_to_continue/hand")->transform().WorldPosition().x, 7.5f);
 }
 
 TEST_F(Home, ANewDayGrantsTheDailyRewardOnceAndSavesItBeforeItIsShown) {

@@ -3,6 +3,7 @@
 #include "app/counters.h"
 #include "engine/object.h"
 #include "engine/scroll_view.h"
+#include "engine/sprite_renderer.h"
 #include "game/application.h"
 #include "journey.h"
 #include "platform/stand_in/game_server.h"
@@ -214,17 +215,22 @@ TEST_F(ShopJourney, OverTheHouseTheLevelAndItsPauseMenu) {
 }
 
 // On a screen of aspect 2 the view reaches 120 canvas units further out on each side and the pages
-// start 50 in; the wide view still scrolls its whole row.
+// start 50 in; the frame and its close button move out with it, and the wide view still scrolls its
+// whole row.
 TEST_F(ShopJourney, OnAWideScreenTheViewReachesFurtherOut) {
   OpenShop();
   auto* view = game->FindActive("shop/root/scroll_view")->Get<ScrollView>();
   float authored = view->size.x;
+  float frame = game->FindActive("shop/root/bkg")->Get<SlicedSprite>()->size.x;
+  float exit = game->FindActive("shop/root/exit")->transform().LocalPosition().x;
   Quit();
   launch.width = 2160;
   Launch();
   OpenShop();
   view = game->FindActive("shop/root/scroll_view")->Get<ScrollView>();
   EXPECT_NEAR(view->size.x, authored + 2.4f, 1e-4f);
+  EXPECT_NEAR(game->FindActive("shop/root/bkg")->Get<SlicedSprite>()->size.x, frame + 2.4f, 1e-4f);
+  EXPECT_NEAR(game->FindActive("shop/root/exit")->transform().LocalPosition().x, exit + 1.2f, 1e-4f);
   EXPECT_NEAR(game->FindActive("scroll_view/content/bundles")->transform().LocalPosition().x, 0.5f, 1e-4f);
   Tap("header_buttons/coins_btn");
   game->Wait(0.5);

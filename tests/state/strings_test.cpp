@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "state/strings.h"
 #include "state_fixture.h"
@@ -130,6 +131,18 @@ TEST(ShippedStrings, EveryTableHoldsTheSameKeysAndPlaceholders) {
       found.insert(it->str());
     return found;
   };
+  // A key given twice leaves one of its texts unseen.
+  for (const char* code : {"en", "pl", "de", "es", "fr", "it"}) {
+    auto text = Files::ReadText((lang / (std::string(code) + ".txt")).string());
+    ASSERT_TRUE(text.ok()) << code;
+    std::set<std::string> seen;
+    std::istringstream lines(*text.value);
+    for (std::string line; std::getline(lines, line);) {
+      auto eq = line.find(" = ");
+      if (line.empty() || line[0] == '#' || eq == std::string::npos) continue;
+      EXPECT_TRUE(seen.insert(line.substr(0, eq)).second) << code << " gives " << line.substr(0, eq) << " twice";
+    }
+  }
   auto en = read("en");
   for (const char* code : {"pl", "de", "es", "fr", "it"}) {
     auto other = read(code);

@@ -30,12 +30,12 @@ class OneAtlas final : public SpriteSource {
     Image page(256, 256);
     for (size_t i = 0; i < page.rgba.size(); ++i) page.rgba[i] = static_cast<uint8_t>(i * 31);
     std::string png = EncodePng(page);
-    atlas = std::make_unique<Atlas>(std::move(data), [png](const std::string&) { return png; });
+    atlas = std::make_shared<Atlas>(std::move(data), [png](const std::string&) { return png; });
   }
-  const Sprite* FindSprite(std::string_view, std::string_view sprite) override { return atlas->Find(sprite); }
+  SpriteHandle FindSprite(std::string_view, std::string_view sprite) override { return ShareSprite(atlas, sprite); }
 
  private:
-  std::unique_ptr<Atlas> atlas;
+  std::shared_ptr<Atlas> atlas;
 };
 
 struct Table {

@@ -43,10 +43,6 @@ void EachActiveObject(Engine& engine, Visit visit) {
   }
 }
 
-// One off-screen surface for every harness of the process, kept to its end: closing the GL driver
-// unloads it, and what it had allocated would then read as leaks of no known module.
-Window* sharedSurface = nullptr;
-
 int Frames(double seconds) { return std::max(0, static_cast<int>(std::lround(seconds / Harness::kStep))); }
 
 }  // namespace
@@ -63,17 +59,15 @@ Harness::StartResult Harness::Start(HarnessOptions options) {
   h->zone = MakeFixedTimeZone(0);
   h->random = MakeRandom(h->options.seed);
 
-  if (!sharedSurface) {
-    WindowOptions windowOptions;
-    windowOptions.width = h->options.width;
-    windowOptions.height = h->options.height;
-    windowOptions.hidden = true;
-    windowOptions.paced = false;
-    auto opened = Window::Open(windowOptions);
-    if (!opened.window) return {nullptr, opened.error};
-    sharedSurface = opened.window.release();
-  }
-  sharedSurface->Resize(h->options.width, h->options.height);
+  // One off-screen surface serves every harness of the process.
+  WindowOptions windowOptions;
+  windowOptions.width = h->options.width;
+  windowOptions.height = h->options.height;
+  windowOptions.hidden = true;
+  windowOptions.paced = false;
+  auto surface = Window::OpenKept(windowOptions);
+  if (!surface.window) return {nullptr, surface.error};
+  surface.window->Resize(h->options.width, h->options.height);
 
   ApplicationOptions app;
   app.dataDir = h->options.dataDir;
@@ -83,7 +77,7 @@ Harness::StartResult Harness::Start(HarnessOptions options) {
   app.random = h->random.get();
   app.server = h->options.server;
   app.headless = true;
-  auto started = Application::Start(app, sharedSurface);
+  auto started = Application::Start(app, surface.window);
   if (!started.app) return {nullptr, started.error};
   h->game = std::move(started.app);
   return {std::move(h), ""};
@@ -198,7 +192,7 @@ std::vector<ScreenText> Harness::Texts() const {
   EachActiveObject(game->engine(), [&](const Object& o) {
     auto* text = o.Get<TextRenderer>();
     if (!text || !text->Enabled() || text->color.a <= 0 || text->text.empty()) return;
-    texts.push_back({o.Path(), text->text, glm::vec2(o.transform().WorldPosition())});
+    texts.push_back({o.Path(), PlainText(text->text), glm::vec2(o.transform().WorldPosition())});
   });
   return texts;
 }
@@ -218,6 +212,10 @@ std::string Harness::Shot(const std::string& file) {
   Renderer* renderer = game->renderer();
   if (!renderer) return "nothing draws in this run";
   return renderer->ShotToFile(game->engine(), file);
+}
+
+void Harness::Resize(int width, int height) {
+  if (Renderer* renderer = game->renderer()) renderer->Surface().Resize(width, height);
 }
 
 }  // namespace ambrel

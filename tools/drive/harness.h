@@ -31,7 +31,8 @@ struct HarnessOptions {
 };
 
 struct ScreenText {
-  std::string path, text;
+  std::string path;
+  std::string text;  // as it reads, without its tags
   glm::vec2 at{0};
 };
 
@@ -71,6 +72,8 @@ class Harness {
   void SetBot(bool on);
   // The device clock jumps on; no frame passes.
   void MoveClock(double seconds) { deviceClock.Advance(seconds); }
+  // The window takes a new size, as a player turning or resizing it would; the next frame fits to it.
+  void Resize(int width, int height);
 
   std::vector<std::string> Scenes() const;
   std::vector<ScreenText> Texts() const;

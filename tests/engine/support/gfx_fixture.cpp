@@ -59,13 +59,12 @@ void GfxTest::SetUpTestSuite() {
   options.height = kHeight;
   options.hidden = true;
   options.paced = false;
-  auto opened = Window::Open(options);
+  auto opened = Window::OpenKept(options);
   ASSERT_TRUE(opened.window) << opened.error;
+  window = opened.window;
   auto created = SpriteBatch::Create();
   ASSERT_TRUE(created.batch) << created.error;
-  // Kept open until the process ends: closing the GL driver unloads it, and its allocations would then
-  // read as leaks of no known module.
-  window = opened.window.release();
+  // Its GL objects go with the context, which the window keeps to the end.
   batch = created.batch.release();
 }
 
