@@ -21,6 +21,7 @@ from layout import (CLUBS, CYCLING, CYCLING_REVERSE, DECK_POWERUP, DIAMONDS, FRE
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DECKS_FILE = os.path.join(HERE, "decks.json")
+POOL_FILE = os.path.join(HERE, "pool.json")
 
 # Win rates a deck is sized for, by tier. Tiers 1 to 4 match the grades of measured difficulty.
 TIER_TARGETS = {1: 0.93, 2: 0.70, 3: 0.52, 4: 0.28, 5: 0.07}
@@ -375,19 +376,43 @@ def _tiers(count, rng):
     return tiers
 
 
-def entries(size=True):
-    rng = random.Random(2024)
+def _pick_pool(rng, pool_file=None):
+    """The challenge tables, and the story tables from small to big.
+
+    The first pick is kept in pool.json: a recipe mended later keeps its layouts' names and places in the
+    playlists, and the other tables keep their obstacles and measured results. Delete the file to pick anew."""
+    pool_file = pool_file or POOL_FILE
+    made = candidates()
     # Tables that open with few cards face up play as a lottery: the most open ones are kept, and every big
     # table, which the later levels need.
-    pool = sorted(candidates(), key=lambda lay: (len(lay.cards) < BIG, -open_count(lay) / len(lay.cards), lay.name))
+    pool = sorted(made, key=lambda lay: (len(lay.cards) < BIG, -open_count(lay) / len(lay.cards), lay.name))
     pool = sorted(pool[:STORY_POOL + CHALLENGE_POOL], key=lambda lay: lay.name)
     rng.shuffle(pool)
     challenge_bases, story_bases = pool[:CHALLENGE_POOL], pool[CHALLENGE_POOL:]
+    story_bases.sort(key=lambda lay: (len(lay.cards), lay.name))
+    if not os.path.exists(pool_file):
+        with open(pool_file, "w") as f:
+            json.dump({"challenge": [lay.name for lay in challenge_bases],
+                       "story": [lay.name for lay in story_bases]}, f, indent=1)
+            f.write("\n")
+        return challenge_bases, story_bases
+    with open(pool_file) as f:
+        kept = json.load(f)
+    by_name = {lay.name: lay for lay in made}
+    gone = [n for n in kept["challenge"] + kept["story"] if n not in by_name]
+    if gone:
+        raise SystemExit(f"{pool_file} names tables that no recipe makes any more: {', '.join(gone)}; "
+                         "mend the recipe or delete the file to pick the tables anew")
+    return [by_name[n] for n in kept["challenge"]], [by_name[n] for n in kept["story"]]
+
+
+def entries(size=True):
+    rng = random.Random(2024)
+    challenge_bases, story_bases = _pick_pool(rng)
     out = [Entry(t, "tutorial", tier=1) for t in tutorials.all_tutorials()]
     for lay in lessons():
         out.append(Entry(lay, "lesson", kinds_of(lay), 1))
 
-    story_bases.sort(key=lambda lay: (len(lay.cards), lay.name))
     rest = story_bases[SMALL_PLAIN:]
     rng.shuffle(rest)
     mixes = [kinds for kinds, n in STORY_MIXES for _ in range(n)]

@@ -84,6 +84,17 @@ def _picture(rows, dx, dy, top=2.8):
     return sh.picture(rows, dx=dx, dy=dy, top=top)
 
 
+# Card centres may span this much from top row to bottom row and still stay on the table.
+PICTURE_SPAN = 4.4
+
+
+def _tall_picture(rows, dx):
+    """A picture spread over the table's full height, so that each row shows as a band of its own rather
+    than a sliver and the cards do not read as a row of piles. The row pitch leaves cards two rows apart
+    either clearly overlapping or clearly apart."""
+    return sh.picture(rows, dx=dx, dy=min(1.1, PICTURE_SPAN / (len(rows) - 1)), top=2.8)
+
+
 def recipes():
     out = []
 
@@ -206,7 +217,7 @@ def recipes():
         (HEARTS["big"], 1.5, 0.52), (HEARTS["outline"], 1.0, 0.58), (HEARTS["outline"], 1.5, 0.6),
         (HEARTS["big_outline"], 1.0, 0.55), (HEARTS["big_outline"], 1.5, 0.52),
     ], 1):
-        add(f"heart_{k:02d}", _picture(rows, dx, dy))
+        add(f"heart_{k:02d}", _tall_picture(rows, dx))
     for k, (rows, dx, gap) in enumerate([(HEARTS["tiny"], 1.0, 4.2), (HEARTS["small"], 1.0, 4.6),
                                          (HEARTS["tiny"], 1.0, 5.4)], 1):
         one = _picture(rows, dx, 0.58)
@@ -226,15 +237,15 @@ def recipes():
 
     # Animals, letters and landmarks on a grid of cards.
     for name, rows in ANIMALS.items():
-        add(f"animal_{name}", _picture(rows, 1.0, 0.58))
-        add(f"animal_{name}_wide", _picture(rows, 1.5, 0.62))
+        add(f"animal_{name}", _tall_picture(rows, 1.0))
+        add(f"animal_{name}_wide", _tall_picture(rows, 1.5))
     for word in WORDS:
         add(f"word_{word.lower()}", _picture(_word(word), 1.0, 0.58))
     for letter in "AHOTUVXYMW":
         add(f"letter_{letter.lower()}", _picture(LETTERS[letter], 1.5, 0.58))
     for name, rows in LANDMARKS.items():
-        add(f"landmark_{name}", _picture(_mirror_fill(rows), 1.0, 0.58))
-        add(f"landmark_{name}_wide", _picture(_mirror_fill(rows), 1.5, 0.6))
+        add(f"landmark_{name}", _tall_picture(_mirror_fill(rows), 1.0))
+        add(f"landmark_{name}_wide", _tall_picture(_mirror_fill(rows), 1.5))
 
     # Pairs of families on one table.
     for k, (left, right) in enumerate([
