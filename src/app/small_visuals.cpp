@@ -99,14 +99,26 @@ void SoftFloatVertical::Fields(FieldVisitor& f) {
   f("elevateRange", elevateRange);
 }
 
-void SoftFloatVertical::Start() {
-  if (recorded) return;
-  recorded = true;
+void SoftFloatVertical::Record() {
   position = transform().LocalPosition();
+  swaying = false;
+}
+
+void SoftFloatVertical::OnEnable() { Record(); }
+
+// A creator may still place the object between its switching on and its first frame.
+void SoftFloatVertical::Start() {
+  if (!swaying) Record();
+}
+
+void SoftFloatVertical::OnDisable() {
+  if (swaying) transform().SetLocalPosition(position);
+  swaying = false;
 }
 
 void SoftFloatVertical::Update(float dt) {
   clock += dt;
+  swaying = true;
   transform().SetLocalPosition(position + glm::vec3(0, Wave(clock, cycleTime) * elevateRange, 0));
 }
 

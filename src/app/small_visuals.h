@@ -53,6 +53,8 @@ class SoftFloat : public Component {
   float clock = 0;
 };
 
+// A bob up and down around where the object was when it was switched on: switch it off, move the
+// object and switch it on again, and it bobs around the new place.
 class SoftFloatVertical : public Component {
  public:
   float cycleTime = 4.5f;
@@ -60,13 +62,17 @@ class SoftFloatVertical : public Component {
   void Fields(FieldVisitor& f) override;
 
  protected:
+  void OnEnable() override;
   void Start() override;
+  void OnDisable() override;
   void Update(float dt) override;
 
  private:
+  void Record();
+
   glm::vec3 position{0};
   float clock = 0;
-  bool recorded = false;
+  bool swaying = false;  // the object has been moved off `position`
 };
 
 // Fades its object (or all below it) in and out, and can flicker between two alphas meanwhile.

@@ -144,6 +144,11 @@ std::vector<std::string> AnalyzerResult::Summary() const {
   return lines;
 }
 
+std::string AnalyzerResult::EditorSummaryLine(const std::string& layoutName) const {
+  return fmt::format("<color=red>ANALIZER SUMMARY: LEVEL:{} - BOOSTER: - TOTAL WINS:{} - TOTAL LOSSES:{}</color>",
+                     layoutName, analyzerWins, analyzerLosses);
+}
+
 AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
   AnalyzerResult out;
   int batch = std::max(analyzeRepeats, 1);
@@ -166,6 +171,8 @@ AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
     level.Setup(host, layout, "paris", challengeRun);
     LevelBot bot(level);
     bot.logEnabled = false;
+    // Power-ups are not in play, so a blocked run is given up and counts as a loss.
+    bot.autoplayUseNoMoreMoves = true;
     bot.times = &times;
     double deadline = clock.UnixNow() + kMaxAnalyzeTime;
     enum class End { None, Won, Lost, Stuck } end = End::None;

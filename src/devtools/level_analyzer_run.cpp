@@ -1,7 +1,5 @@
 #include "devtools/level_analyzer_run.h"
 
-#include <fmt/format.h>
-
 #include "app/autoplay.h"
 #include "app/button_standard.h"
 #include "engine/component_types.h"
@@ -88,10 +86,7 @@ bool LevelAnalyzerRun::RunEnded() {
   times = {};
   for (const auto& line : result.Summary()) Say(line);
   isAnalyzing = false;
-  // No boosters are in play, so the booster list stays empty.
-  if (options.backToEditor && level->base.Layout())
-    Say(fmt::format("<color=red>ANALIZER SUMMARY: LEVEL:{} - BOOSTER: - TOTAL WINS:{} - TOTAL LOSSES:{}</color>",
-                    level->base.Layout()->name, result.analyzerWins, result.analyzerLosses));
+  if (options.backToEditor && level->base.Layout()) Say(result.EditorSummaryLine(level->base.Layout()->name));
   return false;
 }
 

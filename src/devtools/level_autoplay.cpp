@@ -22,7 +22,10 @@ void LevelAutoplay::Update(float) {
   // An analysis plays its runs by itself.
   if (Object* end = level->ScreenObject("level_end"))
     if (auto* run = end->Get<LevelAnalyzerRun>(); run && run->IsAnalyzing()) return;
-  if (!bot) bot = std::make_unique<LevelBot>(*level);
+  if (!bot) {
+    bot = std::make_unique<LevelBot>(*level);
+    bot->autoplayUseNoMoreMoves = !level->autoplayUsePowerups;
+  }
   bot->AutoplayStep(true);
 }
 

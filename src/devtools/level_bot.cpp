@@ -78,9 +78,10 @@ bool LevelBot::TableAtRest() const {
 
 LevelBot::EMove LevelBot::AutoplayStep(bool simulateMouse) {
   Table& table = level.table;
-  // The question the no-more-moves button asks is answered with finish (a challenge's: give up).
+  // Once the question the no-more-moves button asks is open, whoever pressed it, the bot answers it with
+  // finish (a challenge's: give up).
   for (const char* path : {"end_game_window/root/yes", "challenges_quit_window/root/button_give_up"})
-    if (Object* finish = level.ScreenObject(path); autoplayUseNoMoreMoves && finish && finish->ActiveInHierarchy()) {
+    if (Object* finish = level.ScreenObject(path); finish && finish->ActiveInHierarchy()) {
       Press(*finish, simulateMouse);
       return EMove::NoMoreMoves;
     }
@@ -185,6 +186,8 @@ std::vector<LevelBot::SequencePathHelperNEW> LevelBot::AnalyzePaths() {
     challengePass->Run(paths);
     challengeSeconds = std::chrono::duration<double>(Clock::now() - passBegan).count();
     challengeSequences = challengePass->challengeSequence.size();
+    lastLog.push_back(fmt::format("AP SW: Analyzing {} challenges sequences took: {}", challengeSequences,
+                                  SecondsText(challengeSeconds)));
   }
   LogPaths(paths);
   if (challengePass) {
@@ -201,9 +204,6 @@ std::vector<LevelBot::SequencePathHelperNEW> LevelBot::AnalyzePaths() {
     lastLog.push_back(fmt::format("[AP] Choosen sequence : {} || Total sequence weight: {} || First card: {}", best + 1,
                                   p.sequenceLenght, ShortRankAndSuitName(*p.cards.front())));
   }
-  if (challengePassRan)
-    lastLog.push_back(fmt::format("AP SW: Analyzing {} challenges sequences took: {}", challengeSequences,
-                                  SecondsText(challengeSeconds)));
   if (pathsFound >= SearchTimes::kTimedPaths) {
     double pathSeconds = std::chrono::duration<double>(Clock::now() - began).count() - challengeSeconds;
     lastLog.push_back(fmt::format("AP SW: Analyzing {} sequences took: {}", pathsFound, SecondsText(pathSeconds)));
@@ -404,27 +404,30 @@ bool LevelBot::IsOnSpreadingLockPath(Card& card, bool initCall) {
 
 int LevelBot::SearchForSpecialCardInStack(const Card& card, int depth, int pathWeight,
                                           std::vector<std::string>& outMsgList, bool initCall) {
+  // The tags kept on a card are those of the path that first weighed it, so a later path repeats them.
   if (auto kept = special.find(&card); kept != special.end()) {
-    outMsgList.insert(outMsgList.end(), kept->second.tags.begin(), kept->second.tags.end());
-    return kept->second.weight;
+    const auto& tags = specialTags[&card];
+    outMsgList.insert(outMsgList.end(), tags.begin(), tags.end());
+    return kept->second;
   }
-  std::vector<std::string> added;
   for (Card* c : level.base.tableCards.Cards()) {
     if (!IsUnder(*c, card, depth) || cardsUsedInSpecialCardSearch.contains(c)) continue;
     cardsUsedInSpecialCardSearch.insert(c);
     if (c->HasKey()) {
       specialTags[c].emplace_back("(FKU: +20)");
-      outMsgList.emplace_back("(FKU: +20)");
       return pathWeight + 20;
     }
     if (c->PowerupType() == CardBase::EPowerup::Deck) {
       specialTags[c].emplace_back("(FSCU: +20)");
-      outMsgList.emplace_back("(FSCU: +20)");
       return pathWeight + 20;
     }
     pathWeight = SearchForSpecialCardInStack(*c, c->coveredDepth, pathWeight, outMsgList, false);
   }
-  if (initCall) special[&card] = {pathWeight, {}};
+  if (initCall) {
+    auto& tags = specialTags[&card];
+    tags.insert(tags.end(), outMsgList.begin(), outMsgList.end());
+    special[&card] = pathWeight;
+  }
   return pathWeight;
 }
 

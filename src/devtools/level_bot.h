@@ -72,7 +72,9 @@ class LevelBot {
   std::vector<std::string> lastLog;
   // Off, the log keeps the choice but not every challenge sequence the pass weighed.
   bool logEnabled = true;
-  bool autoplayUseNoMoreMoves = true;
+  // On, a blocked level is given up through the no-more-moves button; off, the bot leaves that press to
+  // the player, as it does when it plays a level on screen with its power-ups allowed.
+  bool autoplayUseNoMoreMoves = false;
   // The covered depths of the last analysis never settled: the table cannot be weighed.
   bool depthLooped = false;
   // Where the batch's search times go; none keeps no times.
@@ -119,11 +121,7 @@ class LevelBot {
   // Values kept for a card's lifetime, as the search first computed them.
   std::map<const Card*, int> cardsUnder;
   std::map<const Card*, bool> onSpreadingLockPath;
-  struct Special {
-    int weight = 0;
-    std::vector<std::string> tags;
-  };
-  std::map<const Card*, Special> special;
+  std::map<const Card*, int> special;
   std::map<const Card*, std::vector<std::string>> specialTags;
   std::set<const Card*> cardsUsedInStackChecking, cardsUsedInSpecialCardSearch;
   std::vector<Card*> searchCandidates;

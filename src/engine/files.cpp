@@ -106,9 +106,11 @@ std::optional<FileError> Files::Move(const std::string& from, const std::string&
 
 std::optional<FileError> Files::MakeFolders(const std::string& path, bool ownerOnly) {
   std::error_code ec;
+  // Only a folder made here is narrowed: one that was there already (the home folder, say) keeps its mode.
+  bool existed = std::filesystem::is_directory(path, ec);
   std::filesystem::create_directories(path, ec);
   if (ec) return FileError{ec.message(), ec.value() == ENOSPC, false};
-  if (ownerOnly) {
+  if (ownerOnly && !existed) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
     if (ec) return FileError{ec.message(), false, false};
   }

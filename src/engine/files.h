@@ -33,6 +33,7 @@ class Files {
   static bool Exists(const std::string& path);
   static std::optional<FileError> Remove(const std::string& path);  // absent counts as success
   static std::optional<FileError> Move(const std::string& from, const std::string& to);
+  // With ownerOnly, a folder that did not exist is made for its owner alone.
   static std::optional<FileError> MakeFolders(const std::string& path, bool ownerOnly = false);
   // Names (not paths) of the entries of a folder, sorted; empty when it does not exist.
   static std::vector<std::string> List(const std::string& folder);

@@ -129,13 +129,13 @@ void Dashboard::AddGroups(const std::vector<Object*>& groups) {
     pendingGroups.insert(pendingGroups.end(), groups.begin(), groups.end());
 }
 
-// A copy: completing the quest ends the state that the house handed over, while the presentations
-// that follow still read it.
 void Dashboard::RemoveGroups(const std::vector<Object*>& groups) {
   if (dashboardController) dashboardController->RemoveControlledObjects(groups);
   std::erase_if(pendingGroups, [&groups](Object* o) { return std::ranges::find(groups, o) != groups.end(); });
 }
 
+// A copy: completing the quest ends the state that the house handed over, while the presentations
+// that follow still read it.
 void Dashboard::SetupDashboard(const QuestState* quest) {
   if (quest)
     questToPlay.emplace(*quest);
@@ -200,8 +200,8 @@ RoomController* Dashboard::Room(int number) const {
   return room ? room->Get<RoomController>() : nullptr;
 }
 
-void Dashboard::JumpToActiveRoom(int room) {
-  if (RoomsView* view = roomRoot ? roomRoot->Parent()->Get<RoomsView>() : nullptr) view->SetPage(room, true);
+void Dashboard::JumpToActiveRoom(int room, bool instant) {
+  if (RoomsView* view = roomRoot ? roomRoot->Parent()->Get<RoomsView>() : nullptr) view->SetPage(room, instant);
 }
 
 // A notice already open is only waited for.

@@ -92,7 +92,7 @@ class Dashboard : public Component {
   // The room that holds the quest's item (1 when none does), and the page jump to it.
   int GetActiveRoomNb(const QuestData& quest) const;
   RoomController* Room(int number) const;
-  void JumpToActiveRoom(int room);
+  void JumpToActiveRoom(int room, bool instant = true);
 
   // Level entry.
   void PlayButton();
@@ -145,8 +145,9 @@ class Dashboard : public Component {
   void FillPrice();
   void FillTitles(const LocationData& location, const LocationData* completedLocation);
   void ShowSteps(Object& panel, int steps, int marked, bool starsUpToMarked);
-  Routine StepProgress(int before, int steps);
+  Routine StepProgress(int before, int steps, bool hard);
   Routine LocationChange(LocationData completed, int steps);
+  Tween SlidePointer(glm::vec3 from, float time);
   void PlacePointer(Object& step);
   Routine WaitForBubble();
   ABSpriteReference* QuestIcon() const;

@@ -7,6 +7,7 @@
 #include "app/button_standard.h"
 #include "app/localized_label.h"
 #include "app/scene_controller.h"
+#include "app/small_visuals.h"
 #include "app/tutorial.h"
 #include "app/tween_ex.h"
 #include "app/ui_sound.h"
@@ -77,6 +78,16 @@ std::string StoryTitle(int level, const LocationData& location) {
                                 {std::to_string(level), Strings::Get(location.NameStringId())});
 }
 
+// A step's place in the frame that the pointer shares with both panels.
+glm::vec3 StepPosition(Object& step) {
+  return step.transform().LocalPosition() + step.Parent()->transform().LocalPosition();
+}
+
+// The pointer's bob is held while it moves, so that it bobs around where it lands.
+void HoldBob(Object& pointer, bool hold) {
+  if (auto* bob = pointer.Get<SoftFloatVertical>()) bob->SetEnabled(!hold);
+}
+
 // A title is a ribbon with its text inside; a price is the text itself.
 void SetText(Object& o, const std::string& text) {
   if (auto* renderer = o.GetInChildren<TextRenderer>(true)) renderer->SetText(text);
@@ -84,8 +95,8 @@ void SetText(Object& o, const std::string& text) {
 
 }  // namespace
 
-// The mend for a press during the window's opening: a close then would be dropped and leave the
-// window open under the next one.
+// A press during the window's opening is ignored: a close then would be dropped and leave the window
+// open under the next one, with a dead play button.
 bool Dashboard::RefusedDuringOpening() const {
   return locationWindow && locationWindow->IsWindowOpen() && !locationWindow->IsWindowReady();
 }
@@ -154,8 +165,20 @@ void Dashboard::ShowSteps(Object& panel, int steps, int marked, bool starsUpToMa
 
 void Dashboard::PlacePointer(Object& step) {
   Object& pointer = locationWindow->Root().At("normal/location/pointer_root/pointer");
-  pointerPos = step.transform().LocalPosition() + step.Parent()->transform().LocalPosition();
+  pointerPos = StepPosition(step);
+  HoldBob(pointer, true);
   pointer.transform().SetLocalPosition(pointerPos + glm::vec3(0, kPointerLift, 0));
+  HoldBob(pointer, false);
+}
+
+// The pointer moves in the panels' common frame, one lift above the step.
+Tween Dashboard::SlidePointer(glm::vec3 from, float time) {
+  Object& pointer = locationWindow->Root().At("normal/location/pointer_root/pointer");
+  HoldBob(pointer, true);
+  Ref<Object> held(pointer);
+  return TweenEx::MoveLocal(pointer, from, pointerPos + glm::vec3(0, kPointerLift, 0), time).OnComplete([held] {
+    if (held) HoldBob(*held, false);
+  });
 }
 
 Routine Dashboard::OpenLocationWindow(const LocationData* location, const LocationData* completedLocation) {
@@ -196,7 +219,7 @@ Routine Dashboard::OpenLocationWindow(const LocationData* location, const Locati
 
   if (showTaskProgress) {
     co_await Seconds(kStepProgressDelay);
-    co_await StepProgress(before, steps);
+    co_await StepProgress(before, steps, hard);
     for (const char* mark : {"top_banner/hard", "hard_level_sign", "play_btn/hard"}) {
       root.At(mark).SetActive(hard);
       if (hard) TweenEx::AlphaTree(root.At(mark), 0, 1, kFadeTime);
@@ -248,11 +271,12 @@ Routine Dashboard::ShowEnterLocationTutorial(Ref<ButtonStandard> button) {
   still->SetEnabled(true);
 }
 
-Routine Dashboard::StepProgress(int before, int steps) {
+Routine Dashboard::StepProgress(int before, int steps, bool hard) {
   Object& group = locationWindow->Root().At("normal/location/task_progress_current/" + std::to_string(steps));
   for (int i = 1; i <= steps; ++i) {
     Object& step = group.At(std::to_string(i));
     step.At("star").SetActive(i < before + 1);
+    step.At("active/glow/hard").SetActive(hard && i == before + 1);
     if (i >= before && i < before + 1)
       TweenEx::Scale(step.At("star"), glm::vec3(0), glm::vec3(1), 0.3f).Ease(Ease::InOutSine);
     Object& active = step.At("active");
@@ -263,10 +287,9 @@ Routine Dashboard::StepProgress(int before, int steps) {
       TweenEx::AlphaTree(active, 1, 0, kFadeTime);
     }
   }
-  Object& pointer = locationWindow->Root().At("normal/location/pointer_root/pointer");
   glm::vec3 from = pointerPos + glm::vec3(0, kPointerLift, 0);
-  if (before + 1 <= steps) PlacePointer(group.At(std::to_string(before + 1)));
-  TweenEx::MoveLocal(pointer, from, pointerPos + glm::vec3(0, kPointerLift, 0), kFadeTime);
+  if (before + 1 <= steps) pointerPos = StepPosition(group.At(std::to_string(before + 1)));
+  SlidePointer(from, kFadeTime);
   UiSound::Play(sfxTaskCompleted);
   co_await Seconds(kFadeTime);
 }
@@ -293,17 +316,13 @@ Routine Dashboard::LocationChange(LocationData completed, int steps) {
   glm::vec3 nextPointer = pointerPos;
   Object& pointer = root.At("normal/location/pointer_root/pointer");
   PlacePointer(group.At(std::to_string(std::clamp(count, 1, steps))));
-  pointer.transform().SetLocalPosition(pointerPos + glm::vec3(-kPanelOffset * 0, kPointerLift, 0));
   co_await Seconds(kCompletedShowTime);
 
   UiSound::Play(sfxChangeLocation);
   TweenEx::MoveLocalX(current, kPanelOffset, 0, kPanelSlideTime).Ease(Ease::InOutSine);
   TweenEx::MoveLocalX(finished, 0, -kPanelOffset, kPanelSlideTime).Ease(Ease::InOutSine);
   pointerPos = nextPointer;
-  TweenEx::MoveLocal(pointer, pointer.transform().LocalPosition(), pointerPos + glm::vec3(0, kPointerLift, 0),
-                     kPointerSlideTime)
-      .Delay(kPointerSlideDelay)
-      .Ease(Ease::InOutSine);
+  SlidePointer(pointer.transform().LocalPosition(), kPointerSlideTime).Delay(kPointerSlideDelay).Ease(Ease::InOutSine);
   TweenEx::AlphaTree(root.At("title"), 1, 0, kFadeTime);
   root.At("title_2").SetActive(true);
   TweenEx::AlphaTree(root.At("title_2"), 0, 1, kFadeTime);

@@ -193,7 +193,8 @@ Routine Dashboard::OnQuestCompleted(QuestData quest) {
   HideAllDashboardUIComponents();
   if (room) {
     glm::vec3 from = questButton ? questButton->At("icon").transform().WorldPosition() : glm::vec3(0);
-    StartRoutine(room->CollectRewardItem(name, quest.replacableSceneItemName, from));
+    ABSpriteReference* icon = QuestIcon();
+    StartRoutine(room->CollectRewardItem(quest, icon ? icon->atlas : "", icon ? icon->sprite : "", from));
     room->StopHint();
   }
   if (ABSpriteReference* icon = QuestIcon()) icon->Unset();
@@ -281,7 +282,6 @@ Routine Dashboard::ShowNewQuestWindow(QuestData quest) {
   co_await Seconds(kNewQuestPause);
   HideAllDashboardUIComponents();
   co_await ShowDialogWindow(quest, false, 0);
-  JumpToActiveRoom(GetActiveRoomNb(quest));
 }
 
 Routine Dashboard::ShowNewIdleQuest(QuestData quest) {
@@ -290,7 +290,10 @@ Routine Dashboard::ShowNewIdleQuest(QuestData quest) {
 }
 
 Routine Dashboard::ShowNewQuestEnvelopWindow(QuestData quest) {
-  if (!envelopeWindow) co_return co_await ShowNewQuestWindow(quest);
+  if (!envelopeWindow) {
+    co_await ShowNewQuestWindow(quest);
+    co_return JumpToActiveRoom(GetActiveRoomNb(quest), false);
+  }
   HideAllDashboardUIComponents();
   waitingForUserTap = true;
   Object& envelope = envelopeWindow->object();
@@ -316,8 +319,8 @@ Routine Dashboard::ShowNewQuestEnvelopWindow(QuestData quest) {
   });
   co_await EnvelopeOpenAnim();
   co_await ShowNewQuestWindow(quest);
-  if (RoomsView* view = roomRoot ? roomRoot->Parent()->Get<RoomsView>() : nullptr)
-    view->SetPage(GetActiveRoomNb(quest), false);
+  // The pager glides over, so a new room is seen opening.
+  JumpToActiveRoom(GetActiveRoomNb(quest), false);
 }
 
 // The flap opens, the item rises out of the envelope and flies on to the speech bubble, where the

@@ -157,7 +157,7 @@ void HouseController::SetupQuestModeObjects(bool idleQuestRunning) {
     bubble.At("root/text_bubble/text").SetActive(!idleQuestRunning);
     bubble.At("root/text_bubble/text_idle_quest").SetActive(idleQuestRunning);
     bubble.At("root/text_bubble/hero").SetActive(!idleQuestRunning);
-    bubble.At("root/text_bubble/npc").SetActive(idleQuestRunning);
+    bubble.At(std::string("root/text_bubble/npc/") + GameData::IdleQuestSet).SetActive(idleQuestRunning);
   }
   if (!dashboard->playButton) return;
   Object& play = *dashboard->playButton;

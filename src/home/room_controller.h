@@ -4,12 +4,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
+#include "state/authored_records.h"
 
 namespace ambrel {
 
@@ -22,22 +24,31 @@ class RoomController : public Component {
   static constexpr float kCopyLife = 1.5f;
   static constexpr float kItemFadeTime = 0.5f;
   static constexpr float kHintPulse = 0.6f;
+  static constexpr float kHintDrop = 1.0f;
 
   Ref<Object> questItemsGO;
   Ref<Object> replacableSceneItemsGO;
-  Ref<Object> hint;  // the glow that marks a spot
-  std::string sfxPlace;
+  Ref<Object> itemsHintPositions;  // one point per quest item, named by its quest, where it stands
+  Ref<Object> flyingItem;          // the picture that flies in, as a template
+  Ref<Object> hintParticle;        // the glow under a spot
+  std::string sfxPlaceItem;
 
   void Fields(FieldVisitor& f) override;
 
   Object* QuestItem(const std::string& questName) const;
-  // Where the player is asked to tap: the item's own spot.
+  // The item's point; the origin when it has none.
   glm::vec3 GetItemHintPosition(const std::string& questName) const;
   void HintItem(const std::string& questName);
   void StopHint();
-  // Flies a copy of the quest's picture from `from` to the item's spot, then shows the item there and
-  // hides the piece it replaces.
-  Routine CollectRewardItem(std::string questName, std::string replaces, glm::vec3 from);
+  // Flies the quest's picture from `from` to the item's point, then shows the item and fades out the
+  // piece it replaces.
+  Routine CollectRewardItem(QuestData quest, std::string iconAtlas, std::string iconSprite, glm::vec3 from);
+
+ protected:
+  void Start() override;
+
+ private:
+  std::vector<Ref<Object>> allItemsGO;
 };
 
 }  // namespace ambrel

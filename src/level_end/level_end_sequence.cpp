@@ -119,6 +119,9 @@ Routine LevelEndSequence::Run() {
   const bool challengeLevel = level->IsChallengeLevel();
   const bool storyLevel = !challengeLevel;
 
+  // The first lesson plays without the coin counter; the ending shows it again.
+  if (level->tutorialStep == TutorialBase::EStep::Tutorial_1)
+    if (CoinCounter* counter = coinCounter.Get()) counter->object().SetActive(true);
   if (!won) {
     ChallengeWindows* windows = levelEnd ? levelEnd->challengeWindows.Get() : nullptr;
     if (challengeLevel && windows && level->base.tableCards.Count() == 0) co_await windows->ShowChallengesFailWindow();
@@ -240,8 +243,8 @@ Routine LevelEndSequence::ShowLaggugeFly(glm::vec3 from) {
   suitcase.transform().SetLocalScale(glm::vec3(kSuitcaseStartScale));
   suitcase.transform().SetLocalEulerAngles(glm::vec3(0));
   glm::vec3 start = suitcase.transform().WorldPosition(), end = pose.transform().WorldPosition();
-  // Out to the right of the resting place, then swinging in from below the start.
-  Tw().Bezier(suitcase, end + glm::vec3(kSuitcaseSwing, 0, 0), start - glm::vec3(0, kSuitcaseSwing, 0), end,
+  // It dips below the panel first and swings in to its resting place from the right.
+  Tw().Bezier(suitcase, start - glm::vec3(0, kSuitcaseSwing, 0), end + glm::vec3(kSuitcaseSwing, 0, 0), end,
               kSuitcaseFly)
       .Ease(Ease::InOutSine);
   Tw().Rotate(suitcase, pose.transform().LocalEulerAngles(), kSuitcaseTurn);

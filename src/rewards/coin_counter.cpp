@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/common.hpp>
+
 #include "app/button_standard.h"
 #include "app/counters.h"
 #include "app/small_visuals.h"
@@ -155,7 +157,15 @@ void CoinCounter::Fly(int value) {
       Object* coin = ref.Get();
       if (!coin) return;
       if (auto* bob = coin->Get<SoftFloatVertical>()) bob->SetEnabled(false);
-      Tw().Move(*coin, targetPosition->transform().WorldPosition(), kFlySeconds).OnComplete([this, ref, icon] {
+      // The counter may still be sliding in: the coin aims at where it is in every frame.
+      glm::vec3 from = coin->transform().WorldPosition();
+      Ref<Object> target = targetPosition;
+      auto chase = [ref, target, from](float t) {
+        Object* c = ref.Get();
+        Object* to = target.Get();
+        if (c && to) c->transform().SetWorldPosition(glm::mix(from, to->transform().WorldPosition(), t));
+      };
+      Tw().Value(*coin, 0.0f, 1.0f, kFlySeconds, chase).Ease(Ease::OutQuad).OnComplete([this, ref, icon] {
         if (Object* i = icon.Get()) {
           Tw().Scale(*i, glm::vec3(kIconPulse), kIconPulseSeconds);
           Tw().Scale(*i, glm::vec3(1), kIconPulseSeconds).Delay(kIconPulseSeconds);

@@ -59,7 +59,15 @@ Analytics::Analytics(Http& http, std::string dataFolder, std::string serverBaseU
       dataFileName(std::move(dataFolder) + "/stats_queue.dat"),
       sink(std::make_unique<StateSink>(*this)) {
   auto text = Files::ReadText(dataFileName);
-  if (!text.ok()) return;
+  if (!text.ok()) {
+    // Events that the file may still hold would be lost to the first save: this run keeps its own in memory.
+    if (!text.error.notFound) {
+      Log::Warning("TNAnalytics: cannot read {}: {}; this run's events are not saved", dataFileName,
+                   text.error.message);
+      fileUnreadable = true;
+    }
+    return;
+  }
   std::size_t start = 0;
   const std::string& t = *text.value;
   while (start < t.size()) {
@@ -166,6 +174,7 @@ void Analytics::AddToQueue(const std::string& url, const std::string& request) {
 }
 
 void Analytics::SaveQueueLocked() {
+  if (fileUnreadable) return;
   std::vector<std::string> lines;
   for (auto& l : queue) lines.push_back(l.text);
   Helpers::SafeWriteAllLines(dataFileName, lines, [](const FileError& e) {

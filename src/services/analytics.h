@@ -80,6 +80,7 @@ class Analytics {
   mutable std::recursive_mutex lock;
   std::deque<Line> queue;
   uint64_t nextId = 1;
+  bool fileUnreadable = false;
 
   bool started = false;
   bool inFlight = false;

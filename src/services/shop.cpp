@@ -424,9 +424,14 @@ void Shop::Update(float) {
   // A screen of no height has no shape to fit.
   float width = CameraAspect::RealSceneWidthNow();
   if (width != fittedWidth && std::isfinite(CameraAspect::VisibleSceneHeightNow())) FitScreenWidth(width);
-  // Dragging the pages selects the category in view.
-  if (pageMoving || !scrollView || pages.size() != 4 || isClosing) return;
+  // Moving the pages by hand, drag or glide, selects the category in view; a category button's own
+  // move does not.
+  if (!scrollView || pages.size() != 4 || isClosing) return;
   ScrollView* view = scrollView.Get();
+  float position = view->Normalized().x;
+  bool moved = position != shownPosition;
+  shownPosition = position;
+  if (pageMoving || !moved) return;
   float range = view->Range().x;
   if (range <= 0 || pages.back() == 0) return;
   float x = view->Normalized().x * range / -pages.back() + 7.15f / std::abs(pages.back());
@@ -434,7 +439,7 @@ void Shop::Update(float) {
                  : x > pagesPercentage[1] && x < pagesPercentage[2] ? ECategory::Bundles
                  : x > pagesPercentage[2] && x < pagesPercentage[3] ? ECategory::Coins
                                                                     : ECategory::Food;
-  if (in != selected && view->Dragging()) Select(in);
+  if (in != selected) Select(in);
 }
 
 void Shop::BuyButton(const ShopProduct& product) {

@@ -136,7 +136,8 @@ class Shop : public Component {
   bool profileSyncNeeded = false;
   bool isClosing = false;
   bool pageMoving = false;
-  int leftMargin = 0;  // canvas units before the first page
+  float shownPosition = 0;  // the view's scroll position when last looked at
+  int leftMargin = 0;       // canvas units before the first page
   float fittedWidth = 0;
   float viewWidth = 0;   // the view's width in the scene, before any fitting
   float frameWidth = 0;  // the frame's, and its close button's place, likewise

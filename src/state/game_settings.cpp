@@ -10,10 +10,15 @@ namespace ambrel {
 
 GameSettings& GameSettings::Instance() { return Installed<GameSettings>::Get(); }
 
-GameSettings GameSettings::Load(const std::string& path) {
+std::optional<GameSettings> GameSettings::Load(const std::string& path) {
   GameSettings settings;
   settings.path = path;
   auto text = Files::ReadText(path);
+  if (!text.ok() && !text.error.notFound) {
+    // A file that is there but cannot be read may be sound: writing the defaults would lose it.
+    Log::Error("GameSettings: cannot read {}: {}", path, text.error.message);
+    return std::nullopt;
+  }
   if (text.ok()) {
     // Damaged settings are no reason to fail every start: the device's switches go back to their defaults.
     if (auto error = ReadRecord(*text.value, settings)) {

@@ -3,6 +3,7 @@
 // written whenever a value changes. LocalState and CheatsState last one run and are never written.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,9 @@ struct QuestData;
 class GameSettings {
  public:
   GameSettings() = default;
-  // Reads the settings file; a missing or damaged one gives the defaults, written at once.
-  static GameSettings Load(const std::string& path);
+  // Reads the settings file; a missing or damaged one gives the defaults, written at once. None when the
+  // file is there but cannot be read, and then nothing is written.
+  static std::optional<GameSettings> Load(const std::string& path);
   static GameSettings& Instance();
 
   void Save() const;

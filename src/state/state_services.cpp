@@ -79,10 +79,12 @@ struct StateServices::Parts {
 
   Player player;
   Scope<Player> playerScope{player};
-  bool started = player.Load();
+  bool profileLoaded = player.Load();
 
+  bool settingsRead = true;
   GameSettings settings = MakeSettings();
   Scope<GameSettings> settingsScope{settings};
+  bool started = profileLoaded && settingsRead;
 
   // The booster price holds the level of the start for the whole run.
   bool priced = (data.boostersPrice = started ? 3 * GameData::CurrentBuyInAmount() : 0, true);
@@ -93,8 +95,12 @@ struct StateServices::Parts {
   bool loaded = (Strings::LoadDefaultLanguage(), true);
 
   GameSettings MakeSettings() {
-    if (!started) return GameSettings();
-    if (!player.SettingsResetNeeded()) return GameSettings::Load(player.GameSettingsFilePath);
+    if (!profileLoaded) return GameSettings();
+    if (!player.SettingsResetNeeded()) {
+      if (auto read = GameSettings::Load(player.GameSettingsFilePath)) return *read;
+      settingsRead = false;
+      return GameSettings();
+    }
     GameSettings fresh;
     fresh.path = player.GameSettingsFilePath;
     fresh.Save();

@@ -62,8 +62,8 @@ class StateServices {
   StateServices(const StateServices&) = delete;
   StateServices& operator=(const StateServices&) = delete;
 
-  // False when the profile could not be read from the device (a file-system error, not damage): the start
-  // fails, and nothing on the device was changed.
+  // False when the profile or the settings could not be read from the device (a file-system error, not
+  // damage): the start fails, and nothing on the device was changed.
   bool Started() const;
 
  private:

@@ -24,9 +24,19 @@ class BonusMeter {
   bool HasStreakReward() const { return streakReward; }
   const std::vector<CardBase::ESuit>& Suits() const { return suits; }
 
-  void Restart() { suits.clear(); }
+  void Restart() {
+    suits.clear();
+    emptiedByCollect = false;
+  }
   void Bump(CardBase::ESuit suit);
-  void CollectReward() { Restart(); }
+  void CollectReward() {
+    Restart();
+    emptiedByCollect = true;
+    ++collections;
+  }
+  // For the look: a collected meter empties one icon after another and shows its reward card anew.
+  bool EmptiedByCollect() const { return emptiedByCollect; }
+  int Collections() const { return collections; }
   void EnableStreakReward() { streakReward = true; }
   void DisableStreakReward() { streakReward = false; }
   // The suits of the matches that the meter holds now, oldest first.
@@ -41,6 +51,8 @@ class BonusMeter {
   int maxCounter = kStreakSize;
   int jokerQuantity = 0;
   bool streakReward = true;
+  bool emptiedByCollect = false;
+  int collections = 0;
 };
 
 }  // namespace ambrel

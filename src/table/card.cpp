@@ -375,6 +375,11 @@ void Card::HideStreakCoins() {
   if (auto* badge = Part("streak_coins")) badge->SetActive(false);
 }
 
+glm::vec3 Card::PartPosition(const char* name) const {
+  Object* part = Part(name);
+  return (part ? *part : object()).transform().WorldPosition();
+}
+
 void Card::EnableHover(bool enabled) {
   hoverEnabled = enabled;
   if (!enabled)
@@ -520,11 +525,12 @@ void Card::KickToHolder(glm::vec3 target) {
   Kick(target, kKickGravity);
 }
 
-void Card::FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almostDone) {
-  constexpr float kFlight = 1.2f, kAlmost = 0.95f, kBulge = 2.5f;
+void Card::FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almostDone, float slowdown) {
+  constexpr float kAlmost = 0.95f, kBulge = 2.5f;
+  const float kFlight = 1.2f * slowdown;
   Object& o = object();
   glm::vec3 from = o.transform().WorldPosition();
-  flyingToDeck = 1.5f;
+  flyingToDeck = 1.5f * slowdown;
   auto called = std::make_shared<bool>(false);
   auto finish = [called, almostDone] {
     if (*called) return;
@@ -532,8 +538,8 @@ void Card::FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almo
     if (almostDone) almostDone();
   };
   auto& tweens = TweenPool();
-  tweens.Scale(o, glm::vec3(1), 0.7f).Ease(Ease::OutBack);
-  tweens.Rotate(o, glm::vec3(0), 0.9f);
+  tweens.Scale(o, glm::vec3(1), 0.7f * slowdown).Ease(Ease::OutBack);
+  tweens.Rotate(o, glm::vec3(0), 0.9f * slowdown);
   tweens
       .Value(o, 0, 1, kFlight,
              [this, from, slot, finish](float v) {

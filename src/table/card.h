@@ -129,6 +129,8 @@ class Card : public ButtonBase, public CardBase {
   void HideStreakCoins();
 
   void EnableHover(bool enabled);
+  // Where a named part of the card is in the world (the card's own place when it has none).
+  glm::vec3 PartPosition(const char* name) const;
   // The glow of a card that can be played now.
   void ShowHint();
   void HideHint();
@@ -147,7 +149,8 @@ class Card : public ButtonBase, public CardBase {
   void KickSpawnedCardFrom(glm::vec3 from);
   void MoveToDeckSlot(glm::vec3 target);
   // A bulging flight into a deck slot that may move meanwhile; `almostDone` runs once near the end.
-  void FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almostDone);
+  // A lesson that points at the flight slows it down.
+  void FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almostDone, float slowdown = 1);
   void Shake(bool bigShake);
   void StartIntro();
   void CancelAnimations(bool complete);

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/ref.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/text_renderer.h"
@@ -31,7 +32,8 @@ namespace {
 
 constexpr int kHardDifficulty = 4;
 constexpr float kTitleIn = 0.5f, kTitleDelay = 0.3f, kTitleOut = 1.5f, kTitleStay = 1, kTitleGrow = 0.75f;
-constexpr float kWarningDelay = 0.3f, kWarningUnfold = 0.4f, kWarningStay = 3;
+constexpr float kWarningDelay = 0.3f, kWarningUnfold = 0.4f, kWarningStay = 3, kWarningSweep = 19.2f;
+constexpr float kWarningTextDelay = 0.3f, kWarningTextFade = 0.3f;
 
 }  // namespace
 
@@ -65,11 +67,31 @@ void LevelStart::ShowIntroTitles() {
   tweens.Call(*warning, kWarningDelay, [warning] {
     auto& t = Engine::Current().tweens();
     warning->SetActive(true);
-    warning->transform().SetLocalScale({1, 0, 1});
-    t.ScaleAxis(*warning, Axis::Y, 1, kWarningUnfold).Ease(Ease::OutBack);
-    t.ScaleAxis(*warning, Axis::Y, 0, kWarningUnfold).Delay(kWarningStay).Ease(Ease::InBack).OnComplete([warning] {
-      warning->SetActive(false);
-    });
+    warning->transform().SetLocalScale(glm::vec3(1));
+    // The band sweeps in from the left as it opens, and its words appear on it.
+    if (Object* shade = warning->Find("shade")) {
+      glm::vec3 place = shade->transform().LocalPosition();
+      shade->transform().SetLocalPosition(place - glm::vec3(kWarningSweep, 0, 0));
+      shade->transform().SetLocalScale({1, 0, 1});
+      t.MoveLocal(*shade, place, kWarningUnfold).Ease(Ease::OutSine);
+      t.ScaleAxis(*shade, Axis::Y, 1, kWarningUnfold).Ease(Ease::OutBack);
+    }
+    if (Object* words = warning->Find("text"))
+      if (auto* text = words->Get<TextRenderer>()) {
+        text->SetAlpha(0);
+        t.Alpha(*text, 1, kWarningTextFade).Delay(kWarningTextDelay);
+      }
+    t.Call(*warning, kWarningStay, [warning] { FoldWarning(*warning); });
+  });
+}
+
+void LevelStart::FoldWarning(Object& warning) {
+  auto& tweens = Engine::Current().tweens();
+  tweens.KillAll(warning, false);
+  if (!warning.ActiveSelf()) return;
+  Ref<Object> ref = warning;
+  tweens.ScaleAxis(warning, Axis::Y, 0, kWarningUnfold).Ease(Ease::InBack).OnComplete([ref] {
+    if (ref) ref->SetActive(false);
   });
 }
 
@@ -169,6 +191,7 @@ Routine LevelStart::FinishIntro() {
   ShowWaitingCards();
   level.moves.SendDeckTopCardToHolder();
   level.undo.ClearUndo();
+  if (Object* warning = level.ScreenObject("difficulty_warning")) FoldWarning(*warning);
   level.SetState(ELevelState::Ready);
   level.judge.HandleNoMoreMovesAndLevelEnd();
   if (level.tutorialStep != TutorialBase::EStep::None) level.host().RunTutorialStep(level.tutorialStep);

@@ -10,6 +10,7 @@
 
 namespace ambrel {
 
+class Object;
 class SolitaireController;
 
 class LevelStart {
@@ -36,6 +37,7 @@ class LevelStart {
  private:
   void ShowIntroTitles();
   void StartCameraIntro();
+  static void FoldWarning(Object& warning);
   SolitaireController& level;
   // Where the scene's camera rests, taken before its first move.
   std::optional<glm::vec3> cameraInitPos;

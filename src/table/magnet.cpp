@@ -1,7 +1,9 @@
 #include "table/magnet.h"
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "table/obstacle_effects.h"
 #include "table/solitaire_controller.h"
 
 namespace ambrel {
@@ -12,7 +14,7 @@ using ERank = CardBase::ERank;
 
 namespace {
 
-constexpr float kEffectWait = 0.25f, kShakeWait = 0.5f, kKickWait = 0.075f;
+constexpr float kEffectWait = 0.25f, kShakeWait = 0.5f, kKickWait = 0.075f, kMagnetFade = 0.35f;
 
 }  // namespace
 
@@ -82,6 +84,11 @@ Routine Magnet::UseMagnetOnCard(Ref<Card> covered, Ref<Card> chosen, Ref<Card> m
     if (Card* top = level.table.WasteTopCard(); top && top->HasObstacle()) obstacles.RemoveObstacleFromCard(*top, 0.5f);
   };
   if (chosen) {
+    // The magnet grows and fades as it takes hold of the card.
+    if (Card* m = magnet.Get()) {
+      obstacle_effects::FadeAll(m->object(), kMagnetFade);
+      Engine::Current().tweens().Scale(m->object(), glm::vec3(2), kMagnetFade).Delay(0.01f).Ease(Ease::InQuad);
+    }
     if (covered) covered->Shake(false);
     co_await Seconds(kEffectWait);
     if (chosen) chosen->Shake(false);

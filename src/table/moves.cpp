@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "state/game_data.h"
@@ -15,7 +16,10 @@ using EObstacle = CardBase::EObstacle;
 
 namespace {
 
-constexpr glm::vec3 kCoinsAbove{0, 0.75f, 0};
+// The scattered coins' amount rises from a little below the card's centre.
+constexpr glm::vec3 kCoinsBelow{0, -0.75f, 0};
+
+constexpr const char* kJokerButton = "$down_joker/button";
 
 bool IgnoresPresses(EState s) {
   return s == EState::Boosters || s == EState::FinalBonuses || s == EState::Finishing || s == EState::Finished ||
@@ -122,10 +126,11 @@ void Moves::MatchCard(Card& card) {
   glm::vec3 at = card.object().transform().WorldPosition();
   if (card.HasCoins()) {
     int q = card.GetCoinsQuantity();
+    glm::vec3 badge = card.PartPosition("coins");
     card.DeactivateCoins();
     Log::Info("Collect scattered coins: " + std::to_string(q));
-    level.host().FlyCoins(q, at);
-    level.host().CoinsUp(q, at + kCoinsAbove, true);
+    level.host().FlyCoins(q, badge);
+    level.host().CoinsUp(q, at + kCoinsBelow, true);
     level.summary.cardCoins += q;
   }
   level.base.RevealCardsUnder(card);
@@ -201,8 +206,20 @@ void Moves::FlyJokerToHolder() {
   Card* previous = level.table.WasteTopCard();
   level.table.waste.Add(joker);
   joker.SetSortingOrder(level.base.TopSortingOrder());
-  joker.object().transform().SetWorldPosition(level.table.deckAnchor + glm::vec3(0, 2, 0));
-  joker.KickToHolder(level.table.WastePosition());
+  // It leaves the joker button small and tilted, and settles on the waste pile as it grows.
+  glm::vec3 target = level.table.WastePosition();
+  Object* button = level.ScreenObject(kJokerButton);
+  glm::vec3 from = button ? button->transform().WorldPosition() : level.table.deckAnchor;
+  Object& o = joker.object();
+  o.transform().SetWorldPosition({from.x, from.y, target.z});
+  o.transform().SetLocalScale(glm::vec3(0.2f));
+  o.transform().SetLocalEulerAngles({0, 0, -35});
+  joker.SetRest(target, 0);
+  auto& tweens = Engine::Current().tweens();
+  tweens.MoveAxis(o, Axis::X, target.x, 0.9f).Ease(Ease::InOutCubic);
+  tweens.MoveAxis(o, Axis::Y, target.y, 0.9f).Ease(Ease::InOutSine);
+  tweens.Scale(o, glm::vec3(1), 0.7f).Ease(Ease::OutBack);
+  tweens.Rotate(o, glm::vec3(0), 0.7f).Ease(Ease::InOutBack);
   level.undo.ClearUndo();
   if (previous) ShakeMissedMatchesFor(*previous);
   level.judge.HandleNoMoreMovesAndLevelEnd();
@@ -210,7 +227,8 @@ void Moves::FlyJokerToHolder() {
 
 void Moves::OnBonusCardFlyCompleted(Card& card) {
   int reward = level.table.streakReward;
-  glm::vec3 at = card.object().transform().WorldPosition();
+  glm::vec3 at = card.PartPosition("streak_coins");
+  card.HideStreakCoins();
   level.host().CoinsUp(reward, at, true);
   level.host().FlyCoins(reward, at);
 }

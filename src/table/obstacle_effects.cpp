@@ -72,4 +72,10 @@ void Puff(Object& parent, glm::vec3 at, float size) {
   Destroy(puff, kSeconds);
 }
 
+void FadeAll(Object& o, float seconds, float delay) {
+  for (int i = 0; i < o.ComponentCount(); ++i)
+    if (dynamic_cast<Fadable*>(&o.ComponentAt(i))) Tw().Alpha(o.ComponentAt(i), 0, seconds).Delay(delay);
+  for (int i = 0; i < o.ChildCount(); ++i) FadeAll(o.Child(i), seconds, delay);
+}
+
 }  // namespace ambrel::obstacle_effects

@@ -14,6 +14,8 @@ namespace obstacle_effects {
 void Lightning(Object& parent, glm::vec3 from, glm::vec3 to);
 void Swirl(Object& parent, glm::vec3 at);
 void Puff(Object& parent, glm::vec3 at, float size);
+// Fades everything drawn on an object and its children.
+void FadeAll(Object& o, float seconds, float delay = 0);
 
 }  // namespace obstacle_effects
 }  // namespace ambrel

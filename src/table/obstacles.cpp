@@ -43,6 +43,16 @@ Tweens& TweenPool() { return Engine::Current().tweens(); }
 
 glm::vec3 Where(const Card& card) { return card.object().transform().WorldPosition(); }
 
+using obstacle_effects::FadeAll;
+
+// A card that leaves the game from where it lies grows a little while the named parts fade.
+void Crumble(Object& o, std::initializer_list<const char*> parts) {
+  constexpr float kFadeDelay = 0.5f, kFade = 2, kGrow = 1.5f, kGrowSeconds = 0.5f;
+  TweenPool().Scale(o, glm::vec3(kGrow), kGrowSeconds).Delay(kFadeDelay);
+  for (const char* part : parts)
+    if (Object* p = o.Find(part)) FadeAll(*p, kFade, kFadeDelay);
+}
+
 std::vector<Card*> TableWith(const CardHolder& pile, EObstacle kind) {
   std::vector<Card*> out;
   for (Card* c : pile.Cards())
@@ -187,7 +197,16 @@ void Obstacles::SendTopCardFromHolderToHazard(Card& card) {
   eaten->SetState(CardBase::EState::Away);
   eaten->SetHost(nullptr);
   eaten->SetSortingOrder(level.base.TopSortingOrder() + 500);
-  TweenPool().Move(eaten->object(), card.object().transform().WorldPosition(), 1.2f).Ease(Ease::InOutSine);
+  bool joker = eaten->Rank() == CardBase::ERank::Joker;
+  Ref<Card> eater = card;
+  Ref<Object> meal = eaten->object();
+  TweenPool()
+      .Move(eaten->object(), card.object().transform().WorldPosition(), 1.2f)
+      .Ease(Ease::InOutSine)
+      .OnComplete([eater, meal, joker] {
+        if (eater) eater->Shake(false);
+        if (joker && meal) FadeAll(*meal, 0.5f);
+      });
   TweenPool().Scale(eaten->object(), glm::vec3(0.8f), 1.2f);
   Destroy(eaten->object(), 1.7f);
 }
@@ -198,11 +217,7 @@ void Obstacles::DestroyRandomCardOnDeck() {
   Vanish(*card, 2.5f);
   Object& o = card->object();
   TweenPool().MoveAxis(o, Axis::Y, o.transform().WorldPosition().y - 3, 2.4f).Ease(Ease::InOutSine);
-  // It falls away growing and fading, as if crumbling off the deck.
-  constexpr float kFadeDelay = 0.5f, kFade = 2, kGrow = 1.5f, kGrowSeconds = 0.5f;
-  TweenPool().Scale(o, glm::vec3(kGrow), kGrowSeconds).Delay(kFadeDelay);
-  for (const char* part : {"back", "shadow"})
-    if (Object* p = o.Find(part); p && p->Get<SpriteRenderer>()) TweenPool().Alpha(*p, 0, kFade).Delay(kFadeDelay);
+  Crumble(o, {"back", "shadow"});
 }
 
 Routine Obstacles::MatchObstacle(Ref<Card> ref) {
@@ -227,6 +242,7 @@ Routine Obstacles::MatchObstacle(Ref<Card> ref) {
     SendTopCardFromHolderToHazard(*card);
     if (kind == EObstacle::Terminator) {
       level.base.RevealCardsUnder(*card);
+      Crumble(card->object(), {"front", "shadow"});
       Vanish(*card, 1.4f);
     }
     co_await Seconds(kEatTime);
@@ -234,7 +250,9 @@ Routine Obstacles::MatchObstacle(Ref<Card> ref) {
   }
   if (Card* c = ref.Get(); c && c->State() == CardBase::EState::Table) {
     if (Object* o = c->DetachObstacle()) {
+      if (Object* burst = o->Find("remove_particle")) burst->SetActive(true);
       TweenPool().Scale(*o, glm::vec3(1.4f), kObstacleFade).Ease(Ease::OutSine);
+      FadeAll(*o, kObstacleFade);
       Destroy(*o, kAfterObstacle);
     }
   }
@@ -292,21 +310,32 @@ Routine Obstacles::CollectPowerup(Ref<Card> ref) {
     Object* flying = card->DetachPowerup();
     Vanish(*card, 0);
     if (flying) {
+      // It rises to the middle of the screen, hands out its cards there and spins away.
       TweenPool().Move(*flying, glm::vec3(0, 0, at.z), 0.4f).Ease(Ease::InOutSine);
       TweenPool().Scale(*flying, glm::vec3(1.2f), 0.4f);
+      TweenPool().Rotate(*flying, glm::vec3(0), 0.4f).Ease(Ease::InOutSine);
     }
     co_await Seconds(0.5f);
     if (type == CardBase::EPowerup::Deck) {
       for (int i = 0; i < count; ++i) {
         level.host().PlaySound("card_off_deck");
         Card& added = level.table.AddRandomCardToDeckHolder();
-        added.object().transform().SetWorldPosition(glm::vec3(0, 0, 0));
+        Ref<Card> ref = added;
+        added.object().transform().SetWorldPosition(flying ? flying->transform().WorldPosition() : glm::vec3(0));
+        added.FlyToDeck([this, ref] { return ref ? level.table.DeckCardPosition(*ref) : level.table.deckAnchor; },
+                        [this] { level.table.AlignCardsInDeck(); });
         level.table.AlignCardsInDeck();
+        if (flying) {
+          flying->transform().SetLocalScale(glm::vec3(1.5f));
+          TweenPool().Scale(*flying, glm::vec3(1.2f), kPowerupStep);
+        }
         co_await Seconds(kPowerupStep);
       }
     }
     if (flying) {
+      if (type == CardBase::EPowerup::Deck) FadeAll(*flying, 0.4f);
       TweenPool().Scale(*flying, glm::vec3(0), 0.5f).Ease(Ease::InSine);
+      TweenPool().Rotate(*flying, glm::vec3(0, 0, 180), 0.5f).Ease(Ease::InSine);
       Destroy(*flying, 0.5f);
     }
   }

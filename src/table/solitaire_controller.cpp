@@ -167,6 +167,7 @@ bool SolitaireController::SetupFromHandOver() {
   if (step == Step::Tutorial_1) bonusMeter.shown = false;
   if (step == Step::Tutorial_1 || step == Step::Tutorial_2) undo.forceDisableUndo = true;
   tutorialStep = step;
+  autoplayUsePowerups = options.autoplayUsePowerups;
   return true;
 }
 
@@ -351,12 +352,14 @@ void SolitaireController::PayFullMeter() {
   card->object().transform().SetWorldPosition(kSequenceRewardPosition);
   card->object().transform().SetLocalScale(glm::vec3(0.3f));
   card->object().transform().SetLocalEulerAngles({0, 0, -25});
+  // The second lesson watches the bonus card on its way.
+  float slowdown = host().CurrentTutorialStep() == TutorialBase::EStep::Tutorial2_2 ? 3.0f : 1.0f;
   card->FlyToDeck([this, bonus] { return bonus ? table.DeckCardPosition(*bonus) : table.deckAnchor; },
                   [this, bonus] {
-                    if (bonus) bonus->HideStreakCoins();
                     if (bonus) moves.OnBonusCardFlyCompleted(*bonus);
                     table.AlignCardsInDeck();
-                  });
+                  },
+                  slowdown);
   host().PlaySound("bonus_card");
   SetState(EState::Ready);
   judge.HandleNoMoreMovesAndLevelEnd();

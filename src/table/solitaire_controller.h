@@ -70,6 +70,8 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   bool isPaused = false;
   // The lesson that the level opens with, if any.
   TutorialBase::EStep tutorialStep = TutorialBase::EStep::None;
+  // Off, the level bot gives a blocked level up through the no-more-moves button by itself.
+  bool autoplayUsePowerups = true;
 
   bool IsChallengeLevel() const { return challengeLevel; }
   bool ChallengeActive() const { return challenge && challenge->IsActive(); }

@@ -27,7 +27,11 @@ class StreakMeter : public Component {
   void Build(int places);
   Ref<SolitaireController> level;
   std::vector<Ref<Object>> places;
+  void ShowRewardCard(bool armed);
   std::vector<CardBase::ESuit> shown;
+  Ref<Object> rewardCard;
+  int collectionsShown = 0;
+  bool armedShown = true;
   std::string themeId;
 };
 

@@ -67,6 +67,10 @@ TEST_F(LevelBotTest, DrawsWhenNothingMatchesWaitingOutTheCoolDown) {
   EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::Draw);
   EXPECT_EQ(Waste()->Rank(), CardBase::ERank::Three);
   Settle();
+  // Blocked, the bot leaves the no-more-moves press to the player unless it is told to give up itself.
+  ASSERT_TRUE(level->judge.isNoMoreMovesButton);
+  EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::None);
+  bot.autoplayUseNoMoreMoves = true;
   EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::NoMoreMoves);
 }
 

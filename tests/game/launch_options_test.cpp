@@ -63,6 +63,19 @@ TEST(LaunchOptions, DataDirIsMadeForItsOwnerOnly) {
   std::filesystem::remove_all(dir);
 }
 
+// `--data-dir ~` must not close the home folder to everyone else.
+TEST(LaunchOptions, AnExistingDataDirKeepsItsMode) {
+  auto dir = std::filesystem::temp_directory_path() / ("ambrel_data_kept_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ::chmod(dir.c_str(), 0755);
+  EXPECT_EQ(PrepareDataDir(dir.string()), "");
+  struct stat st{};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755);
+  std::filesystem::remove_all(dir);
+}
+
 TEST(LaunchOptions, UnwritableDataDirIsReported) {
   if (::geteuid() == 0) {
     // root writes anywhere; a path under a file still cannot be made.

@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,69 @@ TEST_F(FirstWin, AClearedTableOpensTheSuitcaseAndTheClaimBringsTheCoinsHome) {
   game->Wait(0.6);
   EXPECT_EQ(static_cast<int>(LevelCounter()->Number().DisplayedValue()), coinsAfter);
   EXPECT_EQ(Player::State().Global().Coins(), coinsAfter);
+}
+
+// The story's first win, told to the server and kept on disk before the claim: the star and the level
+// in the profile file, the level's coin sources, then its end and one record of its statistics. Claiming
+// twice pays nothing more, and the house opens on the way into the next level.
+TEST_F(FirstWin, TheWinIsStoredAndReportedBeforeTheClaimAndTheHouseOffersTheNextLevel) {
+  LaunchWithTheServerAway();
+  Tap("button_agree_and_play");
+  Tap("connect_group/play_btn");
+  ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 10));
+  const GlobalState& global = Player::State().Global();
+  int levels = global.LevelsCompleted(), stars = global.TotalStars();
+  for (int moves = 0; FindTableProbe()->StateName() == "Ready" && moves < 60 && PlayOneMove(*game); ++moves)
+    game->Wait(1);
+  ASSERT_TRUE(game->Until("button_claim", 15));
+  int coins = global.Coins();
+
+  nlohmann::json stored = nlohmann::json::parse(std::ifstream(dataDir + "/player_v1.json"));
+  EXPECT_EQ(stored["global"]["levelsCompleted"], levels + 1);
+  EXPECT_EQ(stored["global"]["totalStars"], stars + 1);
+  EXPECT_EQ(stored["global"]["coins"], coins);
+
+  std::vector<std::string> told;
+  const nlohmann::ordered_json* stats = nullptr;
+  const std::vector<QueuedEvent> queued = QueuedSince("level_start");
+  for (const QueuedEvent& e : queued) {
+    if (e.endpoint == "resource_event") told.push_back(e.body["place"]);
+    if (e.endpoint == "game_event") told.push_back(e.body["event_name"]);
+    if (e.endpoint == "level_stats") told.push_back("level_stats"), stats = &e.body;
+  }
+  ASSERT_GE(told.size(), 5u);
+  EXPECT_EQ(told.front(), "level_start");
+  EXPECT_EQ(std::vector<std::string>(told.end() - 2, told.end()),
+            (std::vector<std::string>{"level_end", "level_stats"}));
+  EXPECT_EQ(std::count(told.begin(), told.end(), "level_stats"), 1);
+  EXPECT_NE(std::find(told.begin(), told.end(), "level_reward"), told.end());
+  EXPECT_NE(std::find(told.begin(), told.end(), "solitaire_coin_cards"), told.end());
+  ASSERT_NE(stats, nullptr);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : stats->items()) keys.push_back(key);
+  ASSERT_GE(keys.size(), 37u);
+  EXPECT_EQ(keys.front(), "level_id");
+  EXPECT_EQ(keys[36], "challenge");
+  EXPECT_EQ((*stats)["cards_left_on_table"], 0);
+
+  Tap("button_claim");
+  game->Wait(0.05);
+  game->Tap("button_claim");
+  game->Wait(1);
+  EXPECT_EQ(global.Coins(), coins);
+  // The house first tells what the win restored, then offers the next level.
+  for (int taps = 0; taps < 30 && !Shows("location_window/root/play_btn"); ++taps) {
+    for (const ScreenButton& b : game->Buttons())
+      if (b.path.ends_with("/shade")) {
+        game->Tap(b.path);
+        break;
+      }
+    game->Wait(1.5);
+  }
+  ASSERT_TRUE(game->Until("location_window/root/play_btn", 10));
+  EXPECT_EQ(CoinCounter::CoinsToDisplay(), global.Coins());
+  EXPECT_EQ(CoinCounter::PendingCoins(), 0);
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/win_home.png");
 }
 
 // With the game server away nothing is said of it: the level is won, the house comes, and the events

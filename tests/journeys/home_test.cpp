@@ -112,6 +112,37 @@ TEST_F(Home, TheQuestButtonClosesTheEntryWindowAndListsTheQuestsTasks) {
   EXPECT_TRUE(game->Until("location_window/root/play_btn", 5));
 }
 
+// After a won level the window first shows the old count, then the pointer moves on one step and
+// bobs there.
+TEST_F(Home, AfterAWonLevelTheStepPointerMovesOnAndStays) {
+  // The first level of the skis quest, whose tasks take three levels each.
+  ArriveWith({{"levelsCompleted", 7}});
+  Player::State().CompleteTutorial(ETutorial::EnterLocation);
+  QuestState& active = *Game::ActiveQuestState();
+  int steps = Game::RequiredTaskSteps(active.Id());
+  int task = 0;
+  while (active.GetTaskCounter(task) == steps) ++task;
+  int won = active.GetTaskCounter(task) + 1;
+  ASSERT_LT(won, steps) << "the level must leave its task open";
+  active.IncreaseTaskCounter(task);
+  LocalState::Instance().showTaskProgress = true;
+  HandOver::Instance().house = HouseInitOptions{true};
+  HandOver::Instance().hooks.tryChangeScene({"house"});
+  ASSERT_TRUE(game->Until("location_window/root/play_btn", kArrival)) << "the entry window opens by itself";
+
+  std::string group = "location_window/root/normal/location/task_progress_current/" + std::to_string(steps) + "/";
+  auto stepX = [&](int step) { return game->FindActive(group + std::to_string(step))->transform().LocalPosition().x; };
+  auto pointerX = [&] {
+    return game->FindActive("location_window/root/normal/location/pointer_root/pointer")->transform().LocalPosition().x;
+  };
+  EXPECT_NEAR(pointerX(), stepX(won), 0.01) << "first the step of the level just won";
+  game->Wait(2);
+  EXPECT_NEAR(pointerX(), stepX(won + 1), 0.01) << "then the next one";
+  EXPECT_TRUE(Shows(group + std::to_string(won) + "/star"));
+  game->Wait(2);
+  EXPECT_NEAR(pointerX(), stepX(won + 1), 0.01) << "and it stays there";
+}
+
 // The first entry points at play; its press ends the lesson and starts the table.
 TEST_F(Home, TheFirstEntryTeachesThePlayButton) {
   ArriveWith({{"levelsCompleted", 1}});

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "loopback_server.h"
+#include "services/analytics.h"
 
 namespace ambrel {
 
@@ -51,6 +53,31 @@ void Journey::ArriveAtHouse(const std::map<std::string, int>& global, const std:
   Tap("connect_group/play_btn");
   ASSERT_TRUE(game->Until("rooms/play_btn", 15));
   game->Wait(2);
+}
+
+void Journey::LaunchWithTheServerAway() {
+  int port = 0;
+  {
+    LoopbackServer away(dataDir + "_server");
+    ASSERT_TRUE(away.Start());
+    port = away.Port();
+  }
+  std::filesystem::remove_all(dataDir + "_server");
+  launch.server = "http://127.0.0.1:" + std::to_string(port);
+  Launch();
+}
+
+std::vector<QueuedEvent> Journey::QueuedSince(const std::string& eventName) {
+  std::vector<QueuedEvent> events;
+  Analytics* analytics = Analytics::Find();
+  if (!analytics) return events;
+  for (const std::string& line : analytics->Queue()) {
+    std::size_t cut = line.find('~');
+    QueuedEvent e{line.substr(0, cut), nlohmann::ordered_json::parse(line.substr(cut + 1), nullptr, false)};
+    if (e.endpoint == "game_event" && e.body.is_object() && e.body.value("event_name", "") == eventName) events.clear();
+    events.push_back(std::move(e));
+  }
+  return events;
 }
 
 std::string Journey::TextAt(const std::string& path) const {

@@ -9,9 +9,17 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "harness.h"
 
 namespace ambrel {
+
+// One record waiting in the game's queue for its server: the endpoint and the record, keys in order.
+struct QueuedEvent {
+  std::string endpoint;
+  nlohmann::ordered_json body;
+};
 
 class Journey : public ::testing::Test {
  protected:
@@ -29,6 +37,11 @@ class Journey : public ::testing::Test {
   std::string TextAt(const std::string& path) const;
   bool Shows(const std::string& path) const { return game->FindActive(path) != nullptr; }
   void Tap(const std::string& path);
+
+  // Restarts the game with its server gone: every record stays in the queue, in order.
+  void LaunchWithTheServerAway();
+  // The queued records from the last game event EVENT_NAME on (all of them when there is none).
+  static std::vector<QueuedEvent> QueuedSince(const std::string& eventName);
 
   std::string dataDir;
   HarnessOptions launch;  // of the next launch: its clock, seed, server; the data folder is dataDir

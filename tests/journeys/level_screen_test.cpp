@@ -7,6 +7,7 @@
 #include "engine/scene.h"
 #include "journey.h"
 #include "level_end/level_end.h"
+#include "rewards/collectables_container.h"
 #include "state/init_options.h"
 #include "state/player.h"
 #include "table/solitaire_controller.h"
@@ -98,6 +99,64 @@ TEST_F(LevelScreen, ClosingTheShopOpenedFromTheCoinCounterReturnsToPlay) {
   game->Wait(0.5);
   EXPECT_EQ(FindTableProbe()->StateName(), "Ready");
   EXPECT_TRUE(game->Until("$down_joker/button", 3));  // the undo slot shows only once there is a move to undo
+}
+
+// The back key pauses the level under its menu; leaving from there, even with a second press on the way,
+// tells the server only that the level was abandoned, and the house takes over.
+TEST_F(LevelScreen, LeavingFromThePauseMenuReportsTheAbortAlone) {
+  LaunchWithTheServerAway();
+  StartLevel(ESection::Main, 100);
+  int levels = Player::State().Global().LevelsCompleted();
+  game->Key("back");
+  ASSERT_TRUE(game->Until("pause_menu/root/leave", 3));
+  game->Wait(1);
+  float played = Level().playTime;
+  game->Wait(1);
+  EXPECT_FLOAT_EQ(Level().playTime, played);
+  Tap("pause_menu/root/leave");
+  game->Wait(0.05);
+  game->Tap("pause_menu/root/leave");
+  ASSERT_TRUE(game->WaitFor([&] { return Loaded("house"); }, 20));
+
+  std::vector<std::string> told;
+  for (const QueuedEvent& e : QueuedSince("level_start"))
+    told.push_back(e.endpoint == "game_event" ? e.body["event_name"].get<std::string>() : e.endpoint);
+  EXPECT_EQ(told, (std::vector<std::string>{"level_start", "level_abort"}));
+  EXPECT_EQ(Player::State().Global().LevelsCompleted(), levels);
+  EXPECT_EQ(Player::State().Global().Coins(), 100);
+}
+
+// A blocked story level: the finish button first shows what would be left behind; closing the window
+// returns to the table, and finishing pays the consolation prize alone, once.
+TEST_F(LevelScreen, AStoryLevelGivenUpShowsWhatIsLeftBehindAndPaysOnlyTheConsolationPrize) {
+  StartLevel(ESection::Main, 100);
+  int levels = Player::State().Global().LevelsCompleted();
+  Scene& scene = *Engine::Current().scenes().Find("solitaire_new");
+  scene.Find("$top_collectables_container")->Get<CollectablesContainer>()->GenerateFlyingCoinUp({0, 0, 0}, 120, false);
+  Level().table.consolationPrize = 60;
+  End().FinishLevelButton();  // as the no-more-moves button does
+  ASSERT_TRUE(game->Until("end_game_window/root/yes", 3));
+  game->Wait(1);
+  EXPECT_TRUE(Shows("end_game_window/root/msg"));
+  EXPECT_EQ(TextAt("reward_root/reward_coins_prefab(Clone)/counter/text"), "120");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/level_end_game.png");
+  Tap("end_game_window/root/close");
+  game->Wait(1.5);
+  EXPECT_FALSE(Shows("end_game_window/root/yes"));
+  EXPECT_EQ(FindTableProbe()->StateName(), "Ready");
+
+  End().FinishLevelButton();
+  ASSERT_TRUE(game->Until("end_game_window/root/yes", 3));
+  game->Wait(1);
+  Tap("end_game_window/root/yes");
+  game->Wait(0.05);
+  game->Tap("end_game_window/root/yes");
+  ASSERT_TRUE(game->WaitFor([&] { return Shows("consolation_prize_prefab(Clone)/scalable/value"); }, 5));
+  game->Wait(1.2);
+  EXPECT_EQ(TextAt("consolation_prize_prefab(Clone)/scalable/value"), "50");
+  ASSERT_TRUE(game->WaitFor([&] { return Loaded("house"); }, 20));
+  EXPECT_EQ(Player::State().Global().Coins(), 150);
+  EXPECT_EQ(Player::State().Global().LevelsCompleted(), levels);
 }
 
 TEST_F(LevelScreen, AChallengeGivenUpFromItsQuitWindowTellsTheBoardItWasLost) {

@@ -62,6 +62,20 @@ TEST_F(ShopJourney, ShowsPricesScrollsByCategoryAndClosesWithTheBackKey) {
   EXPECT_FALSE(ShopOpen());
 }
 
+// A short flick hands the pages on to their glide; where the glide stops decides the category.
+TEST_F(ShopJourney, TheGlideAfterAFlickSelectsTheCategoryItStopsAt) {
+  OpenShop();
+  Object* content = game->FindActive("shop/root/scroll_view/content");
+  ASSERT_NE(content, nullptr);
+  game->Drag({6, -1}, {1, -1}, 0.05);
+  game->Wait(0.1);
+  float released = content->transform().WorldPosition().x;
+  EXPECT_TRUE(Shows("header_buttons/bundles_selected")) << "the flick itself stays on the bundles";
+  game->Wait(3);
+  EXPECT_LT(content->transform().WorldPosition().x, released - 10) << "the pages glided on";
+  EXPECT_TRUE(Shows("header_buttons/coins_selected"));
+}
+
 TEST_F(ShopJourney, ACancelledPaymentClosesTheShopAndCreditsNothing) {
   OpenShop();
   int coins = Player::State().Global().Coins();

@@ -22,6 +22,14 @@ TEST_F(LevelEndSequenceTest, AWinShowsTheSuitcaseAndAfterTheClaimTheCoinsAndTheS
   ASSERT_TRUE(game.Until([&] { return end->Ended(); }, 10));
   int paid = Global().Coins() - 1000;
   ASSERT_GT(paid, 0);
+  // The suitcase leaves the panel downwards before it swings right into its place.
+  Object* suitcase = sequence->congratulations->Find("lagguge_clone");
+  ASSERT_NE(suitcase, nullptr);
+  glm::vec3 from = suitcase->transform().WorldPosition();
+  game.Wait(0.25f);
+  glm::vec3 early = suitcase->transform().WorldPosition() - from;
+  EXPECT_LT(early.y, -0.5f);
+  EXPECT_LT(early.x, -early.y);
   ASSERT_TRUE(game.Until([&] { return sequence->congratulations->At("button_claim").ActiveSelf(); }, 5));
   Object* item = sequence->congratulations->Find("lagguge_clone/collectables/reward_coins");
   ASSERT_NE(item, nullptr);

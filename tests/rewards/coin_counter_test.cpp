@@ -79,6 +79,27 @@ TEST_F(CoinCounterTest, AGrantIsShownOnlyAsItsCoinsArrive) {
   EXPECT_EQ(Shown(c), 1100);
 }
 
+// The counter slides in while its coins fly: they land where it is, not where it was.
+TEST_F(CoinCounterTest, FlyingCoinsFollowACounterThatMoves) {
+  CoinCounter& c = MakeCounter();
+  Grant(10);
+  c.GenerateCoins(10, glm::vec3(0, -3, 0), 0, 0, 0, false);
+  game.Wait(1.5f);
+  Ref<Object> coin = c.Stage().front().go;
+  glm::vec3 start = coin->transform().WorldPosition();
+  c.FlyToCounter();
+  while (coin && coin->transform().WorldPosition() == start) game.Step();
+  c.object().At("icon").transform().SetWorldPosition({6, 4, 0});
+  glm::vec3 last{0};
+  while (Object* o = coin.Get()) {
+    if (o->Doomed()) break;
+    last = o->transform().WorldPosition();
+    game.Step();
+  }
+  EXPECT_NEAR(last.x, 6, 0.3f);
+  EXPECT_NEAR(last.y, 4, 0.3f);
+}
+
 TEST_F(CoinCounterTest, ANumberBelowOneCoinSpriteStaysPendingAndAFlightWithNothingPendingMovesNothing) {
   Global().SetCoins(500);
   CoinCounter& c = MakeCounter();

@@ -147,6 +147,24 @@ TEST_F(AnalyticsTest, TheEndpointEndsAtTheFirstTildeAndALineWithoutOneIsDropped)
   EXPECT_TRUE(analytics->Queue().empty());
 }
 
+// The file's lines may still be sound: they are neither replaced nor lost, and this run's events still go.
+TEST_F(AnalyticsTest, AQueueFileThatCannotBeReadIsLeftAlone) {
+  services.reset();
+  analytics.reset();
+  std::filesystem::remove(DataFile("stats_queue.dat"));
+  std::filesystem::create_directory(DataFile("stats_queue.dat"));
+  std::filesystem::create_directory(DataFile("stats_queue.dat/kept"));
+  MakeQueue();
+  int failures = 0;
+  Subscription s = StateEnvironment::Instance().onWriteFailure.Subscribe([&](const FileError&) { ++failures; });
+  Analytics::GameEvent("a", "");
+  http.AnswerAlways("PUT", "https://game.test/", {200, "", "", 0});
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(SentPaths(), (std::vector<std::string>{"game_event"}));
+  EXPECT_EQ(failures, 0);
+  EXPECT_TRUE(std::filesystem::is_directory(DataFile("stats_queue.dat/kept")));
+}
+
 TEST_F(AnalyticsTest, AFullQueueDropsItsOldestLine) {
   for (int i = 0; i < 1000; ++i) analytics->AddToQueue("game_event", std::to_string(i));
   auto lines = analytics->Queue();

@@ -163,6 +163,22 @@ TEST_F(ProfileTest, AProfileThatCannotBeReadFromTheDeviceFailsTheStartAndChanges
   Log::Clear();
 }
 
+// Writing the defaults over a settings file that is there but cannot be read would lose the consents and
+// the sign-ins it may hold.
+TEST_F(ProfileTest, SettingsThatCannotBeReadFromTheDeviceFailTheStartAndChangeNothing) {
+  Start();
+  Global().SetCoins(321);
+  Player::Instance().SaveIfDirty();
+  services.reset();
+  std::filesystem::remove(DataFile("settings.json"));
+  std::filesystem::create_directory(DataFile("settings.json"));
+  Restart();
+  EXPECT_FALSE(services->Started());
+  EXPECT_TRUE(std::filesystem::is_directory(DataFile("settings.json")));
+  EXPECT_NE(ReadData("player_v1.json").find("\"coins\": 321"), std::string::npos);
+  Log::Clear();
+}
+
 TEST_F(ProfileTest, DamagedSettingsGiveTheDefaultsAndLeaveTheProfileAlone) {
   Start();
   Global().SetCoins(321);

@@ -292,6 +292,25 @@ TEST_F(TableTest, ACardThatLeftFreesOnlyTheCardsThatLayUnderIt) {
   EXPECT_GE(TableCard(0).Covered(), 0);
 }
 
+TEST_F(TableTest, AnUncoveredDeckPowerupFliesItsCardsIntoTheDeckAndPlayGoesOn) {
+  layout.cards = {Slot(0, 0), Slot(0, -0.5f, "6S"), Slot(5, 0, "KD")};
+  layout.cards[0].powerupType = CardBase::EPowerup::Deck;
+  layout.cards[0].powerupCount = 3;
+  layout.deckCards = {DeckCard("2C"), DeckCard("7H")};
+  layout.cardsInDeck = 2;
+  Play();
+  ASSERT_EQ(Waste()->Rank(), R::Seven);
+  Tap(TableCard(1));
+  game.Wait(4);
+  EXPECT_EQ(level->base.tableCards.Count(), 1);
+  EXPECT_EQ(level->table.deck.Count(), 4);
+  EXPECT_EQ(level->State(), St::Ready);
+  for (Card* c : level->table.deck.Cards()) {
+    EXPECT_EQ(c->object().transform().WorldPosition(), c->RestPosition());
+    EXPECT_EQ(c->object().transform().WorldPosition(), level->table.DeckCardPosition(*c));
+  }
+}
+
 TEST_F(TableTest, TheHudJokerLandsOnTheWasteAndClearsUndo) {
   layout = Pyramid();
   layout.deckCards = {DeckCard("2C"), DeckCard("9H"), DeckCard("7H")};

@@ -3,6 +3,7 @@
 // level never comes to an end.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -53,6 +54,8 @@ int main(int argc, char** argv) {
   }
   std::cout << "Restarts - " << result.restarts << "\n";
   std::cout << "Slowest move ms - " << result.slowestMoveSeconds * 1000 << "\n";
+  // The line a batch started for a layout file ends with, named after the file as the game names layouts.
+  std::cout << result.EditorSummaryLine(std::filesystem::path(path).stem().string()) << "\n";
   std::string timing = ambrel::TimingFilePath(timingFolder);
   if (!ambrel::WriteTimingFile(timing, analyzer.times)) std::cerr << "ambrel-analyze: cannot write " << timing << "\n";
   if (!error.empty()) {

@@ -81,7 +81,9 @@ def play_seed(binary, seed, level):
             while done < level - 1:
                 screen = game.do("screen")
                 table = game.do("table") if "solitaire_new" in screen["scenes"] else {}
-                if table.get("state") == "Ready" and table.get("table"):
+                # A blocked table waits for the player's no-more-moves press: the bot leaves it alone.
+                blocked = any(b["path"].endswith("no_more_moves") for b in screen["buttons"])
+                if table.get("state") == "Ready" and table.get("table") and not blocked:
                     if not bot:
                         game.do("bot on")
                         bot = True

@@ -16,6 +16,14 @@ LOCATIONS = ["alps", "greece", "hawaii", "japan", "new_york", "paris", "savanna"
 FRESH_START = 100  # no layout comes twice among the first levels of a line
 MIN_SPACING = 50   # and after them never within this many levels of itself
 COMEBACK = 25      # a taught obstacle comes back within this many levels
+UNSHOWN_BONUS = 8  # the idle line's pull towards tables the story leaves out
+# What the measured play order promises: the first levels are won nearly always, the story about seven
+# times in ten, the hardest grades come only once the player knows the game, and there is enough to see.
+FIRST_LEVELS, FIRST_LEVELS_RATE = 13, 0.9
+STORY_RATE = (0.62, 0.8)
+HARDEST_GRADE, HARDEST_AFTER = 5, 38
+MIN_RUNS = 100
+MIN_STORY_AND_IDLE, MIN_CHALLENGES = 300, 80
 
 
 def story_tier(level, rng):
@@ -48,7 +56,7 @@ def wanted_size(level, rng):
     return rng.choice((16, 20, 24, 28, 32, 36, 40))
 
 
-def _pick(pool, position, last_used, last_seen, taught, tier, most, rng, fresh):
+def _pick(pool, position, last_used, last_seen, taught, tier, most, rng, fresh, shown_elsewhere=frozenset()):
     best, best_score = None, None
     size = wanted_size(position + 1, rng)
     combo_due = len(taught) >= 2 and position - last_seen.get("combo", -99) >= 12
@@ -70,12 +78,15 @@ def _pick(pool, position, last_used, last_seen, taught, tier, most, rng, fresh):
         if not e.kinds and due:
             score -= 2
         score += (position - seen if seen is not None else 400) / 200 + rng.random()
+        # A table no other line shows gets its turn, so every shipped layout is played somewhere.
+        if seen is None and e.name not in shown_elsewhere:
+            score += UNSHOWN_BONUS
         if best_score is None or score > best_score:
             best, best_score = e, score
     return best
 
 
-def _line(pool, length, fixed, tier_of, size_of, taught_at, seed, fresh=FRESH_START):
+def _line(pool, length, fixed, tier_of, size_of, taught_at, seed, fresh=FRESH_START, shown_elsewhere=None):
     rng = random.Random(seed)
     out, last_used, last_seen = [], {}, {}
     for position in range(length):
@@ -84,7 +95,8 @@ def _line(pool, length, fixed, tier_of, size_of, taught_at, seed, fresh=FRESH_ST
             e = fixed[position]
         else:
             taught = {k: at for k, at in taught_at.items() if at < position}
-            e = _pick(pool, position, last_used, last_seen, taught, tier_of(level, rng), size_of(level), rng, fresh)
+            e = _pick(pool, position, last_used, last_seen, taught, tier_of(level, rng), size_of(level), rng, fresh,
+                      shown_elsewhere if shown_elsewhere is not None else {e.name for e in pool})
             if e is None:
                 raise RuntimeError(f"no layout fits level {level}")
         out.append(e.name)
@@ -107,7 +119,7 @@ def build(entries):
     lists = {"normal": _line(story, STORY_LENGTH, fixed, story_tier, story_size, taught_at, 1)}
     everything = {k: -1 for k in TAUGHT_ORDER}
     lists["idle"] = _line(story, IDLE_LENGTH, {}, lambda level, rng: story_tier(level + 40, rng), lambda level: 45,
-                          everything, 2)
+                          everything, 2, shown_elsewhere=set(lists["normal"]))
     challenge = sorted((e for e in entries if e.pool == "challenge"), key=lambda e: e.name)
     # A stride that shares no factor with the pool's size never meets the same layout twice in a line.
     stride = next(s for s in range(3, len(challenge)) if math.gcd(s, len(challenge)) == 1)
@@ -187,4 +199,48 @@ def problems(folder, layouts):
                 alone = sum(1 for i in seen if kinds[i] == (kind,))
                 if alone < 3 or alone == len(seen):
                     out.append(f"normal: {kind} comes {alone} times alone of {len(seen)}")
+    names = {k: [p[len(PREFIX):] for p in v] for k, v in lists.items()}
+    return out + measured_problems(names, layouts)
+
+
+def measured(lay):
+    """(win rate, runs, grade) as the analyzer stored them; a challenge's come from its own entry."""
+    if lay.challengeSequence:
+        entry = next((e for e in lay.challengesAnalyzerData if e["challengeSequence"] == lay.challengeSequence), {})
+        wins, losses, grade = entry.get("wins", 0), entry.get("losses", 0), entry.get("challengeDifficulty", 0)
+    else:
+        wins, losses, grade = lay.analyzerData.get("wins", 0), lay.analyzerData.get("losses", 0), lay.difficulty
+    runs = wins + losses
+    return (wins / runs if runs else 0.0), runs, grade
+
+
+def measured_problems(lists, layouts):
+    """What the stored measurements break of the difficulty curve; lists hold asset names in play order."""
+    out = []
+    for lay in layouts.values():
+        rate, runs, grade = measured(lay)
+        if runs < MIN_RUNS:
+            out.append(f"{lay.name}: measured over {runs} runs")
+        elif not 1 <= grade <= 6:
+            out.append(f"{lay.name}: grade {grade}")
+        elif not lay.manualDifficulty and not lay.challengeSequence and grade != catalogue.grade(rate):
+            out.append(f"{lay.name}: grade {grade} for a win rate of {rate:.2f}")
+    story = [layouts[n] for n in lists.get("normal", []) if n in layouts]
+    if story:
+        rates = [measured(lay)[0] for lay in story]
+        low = [k + 1 for k, r in enumerate(rates[:FIRST_LEVELS]) if r < FIRST_LEVELS_RATE]
+        if low:
+            out.append(f"normal: levels {low} are won less than {FIRST_LEVELS_RATE:.0%} of the time")
+        mean = sum(rates) / len(rates)
+        if not STORY_RATE[0] <= mean <= STORY_RATE[1]:
+            out.append(f"normal: the story is won {mean:.0%} of the time")
+        early = [k + 1 for k, lay in enumerate(story[:HARDEST_AFTER]) if lay.difficulty >= HARDEST_GRADE]
+        if early:
+            out.append(f"normal: grade {HARDEST_GRADE} or more at levels {early}")
+    shown = set(lists.get("normal", [])) | set(lists.get("idle", []))
+    if len(shown) < MIN_STORY_AND_IDLE:
+        out.append(f"the story and idle lines show {len(shown)} layouts, not {MIN_STORY_AND_IDLE}")
+    challenges = set().union(*(lists.get(loc, []) for loc in LOCATIONS))
+    if len(challenges) < MIN_CHALLENGES:
+        out.append(f"the challenge lines hold {len(challenges)} layouts, not {MIN_CHALLENGES}")
     return out

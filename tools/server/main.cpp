@@ -16,6 +16,13 @@ int main(int argc, char** argv) {
   std::string dataDir;
   cli.add_option("--port", port, "the port to listen on")->check(CLI::Range(1, 65535));
   cli.add_option("--data-dir", dataDir, "where the players and identities are kept")->required();
+  ambrel::ServerBehaviour behaviour;
+  cli.add_flag("--force-on-sync", behaviour.forceOnSync, "conflicts order the game to take the server's copy");
+  cli.add_option("--version-status", behaviour.versionStatus, "the answer to the version check")
+      ->check(CLI::IsMember({"ok", "old", "error"}));
+  cli.add_option("--version-warning", behaviour.versionWarning, "with an old version: how strongly it warns")
+      ->check(CLI::IsMember({"hard", "soft"}));
+  cli.add_option("--offer", behaviour.offers, "a product id that the offers list names (may be repeated)");
   CLI11_PARSE(cli, argc, argv);
 
   if (auto error = ambrel::Files::MakeFolders(dataDir, true)) {
@@ -23,6 +30,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ambrel::GameServer server(dataDir);
+  server.Behaviour() = behaviour;
   httplib::Server http;
   std::mutex one;  // requests arrive on several threads; the server answers them one at a time
   auto serve = [&](const httplib::Request& request, httplib::Response& response) {

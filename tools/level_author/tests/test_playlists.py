@@ -43,6 +43,16 @@ class PlayOrder(unittest.TestCase):
         found = self.problems_with("normal", normal)
         self.assertTrue(any("single comes before its lesson" in p for p in found), found)
 
+    def test_a_hard_table_too_early_in_the_story_is_caught(self):
+        normal = list(self.lists["normal"])
+        hardest = max(normal[40:], key=lambda p: self.layouts[p.split("/")[-1]].difficulty)
+        for position, fault in ((5, "won less than"), (30, "grade 5 or more")):
+            with self.subTest(level=position + 1):
+                line = list(normal)
+                line[position] = hardest
+                found = self.problems_with("normal", line)
+                self.assertTrue(any(fault in p for p in found), found)
+
     def test_a_challenge_line_holds_only_challenges_once_each(self):
         alps = list(self.lists["alps"])
         alps[3] = alps[2]

@@ -1,0 +1,131 @@
+#include "pilot.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/counters.h"
+#include "app/localized_label.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "rewards/coin_counter.h"
+#include "state/game_data.h"
+#include "state/player.h"
+#include "state/player_state.h"
+#include "state/strings.h"
+#include "table/table_probe.h"
+
+namespace ambrel {
+namespace {
+
+constexpr double kBotStretch = 2;
+constexpr double kAfterTap = 0.5;
+constexpr const char* kLevelEntry = "location_window/root/play_btn";
+
+// What moves the game on, first match first.
+constexpr auto kForward = std::to_array<std::string_view>(
+    {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", "button_agree_and_play",
+     "connect_group/play_btn", "button_claim", "dialogue/shade", kLevelEntry, "rooms/play_btn", "button_ok",
+     "languages/en/button", "root/close", "root/exit"});
+// What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers.
+constexpr auto kLeftAlone =
+    std::to_array<std::string_view>({"settings_btn", "plus_btn", "login_btn", "button_tos", "button_pp", "pause_button",
+                                     "$down_undo/button", "$down_joker/button", "$down_deck_restore/button"});
+
+bool EndsWith(std::string_view path, std::string_view tail) {
+  return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool TableInPlay() {
+  const TableProbe* table = FindTableProbe();
+  return table && table->StateName() == "Ready";
+}
+
+template <class T, class Visit>
+void EachActive(Visit visit) {
+  Scenes& scenes = Engine::Current().scenes();
+  for (int s = 0; s < scenes.Count(); ++s)
+    for (int r = 0; r < scenes.At(s).RootCount(); ++r)
+      for (T* found : scenes.At(s).Root(r).template GetAllInChildren<T>())
+        if (found->object().ActiveInHierarchy()) visit(*found);
+}
+
+}  // namespace
+
+int TrialSize(const char* name, int shortSize) {
+  const char* value = std::getenv(name);
+  return value && std::atoi(value) > 0 ? std::atoi(value) : shortSize;
+}
+
+std::optional<ScreenButton> Pilot::NextTap() const {
+  std::vector<ScreenButton> buttons = game.Buttons();
+  // Cards are the bot's to play.
+  std::erase_if(buttons, [](const ScreenButton& b) { return b.path.find("CardObjects/") != std::string::npos; });
+  for (std::string_view wanted : kForward)
+    for (const ScreenButton& button : buttons)
+      if (EndsWith(button.path, wanted)) return button;
+  auto leftAlone = [](const ScreenButton& b) {
+    return EndsWith(b.path, "shade") ||
+           std::any_of(kLeftAlone.begin(), kLeftAlone.end(), [&](std::string_view n) { return EndsWith(b.path, n); });
+  };
+  // What is open is dealt with first: the house's buttons beside a window take no press while it is up.
+  for (const ScreenButton& button : buttons)
+    if (!leftAlone(button) &&
+        (button.path.find("_window/") != std::string::npos || button.path.find("_picker/") != std::string::npos))
+      return button;
+  for (const ScreenButton& button : buttons)
+    if (!leftAlone(button)) return button;
+  for (const ScreenButton& button : buttons)
+    if (EndsWith(button.path, "shade")) return button;
+  return std::nullopt;
+}
+
+bool Pilot::Step() {
+  // The bot's switch is the game's, not this pilot's: another may have left it on.
+  if (TableInPlay()) {
+    game.SetBot(true);
+    game.Wait(kBotStretch);
+    return true;
+  }
+  game.SetBot(false);
+  std::optional<ScreenButton> next = NextTap();
+  if (!next) {
+    game.Wait(kAfterTap);
+    return false;
+  }
+  if (topUpCoins && EndsWith(next->path, kLevelEntry)) {
+    GlobalState& global = Player::State().Global();
+    global.SetCoins(std::max(global.Coins(), GameData::LevelEntryCost()));
+  }
+  game.TapAt(next->at);
+  game.Wait(kAfterTap);
+  return true;
+}
+
+bool Pilot::AtRest() const {
+  std::vector<ScreenButton> buttons = game.Buttons();
+  auto has = [&](std::string_view tail) {
+    return std::any_of(buttons.begin(), buttons.end(), [&](const ScreenButton& b) { return EndsWith(b.path, tail); });
+  };
+  return has("rooms/play_btn") && !has("shade");
+}
+
+std::vector<std::string> MissingTextKeys() {
+  std::vector<std::string> missing;
+  const auto& table = Strings::AllStrings();
+  EachActive<LocalizedLabel>([&](const LocalizedLabel& label) {
+    if (!label.key.empty() && !table.contains(label.key)) missing.push_back(label.object().Path() + ": " + label.key);
+  });
+  return missing;
+}
+
+std::vector<int> ShownCoins() {
+  std::vector<int> shown;
+  EachActive<CoinCounter>(
+      [&](CoinCounter& counter) { shown.push_back(static_cast<int>(counter.Number().DisplayedValue())); });
+  return shown;
+}
+
+}  // namespace ambrel

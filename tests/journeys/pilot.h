@@ -1,0 +1,51 @@
+// Plays on from whatever the screen shows, as a patient player would: the level bot plays each table, and
+// everywhere else the pilot taps what moves the game on (a claim, a lesson's shade, a play button), never
+// the shop, the settings, a sign-in or a web link. The trials of a whole career, of kills and of damaged
+// files stand on it, and so do the checks they make at every rest.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace ambrel {
+
+// A trial's size from the environment variable NAME, else the short form that runs with the tests.
+int TrialSize(const char* name, int shortSize);
+
+class Pilot {
+ public:
+  explicit Pilot(Harness& game) : game(game) {}
+
+  // One move: a stretch of the bot's play, or one tap and a moment after it. False when the screen offers
+  // nothing to press.
+  bool Step();
+  // Steps until the condition holds; false when it still does not after `steps`.
+  template <class Condition>
+  bool StepUntil(Condition condition, int steps) {
+    for (int i = 0; i < steps; ++i) {
+      if (condition()) return true;
+      Step();
+    }
+    return condition();
+  }
+
+  // The house with nothing open over it: its play button takes a tap.
+  bool AtRest() const;
+  // The button that the next Step would tap, if any.
+  std::optional<ScreenButton> NextTap() const;
+  // Before each tap on a level entry, coins enough for it are put in the profile.
+  bool topUpCoins = true;
+
+ private:
+  Harness& game;
+};
+
+// Keys that a visible label shows and the loaded string table lacks.
+std::vector<std::string> MissingTextKeys();
+// What each coin counter on screen shows, when it has come to rest.
+std::vector<int> ShownCoins();
+
+}  // namespace ambrel

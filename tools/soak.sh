@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The long trials, under the sanitizers: every fuzz target for ten minutes, a thousand kills of the game,
+# a million random taps, drags and back keys, and a whole career of 1003 story levels and round the idle
+# line. `tools/soak.sh [fuzz] [kills] [monkey] [career]` runs the named ones (all of them by default);
+# AMBREL_FUZZ_SECONDS and the AMBREL_* sizes of the trials can be set to run them shorter or longer.
+set -euo pipefail
+source "$(dirname "$0")/deps.sh"
+ambrel_install_packages
+ambrel_build asan
+cd "$ambrel_root"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+bin=build/asan/bin
+trials=("$@")
+[ ${#trials[@]} -gt 0 ] || trials=(fuzz kills monkey career)
+
+journey() {
+  local started=$SECONDS
+  "$bin/test_journeys" --gtest_filter="$1" --gtest_brief=1
+  ambrel_say "$1: $((SECONDS - started)) s"
+}
+
+for trial in "${trials[@]}"; do
+  case "$trial" in
+    fuzz)
+      for target in profile settings queue answers bundle_db bundle; do
+        ambrel_say "fuzzing $target for ${AMBREL_FUZZ_SECONDS:-600} s"
+        log="build/asan/fuzz_$target.log"
+        if ! tests/fuzz/run.sh "$bin/fuzz_$target" "${AMBREL_FUZZ_SECONDS:-600}" "tests/fuzz/seeds/$target" >"$log" 2>&1; then
+          tail -40 "$log"
+          ambrel_fail "fuzz_$target found a fault; its input is in $(pwd)"
+        fi
+        grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
+      done
+      ;;
+    kills) AMBREL_KILLS="${AMBREL_KILLS:-1000}" journey 'Kills.*' ;;
+    monkey) AMBREL_MONKEY_ACTIONS="${AMBREL_MONKEY_ACTIONS:-1000000}" journey 'Monkey.*' ;;
+    career)
+      AMBREL_CAREER_LEVELS="${AMBREL_CAREER_LEVELS:-1003}" AMBREL_IDLE_LEVELS="${AMBREL_IDLE_LEVELS:-300}" \
+        AMBREL_CAREER_RESTART_EVERY="${AMBREL_CAREER_RESTART_EVERY:-25}" journey 'Career.TheWholeStory*'
+      ;;
+    *) ambrel_fail "no trial named $trial (fuzz, kills, monkey, career)" ;;
+  esac
+done
