@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 #include <fmt/format.h>
+#include <array>
+#include <cmath>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -18,12 +20,15 @@ layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
 layout(location = 3) in vec4 outline;
 layout(location = 4) in vec4 params;
+layout(location = 5) in float unit;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vOutline;
 out vec4 vParams;
+flat out int vUnit;
 void main() {
   vUv = uv;
+  vUnit = int(unit);
   vColor = color;
   vOutline = outline;
   vParams = params;
@@ -31,12 +36,42 @@ void main() {
 }
 )";
 
-// Textures and colours are premultiplied. A distance-field glyph finds its edge at 0.5 (less its
-// dilation), and the smoothing width follows the screen-space rate of change so it stays sharp at any
-// scale. In a mask pass, pixels below the cut-off leave the stencil alone.
-constexpr const char* kFragmentShader = R"(#version 300 es
+// Textures and colours are premultiplied. Pictures and distance-field text have programs of their own,
+// so that neither pays for the other's work on every pixel (software drivers run every branch). A picture
+// program samples as many units as its run uses: GL ES 3.0 indexes samplers by constants only, so the
+// unit is picked by a switch on a value that is the same for every pixel of a triangle, so that the
+// sampling's own gradients still hold. In a mask pass, pixels below the cut-off leave the stencil alone.
+std::string PictureShader(int units) {
+  std::string pick = "  vec4 texel = texture(pictures[0], vUv);\n";
+  if (units > 1) {
+    pick = "  vec4 texel;\n  switch (vUnit) {\n";
+    for (int u = 0; u < units; ++u)
+      pick += fmt::format("    {}: texel = texture(pictures[{}], vUv); break;\n",
+                          u + 1 < units ? fmt::format("case {}", u) : std::string("default"), u);
+    pick += "  }\n";
+  }
+  return fmt::format(R"(#version 300 es
 precision mediump float;
-uniform sampler2D picture;
+uniform sampler2D pictures[{}];
+uniform float alphaCutoff;
+in vec2 vUv;
+in vec4 vColor;
+flat in int vUnit;
+out vec4 fragColor;
+void main() {{
+{}  vec4 c = texel * vColor;
+  if (alphaCutoff > 0.0 && c.a < alphaCutoff) discard;
+  fragColor = c;
+}}
+)",
+                     units, pick);
+}
+
+// A glyph finds its edge at 0.5 (less its dilation), and the smoothing width follows the screen-space
+// rate of change so it stays sharp at any scale.
+constexpr const char* kFieldShader = R"(#version 300 es
+precision mediump float;
+uniform sampler2D pictures[1];
 uniform float alphaCutoff;
 in vec2 vUv;
 in vec4 vColor;
@@ -44,19 +79,13 @@ in vec4 vOutline;
 in vec4 vParams;
 out vec4 fragColor;
 void main() {
-  vec4 texel = texture(picture, vUv);
-  vec4 c;
-  if (vParams.x < 0.5) {
-    c = texel * vColor;
-  } else {
-    float d = texel.r;
-    float w = max(fwidth(d) * 0.7, 0.001) + vParams.w * 0.5;
-    float edge = 0.5 - vParams.y * 0.5;
-    float fill = smoothstep(edge - w, edge + w, d);
-    float rim = edge - vParams.z * 0.5;
-    float outer = smoothstep(rim - w, rim + w, d);
-    c = mix(vOutline, vColor, fill) * outer;
-  }
+  float d = texture(pictures[0], vUv).r;
+  float w = max(fwidth(d) * 0.7, 0.001) + vParams.w * 0.5;
+  float edge = 0.5 - vParams.y * 0.5;
+  float fill = smoothstep(edge - w, edge + w, d);
+  float rim = edge - vParams.z * 0.5;
+  float outer = smoothstep(rim - w, rim + w, d);
+  vec4 c = mix(vOutline, vColor, fill) * outer;
   if (alphaCutoff > 0.0 && c.a < alphaCutoff) discard;
   fragColor = c;
 }
@@ -79,27 +108,87 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 }
 
 constexpr float kMaskCutoff = 0.2f;
+// World units squared: a quarter of the visible scene's height squared, far more than a card.
+constexpr float kWideArea = 7.3f;
+
+// What the item's quads cover, in world units squared.
+float Area(const std::vector<Vertex>& vertices, const DrawList::Item& item) {
+  float area = 0;
+  for (uint32_t q = 0; q < item.quadCount; ++q) {
+    const Vertex* v = &vertices[item.firstVertex + q * 4];
+    glm::vec2 a = v[1].position - v[0].position, b = v[3].position - v[0].position;
+    area += std::abs(a.x * b.y - a.y * b.x);
+  }
+  return area;
+}
+
+struct Program {
+  GLuint id = 0;
+  GLint viewProjection = -1;
+  GLint alphaCutoff = -1;
+};
+
+// The program of pictures that use this many units, and the text's after them.
+constexpr std::array<int, 2> kProgramUnits{1, 2};
+constexpr std::size_t kFieldProgram = kProgramUnits.size();
+std::size_t PictureProgram(int units) {
+  std::size_t p = 0;
+  while (kProgramUnits[p] < units) ++p;
+  return p;
+}
+
+Program Link(GLuint vs, const std::string& fragment, int units, std::string& error) {
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment.c_str(), error);
+  if (!fs) return {};
+  Program p;
+  p.id = glCreateProgram();
+  glAttachShader(p.id, vs);
+  glAttachShader(p.id, fs);
+  glLinkProgram(p.id);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    error = "the drawing shader does not link";
+    glDeleteProgram(p.id);
+    return {};
+  }
+  p.viewProjection = glGetUniformLocation(p.id, "viewProjection");
+  p.alphaCutoff = glGetUniformLocation(p.id, "alphaCutoff");
+  glUseProgram(p.id);
+  std::array<GLint, SpriteBatch::kTextureUnits> each{};
+  for (int i = 0; i < units; ++i) each[static_cast<std::size_t>(i)] = i;
+  glUniform1iv(glGetUniformLocation(p.id, "pictures"), units, each.data());
+  return p;
+}
 
 }  // namespace
 
 struct SpriteBatch::State {
-  GLuint program = 0;
+  std::array<Program, kFieldProgram + 1> programs;
   GLuint vao = 0;
   GLuint vbo = 0;
+  GLuint unitVbo = 0;  // each vertex's texture unit
   GLuint ibo = 0;
-  GLint viewProjection = -1;
-  GLint alphaCutoff = -1;
   GLuint white = 0;  // drawn for items with no picture: solid quads and rectangular masks
   size_t indexQuads = 0;
   size_t vertexCapacity = 0;
   std::vector<Vertex> upload;
+  std::vector<float> units;
 
   ~State() {
+    // Nothing of ours stays current or in flight, so that the driver frees what it deletes now.
+    glFinish();
+    glUseProgram(0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (white) glDeleteTextures(1, &white);
     if (ibo) glDeleteBuffers(1, &ibo);
     if (vbo) glDeleteBuffers(1, &vbo);
+    if (unitVbo) glDeleteBuffers(1, &unitVbo);
     if (vao) glDeleteVertexArrays(1, &vao);
-    if (program) glDeleteProgram(program);
+    for (const Program& p : programs)
+      if (p.id) glDeleteProgram(p.id);
   }
 
   void EnsureIndices(size_t quads) {
@@ -121,8 +210,11 @@ struct SpriteBatch::State {
     indexQuads = n;
   }
 
-  void DrawQuads(Texture* texture, uint32_t firstQuad, uint32_t count) {
+  void Bind(int unit, Texture* texture) {
+    glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, texture ? texture->Handle() : white);
+  }
+  void DrawQuads(uint32_t firstQuad, uint32_t count) {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<const void*>(static_cast<uintptr_t>(firstQuad) * 6 * sizeof(uint32_t)));
   }
@@ -132,21 +224,13 @@ SpriteBatch::CreateResult SpriteBatch::Create() {
   auto s = std::make_unique<State>();
   std::string error;
   GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-  GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-  if (!vs || !fs) return {nullptr, error};
-  s->program = glCreateProgram();
-  glAttachShader(s->program, vs);
-  glAttachShader(s->program, fs);
-  glLinkProgram(s->program);
+  if (!vs) return {nullptr, error};
+  for (std::size_t p = 0; p < kProgramUnits.size(); ++p)
+    s->programs[p] = Link(vs, PictureShader(kProgramUnits[p]), kProgramUnits[p], error);
+  s->programs[kFieldProgram] = Link(vs, kFieldShader, 1, error);
   glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(s->program, GL_LINK_STATUS, &ok);
-  if (!ok) return {nullptr, "the drawing shader does not link"};
-  s->viewProjection = glGetUniformLocation(s->program, "viewProjection");
-  s->alphaCutoff = glGetUniformLocation(s->program, "alphaCutoff");
-  glUseProgram(s->program);
-  glUniform1i(glGetUniformLocation(s->program, "picture"), 0);
+  for (const Program& p : s->programs)
+    if (!p.id) return {nullptr, error};
 
   const uint8_t opaque[4] = {255, 255, 255, 255};
   glGenTextures(1, &s->white);
@@ -172,6 +256,10 @@ SpriteBatch::CreateResult SpriteBatch::Create() {
   glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, outline)));
   glEnableVertexAttribArray(4);
   glVertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), at(offsetof(Vertex, params)));
+  glGenBuffers(1, &s->unitVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, s->unitVbo);
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 1, GL_FLOAT, GL_FALSE, sizeof(float), at(0));
   glBindVertexArray(0);
   return {std::unique_ptr<SpriteBatch>(new SpriteBatch(std::move(s))), {}};
 }
@@ -202,30 +290,83 @@ void SpriteBatch::Draw(const DrawList& list, const glm::mat4& viewProjection, gl
   const auto& vertices = list.Vertices();
   s.upload.clear();
   s.upload.reserve(vertices.size());
-  std::vector<uint32_t> itemQuad(items.size());
+  s.units.clear();
+  s.units.reserve(vertices.size());
+  // Runs of one mask and one kind (pictures of at most kTextureUnits textures, or text of one page), each
+  // item's vertices naming its texture's unit.
+  struct Run {
+    int mask = -1;
+    bool field = false;
+    bool wide = false;  // holds a picture too large to pay for choosing between units on every pixel
+    uint32_t firstQuad = 0;
+    uint32_t quads = 0;
+    std::array<Texture*, kTextureUnits> textures{};
+    int used = 0;
+  };
+  std::vector<Run> runs;
+  auto add = [&](uint32_t firstVertex, uint32_t quads, float unit) {
+    s.upload.insert(s.upload.end(), vertices.begin() + firstVertex, vertices.begin() + firstVertex + quads * 4);
+    s.units.insert(s.units.end(), static_cast<std::size_t>(quads) * 4, unit);
+  };
   for (uint32_t i : order) {
-    itemQuad[i] = static_cast<uint32_t>(s.upload.size() / 4);
-    s.upload.insert(s.upload.end(), vertices.begin() + items[i].firstVertex,
-                    vertices.begin() + items[i].firstVertex + items[i].quadCount * 4);
+    const DrawList::Item& item = items[i];
+    if (item.quadCount == 0) continue;
+    bool field = (vertices[item.firstVertex].params & 0xff) != 0;
+    bool wide = Area(vertices, item) > kWideArea;
+    int unit = -1;
+    if (!runs.empty() && runs.back().mask == item.mask && runs.back().field == field) {
+      Run& run = runs.back();
+      for (int u = 0; u < run.used && unit < 0; ++u)
+        if (run.textures[u] == item.texture) unit = u;
+      if (wide && run.used > 1) unit = -1;
+      if (unit < 0 && run.used < (field || wide || run.wide ? 1 : kTextureUnits)) {
+        unit = run.used++;
+        run.textures[unit] = item.texture;
+      }
+    }
+    if (unit < 0) {
+      Run run;
+      run.mask = item.mask;
+      run.field = field;
+      run.firstQuad = static_cast<uint32_t>(s.upload.size() / 4);
+      run.textures[0] = item.texture;
+      run.used = 1;
+      runs.push_back(run);
+      unit = 0;
+    }
+    runs.back().quads += item.quadCount;
+    runs.back().wide = runs.back().wide || wide;
+    add(item.firstVertex, item.quadCount, static_cast<float>(unit));
   }
   std::vector<uint32_t> maskQuad(masks.size());
   for (size_t m = 0; m < masks.size(); ++m) {
     maskQuad[m] = static_cast<uint32_t>(s.upload.size() / 4);
-    s.upload.insert(s.upload.end(), vertices.begin() + masks[m].firstVertex,
-                    vertices.begin() + masks[m].firstVertex + masks[m].quadCount * 4);
+    add(masks[m].firstVertex, masks[m].quadCount, 0);
   }
   if (s.upload.empty()) return;
 
-  glUseProgram(s.program);
-  glUniformMatrix4fv(s.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform1f(s.alphaCutoff, 0);
+  for (const Program& p : s.programs) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1f(p.alphaCutoff, 0);
+  }
+  GLuint inUse = 0;
+  auto use = [&](const Program& p) {
+    if (p.id == inUse) return;
+    glUseProgram(p.id);
+    inUse = p.id;
+  };
   glBindVertexArray(s.vao);
   glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-  if (s.upload.size() > s.vertexCapacity) {
+  bool grow = s.upload.size() > s.vertexCapacity;
+  if (grow) {
     s.vertexCapacity = std::max(s.upload.size(), s.vertexCapacity * 2);
     glBufferData(GL_ARRAY_BUFFER, s.vertexCapacity * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, s.upload.size() * sizeof(Vertex), s.upload.data());
+  glBindBuffer(GL_ARRAY_BUFFER, s.unitVbo);
+  if (grow) glBufferData(GL_ARRAY_BUFFER, s.vertexCapacity * sizeof(float), nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, s.units.size() * sizeof(float), s.units.data());
   s.EnsureIndices(s.upload.size() / 4);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_BLEND);
@@ -248,42 +389,39 @@ void SpriteBatch::Draw(const DrawList& list, const glm::mat4& viewProjection, gl
     glStencilMask(0xff);
     glClear(GL_STENCIL_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glUniform1f(s.alphaCutoff, kMaskCutoff);
+    const Program& shapes = s.programs[0];
+    use(shapes);
+    glUniform1f(shapes.alphaCutoff, kMaskCutoff);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     for (size_t level = 0; level < chain.size(); ++level) {
       const DrawList::Mask& m = masks[chain[level]];
       glStencilFunc(GL_EQUAL, static_cast<GLint>(level), 0xff);
-      if (m.quadCount > 0) s.DrawQuads(m.texture, maskQuad[chain[level]], m.quadCount);
+      if (m.quadCount > 0) {
+        s.Bind(0, m.texture);
+        s.DrawQuads(maskQuad[chain[level]], m.quadCount);
+      }
       ++stats.maskDraws;
     }
-    glUniform1f(s.alphaCutoff, 0);
+    glUniform1f(shapes.alphaCutoff, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glStencilFunc(GL_EQUAL, static_cast<GLint>(chain.size()), 0xff);
   };
 
-  size_t k = 0;
-  while (k < order.size()) {
-    if (items[order[k]].quadCount == 0) {
-      ++k;
-      continue;
-    }
-    const DrawList::Item& first = items[order[k]];
-    uint32_t start = itemQuad[order[k]];
-    uint32_t count = first.quadCount;
-    size_t next = k + 1;
-    while (next < order.size()) {
-      const DrawList::Item& it = items[order[next]];
-      if (it.quadCount > 0 && (it.texture != first.texture || it.mask != first.mask)) break;
-      count += it.quadCount;
-      ++next;
-    }
-    useMask(first.mask);
-    s.DrawQuads(first.texture, start, count);
+  for (const Run& run : runs) {
+    useMask(run.mask);  // draws its shapes through unit 0 first
+    use(s.programs[run.field ? kFieldProgram : PictureProgram(run.used)]);
+    for (int u = 0; u < run.used; ++u) s.Bind(u, run.textures[u]);
+    s.DrawQuads(run.firstQuad, run.quads);
     ++stats.drawCalls;
-    stats.quads += static_cast<int>(count);
-    k = next;
+    stats.quads += static_cast<int>(run.quads);
   }
+  // Only unit 0 keeps a picture between frames, so that a texture let go meanwhile is bound nowhere else.
+  for (int u = kTextureUnits - 1; u > 0; --u) {
+    glActiveTexture(GL_TEXTURE0 + u);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  glActiveTexture(GL_TEXTURE0);
   glDisable(GL_STENCIL_TEST);
   glBindVertexArray(0);
 }

@@ -1,6 +1,9 @@
-// Draws a DrawList with one GL program: consecutive items of one texture and one mask become one draw
-// call. An item with no texture draws solid. Masks are drawn into the stencil buffer (each nested mask one level
-// deeper) whenever the run of items changes mask.
+// Draws a DrawList: consecutive pictures of one mask become one draw call while they use no more than
+// kTextureUnits textures between them (each vertex names its unit), so cards that alternate between the
+// face and the back atlas still draw together; text draws with a program of its own. A picture as large
+// as a background keeps to one texture, so its many pixels pay for no choice. An item with no texture
+// draws solid. Masks are drawn into the stencil buffer (each nested mask one level deeper) whenever the
+// run of items changes mask.
 #pragma once
 
 #include <glm/mat4x4.hpp>
@@ -22,6 +25,9 @@ struct BatchStats {
 
 class SpriteBatch {
  public:
+  // Two are enough for the table's faces and backs; each more costs every pixel of its run a sample on a
+  // software driver.
+  static constexpr int kTextureUnits = 2;
   struct CreateResult;
   // Needs a current GL ES 3.0 context (a Window).
   static CreateResult Create();

@@ -8,6 +8,17 @@
 #include <string_view>
 #include <thread>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+// Mesa's software driver loses track of a few blocks of its own (three, about 1.5 KB) when it compiles a
+// fragment shader that only multiplies a texel by a colour, as the picture program does: the same run with
+// the distance-field branch in that shader reports none, and every GL object the batch makes is deleted
+// in its destructor. The suppression names only the driver's library, so a leak of ours still fails.
+// What the system's message bus keeps to the end of the process is not ours to free either.
+extern "C" const char* __lsan_default_suppressions() { return "leak:swrast_dri.so\nleak:libdbus-1.so\n"; }
+#endif
+#endif
+
 namespace ambrel {
 namespace {
 

@@ -16,9 +16,6 @@
 #include "game/window_icon.h"
 #include "state/init_options.h"
 
-// What the system's message bus keeps to the end of the process is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
 namespace {
 
 // Feeds the window's events to the game and its debug buttons; false once the player closed the window.

@@ -53,6 +53,41 @@ TEST_F(SpriteBatchTest, TintedSpriteCoversItsPixelSize) {
   EXPECT_TRUE(Near(At(frame, 170, 120), {0, 0, 0, 255}));
 }
 
+// Cards alternate between the face and the back atlas: they draw in one call, each quad with its own
+// picture. A picture as large as a background keeps a call of its own.
+TEST_F(SpriteBatchTest, TwoAlternatingTexturesShareACallAndEachQuadKeepsItsPicture) {
+  auto solid = [](uint8_t r, uint8_t b) {
+    Image image(4, 4);
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
+      image.rgba[i] = r;
+      image.rgba[i + 2] = b;
+      image.rgba[i + 3] = 255;
+    }
+    return Texture::FromImage("solid", std::move(image), {});
+  };
+  auto red = solid(255, 0), blue = solid(0, 255);
+  auto card = [&](int i, Texture* texture, glm::vec2 half = {0.2f, 0.2f}) {
+    list.BeginItem({Layer::Default, i, 0}, texture);
+    list.AddQuad(Place(-1.25f + 0.5f * static_cast<float>(i), 0), -half, half, {0, 0}, {1, 1}, Color{1, 1, 1, 1});
+  };
+  for (int i = 0; i < 6; ++i) card(i, i % 2 ? blue.get() : red.get());
+  Image frame = DrawAndRead(list);
+  EXPECT_EQ(batch->LastStats().drawCalls, 1);
+  for (int i = 0; i < 6; ++i) {
+    Rgba want = i % 2 ? Rgba{0, 0, 255, 255} : Rgba{255, 0, 0, 255};
+    int x = 160 + static_cast<int>((-1.25f + 0.5f * static_cast<float>(i)) * 100);
+    EXPECT_TRUE(Near(At(frame, x, 120), want)) << i << ": " << At(frame, x, 120);
+  }
+
+  list.Clear();
+  card(0, red.get());
+  card(1, blue.get());
+  card(2, red.get(), {2, 1.2f});  // 4 x 2.4 units
+  card(3, blue.get());
+  DrawAndRead(list);
+  EXPECT_EQ(batch->LastStats().drawCalls, 3);
+}
+
 TEST_F(SpriteBatchTest, SlicedSpriteKeepsItsRimWhenStretched) {
   SpriteDraw draw;
   draw.mode = DrawMode::Sliced;
