@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 
 #include "game/application.h"
@@ -44,18 +45,18 @@ TEST_F(AccountDeletionJourney, ADeveloperDeletesTheAccountThroughTheTypedConfirm
   ASSERT_FALSE(game->app().StandInServer()->Server().SnapshotOf(deleted).empty()) << "the house synced the profile";
   Tap("rooms/settings_btn");
   ASSERT_TRUE(game->Until("extra_info_root/delete_account_button", 5));
-  game->Shot("/tmp/shop_settings.png");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/shop_settings.png");
   Tap("extra_info_root/delete_account_button");
   ASSERT_TRUE(game->Until(std::string(kDialog) + "button_cancel", 5));
   EXPECT_EQ(Message(),
             "Deleting your account removes your progress from this device and from our server for good. "
             "This cannot be undone.");
-  game->Shot("/tmp/shop_delete_warning.png");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/shop_delete_warning.png");
 
   // A wrong word deletes nothing and ends the flow.
   Press("button_main");
   TypeConfirmation("yes");
-  game->Shot("/tmp/shop_delete_typed.png");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/shop_delete_typed.png");
   Press("button_main");
   ASSERT_TRUE(game->Until(std::string(kDialog) + "button_main", 3));
   EXPECT_EQ(Message(), "That wasn't OK, so nothing was deleted.");

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 
 #include "app/counters.h"
 #include "engine/object.h"
@@ -81,7 +82,7 @@ TEST_F(ShopJourney, ACancelledPaymentClosesTheShopAndCreditsNothing) {
   int coins = Player::State().Global().Coins();
   Tap("coins/card_coins(Clone)/button");
   ASSERT_TRUE(game->Until("test_purchase_sheet(Clone)/root/cancel", 2));
-  game->Shot("/tmp/svc_sheet.png");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/svc_sheet.png");
   game->Key("back");
   game->Wait(2);
   EXPECT_FALSE(ShopOpen());
@@ -128,7 +129,7 @@ TEST_F(ShopJourney, TheActiveOfferLeadsTheShopAndCanStandAlone) {
   OpenShop();
   EXPECT_TRUE(Shows("header_buttons/special_offers_selected"));
   EXPECT_TRUE(Shows("special_offers/card_starter_offer(Clone)/discount/label"));
-  game->Shot("/tmp/svc_offer.png");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/svc_offer.png");
   game->Key("back");
   game->Wait(1);
 
@@ -138,7 +139,7 @@ TEST_F(ShopJourney, TheActiveOfferLeadsTheShopAndCanStandAlone) {
   ASSERT_TRUE(game->Until("card_starter_offer(Clone)/exit_button", 3));
   game->Wait(0.5);
   EXPECT_FALSE(Shows("shop/root"));
-  game->Shot("/tmp/svc_offer_alone.png");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/svc_offer_alone.png");
   Tap("card_starter_offer(Clone)/exit_button");
   game->Wait(1);
   EXPECT_FALSE(ShopOpen());
@@ -186,7 +187,7 @@ TEST_F(ShopJourney, OverTheHouseTheLevelAndItsPauseMenu) {
   }
   EXPECT_LT(content->transform().WorldPosition().x, before - 20);
   EXPECT_TRUE(Shows("header_buttons/coins_selected")) << "the coins page came into view";
-  game->Shot("/tmp/shop_over_house.png");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/shop_over_house.png");
   Tap("shop/root/exit");
   game->Wait(1);
   EXPECT_FALSE(ShopOpen());
@@ -201,7 +202,7 @@ TEST_F(ShopJourney, OverTheHouseTheLevelAndItsPauseMenu) {
   ASSERT_TRUE(game->Until("shop/root/exit", 5));
   game->Wait(0.5);
   EXPECT_TRUE(ShowsText("$2.99"));
-  game->Shot("/tmp/shop_over_pause.png");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/shop_over_pause.png");
   game->Key("back");
   game->Wait(1);
   EXPECT_FALSE(ShopOpen());
@@ -220,7 +221,7 @@ TEST_F(ShopJourney, OverTheHouseTheLevelAndItsPauseMenu) {
   ASSERT_TRUE(game->Until("inventory/window_base/root/collect_button", 10)) << "the purchase is revealed";
   EXPECT_FALSE(ShopOpen());
   EXPECT_EQ(Player::State().Global().Coins(), coins + CoinsOfFirstCoinPack());
-  game->Shot("/tmp/shop_level_reveal.png");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/shop_level_reveal.png");
   Tap("inventory/window_base/root/collect_button");
   ASSERT_TRUE(game->WaitFor([&] { return TableReady(); }, 10));
   game->Wait(2);

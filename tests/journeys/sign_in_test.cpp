@@ -1,6 +1,8 @@
-#include "platform/stand_in/sign_in.h"
+#include <cstdlib>
+
 #include "game/application.h"
 #include "journey.h"
+#include "platform/stand_in/sign_in.h"
 #include "state/game_settings.h"
 
 namespace ambrel {
@@ -17,7 +19,7 @@ TEST_F(SignInJourney, TheLoginAsksForATestAccountsNameAndKeepsTheIdentity) {
   Tap("test_login_sheet(Clone)/root/name/field");
   game->Type("Ann B.");
   game->Wait(0.1);
-  game->Shot("/tmp/shop_login_sheet.png");
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/shop_login_sheet.png");
   Tap("test_login_sheet(Clone)/root/log_in");
   ASSERT_TRUE(game->WaitFor([] { return GameSettings::Instance().HasFacebookId(); }, 5));
   EXPECT_EQ(GameSettings::Instance().FacebookUserId(), StandInSocialLogin::UserIdOf("ann b"));
