@@ -105,7 +105,6 @@ bool LessonHoldsInput() {
 }  // namespace
 
 void LevelEnd::Update(float dt) {
-  ShowGroupsWhenPlayable(dt);
   if (ownDashboard) ownDashboard->Update(dt);
   WindowBaseOld* window = endGameWindow.Get();
   bool asking = window && window->IsWindowOpen();
@@ -116,17 +115,6 @@ void LevelEnd::Update(float dt) {
                                          Engine::Current().input().BackPressed() && !InfoDialog::Exists())
     menu->ShowPauseMenu();
   if (!ended && level && level->State() == EState::Finishing) FinishLevel();
-}
-
-void LevelEnd::ShowGroupsWhenPlayable(float dt) {
-  auto open = [](const WindowBaseOld* w) { return w && w->IsWindowOpen(); };
-  bool playable = dashboard && !dashboard->IsInDefaultState() && level && level->State() == EState::Ready &&
-                  !open(pauseMenu.Get()) && !open(endGameWindow.Get());
-  playableFor = playable ? playableFor + dt : 0;
-  if (playableFor >= kGroupsBackAfter) {
-    playableFor = 0;
-    dashboard->ShowAllUIComponents();
-  }
 }
 
 void LevelEnd::HideAllGroups() {

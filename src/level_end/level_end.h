@@ -66,7 +66,6 @@ class LevelEnd : public Component {
   static constexpr float kFinishPause = 0.25f;
   static constexpr float kRewardSpacing = 2.5f;
   static constexpr float kRewardCleanup = 0.5f;
-  static constexpr float kGroupsBackAfter = 0.1f;
 
   // The no-more-moves button and the window's finish: the first press asks, the one in the open window
   // finishes. Presses while a window moves are dropped.
@@ -100,15 +99,12 @@ class LevelEnd : public Component {
   void CommitChallengeLevel();
   void PayPanelCoins();
   void ChallengeFinishButton();
-  // Back from a window or the shop to a playable table: the groups come back a moment later.
-  void ShowGroupsWhenPlayable(float dt);
 
   bool finalBonusesStarted = false;
   bool areDeckCardsDiscarded = false;
   bool ended = false;
   bool isFinishingLevel = false;
   std::unique_ptr<DashboardController> ownDashboard;
-  float playableFor = 0;
 };
 
 }  // namespace ambrel
