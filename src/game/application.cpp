@@ -7,6 +7,7 @@
 #include "app/ui_font.h"
 #include "engine/audio.h"
 #include "engine/curl_http.h"
+#include "engine/file_writer.h"
 #include "engine/font.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
@@ -28,6 +29,7 @@
 #include "services/version_check.h"
 #include "state/authored_records.h"
 #include "state/init_options.h"
+#include "state/installed.h"
 #include "state/state_services.h"
 #include "state/strings.h"
 
@@ -58,11 +60,18 @@ struct Application::Shell {
   ShellEnvironment::Scope installed{environment};
 };
 
+// The run's saves land on a thread of their own; the rules reach it through Helpers.
+struct Application::Saving {
+  FileWriter writer;
+  Installed<FileWriter>::Scope installed{writer};
+};
+
 Application::Application(ApplicationOptions o) : options(std::move(o)) {}
 
 Application::~Application() {
   polling.Reset();
   services.Reset();
+  saveFailures.Reset();
   // The screens go first, while the profile and rules that they use are still there.
   game.reset();
   if (offers) HandOver::Instance().hooks.checkAndUpdateActiveOffers = nullptr;
@@ -83,8 +92,11 @@ Application::~Application() {
   sound.reset();
   UiFont::Set(nullptr);
   fontData.reset();
+  // Failures still reach the storage-full report while the rules are there.
+  if (saving) saving->writer.Flush();
   state.reset();
   analytics.reset();
+  saving.reset();
 }
 
 Application::StartResult Application::Start(ApplicationOptions options, Window* window) {
@@ -122,6 +134,7 @@ std::string Application::Begin(Window* window) {
   }
   if (options.cdn) build.contentBaseUrl = *options.cdn;
 
+  saving = std::make_unique<Saving>();
   // Made before the profile, so that a new profile's "create" is queued.
   analytics = std::make_unique<Analytics>(*network, options.dataDir, build.serverBaseUrl, *options.clock);
 
@@ -161,6 +174,7 @@ std::string Application::Begin(Window* window) {
   engineOptions.clock = options.clock;
   game = std::make_unique<Engine>(engineOptions);
   polling = game->Answers().Subscribe([this] { network->Poll(); });
+  saveFailures = game->Answers().Subscribe([this] { saving->writer.ReportFailures(); });
   facebook = std::make_unique<FacebookController>(*social, *network, build.serverBaseUrl,
                                                   [this](float scale) { game->SetTimeScale(scale); });
   services = game->Answers().Subscribe([this] {

@@ -109,9 +109,12 @@ class Application {
   std::unique_ptr<Audio> sound;
   struct Shell;
   std::unique_ptr<Shell> shell;
+  struct Saving;
+  std::unique_ptr<Saving> saving;
   std::unique_ptr<AssetBundleLoader> bundles;
   Subscription polling;
   Subscription services;
+  Subscription saveFailures;
 };
 
 struct Application::StartResult {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "state/game_settings.h"
+#include "state/helpers.h"
 #include "state/player.h"
 
 namespace ambrel {
@@ -18,6 +19,8 @@ void AccountDeletion::DeleteAccountOnDevice() {
   Player::Instance().CreateNewState(nullptr);
   Player::Instance().DeleteLastSyncedProfile();
   GameSettings::Instance().CreateNewState();
+  // The deleted player must not come back with the next start, however soon that is.
+  Helpers::FlushFiles();
 }
 
 }  // namespace ambrel

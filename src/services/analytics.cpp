@@ -175,9 +175,12 @@ void Analytics::AddToQueue(const std::string& url, const std::string& request) {
 
 void Analytics::SaveQueueLocked() {
   if (fileUnreadable) return;
-  std::vector<std::string> lines;
-  for (auto& l : queue) lines.push_back(l.text);
-  Helpers::SafeWriteAllLines(dataFileName, lines, [](const FileError& e) {
+  std::string text;
+  for (const Line& l : queue) {
+    text += l.text;
+    text += '\n';
+  }
+  Helpers::SafeWriteInBackground(dataFileName, std::move(text), [](const FileError& e) {
     if (auto* env = Installed<StateEnvironment>::Find()) env->ReportWriteFailure(e);
   });
 }

@@ -37,6 +37,8 @@ PlayerSync* PlayerSync::Find() { return Installed<PlayerSync>::Find(); }
 void PlayerSync::SyncNow() {
   // A throw-away profile (the analyzer's) is never uploaded, nor written over the last synced copy.
   if (isSyncing || ThePlayer().IsDummy) return;
+  // What the server is given has landed here first: a kill now never leaves the device behind it.
+  Helpers::FlushFiles();
   isSyncing = true;
   syncResult = ESyncResult::None;
   PlayerState& profile = Player::State();

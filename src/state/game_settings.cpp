@@ -34,8 +34,8 @@ std::optional<GameSettings> GameSettings::Load(const std::string& path) {
 }
 
 void GameSettings::Save() const {
-  Helpers::SafeWriteAllText(path, WriteRecord(*this, true),
-                            [](const FileError& e) { StateEnvironment::Instance().ReportWriteFailure(e); });
+  Helpers::SafeWriteInBackground(path, WriteRecord(*this, true),
+                                 [](const FileError& e) { StateEnvironment::Instance().ReportWriteFailure(e); });
 }
 
 void GameSettings::CreateNewState() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/file_writer.h"
 #include "engine/log.h"
 #include "state/analytics_sink.h"
 #include "state/game_clock.h"
@@ -30,10 +31,14 @@ std::string Replaced(std::string_view text, std::string_view open, std::string_v
 // Two digits with the sign in front, as countdowns print a negative component ("-05").
 std::string TwoDigits(int64_t v) { return v < 0 ? fmt::format("-{:02}", -v) : fmt::format("{:02}", v); }
 
+void Failed(const std::string& path, const FileError& error, const WriteFailure& onFail) {
+  Log::Info("Save file: error '{}' while saving {}", error.message, path);
+  if (onFail) onFail(error);
+}
+
 bool Write(const std::string& path, std::string_view data, const WriteFailure& onFail) {
   if (auto error = Files::WriteAtomic(path, data)) {
-    Log::Info("Save file: error '{}' while saving {}", error->message, path);
-    if (onFail) onFail(*error);
+    Failed(path, *error, onFail);
     return false;
   }
   return true;
@@ -111,6 +116,19 @@ bool Helpers::SafeWriteAllLines(const std::string& path, const std::vector<std::
     text += '\n';
   }
   return Write(path, text, onFail);
+}
+
+void Helpers::SafeWriteInBackground(const std::string& path, std::string text, const WriteFailure& onFail) {
+  FileWriter* writer = Installed<FileWriter>::Find();
+  if (!writer) {
+    Write(path, text, onFail);
+    return;
+  }
+  writer->Write(path, std::move(text), [path, onFail](const FileError& error) { Failed(path, error, onFail); });
+}
+
+void Helpers::FlushFiles() {
+  if (FileWriter* writer = Installed<FileWriter>::Find()) writer->Flush();
 }
 
 void Helpers::MergeIntArrays(std::vector<int>& local, const std::vector<int>& remote) {

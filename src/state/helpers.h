@@ -56,7 +56,12 @@ class Helpers {
                                 const WriteFailure& onFail = {});
   static bool SafeWriteAllLines(const std::string& path, const std::vector<std::string>& lines,
                                 const WriteFailure& onFail = {});
-  static void FlushFiles() {}
+  // The same safe write, landing later on the run's file writer so that the frame does not wait for the
+  // disk; a failure is logged and reported in a later frame. At once where no writer runs (tests of the
+  // rules alone).
+  static void SafeWriteInBackground(const std::string& path, std::string text, const WriteFailure& onFail = {});
+  // Waits until every write in the background has landed or failed.
+  static void FlushFiles();
   static bool IsDiskFull(const FileError& failure) { return failure.noSpace; }
 
   // Merges.

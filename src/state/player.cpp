@@ -120,7 +120,7 @@ void Player::SaveIfDirty() {
 
 void Player::SaveToFile() {
   if (IsDummy || !state) return;
-  Helpers::SafeWriteAllText(ProfileFilePath, WriteRecord(*state, true), ReportWriteFailure);
+  Helpers::SafeWriteInBackground(ProfileFilePath, WriteRecord(*state, true), ReportWriteFailure);
 }
 
 std::string Player::SaveToString() const { return state ? WriteRecord(*state, false) : "{}"; }

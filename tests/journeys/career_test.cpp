@@ -12,6 +12,7 @@
 #include "journey.h"
 #include "pilot.h"
 #include "state/game.h"
+#include "state/helpers.h"
 #include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
@@ -28,7 +29,10 @@ constexpr double kCountingTime = 5;
 
 class Career : public Journey {
  protected:
-  nlohmann::json Saved() const { return nlohmann::json::parse(std::ifstream(dataDir + "/player_v1.json")); }
+  nlohmann::json Saved() const {
+    Helpers::FlushFiles();
+    return nlohmann::json::parse(std::ifstream(dataDir + "/player_v1.json"));
+  }
   int SavedCoins() const { return Saved()["global"]["coins"].get<int>(); }
   int Levels() const {
     const GlobalState& global = Player::State().Global();

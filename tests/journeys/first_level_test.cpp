@@ -12,6 +12,7 @@
 #include "journey.h"
 #include "loopback_server.h"
 #include "rewards/coin_counter.h"
+#include "state/helpers.h"
 #include "state/player.h"
 #include "table/table_probe.h"
 
@@ -119,6 +120,7 @@ TEST_F(FirstWin, TheWinIsStoredAndReportedBeforeTheClaimAndTheHouseOffersTheNext
   ASSERT_TRUE(game->Until("button_claim", 15));
   int coins = global.Coins();
 
+  Helpers::FlushFiles();
   nlohmann::json stored = nlohmann::json::parse(std::ifstream(dataDir + "/player_v1.json"));
   EXPECT_EQ(stored["global"]["levelsCompleted"], levels + 1);
   EXPECT_EQ(stored["global"]["totalStars"], stars + 1);

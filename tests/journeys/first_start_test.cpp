@@ -11,6 +11,7 @@
 #include "app/scene_controller.h"
 #include "game/application.h"
 #include "journey.h"
+#include "state/helpers.h"
 
 namespace ambrel {
 namespace {
@@ -20,6 +21,7 @@ using FirstStart = Journey;
 TEST_F(FirstStart, ANewPlayerAcceptsTheTermsOnceAndIsOfferedToPlay) {
   ASSERT_TRUE(game->Until("button_agree_and_play", 5));
   EXPECT_EQ(TextAt("consent_window/root/title/label"), "Welcome!");
+  Helpers::FlushFiles();
   EXPECT_TRUE(std::filesystem::exists(dataDir + "/player_v1.json"));
 
   Tap("button_agree_and_play");
@@ -91,6 +93,7 @@ TEST_F(Offline, TheTermsHoldEverythingThenTheBarRunsFullAndPlayFadesIntoTheFirst
 TEST_F(FirstStart, ComingBackAfterMoreThanFiveMinutesCountsANewSession) {
   auto sessions = [&] {
     game->Wait(0.1);
+    Helpers::FlushFiles();
     return nlohmann::json::parse(std::ifstream(dataDir + "/player_v1.json"))["global"]["sessionCount"].get<int>();
   };
   auto awayFor = [&](double seconds) {

@@ -12,6 +12,7 @@
 #include "engine/object.h"
 #include "journey.h"
 #include "state/game_data.h"
+#include "state/helpers.h"
 
 namespace ambrel {
 
@@ -52,7 +53,11 @@ class Home : public Journey {
   }
 
   std::string ProfilePath() const { return dataDir + "/player_v1.json"; }
-  nlohmann::json Saved() const { return nlohmann::json::parse(std::ifstream(ProfilePath())); }
+  // What the disk holds once the saves on their way have landed.
+  nlohmann::json Saved() const {
+    Helpers::FlushFiles();
+    return nlohmann::json::parse(std::ifstream(ProfilePath()));
+  }
   int SavedGlobal(const std::string& field) const { return Saved()["global"][field].get<int>(); }
 
   // Whether the item stands in its room, the room itself in view or not.

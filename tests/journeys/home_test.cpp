@@ -21,6 +21,7 @@
 #include "state/game.h"
 #include "state/game_data.h"
 #include "state/game_settings.h"
+#include "state/helpers.h"
 #include "state/init_options.h"
 #include "state/player.h"
 #include "state/player_state.h"
@@ -255,6 +256,7 @@ TEST_F(Home, TheSettingsStoreEachSwitchAtOnceAndANewLanguageReloadsTheHouse) {
   Tap("rooms/settings_btn");
   Tap("root/music_root/music_shadow");
   Tap("root/sfx_root/sfx_shadow");
+  Helpers::FlushFiles();
   nlohmann::json settings = nlohmann::json::parse(std::ifstream(dataDir + "/settings.json"));
   EXPECT_TRUE(settings["musicDisabled"].get<bool>());
   EXPECT_TRUE(settings["sfxDisabled"].get<bool>());
@@ -263,6 +265,7 @@ TEST_F(Home, TheSettingsStoreEachSwitchAtOnceAndANewLanguageReloadsTheHouse) {
   Tap("languages/de/button");
   ASSERT_TRUE(game->Until("rooms/play_btn", kArrival));
   game->Wait(kStartUp);
+  Helpers::FlushFiles();
   settings = nlohmann::json::parse(std::ifstream(dataDir + "/settings.json"));
   EXPECT_EQ(settings["languageOverride"], "de");
   Tap("rooms/$down_quest_btn/quest_btn");

@@ -8,6 +8,7 @@
 #include "engine/object.h"
 #include "journey.h"
 #include "services/player_sync.h"
+#include "state/helpers.h"
 #include "state/init_options.h"
 #include "table/table_probe.h"
 
@@ -26,6 +27,7 @@ class LevelAnalyzerJourney : public Journey {
   const std::vector<std::string> files = {"player_v1.json", "player_synced.json", "settings.json"};
 
   std::vector<std::string> ProfileFiles() const {
+    Helpers::FlushFiles();
     std::vector<std::string> out;
     for (const auto& f : files) out.push_back(Bytes(dataDir + "/" + f));
     return out;

@@ -20,6 +20,7 @@
 #include "game/launch_options.h"
 #include "journey.h"
 #include "pilot.h"
+#include "state/helpers.h"
 #include "state/player.h"
 #include "state/player_state.h"
 #include "state/strings.h"
@@ -118,6 +119,7 @@ TEST_P(DamagedFile, TheGameStartsWithTheRecoveryAndLeavesTheOtherFilesAlone) {
 
   Launch();
   ASSERT_TRUE(game);
+  Helpers::FlushFiles();
   for (const char* name : kDataFiles) {
     if (name == damaged) continue;
     if (std::string(name) == "stats_queue.dat") {
@@ -160,9 +162,11 @@ TEST_F(Storage, AFullDiskShowsTheNoticeKeepsTheLastProfileAndSavesOnceThereIsRoo
   Launch();
   Pilot pilot(*game);
   ASSERT_TRUE(pilot.StepUntil([&] { return pilot.AtRest(); }, 100));
+  Helpers::FlushFiles();
   std::string saved = Read(File("player_v1.json"));
   FillDisk();
   ASSERT_TRUE(pilot.StepUntil([&] { return ShownNotice() != nullptr; }, 200)) << "no notice of the full disk";
+  Helpers::FlushFiles();
   EXPECT_EQ(Read(File("player_v1.json")), saved);
   EXPECT_FALSE(Files::Exists(File("player_v1.json._new")));
 
@@ -193,6 +197,7 @@ TEST_F(Storage, AReadOnlyDataFolderIsRefusedAtTheStartAndSurvivedDuringPlay) {
   Launch();
   Pilot pilot(*game);
   ASSERT_TRUE(pilot.StepUntil([&] { return pilot.AtRest(); }, 100));
+  Helpers::FlushFiles();
   std::string saved = Read(File("player_v1.json"));
   ASSERT_EQ(::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
   int levels = Player::State().Global().LevelsCompleted();
