@@ -38,33 +38,35 @@ void main() {
 
 // Textures and colours are premultiplied. Pictures and distance-field text have programs of their own,
 // so that neither pays for the other's work on every pixel (software drivers run every branch). A picture
-// program samples as many units as its run uses: GL ES 3.0 indexes samplers by constants only, so the
-// unit is picked by a switch on a value that is the same for every pixel of a triangle, so that the
-// sampling's own gradients still hold. In a mask pass, pixels below the cut-off leave the stencil alone.
-std::string PictureShader(int units) {
+// program samples as many units as its run uses: GL ES 3.0 indexes samplers by constants only, so every
+// unit is sampled, each but the triangle's own at one fixed point, which a software driver reads far
+// faster than a second picture; with no branch, the sampling's own gradients hold. The mask shapes have
+// a program of their own, in which pixels below the cut-off leave the stencil alone: a discard that
+// could happen costs every pixel of the others.
+constexpr float kMaskCutoff = 0.2f;
+std::string PictureShader(int units, bool cutsShape) {
   std::string pick = "  vec4 texel = texture(pictures[0], vUv);\n";
   if (units > 1) {
-    pick = "  vec4 texel;\n  switch (vUnit) {\n";
+    pick = "  vec4 texel = vec4(0.0);\n";
     for (int u = 0; u < units; ++u)
-      pick += fmt::format("    {}: texel = texture(pictures[{}], vUv); break;\n",
-                          u + 1 < units ? fmt::format("case {}", u) : std::string("default"), u);
-    pick += "  }\n";
+      pick += fmt::format(
+          "  vec4 t{0} = texture(pictures[{0}], vUnit == {0} ? vUv : vec2(0.0));\n"
+          "  texel = vUnit == {0} ? t{0} : texel;\n",
+          u);
   }
   return fmt::format(R"(#version 300 es
 precision mediump float;
 uniform sampler2D pictures[{}];
-uniform float alphaCutoff;
 in vec2 vUv;
 in vec4 vColor;
 flat in int vUnit;
 out vec4 fragColor;
 void main() {{
 {}  vec4 c = texel * vColor;
-  if (alphaCutoff > 0.0 && c.a < alphaCutoff) discard;
-  fragColor = c;
+{}  fragColor = c;
 }}
 )",
-                     units, pick);
+                     units, pick, cutsShape ? fmt::format("  if (c.a < {}) discard;\n", kMaskCutoff) : "");
 }
 
 // A glyph finds its edge at 0.5 (less its dilation), and the smoothing width follows the screen-space
@@ -72,7 +74,6 @@ void main() {{
 constexpr const char* kFieldShader = R"(#version 300 es
 precision mediump float;
 uniform sampler2D pictures[1];
-uniform float alphaCutoff;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vOutline;
@@ -85,9 +86,7 @@ void main() {
   float fill = smoothstep(edge - w, edge + w, d);
   float rim = edge - vParams.z * 0.5;
   float outer = smoothstep(rim - w, rim + w, d);
-  vec4 c = mix(vOutline, vColor, fill) * outer;
-  if (alphaCutoff > 0.0 && c.a < alphaCutoff) discard;
-  fragColor = c;
+  fragColor = mix(vOutline, vColor, fill) * outer;
 }
 )";
 
@@ -107,7 +106,6 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
   return shader;
 }
 
-constexpr float kMaskCutoff = 0.2f;
 // World units squared: a quarter of the visible scene's height squared, far more than a card.
 constexpr float kWideArea = 7.3f;
 
@@ -125,12 +123,12 @@ float Area(const std::vector<Vertex>& vertices, const DrawList::Item& item) {
 struct Program {
   GLuint id = 0;
   GLint viewProjection = -1;
-  GLint alphaCutoff = -1;
 };
 
-// The program of pictures that use this many units, and the text's after them.
+// The program of pictures that use this many units, then the text's and the mask shapes'.
 constexpr std::array<int, 2> kProgramUnits{1, 2};
 constexpr std::size_t kFieldProgram = kProgramUnits.size();
+constexpr std::size_t kShapeProgram = kFieldProgram + 1;
 std::size_t PictureProgram(int units) {
   std::size_t p = 0;
   while (kProgramUnits[p] < units) ++p;
@@ -154,7 +152,6 @@ Program Link(GLuint vs, const std::string& fragment, int units, std::string& err
     return {};
   }
   p.viewProjection = glGetUniformLocation(p.id, "viewProjection");
-  p.alphaCutoff = glGetUniformLocation(p.id, "alphaCutoff");
   glUseProgram(p.id);
   std::array<GLint, SpriteBatch::kTextureUnits> each{};
   for (int i = 0; i < units; ++i) each[static_cast<std::size_t>(i)] = i;
@@ -165,14 +162,13 @@ Program Link(GLuint vs, const std::string& fragment, int units, std::string& err
 }  // namespace
 
 struct SpriteBatch::State {
-  std::array<Program, kFieldProgram + 1> programs;
+  std::array<Program, kShapeProgram + 1> programs;
   GLuint vao = 0;
   GLuint vbo = 0;
   GLuint unitVbo = 0;  // each vertex's texture unit
   GLuint ibo = 0;
   GLuint white = 0;  // drawn for items with no picture: solid quads and rectangular masks
   size_t indexQuads = 0;
-  size_t vertexCapacity = 0;
   std::vector<Vertex> upload;
   std::vector<float> units;
 
@@ -226,8 +222,9 @@ SpriteBatch::CreateResult SpriteBatch::Create() {
   GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
   if (!vs) return {nullptr, error};
   for (std::size_t p = 0; p < kProgramUnits.size(); ++p)
-    s->programs[p] = Link(vs, PictureShader(kProgramUnits[p]), kProgramUnits[p], error);
+    s->programs[p] = Link(vs, PictureShader(kProgramUnits[p], false), kProgramUnits[p], error);
   s->programs[kFieldProgram] = Link(vs, kFieldShader, 1, error);
+  s->programs[kShapeProgram] = Link(vs, PictureShader(1, true), 1, error);
   glDeleteShader(vs);
   for (const Program& p : s->programs)
     if (!p.id) return {nullptr, error};
@@ -278,10 +275,13 @@ void SpriteBatch::Draw(const DrawList& list, const glm::mat4& viewProjection, gl
   glClearStencil(0);
   glStencilMask(0xff);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  // The stencil is cleared by the first mask drawn, if any.
+  glClear(GL_COLOR_BUFFER_BIT);
   // The clip only cuts: what shows keeps the place and size it has on the whole target.
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(viewport.x, viewport.y, viewport.z, viewport.w);
+  if (viewport != glm::ivec4(0, 0, target.x, target.y)) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.z, viewport.w);
+  }
 
   // Vertices go up in drawing order, the mask shapes after the items.
   std::vector<uint32_t> order = list.SortedItems();
@@ -348,7 +348,6 @@ void SpriteBatch::Draw(const DrawList& list, const glm::mat4& viewProjection, gl
   for (const Program& p : s.programs) {
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform1f(p.alphaCutoff, 0);
   }
   GLuint inUse = 0;
   auto use = [&](const Program& p) {
@@ -357,16 +356,11 @@ void SpriteBatch::Draw(const DrawList& list, const glm::mat4& viewProjection, gl
     inUse = p.id;
   };
   glBindVertexArray(s.vao);
+  // Fresh storage every frame, so that the upload never waits for the frame before to be drawn.
   glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-  bool grow = s.upload.size() > s.vertexCapacity;
-  if (grow) {
-    s.vertexCapacity = std::max(s.upload.size(), s.vertexCapacity * 2);
-    glBufferData(GL_ARRAY_BUFFER, s.vertexCapacity * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, s.upload.size() * sizeof(Vertex), s.upload.data());
+  glBufferData(GL_ARRAY_BUFFER, s.upload.size() * sizeof(Vertex), s.upload.data(), GL_STREAM_DRAW);
   glBindBuffer(GL_ARRAY_BUFFER, s.unitVbo);
-  if (grow) glBufferData(GL_ARRAY_BUFFER, s.vertexCapacity * sizeof(float), nullptr, GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, s.units.size() * sizeof(float), s.units.data());
+  glBufferData(GL_ARRAY_BUFFER, s.units.size() * sizeof(float), s.units.data(), GL_STREAM_DRAW);
   s.EnsureIndices(s.upload.size() / 4);
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_BLEND);
@@ -389,9 +383,7 @@ void SpriteBatch::Draw(const DrawList& list, const glm::mat4& viewProjection, gl
     glStencilMask(0xff);
     glClear(GL_STENCIL_BUFFER_BIT);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    const Program& shapes = s.programs[0];
-    use(shapes);
-    glUniform1f(shapes.alphaCutoff, kMaskCutoff);
+    use(s.programs[kShapeProgram]);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     for (size_t level = 0; level < chain.size(); ++level) {
       const DrawList::Mask& m = masks[chain[level]];
@@ -402,7 +394,6 @@ void SpriteBatch::Draw(const DrawList& list, const glm::mat4& viewProjection, gl
       }
       ++stats.maskDraws;
     }
-    glUniform1f(shapes.alphaCutoff, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glStencilFunc(GL_EQUAL, static_cast<GLint>(chain.size()), 0xff);
