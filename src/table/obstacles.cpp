@@ -318,12 +318,7 @@ Routine Obstacles::CollectPowerup(Ref<Card> ref) {
     co_await Seconds(0.5f);
     if (type == CardBase::EPowerup::Deck) {
       for (int i = 0; i < count; ++i) {
-        level.host().PlaySound("card_off_deck");
-        Card& added = level.table.AddRandomCardToDeckHolder();
-        Ref<Card> ref = added;
-        added.object().transform().SetWorldPosition(flying ? flying->transform().WorldPosition() : glm::vec3(0));
-        added.FlyToDeck([this, ref] { return ref ? level.table.DeckCardPosition(*ref) : level.table.deckAnchor; },
-                        [this] { level.table.AlignCardsInDeck(); });
+        level.table.FlyRandomCardToDeckHolder(flying ? flying->transform().WorldPosition() : glm::vec3(0));
         level.table.AlignCardsInDeck();
         if (flying) {
           flying->transform().SetLocalScale(glm::vec3(1.5f));
