@@ -310,7 +310,10 @@ Routine Obstacles::CollectPowerup(Ref<Card> ref) {
     Object* flying = card->DetachPowerup();
     Vanish(*card, 0);
     if (flying) {
-      // It rises to the middle of the screen, hands out its cards there and spins away.
+      // It rises to the middle of the screen over every card, hands out its cards there and spins away.
+      auto& group = flying->Add<SortingGroup>();
+      group.layer = Layer::Cards;
+      group.order = level.base.TopSortingOrder();
       TweenPool().Move(*flying, glm::vec3(0, 0, at.z), 0.4f).Ease(Ease::InOutSine);
       TweenPool().Scale(*flying, glm::vec3(1.2f), 0.4f);
       TweenPool().Rotate(*flying, glm::vec3(0), 0.4f).Ease(Ease::InOutSine);
