@@ -13,6 +13,7 @@
 #include "engine/renderable.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
+#include "table/obstacle_effects.h"
 
 namespace ambrel {
 
@@ -620,6 +621,56 @@ void Card::KickToDeck(std::function<glm::vec3()> slot) {
   tweens.Scale(object(), glm::vec3(1), kSwellTime).Delay(kSwellTime).Ease(Ease::OutSine);
   Kick(std::move(slot), kKickGravity);
   if (host) host->CardSound("card_off_deck");
+}
+
+void Card::DropFromDeck(std::function<void()> done) {
+  constexpr float kDrop = 3, kSwayTime = 1.2f, kSway = 1.2f;
+  constexpr int kAboveEverything = 250;
+  SetSortingOrder(kAboveEverything);
+  flyingToDeck = kDrop;
+  auto& tweens = TweenPool();
+  Object& o = object();
+  tweens.MoveAxis(o, Axis::Y, o.transform().WorldPosition().y - kDrop, kDrop).Ease(Ease::InOutSine);
+  auto sway = [this](float x0) {
+    return [this, x0](float v) {
+      auto& t = object().transform();
+      glm::vec3 p = t.WorldPosition();
+      t.SetWorldPosition({x0 - kSway * (1 - std::cos(2 * std::numbers::pi_v<float> * v)), p.y, p.z});
+    };
+  };
+  float x0 = o.transform().WorldPosition().x;
+  tweens.Value(o, 0, 1, kSwayTime, sway(x0)).OnComplete([this, sway, done] {
+    float x = object().transform().WorldPosition().x;
+    TweenPool().Value(object(), 0, 1, kSwayTime, sway(x)).OnComplete([done] {
+      if (done) done();
+    });
+  });
+}
+
+void Card::FlyToOtherCard(glm::vec3 dest, std::function<void()> arrived) {
+  constexpr float kFlight = 1.2f, kSink = 1.5f, kHalf = 0.75f, kSwell = 1.4f, kShrink = 0.8f, kTurnPerUnit = -5;
+  constexpr float kFade = 0.3f;
+  flyingToDeck = kSink;
+  auto& tweens = TweenPool();
+  Object& o = object();
+  float x0 = o.transform().WorldPosition().x;
+  tweens.MoveAxis(o, Axis::Y, dest.y, kSink).Ease(Ease::InOutSine);
+  tweens.Scale(o, glm::vec3(kSwell), kHalf).Ease(Ease::InQuad);
+  tweens.Scale(o, glm::vec3(kShrink), kHalf).Delay(kHalf).Ease(Ease::OutCubic);
+  glm::vec3 turned = o.transform().LocalEulerAngles() + glm::vec3(0, 0, dest.x * kTurnPerUnit);
+  tweens.Rotate(o, turned, kHalf).Ease(Ease::InOutSine);
+  tweens.Rotate(o, o.transform().LocalEulerAngles(), kHalf).Delay(kHalf).Ease(Ease::InOutSine);
+  for (const char* part : {"front", "shadow"})
+    if (Object* p = Part(part)) obstacle_effects::FadeAll(*p, kFade, kFlight);
+  tweens
+      .Value(o, 0, 1, kFlight,
+             [this, x0, dest](float v) {
+               auto& t = object().transform();
+               t.SetWorldPosition({x0 + (dest.x - x0) * v, t.WorldPosition().y, dest.z});
+             })
+      .OnComplete([arrived] {
+        if (arrived) arrived();
+      });
 }
 
 void Card::ShuffleAway(float delay, float toY) {

@@ -156,6 +156,10 @@ class Card : public ButtonBase, public CardBase {
   void MoveToDeckSlot(glm::vec3 target);
   // A throw into a deck slot that may move meanwhile, the card swelling on the way.
   void KickToDeck(std::function<glm::vec3()> slot);
+  // Falls from the deck, swaying to the left twice on the way; `done` runs as the second sway ends.
+  void DropFromDeck(std::function<void()> done);
+  // Rises a little and sinks onto `dest`, fading at the end; `arrived` runs as it gets there.
+  void FlyToOtherCard(glm::vec3 dest, std::function<void()> arrived);
   // Tumbles off the left edge of the table, after a wait of its own, and is hidden there.
   void ShuffleAway(float delay, float toY);
   // A bulging flight into a deck slot that may move meanwhile; `almostDone` runs once near the end.

@@ -200,14 +200,10 @@ void Obstacles::SendTopCardFromHolderToHazard(Card& card) {
   bool joker = eaten->Rank() == CardBase::ERank::Joker;
   Ref<Card> eater = card;
   Ref<Object> meal = eaten->object();
-  TweenPool()
-      .Move(eaten->object(), card.object().transform().WorldPosition(), 1.2f)
-      .Ease(Ease::InOutSine)
-      .OnComplete([eater, meal, joker] {
-        if (eater) eater->Shake(false);
-        if (joker && meal) FadeAll(*meal, 0.5f);
-      });
-  TweenPool().Scale(eaten->object(), glm::vec3(0.8f), 1.2f);
+  eaten->FlyToOtherCard(card.object().transform().WorldPosition(), [eater, meal, joker] {
+    if (eater) eater->Shake(false);
+    if (joker && meal) FadeAll(*meal, 0.5f);
+  });
   Destroy(eaten->object(), 1.7f);
 }
 
@@ -215,9 +211,8 @@ void Obstacles::DestroyRandomCardOnDeck() {
   Card* card = level.table.DeckTopCard();
   if (!card) return;
   Vanish(*card, 2.5f);
-  Object& o = card->object();
-  TweenPool().MoveAxis(o, Axis::Y, o.transform().WorldPosition().y - 3, 2.4f).Ease(Ease::InOutSine);
-  Crumble(o, {"back", "shadow"});
+  card->DropFromDeck(nullptr);
+  Crumble(card->object(), {"back", "shadow"});
 }
 
 Routine Obstacles::MatchObstacle(Ref<Card> ref) {
