@@ -608,7 +608,10 @@ void Card::FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almo
              })
       .Ease(Ease::InOutSine)
       .OnComplete([this, slot, finish] {
-        SetRest(slot(), 0);
+        glm::vec3 to = slot();
+        SetRest(to, 0);
+        auto& t = object().transform();
+        t.SetWorldPosition({to.x, t.WorldPosition().y, to.z});
         finish();
       });
 }
