@@ -23,6 +23,7 @@ namespace {
 constexpr double kBotStretch = 2;
 constexpr double kAfterTap = 0.5;
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
+constexpr const char* kFinishOffer = "no_more_moves";
 
 // What moves the game on, first match first.
 constexpr auto kForward = std::to_array<std::string_view>(
@@ -85,6 +86,16 @@ std::optional<ScreenButton> Pilot::NextTap() const {
 bool Pilot::Step() {
   // The bot's switch is the game's, not this pilot's: another may have left it on.
   if (TableInPlay()) {
+    // With the power-ups on, the bot leaves the finish offer to the player; a patient one takes it.
+    std::vector<ScreenButton> buttons = game.Buttons();
+    auto finish = std::find_if(buttons.begin(), buttons.end(),
+                               [](const ScreenButton& b) { return EndsWith(b.path, kFinishOffer); });
+    if (finish != buttons.end()) {
+      game.SetBot(false);
+      game.TapAt(finish->at);
+      game.Wait(kAfterTap);
+      return true;
+    }
     game.SetBot(true);
     game.Wait(kBotStretch);
     return true;
