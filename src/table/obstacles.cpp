@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kEatTime = 1.3f, kObstacleFade = 0.35f, kAfterObstacle = 1;
 constexpr float kKeyPoll = 0.5f, kKeyHold = 0.5f, kPowerupWait = 0.75f, kPowerupStep = 0.3f;
-constexpr float kTerminatorDelay = 0.5f, kRottenDelay = 1;
+constexpr float kTerminatorDelay = 0.5f, kTerminatorGone = 1.4f, kRottenDelay = 1;
 constexpr int kRottenDestructions = 3;
 constexpr float kRottenPuff = 1.4f, kDeckPuff = 2.6f;
 constexpr float kSpawnPoll = 0.1f, kSpawnWait = 0.5f, kSpawnRest = 0.8f, kSpawnAngle = 5;
@@ -181,10 +181,17 @@ void Obstacles::RemoveKeysIfNoLocksRemain() {
   }
 }
 
+// The locks fall one after another, each after its own short wait, while the freed cards turn up at once.
 void Obstacles::RemoveSpreadingLocksFromAllCards() {
+  constexpr float kMaxWait = 0.3f, kGrow = 1.2f, kFall = 0.5f, kGone = 1;
   for (Card* c : TableWith(level.base.tableCards, EObstacle::SpreadingLock)) {
     bool faceDown = !c->IsCovered();
-    c->RemoveObstacle(true, 0);
+    if (Object* lock = c->DetachObstacle()) {
+      float wait = level.base.Rand().Range(0.0f, kMaxWait);
+      TweenPool().Scale(*lock, glm::vec3(kGrow), kFall).Delay(wait);
+      FadeAll(*lock, kFall, wait);
+      Destroy(*lock, kGone);
+    }
     if (faceDown) c->Reveal(false);
   }
 }
@@ -200,24 +207,20 @@ void Obstacles::SendTopCardFromHolderToHazard(Card& card) {
   bool joker = eaten->Rank() == CardBase::ERank::Joker;
   Ref<Card> eater = card;
   Ref<Object> meal = eaten->object();
-  TweenPool()
-      .Move(eaten->object(), card.object().transform().WorldPosition(), 1.2f)
-      .Ease(Ease::InOutSine)
-      .OnComplete([eater, meal, joker] {
-        if (eater) eater->Shake(false);
-        if (joker && meal) FadeAll(*meal, 0.5f);
-      });
-  TweenPool().Scale(eaten->object(), glm::vec3(0.8f), 1.2f);
+  eaten->FlyToOtherCard(card.object().transform().WorldPosition(), [eater, meal, joker] {
+    if (eater) eater->Shake(false);
+    if (joker && meal) FadeAll(*meal, 0.5f);
+  });
   Destroy(eaten->object(), 1.7f);
+  level.table.CheckCardsShadows(0, true);
 }
 
 void Obstacles::DestroyRandomCardOnDeck() {
   Card* card = level.table.DeckTopCard();
   if (!card) return;
   Vanish(*card, 2.5f);
-  Object& o = card->object();
-  TweenPool().MoveAxis(o, Axis::Y, o.transform().WorldPosition().y - 3, 2.4f).Ease(Ease::InOutSine);
-  Crumble(o, {"back", "shadow"});
+  card->DropFromDeck(nullptr);
+  Crumble(card->object(), {"back", "shadow"});
 }
 
 Routine Obstacles::MatchObstacle(Ref<Card> ref) {
@@ -240,12 +243,16 @@ Routine Obstacles::MatchObstacle(Ref<Card> ref) {
   bool eats = !counted || card->obstacleCounter <= 0;
   if (eats) {
     SendTopCardFromHolderToHazard(*card);
+    // A Terminator leaves the game at once; what lay under it turns up once it has crumbled away.
+    std::vector<Ref<Card>> under;
     if (kind == EObstacle::Terminator) {
-      level.base.RevealCardsUnder(*card);
+      for (Card* c : level.base.CardsUnder(*card)) under.emplace_back(*c);
       Crumble(card->object(), {"front", "shadow"});
-      Vanish(*card, 1.4f);
+      Vanish(*card, kTerminatorGone);
     }
     co_await Seconds(kEatTime);
+    for (Ref<Card>& c : under)
+      if (c && c->State() == CardBase::EState::Table) c->Reveal(false);
     if (kind == EObstacle::FreezeLock || kind == EObstacle::Rotten) level.host().PlaySound("ice_removed");
   }
   if (Card* c = ref.Get(); c && c->State() == CardBase::EState::Table) {
@@ -310,7 +317,10 @@ Routine Obstacles::CollectPowerup(Ref<Card> ref) {
     Object* flying = card->DetachPowerup();
     Vanish(*card, 0);
     if (flying) {
-      // It rises to the middle of the screen, hands out its cards there and spins away.
+      // It rises to the middle of the screen over every card, hands out its cards there and spins away.
+      auto& group = flying->Add<SortingGroup>();
+      group.layer = Layer::Cards;
+      group.order = level.base.TopSortingOrder();
       TweenPool().Move(*flying, glm::vec3(0, 0, at.z), 0.4f).Ease(Ease::InOutSine);
       TweenPool().Scale(*flying, glm::vec3(1.2f), 0.4f);
       TweenPool().Rotate(*flying, glm::vec3(0), 0.4f).Ease(Ease::InOutSine);
@@ -318,12 +328,7 @@ Routine Obstacles::CollectPowerup(Ref<Card> ref) {
     co_await Seconds(0.5f);
     if (type == CardBase::EPowerup::Deck) {
       for (int i = 0; i < count; ++i) {
-        level.host().PlaySound("card_off_deck");
-        Card& added = level.table.AddRandomCardToDeckHolder();
-        Ref<Card> ref = added;
-        added.object().transform().SetWorldPosition(flying ? flying->transform().WorldPosition() : glm::vec3(0));
-        added.FlyToDeck([this, ref] { return ref ? level.table.DeckCardPosition(*ref) : level.table.deckAnchor; },
-                        [this] { level.table.AlignCardsInDeck(); });
+        level.table.FlyRandomCardToDeckHolder(flying ? flying->transform().WorldPosition() : glm::vec3(0));
         level.table.AlignCardsInDeck();
         if (flying) {
           flying->transform().SetLocalScale(glm::vec3(1.5f));
@@ -366,11 +371,7 @@ Routine Obstacles::CollectKey(Ref<Card> ref, bool spreading) {
       RemoveObstacleFromCard(*card, 0);
     } else {
       level.host().PlaySound("key_taken");
-      if (Object* key = card->DetachObstacle()) {
-        TweenPool().Move(*key, glm::vec3(0, 0, key->transform().WorldPosition().z), 0.4f).Ease(Ease::InOutSine);
-        TweenPool().Scale(*key, glm::vec3(1.3f), 0.4f);
-        Destroy(*key, 0.9f);
-      }
+      if (Object* key = card->DetachObstacle()) FlySpreadingKeyAway(*key);
       level.base.RevealCardsUnder(*card);
       Vanish(*card, 0);
     }
@@ -381,6 +382,25 @@ Routine Obstacles::CollectKey(Ref<Card> ref, bool spreading) {
   }
   --level.judge.pendingEffects;
   level.judge.HandleNoMoreMovesAndLevelEnd();
+}
+
+// Above the cards, the key rises to the middle of the screen, straightening up, and there bursts: it
+// grows and fades as a whole.
+void Obstacles::FlySpreadingKeyAway(Object& key) {
+  constexpr float kFlight = 0.4f, kFlightScale = 1.3f, kBurst = 0.5f, kBurstScale = 2.5f;
+  obstacle_effects::RaiseAboveCards(key);
+  TweenPool().Scale(key, glm::vec3(kFlightScale), kFlight);
+  TweenPool().Rotate(key, glm::vec3(0), kFlight).Ease(Ease::InOutSine);
+  Ref<Object> ref = key;
+  TweenPool()
+      .Move(key, glm::vec3(0, 0, key.transform().WorldPosition().z), kFlight)
+      .Ease(Ease::InOutSine)
+      .OnComplete([ref] {
+        if (!ref) return;
+        TweenPool().Scale(*ref, glm::vec3(kBurstScale), kBurst);
+        FadeAll(*ref, kBurst);
+        Destroy(*ref, kBurst);
+      });
 }
 
 int Obstacles::GetFirstFreeSpawnIndex() const {

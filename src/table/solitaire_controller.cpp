@@ -264,7 +264,7 @@ DashboardController* SolitaireController::Groups() {
   if (found.empty()) return nullptr;
   groups = std::make_unique<DashboardController>(
       found,
-      std::vector<std::string>{kDeckRestoreGroup, "$down_no_more_moves", "$left_event_collection", "$left_small_event",
+      std::vector<std::string>{kDeckRestoreGroup, kNoMoreMovesGroup, "$left_event_collection", "$left_small_event",
                                "$top_stars_panel", kUndoGroup, "$left_small_event_info", "$top_challenges_panel"});
   return groups.get();
 }
@@ -380,6 +380,18 @@ void SolitaireController::DestroyAllCards() {
 void SolitaireController::CardClicked(Card& card) { moves.CardClicked(card); }
 
 void SolitaireController::SpawnerRevealed(Card& card) { StartRoutine(obstacles.SpawnNextCard(card)); }
+
+void SolitaireController::CardSound(std::string_view name) {
+  if (levelHost) levelHost->PlaySound(name);
+}
+
+void SolitaireController::LockSound(std::string_view name, float delay) {
+  constexpr float kLockVolume = 0.7f, kLockInterval = 1;
+  if (!levelHost) return;
+  Engine::Current().tweens().Call(object(), delay, [this, sound = std::string(name)] {
+    levelHost->PlaySoundInTime(sound, kLockVolume, kLockInterval);
+  });
+}
 
 Object* SolitaireController::ScreenObject(std::string_view path) const {
   if (Object* own = object().Find(path)) return own;

@@ -2,6 +2,7 @@
 
 #include "engine/clock.h"
 #include "engine/object.h"
+#include "engine/ref.h"
 #include "table/card.h"
 #include "table/level_base.h"
 
@@ -28,6 +29,20 @@ glm::vec3 Table::DeckCardPosition(int index, int total) const {
 glm::vec3 Table::DeckCardPosition(const Card& card) const {
   int i = deck.IndexOf(&card);
   return DeckCardPosition(i < 0 ? 0 : i, deck.Count());
+}
+
+void Table::AddCardToWasteHolder(Card& card) {
+  constexpr float kShadowsAfterDraw = 0.5f;
+  waste.Add(card);
+  CheckCardsShadows(kShadowsAfterDraw, false);
+}
+
+void Table::CheckCardsShadows(float delay, bool showTopCardShadow) {
+  Card* top = waste.TopCard();
+  for (Card* c : waste.Cards())
+    if (c != top) c->ShowShadow(false, delay);
+  for (Card* c : deck.Cards()) c->ShowShadow(true);
+  if (top && showTopCardShadow) top->ShowShadow(true);
 }
 
 void Table::AddCardToDeckHolder(Card& card, int index) {
@@ -69,6 +84,16 @@ Card& Table::AddRandomCardToDeckHolder() {
   Card& card = base.PullNewRandomCard();
   int index = deck.Empty() ? -1 : base.Rand().Range(0, deck.Count() - 1);
   AddCardToDeckHolder(card, index);
+  return card;
+}
+
+Card& Table::FlyRandomCardToDeckHolder(glm::vec3 origin) {
+  constexpr float kStartScale = 0.5f;
+  Card& card = AddRandomCardToDeckHolder();
+  Ref<Card> ref = card;
+  card.object().transform().SetWorldPosition(origin);
+  card.object().transform().SetLocalScale(glm::vec3(kStartScale));
+  card.KickToDeck([this, ref] { return ref ? DeckCardPosition(*ref) : deckAnchor; });
   return card;
 }
 
