@@ -19,11 +19,9 @@ void ButtonStandard::Fields(FieldVisitor& f) {
   f("sfxClicked", sfxClicked);
 }
 
+// The glow rests unseen from creation on, so that a window fading its content in finds it at rest.
 void ButtonStandard::Awake() {
   if (Object* child = object().Find("hover")) hover = child->Get<SpriteRenderer>();
-}
-
-void ButtonStandard::Start() {
   if (SpriteRenderer* h = hover.Get()) h->SetAlpha(0);
 }
 

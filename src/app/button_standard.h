@@ -40,7 +40,6 @@ class ButtonStandard : public ButtonBase {
 
  protected:
   void Awake() override;
-  void Start() override;
 
  private:
   void FadeHover(float to);
