@@ -57,6 +57,12 @@ void ButtonStandard::FadeHover(float to) {
   tweens.Alpha(*h, to, distance * kHoverFadeSeconds);
 }
 
+bool ButtonStandard::IsHover(const Object& o) {
+  const Object* parent = o.Parent();
+  const ButtonStandard* button = parent ? parent->Get<ButtonStandard>() : nullptr;
+  return button && button->hover && &button->hover.Get()->object() == &o;
+}
+
 void ButtonStandard::Rebind(Object* button, const Component& owner, std::function<void()> fn) {
   ButtonStandard* pressable = button ? button->Get<ButtonStandard>() : nullptr;
   if (!pressable) return;

@@ -1,5 +1,7 @@
 #include "app/tween_ex.h"
 
+#include "app/button_standard.h"
+
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
@@ -13,8 +15,10 @@ namespace {
 
 Tweens& Pool() { return Engine::Current().tweens(); }
 
+// A button's highlight keeps its own fade: showing or hiding a whole tree leaves it unseen at rest.
 std::vector<Ref<Renderable>> OwnFadables(Object& o) {
   std::vector<Ref<Renderable>> found;
+  if (ButtonStandard::IsHover(o)) return found;
   for (int i = 0; i < o.ComponentCount(); ++i)
     if (auto* r = dynamic_cast<Renderable*>(&o.ComponentAt(i))) found.emplace_back(r);
   return found;
