@@ -264,7 +264,7 @@ DashboardController* SolitaireController::Groups() {
   if (found.empty()) return nullptr;
   groups = std::make_unique<DashboardController>(
       found,
-      std::vector<std::string>{kDeckRestoreGroup, "$down_no_more_moves", "$left_event_collection", "$left_small_event",
+      std::vector<std::string>{kDeckRestoreGroup, kNoMoreMovesGroup, "$left_event_collection", "$left_small_event",
                                "$top_stars_panel", kUndoGroup, "$left_small_event_info", "$top_challenges_panel"});
   return groups.get();
 }

@@ -82,6 +82,9 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   // The level's loop: one pass a frame.
   void Update(float dt) override;
 
+  static constexpr const char* kNoMoreMovesGroup = "$down_no_more_moves";
+  // The finish offer of a blocked table, in its group.
+  static constexpr const char* kNoMoreMovesButton = "$down_no_more_moves/no_more_moves";
   // The level screen's head-up groups: the objects of the scene whose names start with "$".
   DashboardController* Groups();
   // The undo slot is in view while an undo can be taken.

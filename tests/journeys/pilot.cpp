@@ -23,12 +23,16 @@ namespace {
 constexpr double kBotStretch = 2;
 constexpr double kAfterTap = 0.5;
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
+constexpr const char* kFinishOffer = "no_more_moves";
+constexpr const char* kDeckRestore = "$down_deck_restore/button";
+// Enough for any paid help on the table.
+constexpr int kHelpCoins = 100000;
 
 // What moves the game on, first match first.
 constexpr auto kForward = std::to_array<std::string_view>(
-    {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", "button_agree_and_play",
-     "connect_group/play_btn", "button_claim", "dialogue/shade", kLevelEntry, "rooms/play_btn", "button_ok",
-     "languages/en/button", "root/close", "root/exit"});
+    {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", "end_game_window/root/yes",
+     "no_more_moves", "button_agree_and_play", "connect_group/play_btn", "button_claim", "dialogue/shade", kLevelEntry,
+     "rooms/play_btn", "button_ok", "languages/en/button", "root/close", "root/exit"});
 // What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers.
 constexpr auto kLeftAlone =
     std::to_array<std::string_view>({"settings_btn", "plus_btn", "login_btn", "button_tos", "button_pp", "pause_button",
@@ -83,11 +87,32 @@ std::optional<ScreenButton> Pilot::NextTap() const {
 }
 
 bool Pilot::Step() {
-  // The bot's switch is the game's, not this pilot's: another may have left it on.
+  // The bot's switch is the game's, not this pilot's: another may have left it on. A window over the
+  // table (the finish question, say) is the pilot's to answer, and so is the finish offer: with the
+  // power-ups on, the bot leaves it standing, and a patient player takes it.
   if (TableInPlay()) {
-    game.SetBot(true);
-    game.Wait(kBotStretch);
-    return true;
+    std::vector<ScreenButton> buttons = game.Buttons();
+    auto has = [&](auto wanted) { return std::any_of(buttons.begin(), buttons.end(), wanted); };
+    bool windowOpen = has([](const ScreenButton& b) { return b.path.find("_window/") != std::string::npos; });
+    bool finishOffered = has([](const ScreenButton& b) { return EndsWith(b.path, kFinishOffer); });
+    if (!windowOpen && !finishOffered) {
+      game.SetBot(true);
+      game.Wait(kBotStretch);
+      return true;
+    }
+    auto restore = std::find_if(buttons.begin(), buttons.end(),
+                                [](const ScreenButton& b) { return EndsWith(b.path, kDeckRestore); });
+    if (!windowOpen && restore != buttons.end() && restoresBought < restoresATable) {
+      GlobalState& global = Player::State().Global();
+      global.SetCoins(std::max(global.Coins(), kHelpCoins));
+      ++restoresBought;
+      game.SetBot(false);
+      game.TapAt(restore->at);
+      game.Wait(kAfterTap);
+      return true;
+    }
+  } else if (!FindTableProbe()) {
+    restoresBought = 0;
   }
   game.SetBot(false);
   std::optional<ScreenButton> next = NextTap();
