@@ -225,7 +225,7 @@ TEST_F(LevelScreen, TheStreakMeterShowsEachSuitInItsRowAndTheMarksOfItsReward) {
   EXPECT_TRUE(shown("joker"));
   meter.RemoveJoker();
   game->Wait(0.3);
-  EXPECT_FALSE(scene.Find("streak_meter/joker")->ActiveSelf());
+  EXPECT_FALSE(scene.Find("$top_streak_meter/streak_meter/joker")->ActiveSelf());
 }
 
 }  // namespace
