@@ -38,6 +38,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr double kHouseStartUp = 2;
+// What the house may show over its play button at a start-up.
+constexpr const char* kInTheWay[] = {"dialogue/shade", "collect_button", "exit_button"};
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -146,10 +148,14 @@ class Run {
   // From the start-up screen through the house and the level entry to a table that is ready.
   bool EnterLevel() {
     if (!Tap("connect_group/play_btn") || !FramesUntil([&] { return Reachable("rooms/play_btn"); }, 30)) return false;
-    // The house's start-up steps run before it takes a press; a story's lines are read through.
+    // The house's start-up steps run before it takes a press; a story's lines are read through, and a
+    // day's box or an offer shown by itself (as at level 100 and on) is collected or closed.
     Frames(kHouseStartUp);
-    for (int taps = 0; taps < 40 && Reachable("dialogue/shade"); ++taps) {
-      game->Tap("dialogue/shade");
+    for (int taps = 0; taps < 40; ++taps) {
+      auto shown =
+          std::find_if(std::begin(kInTheWay), std::end(kInTheWay), [&](const char* b) { return Reachable(b); });
+      if (shown == std::end(kInTheWay)) break;
+      game->Tap(*shown);
       Frames(0.4);
     }
     for (const char* button : {"rooms/play_btn", "location_window/root/play_btn"})
@@ -458,6 +464,11 @@ void LevelWinAndQuest(benchmark::State& state) {
       HandOver::Instance().hooks.tryChangeScene({"house"});
       run.Frames(3);
     }
+    // The window of what an update brought, which the house loads over itself after one.
+    HandOver::Instance().hooks.loadAdditiveScene("change_log_window");
+    run.Frames(1);
+    run.game->app().engine().scenes().Unload("change_log_window");
+    run.Frames(1);
     state.counters["slowest_frame_ms"] = run.slowest;
     state.counters["slowest_frame_at"] = run.slowestAt;
     state.SetLabel("slowest frame in " + run.slowestIn);
