@@ -225,6 +225,8 @@ void Application::Frame(double wallSeconds) {
 
 void Application::Focus(bool gained) {
   if (auto* root = GameController::Instance()) root->ApplicationFocus(gained);
+  // A game sent to the background may be ended without another word: what it saved lands now.
+  if (!gained && saving) saving->writer.Flush();
 }
 
 // The rules ask for screens through these; the switcher lives in the root scene.
