@@ -7,6 +7,7 @@
 #include "services/shop_crediting.h"
 #include "state/game_data.h"
 #include "state/game_settings.h"
+#include "state/helpers.h"
 #include "state/player.h"
 
 namespace ambrel {
@@ -129,6 +130,10 @@ void Purchaser::Credit(const ShopProduct& product, const std::string& place, con
     global.SetCoinJarOfferedAt(global.HourlyCoinsTakenCount());
     LocalState::Instance().HasPlayerJustBoughtCoinJar = true;
   }
+  // The store forgets a purchase once it is told that the purchase is complete: the goods are on the
+  // disk before that, so that no kill in between loses them.
+  Player::Instance().SaveIfDirty();
+  Helpers::FlushFiles();
 }
 
 void Purchaser::OnPurchaseFailed(const StoreProduct& product, EPurchaseFailureReason reason) {

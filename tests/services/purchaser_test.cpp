@@ -1,10 +1,14 @@
 #include "services/purchaser.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/fake_http.h"
+#include "engine/files.h"
 #include "platform/stand_in/store.h"
 #include "services/analytics.h"
 #include "services/shop_crediting.h"
 #include "state/init_options.h"
+#include "state/player.h"
 #include "state/state_fixture.h"
 
 namespace ambrel::test {
@@ -93,6 +97,9 @@ TEST_F(PurchaserTest, AStarterPackIsCreditedReportedAndEndsItsOffer) {
   EXPECT_TRUE(Profile().IsFeatureEnabled("starter_pack_completed"));
   EXPECT_FALSE(Global().HasActiveMainOffer());
   EXPECT_TRUE(store->Unfinished().empty()) << "answered as complete";
+  auto saved = Files::ReadText(Player::Instance().ProfileFilePath);
+  ASSERT_TRUE(saved.ok());
+  EXPECT_EQ(nlohmann::json::parse(*saved.value)["global"]["coins"], coins + 3000) << "on the disk before the answer";
   auto reports = Purchases();
   ASSERT_EQ(reports.size(), 1u);
   float price = 4.99f, revenue = price * 0.7f;
