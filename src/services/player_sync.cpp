@@ -133,6 +133,9 @@ void PlayerSync::AfterUpload() {
   // The server's copy is now part of the profile: it is the base of the next round and of the next sync.
   round->base = Player::LoadAndUpgradeProfileFromJson(remoteSnapshot);
   round->baseRead = true;
+  // The merged profile lands before its new base: a kill in between must not leave the old profile
+  // beside the server's copy, which the next merge would take for a base that it already holds.
+  Helpers::FlushFiles();
   Helpers::SafeWriteAllText(ThePlayer().LastSyncedProfileFilePath, remoteSnapshot);
 
   Log::Info("ProfileSync: conflict; resolved, reuploading to server");
