@@ -145,6 +145,8 @@ void Player::CreateNewState(const std::string* guid) {
 }
 
 void Player::DeleteLastSyncedProfile() {
+  // The profile saved before lands first: a kill in between must not leave an older profile on its own.
+  Helpers::FlushFiles();
   if (auto error = Files::Remove(LastSyncedProfileFilePath))
     Log::Warning("Player: cannot delete {}: {}", LastSyncedProfileFilePath, error->message);
 }
