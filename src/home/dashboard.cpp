@@ -97,13 +97,7 @@ void Dashboard::Update(float dt) {
   }
   dashboardController->Update(dt);
   // Every flow gets the head-up groups back shortly after it has given the lock back.
-  if (!dashboardController->IsDirty() && !dashboardController->IsInDefaultState() && HomeLock::IsReady()) {
-    dashboardReadyTime += dt;
-    if (dashboardReadyTime >= kHudReturnDelay) {
-      dashboardController->ShowAllUIComponents();
-      dashboardReadyTime = 0;
-    }
-  }
+  dashboardController->ReturnWhenFree(dt, HomeLock::IsReady());
   if (Engine::Current().input().BackPressed() && HomeLock::IsReady() && exitGameWindow && !InfoDialog::Exists())
     exitGameWindow->ShowWindow();
 }

@@ -35,7 +35,6 @@ struct QuestData;
 
 class Dashboard : public Component {
  public:
-  static constexpr float kHudReturnDelay = 0.1f;
   static constexpr float kAfterNewContent = 0.5f;
   static constexpr float kPanelOffset = 11.3f;
   static constexpr int kMaxTaskSteps = 5;
@@ -115,9 +114,6 @@ class Dashboard : public Component {
   Routine ShowNewIdleQuest(QuestData quest);
   Routine ShowNewQuestEnvelopWindow(QuestData quest);
   Routine EnvelopeOpenAnim();
-  // A flight from the object's place to `target` through one bend towards the screen's middle; the
-  // caller adds the easing and what happens on arrival.
-  static Tween MoveObjectOnCurve(Object& object, glm::vec3 target, float time);
   // False when the finished task has no lines of its own.
   bool HasDialogBetweenLocations(int task) const;
   Routine ShowDialogBetweenLocations(int task);
@@ -166,7 +162,6 @@ class Dashboard : public Component {
   std::unique_ptr<DashboardController> dashboardController;
   std::vector<Object*> pendingGroups;
   std::optional<QuestState> questToPlay;
-  float dashboardReadyTime = 0;
   bool waitingForUserTap = false;
   // The new quest's item between the envelope and the quest button.
   Ref<Object> flyingQuestItem;

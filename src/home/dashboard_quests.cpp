@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "app/asset_references.h"
@@ -63,10 +62,6 @@ constexpr float kItemFlightDelay = 0.5f;
 constexpr float kItemFlight = 0.75f;
 // Above the speech bubble, which the item lands on.
 constexpr int kFlyingItemOrder = 310;
-constexpr float kBendNearSide = 2.0f;
-constexpr float kBendNearTop = 3.5f;
-constexpr float kBendShare = 0.3f;
-constexpr float kBendDrop = 0.3f;
 constexpr const char* kCurrentTaskColor = "#593127";
 constexpr const char* kOtherTaskColor = "#ac9b8a";
 constexpr float kScreenEdgeMargin = 0.3f;
@@ -92,6 +87,13 @@ int QuestCoins() {
   for (const char* trophy : {"cinco_de_mayo", "renaissance_fair"})
     if (Game::IsThisTrophyActive(trophy)) amount += GameData::GetTrophyBonusValue(trophy, amount);
   return amount;
+}
+
+// A flight from the object's place to `target` that stays on the screen as it is now; the caller adds
+// the easing and what happens on arrival.
+Tween FlyOnCurve(Object& object, glm::vec3 target, float time) {
+  glm::vec2 view{CameraAspect::RealSceneWidthNow() / 2, CameraAspect::VisibleSceneHeightNow() / 2};
+  return Engine::Current().tweens().Curve(object, target, time, view);
 }
 
 }  // namespace
@@ -256,7 +258,7 @@ Routine Dashboard::FlyQuestItemToButton() {
   UiSound::Play(sfxFlyPhoto);
   Object& target = questButton->At("icon");
   Ref<Object> iconObject(target);
-  MoveObjectOnCurve(*item, target.transform().WorldPosition(), kIconFlight)
+  FlyOnCurve(*item, target.transform().WorldPosition(), kIconFlight)
       .Ease(Ease::InOutQuad)
       .OnComplete([item, iconObject] {
         if (!item || !iconObject) return;
@@ -353,22 +355,9 @@ Routine Dashboard::EnvelopeOpenAnim() {
   Object* bubbleItem = dialogueView ? dialogueView->GetItemFromDialogue() : nullptr;
   glm::vec3 target = bubbleItem ? bubbleItem->transform().WorldPosition() : flying.transform().WorldPosition();
   Engine::Current().tweens().Scale(flying, glm::vec3(1), kItemFlight).Ease(Ease::OutQuad).Delay(kItemFlightDelay);
-  MoveObjectOnCurve(flying, target, kItemFlight).Ease(Ease::InOutQuad).Delay(kItemFlightDelay);
+  FlyOnCurve(flying, target, kItemFlight).Ease(Ease::InOutQuad).Delay(kItemFlightDelay);
   UiSound::Play(sfxFlyPhoto);
   envelopeWindow->CloseWindow();
-}
-
-// The bend leans away from the nearer screen edge, so the flight stays in view.
-Tween Dashboard::MoveObjectOnCurve(Object& object, glm::vec3 target, float time) {
-  glm::vec3 start = object.transform().WorldPosition();
-  float halfWidth = CameraAspect::RealSceneWidthNow() / 2;
-  float halfHeight = CameraAspect::VisibleSceneHeightNow() / 2;
-  float dx = halfWidth - std::abs(start.x);
-  float dy = halfHeight - std::abs(start.y);
-  glm::vec3 bend{dx < kBendNearSide ? start.x + kBendShare * dx : start.x - kBendShare * dx,
-                 dy < kBendNearTop ? start.y - kBendDrop : start.y + kBendShare * dy, 0};
-  std::array<glm::vec3, 4> points{start, bend, target, target};
-  return Engine::Current().tweens().Path(object, points, time);
 }
 
 bool Dashboard::HasDialogBetweenLocations(int task) const {
