@@ -28,15 +28,13 @@ constexpr const char* kLevelEntry = "location_window/root/play_btn";
 constexpr auto kForward = std::to_array<std::string_view>(
     {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", "button_agree_and_play",
      "connect_group/play_btn", "button_claim", "dialogue/shade", kLevelEntry, "rooms/play_btn", "button_ok",
-     "languages/en/button", "root/close", "root/exit"});
-// What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers.
+     "languages/en/button", "root/close", "root/exit", "test_purchase_sheet(Clone)/root/cancel", "exit_button"});
+// What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers; and
+// everything that sells, on the shop's cards, the offers and the store's sheet.
+constexpr auto kSelling = std::to_array<std::string_view>({"/card_", "test_purchase_sheet"});
 constexpr auto kLeftAlone =
     std::to_array<std::string_view>({"settings_btn", "plus_btn", "login_btn", "button_tos", "button_pp", "pause_button",
                                      "$down_undo/button", "$down_joker/button", "$down_deck_restore/button"});
-
-bool EndsWith(std::string_view path, std::string_view tail) {
-  return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
-}
 
 bool TableInPlay() {
   const TableProbe* table = FindTableProbe();
@@ -65,10 +63,13 @@ std::optional<ScreenButton> Pilot::NextTap() const {
   std::erase_if(buttons, [](const ScreenButton& b) { return b.path.find("CardObjects/") != std::string::npos; });
   for (std::string_view wanted : kForward)
     for (const ScreenButton& button : buttons)
-      if (EndsWith(button.path, wanted)) return button;
+      if (button.path.ends_with(wanted)) return button;
   auto leftAlone = [](const ScreenButton& b) {
-    return EndsWith(b.path, "shade") ||
-           std::any_of(kLeftAlone.begin(), kLeftAlone.end(), [&](std::string_view n) { return EndsWith(b.path, n); });
+    std::string path = "/" + b.path;
+    return b.path.ends_with("shade") ||
+           std::any_of(kLeftAlone.begin(), kLeftAlone.end(), [&](std::string_view n) { return b.path.ends_with(n); }) ||
+           std::any_of(kSelling.begin(), kSelling.end(),
+                       [&](std::string_view n) { return path.find(n) != std::string::npos; });
   };
   // What is open is dealt with first: the house's buttons beside a window take no press while it is up.
   for (const ScreenButton& button : buttons)
@@ -78,7 +79,7 @@ std::optional<ScreenButton> Pilot::NextTap() const {
   for (const ScreenButton& button : buttons)
     if (!leftAlone(button)) return button;
   for (const ScreenButton& button : buttons)
-    if (EndsWith(button.path, "shade")) return button;
+    if (button.path.ends_with("shade")) return button;
   return std::nullopt;
 }
 
@@ -95,7 +96,7 @@ bool Pilot::Step() {
     game.Wait(kAfterTap);
     return false;
   }
-  if (topUpCoins && EndsWith(next->path, kLevelEntry)) {
+  if (topUpCoins && next->path.ends_with(kLevelEntry)) {
     GlobalState& global = Player::State().Global();
     global.SetCoins(std::max(global.Coins(), GameData::LevelEntryCost()));
   }
@@ -107,7 +108,7 @@ bool Pilot::Step() {
 bool Pilot::AtRest() const {
   std::vector<ScreenButton> buttons = game.Buttons();
   auto has = [&](std::string_view tail) {
-    return std::any_of(buttons.begin(), buttons.end(), [&](const ScreenButton& b) { return EndsWith(b.path, tail); });
+    return std::any_of(buttons.begin(), buttons.end(), [&](const ScreenButton& b) { return b.path.ends_with(tail); });
   };
   return has("rooms/play_btn") && !has("shade");
 }
