@@ -32,6 +32,7 @@ namespace ambrel {
 AMBREL_COMPONENT(Dashboard);
 AMBREL_HANDLER(Dashboard, PlayButton);
 AMBREL_HANDLER(Dashboard, CloseLocationWindow);
+AMBREL_HANDLER(Dashboard, EnterLocationButton);
 AMBREL_HANDLER(Dashboard, OpenQuestWindowButton);
 AMBREL_HANDLER(Dashboard, CloseQuestWindow);
 AMBREL_HANDLER(Dashboard, WaitingForUserTap);

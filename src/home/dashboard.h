@@ -1,6 +1,6 @@
 // The home overlay: the head-up display over the rooms, the home windows (level entry, quest, envelope,
 // tap, exit, end of story, review) and the flows that run in them, each under the home lock. The house controller
-// decides when a flow runs; the overlay presents it.
+// decides when a flow runs; the overlay presents it. The level entry is its collaborator LevelEntryWindow.
 #pragma once
 
 #include <memory>
@@ -13,11 +13,11 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
+#include "home/level_entry_window.h"
 #include "state/feature_states.h"
 
 namespace ambrel {
 
-class ButtonStandard;
 class CoinCounter;
 class ABSpriteReference;
 class DashboardController;
@@ -28,16 +28,12 @@ class RoomController;
 class ShopProduct;
 class SpecialOfferButton;
 class TextRenderer;
-class Tween;
 class WindowBaseOld;
-struct LocationData;
 struct QuestData;
 
 class Dashboard : public Component {
  public:
   static constexpr float kAfterNewContent = 0.5f;
-  static constexpr float kPanelOffset = 11.3f;
-  static constexpr int kMaxTaskSteps = 5;
   static constexpr int kQuestWindowRows = 4;
   static constexpr const char* kQuestButtonGroup = "$down_quest_btn";
   static constexpr const char* kCoinsGroup = "$top_coins_panel";
@@ -94,10 +90,9 @@ class Dashboard : public Component {
   void JumpToActiveRoom(int room, bool instant = true);
 
   // Level entry.
-  void PlayButton();
-  void EnterLocationButton();
-  void CloseLocationWindow();
-  Routine OpenLocationWindow(const LocationData* location, const LocationData* completedLocation);
+  void PlayButton() { entry.PlayButton(); }
+  void EnterLocationButton() { entry.EnterLocationButton(); }
+  void CloseLocationWindow() { entry.CloseLocationWindow(); }
 
   // Quests.
   void OpenQuestWindowButton();
@@ -136,21 +131,10 @@ class Dashboard : public Component {
   void OnDestroy() override;
 
  private:
-  Routine LocationWindowFlow();
   Routine QuestWindowFlow();
-  void FillPrice();
-  void FillTitles(const LocationData& location, const LocationData* completedLocation);
-  void ShowSteps(Object& panel, int steps, int marked, bool starsUpToMarked);
-  Routine StepProgress(int before, int steps, bool hard);
-  Routine LocationChange(LocationData completed, int steps);
-  Tween SlidePointer(glm::vec3 from, float time);
-  void PlacePointer(Object& step);
   Routine WaitForBubble();
   ABSpriteReference* QuestIcon() const;
   Routine PayOutQuestCoins(glm::vec3 around);
-  bool RefusedDuringOpening() const;
-  bool LocationWindowShown() const;
-  Routine ShowEnterLocationTutorial(Ref<ButtonStandard> button);
   Routine ShopFlow();
   Routine PurchaseFlow(std::vector<Resource> resources, bool coinJar);
   void DeactivateSpecialOfferButtons();
@@ -165,8 +149,7 @@ class Dashboard : public Component {
   bool waitingForUserTap = false;
   // The new quest's item between the envelope and the quest button.
   Ref<Object> flyingQuestItem;
-  int currentTask = 0;
-  glm::vec3 pointerPos{0};
+  LevelEntryWindow entry{*this};
 };
 
 }  // namespace ambrel

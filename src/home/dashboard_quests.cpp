@@ -99,7 +99,7 @@ Tween FlyOnCurve(Object& object, glm::vec3 target, float time) {
 }  // namespace
 
 void Dashboard::OpenQuestWindowButton() {
-  if (RefusedDuringOpening()) return;
+  if (entry.RefusedDuringOpening()) return;
   if (locationWindow && locationWindow->IsWindowOpen()) {
     locationWindow->CloseWindow();
     HomeLock::Ready();
