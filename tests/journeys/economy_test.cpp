@@ -5,6 +5,7 @@
 // the AMBREL_ECONOMY_SEEDS seeds do. The short form takes 2 seeds to level 6; the whole check, 20 seeds to
 // level 38, is `tools/soak.sh economy`.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -39,6 +40,8 @@ class Economy : public Journey {
     while (LevelsDone() < level - 1) {
       int before = LevelsDone();
       if (!pilot.StepUntil([&] { return LevelsDone() != before; }, kStepsALevel)) {
+        if (const char* shots = std::getenv("AMBREL_SHOTS"))
+          game->Shot(std::string(shots) + "/economy_stuck_" + std::to_string(launch.seed) + ".png");
         std::optional<ScreenButton> next = pilot.NextTap();
         why = "stuck before level " + std::to_string(before + 1) + ": " + (next ? next->path : "nothing to tap");
         return false;

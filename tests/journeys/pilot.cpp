@@ -23,22 +23,27 @@ namespace {
 constexpr double kBotStretch = 2;
 constexpr double kAfterTap = 0.5;
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
+// Offered on a table that the bot leaves to the player: nothing is left to play but the paid helpers.
+constexpr const char* kNoMoreMoves = "no_more_moves";
 
 // What moves the game on, first match first.
 constexpr auto kForward = std::to_array<std::string_view>(
-    {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", "button_agree_and_play",
-     "connect_group/play_btn", "button_claim", "dialogue/shade", kLevelEntry, "rooms/play_btn", "button_ok",
-     "languages/en/button", "root/close", "root/exit", "test_purchase_sheet(Clone)/root/cancel", "exit_button"});
+    {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", kNoMoreMoves, "end_game_window/root/yes",
+     "button_agree_and_play", "connect_group/play_btn", "button_claim", "dialogue/shade", kLevelEntry, "rooms/play_btn",
+     "button_ok", "languages/en/button", "root/close", "root/exit", "test_purchase_sheet(Clone)/root/cancel",
+     "exit_button"});
 // What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers; and
 // everything that sells, on the shop's cards, the offers and the store's sheet.
 constexpr auto kSelling = std::to_array<std::string_view>({"/card_", "test_purchase_sheet"});
-constexpr auto kLeftAlone =
-    std::to_array<std::string_view>({"settings_btn", "plus_btn", "login_btn", "button_tos", "button_pp", "pause_button",
-                                     "$down_undo/button", "$down_joker/button", "$down_deck_restore/button"});
+constexpr auto kLeftAlone = std::to_array<std::string_view>(
+    {"settings_btn", "plus_btn", "coins_counter/icon", "login_btn", "button_tos", "button_pp", "pause_button",
+     "$down_undo/button", "$down_joker/button", "$down_deck_restore/button"});
 
-bool TableInPlay() {
+bool TableInPlay(const std::vector<ScreenButton>& buttons) {
   const TableProbe* table = FindTableProbe();
-  return table && table->StateName() == "Ready";
+  return table && table->StateName() == "Ready" &&
+         std::none_of(buttons.begin(), buttons.end(),
+                      [](const ScreenButton& b) { return b.path.ends_with(kNoMoreMoves); });
 }
 
 template <class T, class Visit>
@@ -85,7 +90,7 @@ std::optional<ScreenButton> Pilot::NextTap() const {
 
 bool Pilot::Step() {
   // The bot's switch is the game's, not this pilot's: another may have left it on.
-  if (TableInPlay()) {
+  if (TableInPlay(game.Buttons())) {
     game.SetBot(true);
     game.Wait(kBotStretch);
     return true;
