@@ -86,7 +86,8 @@ LevelBot::EMove LevelBot::AutoplayStep(bool simulateMouse) {
       return EMove::NoMoreMoves;
     }
   if (level.judge.isNoMoreMovesButton && autoplayUseNoMoreMoves && table.deck.Empty()) {
-    if (Object* button = level.ScreenObject("no_more_moves"); button && button->ActiveInHierarchy())
+    if (Object* button = level.ScreenObject(SolitaireController::kNoMoreMovesButton);
+        button && button->ActiveInHierarchy())
       Press(*button, simulateMouse);
     return EMove::NoMoreMoves;
   }

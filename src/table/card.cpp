@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <glm/trigonometric.hpp>
 #include <memory>
 #include <numbers>
 
@@ -78,6 +79,7 @@ void Card::Fields(FieldVisitor& f) {}
 void Card::Awake() {
   CardPart(object(), "front", true);
   CardPart(object(), "back", false);
+  PlaceShadow();
 }
 
 Object* Card::Part(const char* name) const { return object().Find(name); }
@@ -120,7 +122,38 @@ std::string Card::DebugInfo(bool longFormat) const {
 
 void Card::SetRest(glm::vec3 position, float angle) {
   restPosition = position;
+  bool turned = angle != restAngle;
   restAngle = angle;
+  if (turned) PlaceShadow();
+}
+
+// The shadow turns with the card; placed for its resting angle, it falls the same way on every card.
+void Card::PlaceShadow() {
+  Object* shadow = Part("shadow");
+  if (!shadow) return;
+  float a = glm::radians(-restAngle), c = std::cos(a), s = std::sin(a);
+  shadow->transform().SetLocalPosition(
+      {kShadowOffset.x * c - kShadowOffset.y * s, kShadowOffset.x * s + kShadowOffset.y * c, 0});
+}
+
+bool Card::IsShadowShown() const {
+  Object* shadow = Part("shadow");
+  return shadow && shadow->ActiveSelf();
+}
+
+void Card::ShowShadow(bool shown, float delay) {
+  Object* shadow = Part("shadow");
+  if (!shadow) return;
+  // A hide still waiting would take the shadow of a card that is back on top.
+  TweenPool().KillAll(*shadow, false);
+  if (delay <= 0) {
+    shadow->SetActive(shown);
+    return;
+  }
+  Ref<Object> ref = *shadow;
+  TweenPool().Call(*shadow, delay, [ref, shown] {
+    if (ref) ref->SetActive(shown);
+  });
 }
 
 void Card::SetPosition(float x, float y, int order) {
@@ -278,6 +311,7 @@ void Card::Reset() {
   flyingAway = false;
   isRevealing = false;
   SwitchToFront();
+  ShowShadow(true);
   object().transform().SetLocalScale(glm::vec3(1));
   object().transform().SetLocalEulerAngles(glm::vec3(0));
 }
@@ -605,8 +639,6 @@ void Card::Press() {
 
 void Card::Update(float dt) {
   if (flyingToDeck > 0) flyingToDeck = std::max(0.0f, flyingToDeck - dt);
-  if (Object* shadow = Part("shadow"))
-    shadow->transform().SetWorldPosition(object().transform().WorldPosition() + kShadowOffset);
 }
 
 }  // namespace ambrel

@@ -128,6 +128,11 @@ class Card : public ButtonBase, public CardBase {
   void ShowStreakCoins(int amount);
   void HideStreakCoins();
 
+  // The cards under the waste top lose their shadows, which would only darken the pile; `delay` waits
+  // before the change.
+  void ShowShadow(bool shown, float delay = 0);
+  bool IsShadowShown() const;
+
   void EnableHover(bool enabled);
   // Where a named part of the card is in the world (the card's own place when it has none).
   glm::vec3 PartPosition(const char* name) const;
@@ -170,6 +175,7 @@ class Card : public ButtonBase, public CardBase {
   void ShowSide(bool front);
   void Flip(bool toFront);
   void ShowFace();
+  void PlaceShadow();
   void Kick(glm::vec3 target, float gravity);
   Object* Part(const char* name) const;
 

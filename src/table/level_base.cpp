@@ -216,8 +216,6 @@ Card* LevelBase::AddCardToTable(Card* card, float x, float y, float angle) {
   return card;
 }
 
-// The table cards that lie under `card`: earlier in the pile while it is there, and lower in drawing
-// order once it has left.
 std::vector<Card*> LevelBase::CardsUnder(Card& card) const {
   std::vector<Card*> under;
   bool inPile = tableCards.Contains(&card);

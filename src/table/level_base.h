@@ -63,6 +63,9 @@ class LevelBase {
   void CoverCardsUnder(Card& card);
   void RevealCardsUnder(Card& card);
   void DecreaseCoveredCounterForCardsUnder(Card& card);
+  // The table cards that lie under `card`: earlier in the pile while it is there, lower in drawing order
+  // once it has left.
+  std::vector<Card*> CardsUnder(Card& card) const;
   void RefreshCardsOverlaps();
   // Covering of a card that has just gone back into the table pile.
   void CheckOverlapsAndCover(Card& card);
@@ -78,7 +81,6 @@ class LevelBase {
   void RefreshTableCardsSortingOrder();
 
  private:
-  std::vector<Card*> CardsUnder(Card& card) const;
   static bool IsStandaloneObstacleTypeOf(const LayoutCard& slot);
 
   CardFactory makeCard;

@@ -1,5 +1,6 @@
 #include "table/level_judge.h"
 
+#include "app/dashboard_controller.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -95,7 +96,8 @@ void LevelJudge::Update(float dt) {
 void LevelJudge::ShowNoMoreMoves() {
   if (isNoMoreMovesButton) return;
   isNoMoreMovesButton = true;
-  if (Object* button = level.ScreenObject("no_more_moves")) button->SetActive(true);
+  if (Object* button = level.ScreenObject(SolitaireController::kNoMoreMovesButton)) button->SetActive(true);
+  if (DashboardController* groups = level.Groups()) groups->ShowUIComponents({SolitaireController::kNoMoreMovesGroup});
   if (level.host().IsTutorialCompleted(ETutorial::NoMoreMoves)) return;
   // The lesson points at the button: not once it has gone again.
   Engine::Current().tweens().Call(level.object(), kNoMoreMovesLessonDelay, [this] {
@@ -108,8 +110,9 @@ void LevelJudge::HideNoMoreMoves(bool dontCountIgnored) {
   if (!isNoMoreMovesButton) return;
   isNoMoreMovesButton = false;
   if (!dontCountIgnored) ++level.summary.ignoredFinishLevel;
-  if (Object* button = level.ScreenObject("no_more_moves")) {
-    // Shown again meanwhile, it stays.
+  if (DashboardController* groups = level.Groups()) groups->HideUIComponents({SolitaireController::kNoMoreMovesGroup});
+  if (Object* button = level.ScreenObject(SolitaireController::kNoMoreMovesButton)) {
+    // It goes once it has slid away; shown again meanwhile, it stays.
     Engine::Current().tweens().Call(*button, 0.5f, [this, button] {
       if (!isNoMoreMovesButton) button->SetActive(false);
     });

@@ -31,9 +31,9 @@ DashboardController* LevelScreenGroups::Get() {
     if (Object& o = scene->Root(r); o.Name().starts_with('$')) found.push_back(&o);
   if (found.empty()) return nullptr;
   groups = std::make_unique<DashboardController>(
-      found,
-      std::vector<std::string>{kDeckRestoreGroup, "$down_no_more_moves", "$left_event_collection", "$left_small_event",
-                               "$top_stars_panel", kUndoGroup, "$left_small_event_info", "$top_challenges_panel"});
+      found, std::vector<std::string>{kDeckRestoreGroup, SolitaireController::kNoMoreMovesGroup,
+                                      "$left_event_collection", "$left_small_event", "$top_stars_panel", kUndoGroup,
+                                      "$left_small_event_info", "$top_challenges_panel"});
   return groups.get();
 }
 

@@ -40,7 +40,7 @@ constexpr float kWarningTextDelay = 0.3f, kWarningTextFade = 0.3f;
 void LevelStart::ShowTexts() {
   for (auto [path, key] : {std::pair{"intro_title", "table_intro_title"},
                            {"difficulty_warning/text", "table_hard_level"},
-                           {"no_more_moves/label", "button_finish_level"}})
+                           {"$down_no_more_moves/no_more_moves/label", "button_finish_level"}})
     if (Object* o = level.ScreenObject(path))
       if (auto* text = o->Get<TextRenderer>()) text->text = Strings::Get(key);
 }

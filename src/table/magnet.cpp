@@ -109,7 +109,7 @@ Routine Magnet::UseMagnetOnCard(Ref<Card> covered, Ref<Card> chosen, Ref<Card> m
         card->SetSortingOrder(level.base.TopSortingOrder());
         card->KickToHolder(waste);
         level.table.deck.TryRemove(card);
-        level.table.waste.Add(*card);
+        level.table.AddCardToWasteHolder(*card);
         level.table.AlignCardsInDeck();
         level.moves.PostMatch();
         break;

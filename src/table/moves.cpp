@@ -56,7 +56,7 @@ Card* Moves::SendDeckTopCardToHolder() {
   level.host().PlaySound("card_off_deck");
   Card* previous = table.WasteTopCard();
   Card& card = *table.deck.PopFromTop();
-  table.waste.Add(card);
+  table.AddCardToWasteHolder(card);
   SendToHolder(card);
   level.bonusMeter.Restart();
   bool special = card.isMagnetCard || card.isSnowmanCard;
@@ -204,7 +204,7 @@ void Moves::FlyJokerToHolder() {
   joker.object().SetActive(true);
   joker.SetState(CardBase::EState::Holder);
   Card* previous = level.table.WasteTopCard();
-  level.table.waste.Add(joker);
+  level.table.AddCardToWasteHolder(joker);
   joker.SetSortingOrder(level.base.TopSortingOrder());
   // It leaves the joker button small and tilted, and settles on the waste pile as it grows.
   glm::vec3 target = level.table.WastePosition();

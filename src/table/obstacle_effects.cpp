@@ -78,4 +78,10 @@ void FadeAll(Object& o, float seconds, float delay) {
   for (int i = 0; i < o.ChildCount(); ++i) FadeAll(o.Child(i), seconds, delay);
 }
 
+void RaiseAboveCards(Object& o) {
+  for (int i = 0; i < o.ComponentCount(); ++i)
+    if (auto* r = dynamic_cast<Renderable*>(&o.ComponentAt(i))) r->layer = Layer::AboveCards;
+  for (int i = 0; i < o.ChildCount(); ++i) RaiseAboveCards(o.Child(i));
+}
+
 }  // namespace ambrel::obstacle_effects

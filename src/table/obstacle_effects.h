@@ -16,6 +16,8 @@ void Swirl(Object& parent, glm::vec3 at);
 void Puff(Object& parent, glm::vec3 at, float size);
 // Fades everything drawn on an object and its children.
 void FadeAll(Object& o, float seconds, float delay = 0);
+// Moves everything drawn on an object and its children onto the layer above the cards.
+void RaiseAboveCards(Object& o);
 
 }  // namespace obstacle_effects
 }  // namespace ambrel

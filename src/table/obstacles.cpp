@@ -21,7 +21,7 @@ namespace {
 
 constexpr float kEatTime = 1.3f, kObstacleFade = 0.35f, kAfterObstacle = 1;
 constexpr float kKeyPoll = 0.5f, kKeyHold = 0.5f, kPowerupWait = 0.75f, kPowerupStep = 0.3f;
-constexpr float kTerminatorDelay = 0.5f, kRottenDelay = 1;
+constexpr float kTerminatorDelay = 0.5f, kTerminatorGone = 1.4f, kRottenDelay = 1;
 constexpr int kRottenDestructions = 3;
 constexpr float kRottenPuff = 1.4f, kDeckPuff = 2.6f;
 constexpr float kSpawnPoll = 0.1f, kSpawnWait = 0.5f, kSpawnRest = 0.8f, kSpawnAngle = 5;
@@ -181,10 +181,17 @@ void Obstacles::RemoveKeysIfNoLocksRemain() {
   }
 }
 
+// The locks fall one after another, each after its own short wait, while the freed cards turn up at once.
 void Obstacles::RemoveSpreadingLocksFromAllCards() {
+  constexpr float kMaxWait = 0.3f, kGrow = 1.2f, kFall = 0.5f, kGone = 1;
   for (Card* c : TableWith(level.base.tableCards, EObstacle::SpreadingLock)) {
     bool faceDown = !c->IsCovered();
-    c->RemoveObstacle(true, 0);
+    if (Object* lock = c->DetachObstacle()) {
+      float wait = level.base.Rand().Range(0.0f, kMaxWait);
+      TweenPool().Scale(*lock, glm::vec3(kGrow), kFall).Delay(wait);
+      FadeAll(*lock, kFall, wait);
+      Destroy(*lock, kGone);
+    }
     if (faceDown) c->Reveal(false);
   }
 }
@@ -209,6 +216,7 @@ void Obstacles::SendTopCardFromHolderToHazard(Card& card) {
       });
   TweenPool().Scale(eaten->object(), glm::vec3(0.8f), 1.2f);
   Destroy(eaten->object(), 1.7f);
+  level.table.CheckCardsShadows(0, true);
 }
 
 void Obstacles::DestroyRandomCardOnDeck() {
@@ -240,12 +248,16 @@ Routine Obstacles::MatchObstacle(Ref<Card> ref) {
   bool eats = !counted || card->obstacleCounter <= 0;
   if (eats) {
     SendTopCardFromHolderToHazard(*card);
+    // A Terminator leaves the game at once; what lay under it turns up once it has crumbled away.
+    std::vector<Ref<Card>> under;
     if (kind == EObstacle::Terminator) {
-      level.base.RevealCardsUnder(*card);
+      for (Card* c : level.base.CardsUnder(*card)) under.emplace_back(*c);
       Crumble(card->object(), {"front", "shadow"});
-      Vanish(*card, 1.4f);
+      Vanish(*card, kTerminatorGone);
     }
     co_await Seconds(kEatTime);
+    for (Ref<Card>& c : under)
+      if (c && c->State() == CardBase::EState::Table) c->Reveal(false);
     if (kind == EObstacle::FreezeLock || kind == EObstacle::Rotten) level.host().PlaySound("ice_removed");
   }
   if (Card* c = ref.Get(); c && c->State() == CardBase::EState::Table) {
@@ -366,11 +378,7 @@ Routine Obstacles::CollectKey(Ref<Card> ref, bool spreading) {
       RemoveObstacleFromCard(*card, 0);
     } else {
       level.host().PlaySound("key_taken");
-      if (Object* key = card->DetachObstacle()) {
-        TweenPool().Move(*key, glm::vec3(0, 0, key->transform().WorldPosition().z), 0.4f).Ease(Ease::InOutSine);
-        TweenPool().Scale(*key, glm::vec3(1.3f), 0.4f);
-        Destroy(*key, 0.9f);
-      }
+      if (Object* key = card->DetachObstacle()) FlySpreadingKeyAway(*key);
       level.base.RevealCardsUnder(*card);
       Vanish(*card, 0);
     }
@@ -381,6 +389,25 @@ Routine Obstacles::CollectKey(Ref<Card> ref, bool spreading) {
   }
   --level.judge.pendingEffects;
   level.judge.HandleNoMoreMovesAndLevelEnd();
+}
+
+// Above the cards, the key rises to the middle of the screen, straightening up, and there bursts: it
+// grows and fades as a whole.
+void Obstacles::FlySpreadingKeyAway(Object& key) {
+  constexpr float kFlight = 0.4f, kFlightScale = 1.3f, kBurst = 0.5f, kBurstScale = 2.5f;
+  obstacle_effects::RaiseAboveCards(key);
+  TweenPool().Scale(key, glm::vec3(kFlightScale), kFlight);
+  TweenPool().Rotate(key, glm::vec3(0), kFlight).Ease(Ease::InOutSine);
+  Ref<Object> ref = key;
+  TweenPool()
+      .Move(key, glm::vec3(0, 0, key.transform().WorldPosition().z), kFlight)
+      .Ease(Ease::InOutSine)
+      .OnComplete([ref] {
+        if (!ref) return;
+        TweenPool().Scale(*ref, glm::vec3(kBurstScale), kBurst);
+        FadeAll(*ref, kBurst);
+        Destroy(*ref, kBurst);
+      });
 }
 
 int Obstacles::GetFirstFreeSpawnIndex() const {

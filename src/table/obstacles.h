@@ -8,6 +8,7 @@
 namespace ambrel {
 
 class Card;
+class Object;
 class SolitaireController;
 
 class Obstacles {
@@ -43,6 +44,7 @@ class Obstacles {
   // Deck cards destroyed after a delay; a spoiling Rotten card shows its puff over the deck.
   Routine AfterLevelDelay(float seconds, int destructions, bool spoiled = false);
   Routine CollectKey(Ref<Card> card, bool spreading);
+  void FlySpreadingKeyAway(Object& key);
   SolitaireController& level;
 };
 

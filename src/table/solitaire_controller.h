@@ -84,6 +84,9 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   // The level's loop: one pass a frame.
   void Update(float dt) override;
 
+  static constexpr const char* kNoMoreMovesGroup = "$down_no_more_moves";
+  // The finish offer of a blocked table, in its group.
+  static constexpr const char* kNoMoreMovesButton = "$down_no_more_moves/no_more_moves";
   // The level screen's head-up groups (LevelScreenGroups); null while its scene has none.
   DashboardController* Groups();
   // The undo slot is in view while an undo can be taken.

@@ -30,6 +30,20 @@ glm::vec3 Table::DeckCardPosition(const Card& card) const {
   return DeckCardPosition(i < 0 ? 0 : i, deck.Count());
 }
 
+void Table::AddCardToWasteHolder(Card& card) {
+  constexpr float kShadowsAfterDraw = 0.5f;
+  waste.Add(card);
+  CheckCardsShadows(kShadowsAfterDraw, false);
+}
+
+void Table::CheckCardsShadows(float delay, bool showTopCardShadow) {
+  Card* top = waste.TopCard();
+  for (Card* c : waste.Cards())
+    if (c != top) c->ShowShadow(false, delay);
+  for (Card* c : deck.Cards()) c->ShowShadow(true);
+  if (top && showTopCardShadow) top->ShowShadow(true);
+}
+
 void Table::AddCardToDeckHolder(Card& card, int index) {
   bool onTop = index < 0 || index >= deck.Count();
   if (onTop) {

@@ -70,6 +70,11 @@ class Table {
   glm::vec3 DeckCardPosition(int index, int total) const;
   glm::vec3 DeckCardPosition(const Card& card) const;
 
+  // Pushes a card on the waste pile; the cards under it drop their shadows a moment later.
+  void AddCardToWasteHolder(Card& card);
+  // After the delay every waste card but the top drops its shadow; every deck card shows one, and so
+  // does the waste top when asked.
+  void CheckCardsShadows(float delay, bool showTopCardShadow);
   void AddCardToDeckHolder(Card& card, int index);
   void FillDeckHolder(int cardCount);
   Card& AddRandomCardToDeckHolder();

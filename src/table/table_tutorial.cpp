@@ -275,7 +275,7 @@ void TableTutorial::RegisterHelpLessons(Tutorial& tutorial) {
       Grant(EResource::DeckRestore);
     }
     t.ShowText(kHelpsText, "tutorial_no_more_moves");
-    std::vector<Object*> targets{level.ScreenObject("no_more_moves")};
+    std::vector<Object*> targets{level.ScreenObject(SolitaireController::kNoMoreMovesButton)};
     for (ItemSlot* slot : std::initializer_list<ItemSlot*>{joker, restore})
       targets.push_back(slot ? slot->object().Find("button") : nullptr);
     // A slot that this level keeps away (the first lessons' joker) gets its gift but no pointer.

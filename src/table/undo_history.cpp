@@ -1,5 +1,8 @@
 #include "table/undo_history.h"
 
+#include <cmath>
+#include <glm/trigonometric.hpp>
+
 #include "engine/object.h"
 #include "table/level_host.h"
 #include "table/solitaire_controller.h"
@@ -52,6 +55,7 @@ bool UndoHistory::UseUndo() {
   table.AlignCardsInDeck();
   level.host().PlaySound("undo");
   level.judge.HandleNoMoreMovesAndLevelEnd();
+  table.CheckCardsShadows(0, true);
   return true;
 }
 
@@ -66,6 +70,7 @@ void UndoHistory::UndoMatch(Card& card, const CardData& data) {
   card.SetRest(data.position, data.angle);
   card.SetSortingOrder(data.sortingOrder);
   card.SetState(CardBase::EState::Table);
+  ReturnAboveSpawnedCards(card);
   level.base.tableCards.Add(card);
   level.base.tableCards.Sort();
   level.base.CheckOverlapsAndCover(card);
@@ -76,6 +81,26 @@ void UndoHistory::UndoMatch(Card& card, const CardData& data) {
     card.Shake(true);
   }
   if (Card* top = table.WasteTopCard()) top->object().SetActive(true);
+}
+
+// A card spawned into the place that a match left lies under the card that comes back there, and
+// every spawned card moves a little back in depth so that the returning card is drawn over it.
+void UndoHistory::ReturnAboveSpawnedCards(Card& card) {
+  constexpr int kAboveSpawned = 10;
+  constexpr float kSpawnedBack = 0.1f;
+  constexpr double kSameTurn = 0.999999;
+  glm::vec3 at = card.RestPosition();
+  for (Card* c : level.base.tableCards.Cards()) {
+    if (!c->isCardSpawned) continue;
+    glm::vec3 rest = c->RestPosition();
+    double halfTurn = glm::radians(static_cast<double>(c->RestAngle()) - card.RestAngle()) / 2;
+    if (rest.x == at.x && rest.y == at.y && std::cos(halfTurn) > kSameTurn)
+      card.SetSortingOrder(c->SortingOrder() + kAboveSpawned);
+    rest.z += kSpawnedBack;
+    glm::vec3 now = c->object().transform().WorldPosition();
+    c->object().transform().SetWorldPosition({now.x, now.y, rest.z});
+    c->SetRest(rest, c->RestAngle());
+  }
 }
 
 void UndoHistory::UndoDraw(Card& card, const CardData& data) {

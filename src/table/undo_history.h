@@ -49,6 +49,7 @@ class UndoHistory {
  private:
   void UndoMatch(Card& card, const CardData& data);
   void UndoDraw(Card& card, const CardData& data);
+  void ReturnAboveSpawnedCards(Card& card);
   SolitaireController& level;
   std::deque<Step> buffer;
 };

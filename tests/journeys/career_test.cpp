@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "journey.h"
@@ -23,6 +24,8 @@ namespace {
 // Taps and bot stretches one level may take, dialogues and windows included.
 constexpr int kStepsALevel = 600;
 constexpr int kStoryLevels = 1003;
+// A player stuck on a hard table buys a few deck restores before giving it up.
+constexpr int kRestoresATable = 3;
 // Seconds the counter may take to roll to the coins of a rest.
 constexpr double kCountingTime = 5;
 
@@ -39,6 +42,7 @@ class Career : public Journey {
   void PlayLevels(int levels, int restartEvery) {
     for (int won = 0; won < levels; ++won) {
       Pilot pilot(*game);
+      pilot.restoresATable = kRestoresATable;
       int before = Player::State().Global().LevelsCompleted();
       int idleBefore = Player::State().Global().IdleLevelsCompleted();
       bool ended = pilot.StepUntil(
@@ -47,8 +51,13 @@ class Career : public Journey {
             return (g.LevelsCompleted() != before || g.IdleLevelsCompleted() != idleBefore) && pilot.AtRest();
           },
           kStepsALevel);
-      if (const char* shots = std::getenv("AMBREL_SHOTS"); shots && !ended)
+      if (const char* shots = std::getenv("AMBREL_SHOTS"); shots && !ended) {
         game->Shot(std::string(shots) + "/career_stuck.png");
+        // The saves too, so that the stuck table can be dealt again in the driver.
+        std::filesystem::copy(
+            dataDir, std::string(shots) + "/career_stuck_data",
+            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+      }
       const TableProbe* table = FindTableProbe();
       ASSERT_TRUE(ended) << "level " << Levels() + 1 << " did not end at the house; table "
                          << (table ? table->StateName() : "none") << ", next tap "

@@ -185,5 +185,48 @@ TEST_F(LevelScreen, AChallengeGivenUpFromItsQuitWindowTellsTheBoardItWasLost) {
   EXPECT_EQ(Player::State().Challenges().GetChallengesSetState("paris")->challengesCompleted, 0);
 }
 
+// The scene's meter: each suit comes up in its own row of slots, an undo lays the icons out again, and the
+// marks of the reward go with an undone payout and come back with the next one.
+TEST_F(LevelScreen, TheStreakMeterShowsEachSuitInItsRowAndTheMarksOfItsReward) {
+  using S = CardBase::ESuit;
+  StartLevel(ESection::Main, 100);
+  Scene& scene = *Engine::Current().scenes().Find("solitaire_new");
+  auto shown = [&](const std::string& path) {
+    Object* o = scene.Find("streak_meter/" + path);
+    return o && o->ActiveSelf() && o->transform().LocalScale().x > 0.99f;
+  };
+  BonusMeter& meter = Level().bonusMeter;
+  meter.Restart();
+  game->Wait(0.5);
+  for (S suit : {S::Hearts, S::Spades, S::Wildcard}) meter.Bump(suit);
+  game->Wait(0.6);
+  EXPECT_TRUE(shown("slots/slot_0/Hearts"));
+  EXPECT_TRUE(shown("black_slots/slot_1/Spades"));
+  EXPECT_FALSE(shown("slots/slot_1/Diamonds"));
+  EXPECT_TRUE(shown("slots/slot_2/Wildcard"));
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/level_meter.png");
+
+  meter.UndoUsed({S::Clubs, S::Diamonds});
+  EXPECT_TRUE(shown("black_slots/slot_0/Clubs"));
+  EXPECT_FALSE(shown("slots/slot_0/Hearts"));
+  EXPECT_TRUE(shown("slots/slot_1/Diamonds"));
+  EXPECT_FALSE(shown("slots/slot_2/Wildcard"));
+
+  meter.CollectReward();
+  meter.DisableStreakReward();
+  game->Wait(1.2);
+  for (const char* icon : {"black_slots/slot_0/Clubs", "slots/slot_1/Diamonds"}) EXPECT_FALSE(shown(icon));
+  EXPECT_FALSE(shown("streak_meter_bkg_card"));
+  meter.EnableStreakReward();
+  meter.AddJokers(1);
+  game->Wait(1.2);
+  EXPECT_TRUE(shown("streak_meter_bkg_card"));
+  EXPECT_TRUE(shown("streak_meter_bkg_card/card"));
+  EXPECT_TRUE(shown("joker"));
+  meter.RemoveJoker();
+  game->Wait(0.3);
+  EXPECT_FALSE(scene.Find("streak_meter/joker")->ActiveSelf());
+}
+
 }  // namespace
 }  // namespace ambrel

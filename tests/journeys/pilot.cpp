@@ -23,15 +23,17 @@ namespace {
 constexpr double kBotStretch = 2;
 constexpr double kAfterTap = 0.5;
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
-// Offered on a table that the bot leaves to the player: nothing is left to play but the paid helpers.
-constexpr const char* kNoMoreMoves = "no_more_moves";
+constexpr const char* kFinishOffer = "no_more_moves";
+constexpr const char* kDeckRestore = "$down_deck_restore/button";
+// Enough for any paid help on the table.
+constexpr int kHelpCoins = 100000;
 
 // What moves the game on, first match first.
 constexpr auto kForward = std::to_array<std::string_view>(
-    {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", kNoMoreMoves, "end_game_window/root/yes",
-     "button_agree_and_play", "connect_group/play_btn", "button_claim", "dialogue/shade", kLevelEntry, "rooms/play_btn",
-     "button_ok", "languages/en/button", "root/close", "root/exit", "test_purchase_sheet(Clone)/root/cancel",
-     "exit_button"});
+    {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", "end_game_window/root/yes",
+     "no_more_moves", "button_agree_and_play", "connect_group/play_btn", "button_claim", "dialogue/shade", kLevelEntry,
+     "rooms/play_btn", "button_ok", "languages/en/button", "root/close", "root/exit",
+     "test_purchase_sheet(Clone)/root/cancel", "exit_button"});
 // What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers; and
 // everything that sells, on the shop's cards, the offers and the store's sheet.
 constexpr auto kSelling = std::to_array<std::string_view>({"/card_", "test_purchase_sheet"});
@@ -39,11 +41,9 @@ constexpr auto kLeftAlone = std::to_array<std::string_view>(
     {"settings_btn", "plus_btn", "coins_counter/icon", "login_btn", "button_tos", "button_pp", "pause_button",
      "$down_undo/button", "$down_joker/button", "$down_deck_restore/button"});
 
-bool TableInPlay(const std::vector<ScreenButton>& buttons) {
+bool TableInPlay() {
   const TableProbe* table = FindTableProbe();
-  return table && table->StateName() == "Ready" &&
-         std::none_of(buttons.begin(), buttons.end(),
-                      [](const ScreenButton& b) { return b.path.ends_with(kNoMoreMoves); });
+  return table && table->StateName() == "Ready";
 }
 
 template <class T, class Visit>
@@ -89,11 +89,32 @@ std::optional<ScreenButton> Pilot::NextTap() const {
 }
 
 bool Pilot::Step() {
-  // The bot's switch is the game's, not this pilot's: another may have left it on.
-  if (TableInPlay(game.Buttons())) {
-    game.SetBot(true);
-    game.Wait(kBotStretch);
-    return true;
+  // The bot's switch is the game's, not this pilot's: another may have left it on. A window over the
+  // table (the finish question, say) is the pilot's to answer, and so is the finish offer: with the
+  // power-ups on, the bot leaves it standing, and a patient player takes it.
+  if (TableInPlay()) {
+    std::vector<ScreenButton> buttons = game.Buttons();
+    auto has = [&](auto wanted) { return std::any_of(buttons.begin(), buttons.end(), wanted); };
+    bool windowOpen = has([](const ScreenButton& b) { return b.path.find("_window/") != std::string::npos; });
+    bool finishOffered = has([](const ScreenButton& b) { return b.path.ends_with(kFinishOffer); });
+    if (!windowOpen && !finishOffered) {
+      game.SetBot(true);
+      game.Wait(kBotStretch);
+      return true;
+    }
+    auto restore = std::find_if(buttons.begin(), buttons.end(),
+                                [](const ScreenButton& b) { return b.path.ends_with(kDeckRestore); });
+    if (!windowOpen && restore != buttons.end() && restoresBought < restoresATable) {
+      GlobalState& global = Player::State().Global();
+      global.SetCoins(std::max(global.Coins(), kHelpCoins));
+      ++restoresBought;
+      game.SetBot(false);
+      game.TapAt(restore->at);
+      game.Wait(kAfterTap);
+      return true;
+    }
+  } else if (!FindTableProbe()) {
+    restoresBought = 0;
   }
   game.SetBot(false);
   std::optional<ScreenButton> next = NextTap();

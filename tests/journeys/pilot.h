@@ -39,9 +39,13 @@ class Pilot {
   // Before each tap on a level entry, coins enough for it are put in the profile; off, the player has
   // only the coins the game gave.
   bool topUpCoins = true;
+  // At a blocked table with an empty deck, deck restores bought (with coins put in the profile for them)
+  // before the finish offer is taken.
+  int restoresATable = 0;
 
  private:
   Harness& game;
+  int restoresBought = 0;
 };
 
 // Keys that a visible label shows and the loaded string table lacks.

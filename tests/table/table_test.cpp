@@ -429,7 +429,7 @@ TEST_F(TableTest, TheFinishButtonShownAgainBeforeItsDelayedHideStaysUp) {
   layout.deckCards = {DeckCard("2C")};
   layout.cardsInDeck = 1;
   Object& root = CreateObject("solitaire_new");
-  Object& button = CreateObject("no_more_moves", &root);
+  Object& button = CreateObject("no_more_moves", &CreateObject("$down_no_more_moves", &root));
   level = &root.Add<SolitaireController>();
   level->Setup(host, layout, "paris", false);
   ASSERT_TRUE(game.Until([&] { return level->judge.isNoMoreMovesButton; }));
