@@ -34,13 +34,7 @@ AMBREL_HANDLER(RoomsView, ShowSettingsWindow);
 
 namespace {
 
-Dashboard* FindDashboard() {
-  Scenes& scenes = Engine::Current().scenes();
-  for (int s = 0; s < scenes.Count(); ++s)
-    for (int r = 0; r < scenes.At(s).RootCount(); ++r)
-      if (auto* dashboard = scenes.At(s).Root(r).GetInChildren<Dashboard>()) return dashboard;
-  return nullptr;
-}
+Dashboard* FindDashboard() { return Engine::Current().scenes().FindComponent<Dashboard>(); }
 
 }  // namespace
 

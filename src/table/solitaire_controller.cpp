@@ -371,15 +371,7 @@ Object* SolitaireController::ScreenObject(std::string_view path) const {
   return scene ? scene->Find(path) : nullptr;
 }
 
-const TableProbe* FindTableProbe() {
-  auto& scenes = Engine::Current().scenes();
-  for (int s = 0; s < scenes.Count(); ++s) {
-    Scene& scene = scenes.At(s);
-    for (int r = 0; r < scene.RootCount(); ++r)
-      if (auto* level = scene.Root(r).GetInChildren<SolitaireController>(true)) return level;
-  }
-  return nullptr;
-}
+const TableProbe* FindTableProbe() { return Engine::Current().scenes().FindComponent<SolitaireController>(true); }
 
 std::string SolitaireController::StateName() const { return kStateNames[static_cast<int>(State())]; }
 std::vector<ProbedCard> SolitaireController::ProbeTable() const { return Probe(base.tableCards); }

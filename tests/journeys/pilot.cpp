@@ -48,11 +48,8 @@ bool TableInPlay() {
 
 template <class T, class Visit>
 void EachActive(Visit visit) {
-  Scenes& scenes = Engine::Current().scenes();
-  for (int s = 0; s < scenes.Count(); ++s)
-    for (int r = 0; r < scenes.At(s).RootCount(); ++r)
-      for (T* found : scenes.At(s).Root(r).template GetAllInChildren<T>())
-        if (found->object().ActiveInHierarchy()) visit(*found);
+  for (T* found : Engine::Current().scenes().FindAll<T>())
+    if (found->object().ActiveInHierarchy()) visit(*found);
 }
 
 }  // namespace
