@@ -150,6 +150,10 @@ void Dashboard::RefreshStarsCounter() {
   if (stars) stars->SetText(std::to_string(Global().TotalStars()));
 }
 
+ABSpriteReference* Dashboard::QuestIcon() const {
+  return questButton ? questButton->At("icon").Get<ABSpriteReference>() : nullptr;
+}
+
 void Dashboard::RefreshQuestIcon() {
   if (!questButton) return;
   ABSpriteReference* icon = QuestIcon();

@@ -1,6 +1,7 @@
 // The home overlay: the head-up display over the rooms, the home windows (level entry, quest, envelope,
 // tap, exit, end of story, review) and the flows that run in them, each under the home lock. The house controller
-// decides when a flow runs; the overlay presents it. The level entry is its collaborator LevelEntryWindow.
+// decides when a flow runs; the overlay presents it, the level entry through LevelEntryWindow and the quests
+// through QuestPresenter.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "home/level_entry_window.h"
+#include "home/quest_presenter.h"
 #include "state/feature_states.h"
 
 namespace ambrel {
@@ -34,7 +36,6 @@ struct QuestData;
 class Dashboard : public Component {
  public:
   static constexpr float kAfterNewContent = 0.5f;
-  static constexpr int kQuestWindowRows = 4;
   static constexpr const char* kQuestButtonGroup = "$down_quest_btn";
   static constexpr const char* kCoinsGroup = "$top_coins_panel";
   static constexpr const char* kIdleQuestSet = "holidays_with_mom";
@@ -95,23 +96,11 @@ class Dashboard : public Component {
   void CloseLocationWindow() { entry.CloseLocationWindow(); }
 
   // Quests.
-  void OpenQuestWindowButton();
-  void CloseQuestWindow();
-  void SetupQuestWindow(const QuestData& quest, const QuestState& state);
-  Routine OnQuestCompleted(QuestData quest);
-  Routine OnIdleQuestCompleted(QuestData quest);
-  void WaitingForUserTap() { waitingForUserTap = false; }
-
-  // Dialogues: the caller waits for the end of each.
-  Routine ShowDialogWindow(QuestData quest, bool post, int betweenLocations);
-  Routine ShowIdleDialogWindow(QuestData quest, int betweenLocations, bool endQuest);
-  Routine ShowNewQuestWindow(QuestData quest);
-  Routine ShowNewIdleQuest(QuestData quest);
-  Routine ShowNewQuestEnvelopWindow(QuestData quest);
-  Routine EnvelopeOpenAnim();
-  // False when the finished task has no lines of its own.
-  bool HasDialogBetweenLocations(int task) const;
-  Routine ShowDialogBetweenLocations(int task);
+  void OpenQuestWindowButton() { quests.OpenQuestWindowButton(); }
+  void CloseQuestWindow() { quests.CloseQuestWindow(); }
+  void WaitingForUserTap() { quests.WaitingForUserTap(); }
+  // The quest button's icon, where a new quest's item lands.
+  ABSpriteReference* QuestIcon() const;
 
   Routine ShowEndGameWindow();
   Routine ShowNewContentWindow();
@@ -125,31 +114,26 @@ class Dashboard : public Component {
   Routine ShowNotice(Ref<WindowBaseOld> window);
   void ExitGameButton();
 
+  // The collaborators, one a family of flows.
+  LevelEntryWindow entry{*this};
+  QuestPresenter quests{*this};
+
  protected:
   void Start() override;
   void Update(float dt) override;
   void OnDestroy() override;
 
  private:
-  Routine QuestWindowFlow();
-  Routine WaitForBubble();
-  ABSpriteReference* QuestIcon() const;
-  Routine PayOutQuestCoins(glm::vec3 around);
   Routine ShopFlow();
   Routine PurchaseFlow(std::vector<Resource> resources, bool coinJar);
   void DeactivateSpecialOfferButtons();
   SpecialOfferButton* FindOfferButtonBasedOnCurrentMainOffer() const;
-  Routine FlyQuestItemToButton();
   void ReviewAnswered(bool yes);
   void FlyInReviewStars();
 
   std::unique_ptr<DashboardController> dashboardController;
   std::vector<Object*> pendingGroups;
   std::optional<QuestState> questToPlay;
-  bool waitingForUserTap = false;
-  // The new quest's item between the envelope and the quest button.
-  Ref<Object> flyingQuestItem;
-  LevelEntryWindow entry{*this};
 };
 
 }  // namespace ambrel

@@ -250,14 +250,14 @@ Routine HouseController::CompleteQuestAndShowIfNeeded() {
       Game::CurrentIdleQuest() = 1;
     }
     Game::CompleteQuest(*quest);
-    co_await dashboard->OnIdleQuestCompleted(*quest);
+    co_await dashboard->quests.OnIdleQuestCompleted(*quest);
     co_return;
   }
   const QuestData* quest = GameData::GetQuestById(active->Id());
   if (!quest || !active->AllTasksCompleted(*quest)) co_return;
   ++Game::CurrentQuest();
   Game::CompleteQuest(*quest);
-  co_await dashboard->OnQuestCompleted(*quest);
+  co_await dashboard->quests.OnQuestCompleted(*quest);
 }
 
 Routine HouseController::CheckForEndGameInfo() {
@@ -301,9 +301,9 @@ Routine HouseController::ShowNewQuest() {
   dashboard->SetupDashboard(Game::ActiveQuestState());
   const QuestData& quest = *session.pendingNewQuest;
   if (Global().IsIdleQuestStarted())
-    co_await dashboard->ShowNewIdleQuest(quest);
+    co_await dashboard->quests.ShowNewIdleQuest(quest);
   else
-    co_await dashboard->ShowNewQuestEnvelopWindow(quest);
+    co_await dashboard->quests.ShowNewQuestEnvelopWindow(quest);
   session.pendingNewQuest = nullptr;
   session.IsGoodTimeToAskForReview = true;
   HomeLock::Ready();
@@ -315,7 +315,7 @@ Routine HouseController::RunDialogBetweenLocationsIfNeeded() {
   state = EHouseState::WaitingForDashboard;
   HomeLock::SetState(EState::DialogBetweenLocations);
   int task = std::exchange(session.completedLocationNumber, 0);
-  if (dashboard->HasDialogBetweenLocations(task)) co_await dashboard->ShowDialogBetweenLocations(task);
+  if (dashboard->quests.HasDialogBetweenLocations(task)) co_await dashboard->quests.ShowDialogBetweenLocations(task);
   HomeLock::Ready();
 }
 
