@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 #include "app/button_standard.h"
 #include "app/dashboard_controller.h"

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "engine/component.h"
 #include "engine/ref.h"
