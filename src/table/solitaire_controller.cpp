@@ -365,6 +365,18 @@ void SolitaireController::CardClicked(Card& card) { moves.CardClicked(card); }
 
 void SolitaireController::SpawnerRevealed(Card& card) { StartRoutine(obstacles.SpawnNextCard(card)); }
 
+void SolitaireController::CardSound(std::string_view name) {
+  if (levelHost) levelHost->PlaySound(name);
+}
+
+void SolitaireController::LockSound(std::string_view name, float delay) {
+  constexpr float kLockVolume = 0.7f, kLockInterval = 1;
+  if (!levelHost) return;
+  Engine::Current().tweens().Call(object(), delay, [this, sound = std::string(name)] {
+    levelHost->PlaySoundInTime(sound, kLockVolume, kLockInterval);
+  });
+}
+
 Object* SolitaireController::ScreenObject(std::string_view path) const {
   if (Object* own = object().Find(path)) return own;
   Scene* scene = object().GetScene();
