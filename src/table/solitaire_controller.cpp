@@ -292,8 +292,8 @@ void SolitaireController::HideForLesson(TutorialBase::EStep step) {
   using Step = TutorialBase::EStep;
   if (step != Step::Tutorial_1 && step != Step::Tutorial_2) return;
   // The coin counter stays: the first win flies its coins into it.
-  std::vector<const char*> off{"pause_button", kJokerGroup};
-  if (step == Step::Tutorial_1) off.push_back("streak_meter");
+  std::vector<const char*> off{"$top_pause/pause_button", kJokerGroup};
+  if (step == Step::Tutorial_1) off.push_back("$top_streak_meter/streak_meter");
   for (const char* path : off)
     if (Object* o = ScreenObject(path)) o->SetActive(false);
   if (DashboardController* groups = Groups(); groups && step == Step::Tutorial_2)
