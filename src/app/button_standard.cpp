@@ -19,11 +19,9 @@ void ButtonStandard::Fields(FieldVisitor& f) {
   f("sfxClicked", sfxClicked);
 }
 
+// The glow rests unseen from creation on, so that a window fading its content in finds it at rest.
 void ButtonStandard::Awake() {
   if (Object* child = object().Find("hover")) hover = child->Get<SpriteRenderer>();
-}
-
-void ButtonStandard::Start() {
   if (SpriteRenderer* h = hover.Get()) h->SetAlpha(0);
 }
 
@@ -57,6 +55,12 @@ void ButtonStandard::FadeHover(float to) {
   tweens.KillAll(h->object(), false);
   float distance = std::abs(to - h->GetAlpha());
   tweens.Alpha(*h, to, distance * kHoverFadeSeconds);
+}
+
+bool ButtonStandard::IsHover(const Object& o) {
+  const Object* parent = o.Parent();
+  const ButtonStandard* button = parent ? parent->Get<ButtonStandard>() : nullptr;
+  return button && button->hover && &button->hover.Get()->object() == &o;
 }
 
 void ButtonStandard::Rebind(Object* button, const Component& owner, std::function<void()> fn) {

@@ -31,6 +31,8 @@ class ButtonStandard : public ButtonBase {
   void Fields(FieldVisitor& f) override;
   // Replaces whatever the button on that object did with one handler of `owner`.
   static void Rebind(Object* button, const Component& owner, std::function<void()> fn);
+  // The object is a button's highlight, which shows only while the button is pointed at.
+  static bool IsHover(const Object& o);
 
   void MouseDown() override;
   void MouseUp() override;
@@ -40,7 +42,6 @@ class ButtonStandard : public ButtonBase {
 
  protected:
   void Awake() override;
-  void Start() override;
 
  private:
   void FadeHover(float to);

@@ -71,15 +71,24 @@ void SoundController::OnDestroy() {
   UiSound::SetPlayer(nullptr);
 }
 
-void SoundController::PlaySound(const std::string& effect) {
-  if (!sfxActive || effect.empty()) return;
+const ClipRef& SoundController::Effect(const std::string& effect) {
   auto it = effects.find(effect);
   if (it == effects.end()) {
     AssetBundleLoader* loader = AssetBundleLoader::Instance();
     ClipRef clip = loader ? loader->LoadAsset(effect, AssetKind::AudioClip).clip : nullptr;
     it = effects.emplace(effect, std::move(clip)).first;
   }
-  PlaySound(it->second, 1, false);
+  return it->second;
+}
+
+void SoundController::PlaySound(const std::string& effect) {
+  if (!sfxActive || effect.empty()) return;
+  PlaySound(Effect(effect), 1, false);
+}
+
+void SoundController::PlaySingleSoundInTime(const std::string& effect, float volume, float time) {
+  if (!sfxActive || effect.empty()) return;
+  PlaySingleSoundInTime(Effect(effect), volume, time);
 }
 
 void SoundController::SetMusicActive(bool on) {

@@ -46,6 +46,7 @@ class SoundController : public Component {
   void PlaySound(const std::string& effect);
   void PlaySoundDelayed(const ClipRef& clip, float delay, float volume = 1);
   void PlaySingleSoundInTime(const ClipRef& clip, float volume, float time);
+  void PlaySingleSoundInTime(const std::string& effect, float volume, float time);
   void PlayMusic(const std::string& track);
   void StopMusic();
   void PauseMusic(bool fadeOut);
@@ -68,6 +69,7 @@ class SoundController : public Component {
   static AudioSource* SourceOf(const Ref<AudioPlayer>& player);
   ABAudioClipReference* MusicReference() const;
   bool MusicPlaying() const;
+  const ClipRef& Effect(const std::string& effect);
 
   float musicVolume = defaultMusicVolume;
   float sfxVolume = defaultSfxVolume;

@@ -1,9 +1,12 @@
 #include "app/tween_ex.h"
 
+#include "app/button_standard.h"
+
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ambrel {
@@ -12,8 +15,10 @@ namespace {
 
 Tweens& Pool() { return Engine::Current().tweens(); }
 
+// A button's highlight keeps its own fade: showing or hiding a whole tree leaves it unseen at rest.
 std::vector<Ref<Renderable>> OwnFadables(Object& o) {
   std::vector<Ref<Renderable>> found;
+  if (ButtonStandard::IsHover(o)) return found;
   for (int i = 0; i < o.ComponentCount(); ++i)
     if (auto* r = dynamic_cast<Renderable*>(&o.ComponentAt(i))) found.emplace_back(r);
   return found;
@@ -82,6 +87,42 @@ void TweenEx::AlphaTree(Object& o, float from, float to, float time) {
 void TweenEx::ProcessTree(Object& o, const std::function<void(Object&)>& action) {
   action(o);
   for (int i = 0; i < o.ChildCount(); ++i) ProcessTree(o.Child(i), action);
+}
+
+float TreeFade::Resting(Renderable& r) {
+  std::erase_if(resting, [](const auto& entry) { return !entry.first; });
+  auto known =
+      std::find_if(resting.begin(), resting.end(), [&r](const auto& entry) { return entry.first.Get() == &r; });
+  // A fade-out leaves every alpha at 0: anything above it was set by the owner while the tree was away.
+  if (known == resting.end()) return resting.emplace_back(Ref<Renderable>(&r), r.GetAlpha()).second;
+  if (r.GetAlpha() > 0) known->second = r.GetAlpha();
+  return known->second;
+}
+
+namespace {
+
+// Tweens each of the object's own pictures and texts between `from` and `to` times its full alpha.
+void FadeShares(Object& o, float from, float to, float time, const std::function<float(Renderable&)>& full) {
+  std::vector<std::pair<Ref<Renderable>, float>> targets;
+  for (const Ref<Renderable>& r : OwnFadables(o)) targets.emplace_back(r, full(*r.Get()));
+  if (targets.empty()) return;
+  auto apply = [targets](float share) {
+    for (const auto& [r, alpha] : targets)
+      if (Renderable* live = r.Get()) live->SetAlpha(alpha * share);
+  };
+  apply(from);
+  Pool().Value(o, from, to, time, apply);
+}
+
+}  // namespace
+
+void TreeFade::In(Object& root, float time) {
+  TweenEx::ProcessTree(root,
+                       [&](Object& o) { FadeShares(o, 0, 1, time, [this](Renderable& r) { return Resting(r); }); });
+}
+
+void TreeFade::Out(Object& root, float time) {
+  TweenEx::ProcessTree(root, [&](Object& o) { FadeShares(o, 1, 0, time, [](Renderable& r) { return r.GetAlpha(); }); });
 }
 
 }  // namespace ambrel

@@ -3,15 +3,19 @@
 // the tween, on which the caller sets easing, delay and completion.
 #pragma once
 
+#include "engine/ref.h"
 #include "engine/tween.h"
 
 #include <glm/vec3.hpp>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace ambrel {
 
 class Object;
+class Renderable;
 
 class TweenEx {
  public:
@@ -32,6 +36,21 @@ class TweenEx {
   static void AlphaTree(Object& o, float from, float to, float time);
   // The object, then each child with its whole subtree before the next.
   static void ProcessTree(Object& o, const std::function<void(Object&)>& action);
+};
+
+// Fades a whole tree in and out while each picture and text keeps the alpha it rests at: a half-clear
+// glow comes back half-clear and a hidden highlight stays hidden, where a plain fade to 1 would light
+// them all. The resting alpha is the one an object has when a fade-in first meets it, or that its owner
+// gave it since the last fade-out.
+class TreeFade {
+ public:
+  void In(Object& root, float time);
+  // From each one's alpha now, so nothing flashes up before it goes.
+  void Out(Object& root, float time);
+
+ private:
+  float Resting(Renderable& r);
+  std::vector<std::pair<Ref<Renderable>, float>> resting;
 };
 
 }  // namespace ambrel

@@ -42,7 +42,7 @@ void WindowBase::ShowWindow() {
   if (Object* s = shade.Get()) TweenEx::Alpha(*s, 0, shadeAlphaFinal, shadeFadeTime);
   switch (animationType) {
     case EOpenEffect::ScaleUp:
-      TweenEx::AlphaTree(content, 0, 1, kContentFade);
+      contentFade.In(content, kContentFade);
       TweenEx::Scale(content, glm::vec3(0), glm::vec3(1), kScaleUpTime).Ease(Ease::OutExpo).OnComplete([this] {
         Opened();
       });
@@ -71,7 +71,7 @@ void WindowBase::CloseWindow() {
   };
   switch (animationType) {
     case EOpenEffect::ScaleUp:
-      TweenEx::AlphaTree(content, 1, 0, kContentFade);
+      contentFade.Out(content, kContentFade);
       TweenEx::Scale(content, glm::vec3(1), glm::vec3(0), kShrinkTime).Ease(Ease::InExpo).OnComplete([closed] {
         closed(true);
       });

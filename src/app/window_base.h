@@ -2,6 +2,7 @@
 // ("root") scales up or flies in from the top over a fading shade ("shade", or "exit_catcher").
 #pragma once
 
+#include "app/tween_ex.h"
 #include "engine/component.h"
 #include "engine/event.h"
 #include "engine/ref.h"
@@ -48,6 +49,7 @@ class WindowBase : public Component {
   Ref<Object> shade;
   Ref<Object> root;
   bool baseSetupDone = false;
+  TreeFade contentFade;
 };
 
 std::span<const EnumName> EnumNames(WindowBase::EWindowState);

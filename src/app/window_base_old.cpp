@@ -47,7 +47,7 @@ void WindowBaseOld::ShowWindow(EOpenEffect effect, float shadeAlphaFinal, float 
   isReady = false;
   Object& content = Root();
   TweenEx::Alpha(Shade(), 0, shadeAlphaFinal, shadeFadeInTime);
-  TweenEx::AlphaTree(content, 0, 1, kContentFade);
+  contentFade.In(content, kContentFade);
   Tweens& tweens = Engine::Current().tweens();
   auto ready = [this] { isReady = true; };
   switch (effect) {
@@ -81,7 +81,7 @@ void WindowBaseOld::CloseWindow(float time, float shadeAlphaStart, float shadeFa
   OnCloseWindow();
   Object& content = Root();
   TweenEx::Alpha(Shade(), shadeAlphaStart, 0, shadeFadeOutTime);
-  TweenEx::AlphaTree(content, 1, 0, kContentFade);
+  contentFade.Out(content, kContentFade);
   TweenEx::Scale(content, glm::vec3(1), glm::vec3(0), kShrinkTime).Ease(Ease::InExpo);
   Ref<Object> contentRef = content;
   Engine::Current().tweens().Call(object(), time, [this, contentRef] {

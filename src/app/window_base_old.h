@@ -3,6 +3,7 @@
 // a caller that closes soon after opening waits for IsWindowReady first.
 #pragma once
 
+#include "app/tween_ex.h"
 #include "engine/component.h"
 #include "engine/ref.h"
 
@@ -56,6 +57,7 @@ class WindowBaseOld : public Component {
   Ref<Object> shade;
   Ref<Object> root;
   bool isClosing = false;
+  TreeFade contentFade;
 };
 
 std::span<const EnumName> EnumNames(WindowBaseOld::EOpenEffect);

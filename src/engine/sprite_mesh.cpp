@@ -1,5 +1,6 @@
 #include "engine/sprite_mesh.h"
 
+#include <algorithm>
 #include <array>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -8,6 +9,10 @@ namespace ambrel {
 std::pair<glm::vec2, glm::vec2> SpriteBounds(const SpriteDraw& draw) {
   glm::vec2 size = draw.size;
   if (size.x == 0 && size.y == 0 && draw.sprite) size = draw.sprite->WorldSize();
+  if (draw.preserveAspect && draw.sprite) {
+    glm::vec2 own = draw.sprite->WorldSize();
+    if (own.x > 0 && own.y > 0) size = own * std::min(size.x / own.x, size.y / own.y);
+  }
   glm::vec2 pivot = draw.sprite ? draw.sprite->pivot : glm::vec2(0.5f);
   glm::vec2 min = -pivot * size;
   return {min, min + size};

@@ -19,6 +19,8 @@ struct SpriteDraw {
   DrawMode mode = DrawMode::Simple;
   bool flipX = false;
   bool flipY = false;
+  // Fits the sprite inside `size` with its own proportions.
+  bool preserveAspect = false;
   Color tint;
 };
 

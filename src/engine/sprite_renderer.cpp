@@ -23,6 +23,7 @@ void SpriteRenderer::Fields(FieldVisitor& f) {
   f("mode", mode);
   f("flipX", flipX);
   f("flipY", flipY);
+  f("preserveAspect", preserveAspect);
 }
 
 void SpriteRenderer::SetSprite(std::string atlas, std::string sprite) {
@@ -40,6 +41,7 @@ void SpriteRenderer::Draw(DrawContext& context) {
   draw.mode = mode;
   draw.flipX = flipX;
   draw.flipY = flipY;
+  draw.preserveAspect = preserveAspect;
   draw.tint = color;
   context.list.BeginItem(Key(), sprite->texture);
   AddSpriteQuads(context.list, transform().WorldMatrix(), draw);

@@ -21,6 +21,8 @@ class SpriteRenderer : public Renderable {
   DrawMode mode = DrawMode::Simple;
   bool flipX = false;
   bool flipY = false;
+  // Keeps the sprite's proportions inside `size`: a slot that shows whichever picture it is given.
+  bool preserveAspect = false;
 
   void Fields(FieldVisitor& f) override;
   void Draw(DrawContext& context) override;

@@ -104,8 +104,11 @@ void PauseMenu::ToggleSfx() {
   RefreshUi();
 }
 
+// The menu makes way for the consolation prize; the level stays paused until the house takes over.
 void PauseMenu::ExitToMenu() {
-  if (IsOpen() && levelEnd) levelEnd->Exit();
+  if (!IsOpen() || !levelEnd) return;
+  levelEnd->Exit();
+  CloseWindow();
 }
 
 void PauseMenu::OpenShop() { Game::LoadShopScene({}); }

@@ -61,7 +61,7 @@ class Shop : public Component {
   static constexpr float kPageMove = 0.25f;
   static constexpr float kMarkerMove = 0.1f;
   static constexpr float kStoreWaitAfter = 3;
-  static constexpr float kHeaderRowShift = 2;  // world units: one category button's room
+  static constexpr float kHeaderRowShift = 2;  // world units: half a category button's room, so the row stays centred
   static constexpr float kNoPetMarkerShift = 0.02f;
   static constexpr float kLiftOnOpen = 8;
   // Canvas units to a world unit.

@@ -13,6 +13,9 @@ constexpr const char* kRanks[] = {"None",  "Ace",  "Two", "Three", "Four",  "Fiv
                                   "Eight", "Nine", "Ten", "Jack",  "Queen", "King", "Joker"};
 constexpr const char* kSuits[] = {"None", "Clubs", "Diamonds", "Hearts", "Spades", "Wildcard"};
 constexpr const char* kPowerups[] = {"None", "Deck", "Collection"};
+constexpr const char* kObstacles[] = {"None",           "FreezeLock", "SpreadingLock", "Rotten",       "CyclingLock",
+                                      "CyclingReverse", "Spawner",    "Terminator",    "SpreadingKey", "SingleLocks",
+                                      "MultiLocks",     "SingleKey",  "MultiKey"};
 constexpr const char* kShortRanks[] = {"", "A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", ""};
 constexpr const char* kShortSuits[] = {"", "C", "D", "H", "S", ""};
 
@@ -31,6 +34,7 @@ CardBase::EColor CardBase::ColorOf(ESuit suit) {
 std::string CardBase::RankNameFor(ERank rank) { return NameAt(kRanks, rank); }
 std::string CardBase::SuitNameFor(ESuit suit) { return NameAt(kSuits, suit); }
 std::string CardBase::PowerupNameFor(EPowerup type) { return NameAt(kPowerups, type); }
+std::string CardBase::ObstacleNameFor(EObstacle type) { return NameAt(kObstacles, type); }
 std::string CardBase::ShortRankAndSuitName(ERank rank, ESuit suit) {
   return NameAt(kShortRanks, rank) + NameAt(kShortSuits, suit);
 }

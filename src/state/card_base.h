@@ -33,6 +33,7 @@ struct CardBase {
   static std::string RankNameFor(ERank rank);
   static std::string SuitNameFor(ESuit suit);
   static std::string PowerupNameFor(EPowerup type);
+  static std::string ObstacleNameFor(EObstacle type);
   static std::string ShortRankAndSuitName(ERank rank, ESuit suit);
   static bool IsStandaloneObstacleType(EObstacle type) {
     return type == EObstacle::SpreadingKey || type == EObstacle::SingleKey;

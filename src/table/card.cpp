@@ -14,6 +14,7 @@
 #include "engine/renderable.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
+#include "table/obstacle_effects.h"
 
 namespace ambrel {
 
@@ -28,6 +29,9 @@ constexpr const char* kFrontAtlas = "cards_front";
 constexpr const char* kBackAtlas = "cards_back";
 constexpr const char* kObstacleAtlas = "obstacles";
 constexpr const char* kPowerupAtlas = "powerups";
+constexpr glm::vec3 kPowerupCounter{0, 0.62f, 0};
+constexpr float kPowerupCounterSize = 0.6f, kPowerupCounterOutline = 0.2f;
+constexpr Color kPowerupCounterInk{0.231f, 0.165f, 0.29f, 1};
 
 const char* ObstacleSprite(CardBase::EObstacle type) {
   using O = CardBase::EObstacle;
@@ -116,7 +120,7 @@ std::string Card::DebugInfo(bool longFormat) const {
   auto p = object().transform().WorldPosition();
   std::string text =
       fmt::format("{} {} at ({:.2f}, {:.2f}, {:.2f}) ({})", RankName(), SuitName(), p.x, p.y, p.z, kStates[int(state)]);
-  if (longFormat) text += fmt::format(" covered:{} obstacle:{}", covered, int(obstacleType));
+  if (longFormat) text += fmt::format(" covered:{} obstacle:{}", covered, ObstacleNameFor(obstacleType));
   return text;
 }
 
@@ -236,8 +240,22 @@ void Card::ShowSide(bool front) {
   frontShown = front;
   CardPart(object(), "front", true).SetActive(front);
   CardPart(object(), "back", false).SetActive(!front);
-  if (auto* coins = Part("coins")) coins->SetActive(front && HasCoins());
+  RefreshCoins();
   if (!front) EnableHover(false);
+}
+
+void Card::FlipCard() {
+  frontShown = !frontShown;
+  CardPart(object(), "front", true).SetActive(frontShown);
+  CardPart(object(), "back", false).SetActive(!frontShown);
+}
+
+void Card::RefreshCoins() {
+  Object* coins = Part("coins");
+  if (!coins) return;
+  bool locked = obstacleType == EObstacle::SpreadingLock || obstacleType == EObstacle::SingleLocks ||
+                obstacleType == EObstacle::MultiLocks;
+  coins->SetActive(HasCoins() && frontShown && !locked);
 }
 
 void Card::SwitchToBack() { ShowSide(false); }
@@ -269,7 +287,8 @@ void Card::Cover(bool animate) {
     else
       SwitchToBack();
   }
-  if (hideObstacleUnderCards)
+  // The editor shows every obstacle, covered or not.
+  if (host && hideObstacleUnderCards)
     if (Object* o = obstacle.Get()) o->SetActive(false);
   ++covered;
 }
@@ -332,21 +351,36 @@ void Card::AddObstacle(EObstacle type, int counter) {
   sprite.SetSprite(kObstacleAtlas, ObstacleSprite(type));
   o.SetActive(!(host && hideObstacleUnderCards && covered != 0));
   obstacle = o;
+  RefreshCoins();
+}
+
+Object* Card::ReleaseFromCard(Ref<Object>& slot) {
+  Object* o = slot.Get();
+  slot.Reset();
+  if (o) {
+    o->SetParent(nullptr, true);
+    for (auto* r : o->GetAllInChildren<Renderable>()) r->order += sortingOrder + 1;
+  }
+  SetBackSprite(backSpriteName);
+  ShowFace();
+  return o;
 }
 
 Object* Card::DetachObstacle() {
   if (obstacleType == EObstacle::None) return nullptr;
-  Object* o = obstacle.Get();
-  if (o) o->SetParent(nullptr, true);
-  obstacle.Reset();
   obstacleType = EObstacle::None;
-  ShowFace();
+  Object* o = ReleaseFromCard(obstacle);
+  RefreshCoins();
   return o;
 }
 
 void Card::RemoveObstacle(bool animate, float delay) {
   if (obstacleType == EObstacle::None) return;
   obstacleCounter = 0;
+  if (host && animate) {
+    if (obstacleType == EObstacle::SingleLocks) host->LockSound("single_lock_opened", delay);
+    if (obstacleType == EObstacle::MultiLocks) host->LockSound("multi_lock_opened", delay);
+  }
   Object* o = DetachObstacle();
   if (!o) return;
   if (!animate) {
@@ -371,16 +405,23 @@ void Card::AddPowerup(EPowerup type, int counter) {
   auto& sprite = o.Add<SpriteRenderer>();
   sprite.layer = Layer::Cards;
   sprite.SetSprite(kPowerupAtlas, type == EPowerup::Deck ? "powerup_deck" : "powerup_collection");
+  // How many cards it brings, on a badge at its top.
+  Object& badge = CreateObject("counter", &o);
+  badge.transform().SetLocalPosition(kPowerupCounter);
+  auto& text = badge.Add<TextRenderer>();
+  text.layer = Layer::Cards;
+  text.order = 1;
+  text.size = kPowerupCounterSize;
+  text.outline = kPowerupCounterOutline;
+  text.outlineColor = kPowerupCounterInk;
+  text.SetText(std::to_string(counter));
   powerup = o;
 }
 
 Object* Card::DetachPowerup() {
   if (powerupType == EPowerup::None) return nullptr;
-  Object* o = powerup.Get();
-  if (o) o->SetParent(nullptr, true);
-  powerup.Reset();
   powerupType = EPowerup::None;
-  return o;
+  return ReleaseFromCard(powerup);
 }
 
 void Card::RemovePowerup() {
@@ -389,7 +430,7 @@ void Card::RemovePowerup() {
 
 void Card::ActivateCoins(int quantity) {
   coinsQuantity = quantity;
-  if (auto* coins = Part("coins")) coins->SetActive(frontShown);
+  RefreshCoins();
 }
 
 void Card::DeactivateCoins() {
@@ -506,6 +547,11 @@ void Card::SendToHolder(glm::vec3 target) {
   state = EState::Holder;
   Reveal(false);
   EnableHover(false);
+  HopTo(target);
+}
+
+// Between the deck and the waste pile a card hops a little on its way.
+void Card::HopTo(glm::vec3 target) {
   SetRest(target, 0);
   auto& tweens = TweenPool();
   Object& o = object();
@@ -523,12 +569,9 @@ void Card::ReturnToDeck(glm::vec3 target) {
   // A Joker lies face up in the deck, as it came in.
   if (rank != ERank::Joker) Cover(true);
   EnableHover(true);
-  SetRest(target, 0);
   flyingToDeck = kHolderFlight;
-  auto& tweens = TweenPool();
-  Object& o = object();
-  tweens.Move(o, target, kHolderFlight).Ease(Ease::InOutSine);
-  tweens.Rotate(o, glm::vec3(0), kHolderFlight);
+  HopTo(target);
+  if (host) host->CardSound("card_off_deck");
 }
 
 void Card::MoveToDeckSlot(glm::vec3 target) {
@@ -537,26 +580,37 @@ void Card::MoveToDeckSlot(glm::vec3 target) {
   object().transform().SetLocalEulerAngles(glm::vec3(0));
 }
 
-void Card::Kick(glm::vec3 target, float gravity) {
+// A throw that lands on the target's first height exactly at its end, spinning upright on the way; x and
+// z follow the target as it moves.
+void Card::Kick(std::function<glm::vec3()> target, float gravity) {
   Object& o = object();
   glm::vec3 start = o.transform().WorldPosition();
-  float a = o.transform().LocalEulerAngles().z;
-  float a0 = Normalized360(a) < 180 ? Normalized360(a) - 360 : Normalized360(a);
-  float v = (target.y - start.y - gravity * kKickTime * kKickTime / 2) / kKickTime;
-  TweenPool().Value(o, 0, kKickTime, kKickTime, [this, start, target, gravity, v, a0](float u) {
-    Object& me = object();
-    float k = u / kKickTime;
-    me.transform().SetWorldPosition(
-        {start.x + (target.x - start.x) * k, start.y + v * u + gravity * u * u / 2, target.z});
-    me.transform().SetLocalEulerAngles({0, 0, a0 * (1 - k)});
-  });
+  float a = Normalized360(o.transform().LocalEulerAngles().z);
+  float a0 = a < 180 ? a - 360 : a;
+  float v = (target().y - start.y - gravity * kKickTime * kKickTime / 2) / kKickTime;
+  TweenPool()
+      .Value(o, 0, kKickTime, kKickTime,
+             [this, start, target, gravity, v, a0](float u) {
+               glm::vec3 to = target();
+               SetRest(to, 0);
+               float k = u / kKickTime;
+               object().transform().SetWorldPosition(
+                   {start.x + (to.x - start.x) * k, start.y + v * u + gravity * u * u / 2, to.z});
+               object().transform().SetLocalEulerAngles({0, 0, a0 * (1 - k)});
+             })
+      .OnComplete([this, target] {
+        // Where the arc ends up to rounding: the slot itself.
+        object().transform().SetWorldPosition(target());
+        object().transform().SetLocalEulerAngles(glm::vec3(0));
+      });
 }
 
 void Card::KickToHolder(glm::vec3 target) {
   state = EState::Holder;
   EnableHover(false);
   SetRest(target, 0);
-  Kick(target, kKickGravity);
+  Kick([target] { return target; }, kKickGravity);
+  if (host) host->CardSound("card_off_deck");
 }
 
 void Card::FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almostDone, float slowdown) {
@@ -574,20 +628,117 @@ void Card::FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almo
   auto& tweens = TweenPool();
   tweens.Scale(o, glm::vec3(1), 0.7f * slowdown).Ease(Ease::OutBack);
   tweens.Rotate(o, glm::vec3(0), 0.9f * slowdown);
+  // The height settles a little after the sideways flight, which lands on the slot of the moment.
+  tweens.MoveAxis(o, Axis::Y, slot().y, flyingToDeck).Ease(Ease::InOutSine);
   tweens
       .Value(o, 0, 1, kFlight,
              [this, from, slot, finish](float v) {
                glm::vec3 to = slot();
                SetRest(to, 0);
                float bulge = kBulge * (1 - std::cos(2 * std::numbers::pi_v<float> * v));
-               object().transform().SetWorldPosition(
-                   {from.x + (to.x - from.x) * v + bulge, from.y + (to.y - from.y) * v, to.z});
+               auto& t = object().transform();
+               t.SetWorldPosition({from.x + (to.x - from.x) * v + bulge, t.WorldPosition().y, to.z});
                if (v >= kAlmost) finish();
              })
       .Ease(Ease::InOutSine)
       .OnComplete([this, slot, finish] {
-        MoveToDeckSlot(slot());
+        glm::vec3 to = slot();
+        SetRest(to, 0);
+        auto& t = object().transform();
+        t.SetWorldPosition({to.x, t.WorldPosition().y, to.z});
         finish();
+      });
+}
+
+void Card::KickToDeck(std::function<glm::vec3()> slot) {
+  constexpr float kSwell = 1.8f, kSwellTime = kKickTime / 2;
+  flyingToDeck = kKickTime;
+  auto& tweens = TweenPool();
+  tweens.Scale(object(), glm::vec3(kSwell), kSwellTime).Ease(Ease::InSine);
+  tweens.Scale(object(), glm::vec3(1), kSwellTime).Delay(kSwellTime).Ease(Ease::OutSine);
+  Kick(std::move(slot), kKickGravity);
+  if (host) host->CardSound("card_off_deck");
+}
+
+void Card::DropFromDeck(std::function<void()> done) {
+  constexpr float kDrop = 3, kSwayTime = 1.2f, kSway = 1.2f;
+  constexpr int kAboveEverything = 250;
+  SetSortingOrder(kAboveEverything);
+  flyingToDeck = kDrop;
+  auto& tweens = TweenPool();
+  Object& o = object();
+  tweens.MoveAxis(o, Axis::Y, o.transform().WorldPosition().y - kDrop, kDrop).Ease(Ease::InOutSine);
+  auto sway = [this](float x0) {
+    return [this, x0](float v) {
+      auto& t = object().transform();
+      glm::vec3 p = t.WorldPosition();
+      t.SetWorldPosition({x0 - kSway * (1 - std::cos(2 * std::numbers::pi_v<float> * v)), p.y, p.z});
+    };
+  };
+  float x0 = o.transform().WorldPosition().x;
+  tweens.Value(o, 0, 1, kSwayTime, sway(x0)).OnComplete([this, sway, done] {
+    float x = object().transform().WorldPosition().x;
+    TweenPool().Value(object(), 0, 1, kSwayTime, sway(x)).OnComplete([done] {
+      if (done) done();
+    });
+  });
+}
+
+void Card::FlyToOtherCard(glm::vec3 dest, std::function<void()> arrived) {
+  constexpr float kFlight = 1.2f, kSink = 1.5f, kHalf = 0.75f, kSwell = 1.4f, kShrink = 0.8f, kTurnPerUnit = -5;
+  constexpr float kFade = 0.3f;
+  flyingToDeck = kSink;
+  auto& tweens = TweenPool();
+  Object& o = object();
+  float x0 = o.transform().WorldPosition().x;
+  tweens.MoveAxis(o, Axis::Y, dest.y, kSink).Ease(Ease::InOutSine);
+  tweens.Scale(o, glm::vec3(kSwell), kHalf).Ease(Ease::InQuad);
+  tweens.Scale(o, glm::vec3(kShrink), kHalf).Delay(kHalf).Ease(Ease::OutCubic);
+  glm::vec3 turned = o.transform().LocalEulerAngles() + glm::vec3(0, 0, dest.x * kTurnPerUnit);
+  tweens.Rotate(o, turned, kHalf).Ease(Ease::InOutSine);
+  tweens.Rotate(o, o.transform().LocalEulerAngles(), kHalf).Delay(kHalf).Ease(Ease::InOutSine);
+  for (const char* part : {"front", "shadow"})
+    if (Object* p = Part(part)) obstacle_effects::FadeAll(*p, kFade, kFlight);
+  tweens
+      .Value(o, 0, 1, kFlight,
+             [this, x0, dest](float v) {
+               auto& t = object().transform();
+               t.SetWorldPosition({x0 + (dest.x - x0) * v, t.WorldPosition().y, dest.z});
+             })
+      .OnComplete([arrived] {
+        if (arrived) arrived();
+      });
+}
+
+void Card::ShuffleAway(float delay, float toY) {
+  constexpr float kLeftEdge = -9.6f, kScreenWidth = 19.2f, kAwayX = -10.56f, kFlight = 0.8f, kTumbleLeg = 0.1f;
+  state = EState::Shuffle;
+  EnableHover(false);
+  flyingAway = true;
+  Object& o = object();
+  glm::vec3 from = o.transform().WorldPosition();
+  // Cards further right fly longer: from 0.5 at the left edge to 2 at the right one.
+  float f = (from.x - kLeftEdge) * 1.5f / kScreenWidth + 0.5f;
+  float length = kFlight * f, leg = kTumbleLeg * f;
+  auto& tweens = TweenPool();
+  tweens.Move(o, {kAwayX, toY, from.z}, length).Delay(delay).Ease(Ease::InQuad);
+  tweens.TurnBy(o, {0, 0, 180}, length).Delay(delay);
+  // The width swings to nothing and back, and the card turns over each time it is edge-on.
+  auto turns = std::make_shared<int>(0);
+  tweens
+      .Value(o, 0, length, length,
+             [this, leg, turns](float u) {
+               float legs = u / leg, phase = std::fmod(legs, 2.0f);
+               auto scale = object().transform().LocalScale();
+               scale.x = phase < 1 ? 1 - phase : phase - 1;
+               object().transform().SetLocalScale(scale);
+               for (int edgeOn = static_cast<int>((legs + 1) / 2); *turns < edgeOn; ++*turns) FlipCard();
+             })
+      .Delay(delay)
+      .OnComplete([this] {
+        if (!flyingAway) return;
+        flyingAway = false;
+        object().SetActive(false);
       });
 }
 
@@ -597,6 +748,7 @@ void Card::KickSpawnedCardFrom(glm::vec3 from) {
   object().transform().SetWorldPosition(from);
   object().transform().SetLocalScale({0.01f, 1, 1});
   TweenPool().ScaleAxis(object(), Axis::X, 1, kFlipHalf);
+  if (host) host->CardSound("card_off_deck");
   float v = (target.y - from.y - kKickGravity * kKickTime * kKickTime / 2) / kKickTime;
   float spin = Normalized360(angle) < 180 ? -360.0f : 0.0f;
   TweenPool()

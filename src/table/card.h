@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
+#include <string_view>
 
 #include "app/button_base.h"
 #include "engine/component.h"
@@ -25,6 +26,10 @@ class CardHost {
   virtual void CardClicked(Card& card) = 0;
   // A Spawner card was uncovered for good and wants to spawn.
   virtual void SpawnerRevealed(Card& card) = 0;
+  // The sound of the card's own moves.
+  virtual void CardSound(std::string_view name) = 0;
+  // A lock that falls `delay` seconds from now: one such sound a second, however many fall.
+  virtual void LockSound(std::string_view name, float delay) = 0;
 };
 
 class Card : public ButtonBase, public CardBase {
@@ -89,6 +94,7 @@ class Card : public ButtonBase, public CardBase {
   bool HasObstacle() const { return obstacleType != EObstacle::None; }
   bool HasPowerup() const { return powerupType != EPowerup::None; }
   bool IsReadyForInput() const { return !isRevealing && !flyingAway && introDelay == 0 && !isTarget; }
+  bool IsFlyingAway() const { return flyingAway; }
   bool IsRevealing() const { return isRevealing; }
   bool IsFrontVisible() const { return frontShown; }
   bool IsFlyingToDeck() const { return flyingToDeck > 0; }
@@ -153,6 +159,14 @@ class Card : public ButtonBase, public CardBase {
   // From `from` to where the card rests, turning once on the way.
   void KickSpawnedCardFrom(glm::vec3 from);
   void MoveToDeckSlot(glm::vec3 target);
+  // A throw into a deck slot that may move meanwhile, the card swelling on the way.
+  void KickToDeck(std::function<glm::vec3()> slot);
+  // Falls from the deck, swaying to the left twice on the way; `done` runs as the second sway ends.
+  void DropFromDeck(std::function<void()> done);
+  // Rises a little and sinks onto `dest`, fading at the end; `arrived` runs as it gets there.
+  void FlyToOtherCard(glm::vec3 dest, std::function<void()> arrived);
+  // Tumbles off the left edge of the table, after a wait of its own, and is hidden there.
+  void ShuffleAway(float delay, float toY);
   // A bulging flight into a deck slot that may move meanwhile; `almostDone` runs once near the end.
   // A lesson that points at the flight slows it down.
   void FlyToDeck(std::function<glm::vec3()> slot, std::function<void()> almostDone, float slowdown = 1);
@@ -173,10 +187,17 @@ class Card : public ButtonBase, public CardBase {
 
  private:
   void ShowSide(bool front);
+  // Turns over as it tumbles, leaving the hover, the coins and the rest as they are.
+  void FlipCard();
+  // Coins lie on the face, and a lock that holds the card hides them.
+  void RefreshCoins();
+  // Back on its own back and face after a slot gave up its object, which stays drawn over the card.
+  Object* ReleaseFromCard(Ref<Object>& slot);
   void Flip(bool toFront);
   void ShowFace();
   void PlaceShadow();
-  void Kick(glm::vec3 target, float gravity);
+  void Kick(std::function<glm::vec3()> target, float gravity);
+  void HopTo(glm::vec3 target);
   Object* Part(const char* name) const;
 
   CardHost* host = nullptr;

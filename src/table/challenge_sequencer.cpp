@@ -6,6 +6,7 @@
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/renderable.h"
 #include "engine/sprite_renderer.h"
 #include "table/challenge.h"
 
@@ -145,6 +146,9 @@ void ChallengeSequencer::HideSequencer() {
   }
   auto& tweens = Engine::Current().tweens();
   tweens.Scale(object(), glm::vec3(0), kFade).Delay(kFadeDelay).Ease(Ease::InBack);
+  // Alpha is each picture's own, so the whole row fades piece by piece.
+  for (auto* picture : object().GetAllInChildren<Renderable>())
+    tweens.Alpha(*picture, 0, kFade).Delay(kFadeDelay).Ease(Ease::InQuint);
 }
 
 }  // namespace ambrel

@@ -50,7 +50,8 @@ void DeckRestorer::BringIn(int before, bool countIgnored, int cards) {
     deck[i]->introDelay = delay;
     delay += kIntroStep;
   }
-  Engine::Current().tweens().Call(level.object(), delay - kIntroStep + 0.5f, [this] {
+  // Half a second after the wait of every new card has run out: 0.8 s for five.
+  Engine::Current().tweens().Call(level.object(), delay + 0.5f, [this] {
     if (!level.table.deck.Empty() && level.table.waste.Empty()) level.moves.SendDeckTopCardToHolder();
   });
   level.undo.ClearUndo();

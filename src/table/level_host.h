@@ -32,6 +32,8 @@ class LevelHost {
   // Coins flying from a point into the level's panel, in five parts.
   virtual void FlyCoins(int amount, glm::vec3 from) = 0;
   virtual void PlaySound(std::string_view name) = 0;
+  // At `volume`, and not at all within `interval` seconds of the last sound played this way.
+  virtual void PlaySoundInTime(std::string_view name, float volume, float interval) { PlaySound(name); }
   // The shuffles the player holds, and spending one.
   virtual int ShufflesHeld() = 0;
   virtual void SpendShuffle() = 0;

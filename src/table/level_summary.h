@@ -14,6 +14,7 @@ struct LevelSummaryData {
   int deckRestoresUsed = 0, shufflesUsed = 0, undosUsed = 0, jokersUsed = 0;
   int ignoredFinishLevel = 0;
   int coinsPurchased = 0, coinsSpentOnJoker = 0, coinsSpentOnDeckRestore = 0, coinsSpentOnUndo = 0;
+  int coinsSpentOnShuffle = 0;  // a shuffle is paid with shuffles held, never with coins
   int boosterFanStart = 0, boosterMagnetStart = 0, boosterJokerStart = 0;
   int boosterFanUsed = 0, boosterMagnetUsed = 0, boosterJokerUsed = 0;
   int eventTokens = 0, smallEventTokens = 0;

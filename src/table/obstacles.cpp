@@ -207,14 +207,10 @@ void Obstacles::SendTopCardFromHolderToHazard(Card& card) {
   bool joker = eaten->Rank() == CardBase::ERank::Joker;
   Ref<Card> eater = card;
   Ref<Object> meal = eaten->object();
-  TweenPool()
-      .Move(eaten->object(), card.object().transform().WorldPosition(), 1.2f)
-      .Ease(Ease::InOutSine)
-      .OnComplete([eater, meal, joker] {
-        if (eater) eater->Shake(false);
-        if (joker && meal) FadeAll(*meal, 0.5f);
-      });
-  TweenPool().Scale(eaten->object(), glm::vec3(0.8f), 1.2f);
+  eaten->FlyToOtherCard(card.object().transform().WorldPosition(), [eater, meal, joker] {
+    if (eater) eater->Shake(false);
+    if (joker && meal) FadeAll(*meal, 0.5f);
+  });
   Destroy(eaten->object(), 1.7f);
   level.table.CheckCardsShadows(0, true);
 }
@@ -223,9 +219,8 @@ void Obstacles::DestroyRandomCardOnDeck() {
   Card* card = level.table.DeckTopCard();
   if (!card) return;
   Vanish(*card, 2.5f);
-  Object& o = card->object();
-  TweenPool().MoveAxis(o, Axis::Y, o.transform().WorldPosition().y - 3, 2.4f).Ease(Ease::InOutSine);
-  Crumble(o, {"back", "shadow"});
+  card->DropFromDeck(nullptr);
+  Crumble(card->object(), {"back", "shadow"});
 }
 
 Routine Obstacles::MatchObstacle(Ref<Card> ref) {
@@ -322,7 +317,10 @@ Routine Obstacles::CollectPowerup(Ref<Card> ref) {
     Object* flying = card->DetachPowerup();
     Vanish(*card, 0);
     if (flying) {
-      // It rises to the middle of the screen, hands out its cards there and spins away.
+      // It rises to the middle of the screen over every card, hands out its cards there and spins away.
+      auto& group = flying->Add<SortingGroup>();
+      group.layer = Layer::Cards;
+      group.order = level.base.TopSortingOrder();
       TweenPool().Move(*flying, glm::vec3(0, 0, at.z), 0.4f).Ease(Ease::InOutSine);
       TweenPool().Scale(*flying, glm::vec3(1.2f), 0.4f);
       TweenPool().Rotate(*flying, glm::vec3(0), 0.4f).Ease(Ease::InOutSine);
@@ -330,12 +328,7 @@ Routine Obstacles::CollectPowerup(Ref<Card> ref) {
     co_await Seconds(0.5f);
     if (type == CardBase::EPowerup::Deck) {
       for (int i = 0; i < count; ++i) {
-        level.host().PlaySound("card_off_deck");
-        Card& added = level.table.AddRandomCardToDeckHolder();
-        Ref<Card> ref = added;
-        added.object().transform().SetWorldPosition(flying ? flying->transform().WorldPosition() : glm::vec3(0));
-        added.FlyToDeck([this, ref] { return ref ? level.table.DeckCardPosition(*ref) : level.table.deckAnchor; },
-                        [this] { level.table.AlignCardsInDeck(); });
+        level.table.FlyRandomCardToDeckHolder(flying ? flying->transform().WorldPosition() : glm::vec3(0));
         level.table.AlignCardsInDeck();
         if (flying) {
           flying->transform().SetLocalScale(glm::vec3(1.5f));

@@ -1,5 +1,6 @@
 #include "table/profile_level_host.h"
 
+#include "app/sound_controller.h"
 #include "app/tutorial.h"
 #include "engine/log.h"
 #include "engine/object.h"  // the tutorial keeps references to objects
@@ -38,6 +39,29 @@ const LayoutData* ProfileLevelHost::ChooseLayout(const SolitaireInitOptions& opt
 
 TutorialBase::EStep ProfileLevelHost::TutorialStepFor(const LayoutData& layout) {
   return Game::GetTutorialStepIfNeeded(layout);
+}
+
+// The table names a sound by what happens; most clips carry the same name.
+std::string ProfileLevelHost::ClipFor(std::string_view sound) {
+  static constexpr std::pair<std::string_view, const char*> kClips[] = {
+      {"powerup", "sfx_powerup_card"},
+      {"ice_removed", "sfx_frozen_remove"},
+      {"key_taken", "sfx_multi_key_unlock"},
+      {"single_lock_opened", "sfx_single_key_unlock"},
+      {"multi_lock_opened", "sfx_multi_lock_remove"},
+  };
+  for (auto [name, clip] : kClips)
+    if (name == sound) return clip;
+  return "sfx_" + std::string(sound);
+}
+
+void ProfileLevelHost::PlaySound(std::string_view sound) {
+  if (SoundController* player = SoundController::Instance()) player->PlaySound(ClipFor(sound));
+}
+
+void ProfileLevelHost::PlaySoundInTime(std::string_view sound, float volume, float interval) {
+  if (SoundController* player = SoundController::Instance())
+    player->PlaySingleSoundInTime(ClipFor(sound), volume, interval);
 }
 
 Random& ProfileLevelHost::random() { return *StateEnvironment::Instance().random; }

@@ -29,7 +29,10 @@ class ProfileLevelHost : public LevelHost {
   TutorialBase::EStep CurrentTutorialStep() override;
   void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) override;
   void FlyCoins(int amount, glm::vec3 from) override;
-  void PlaySound(std::string_view) override {}
+  void PlaySound(std::string_view sound) override;
+  void PlaySoundInTime(std::string_view sound, float volume, float interval) override;
+  // The clip of one of the table's sounds.
+  static std::string ClipFor(std::string_view sound);
   void StartFinalBonuses() override { finalBonusesStarted = true; }
   void LevelStarted(LevelSummaryData& summary) override;
   std::string DeckRestoringTrophy() override;

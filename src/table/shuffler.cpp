@@ -5,7 +5,6 @@
 
 #include "app/dashboard_controller.h"
 #include "engine/clock.h"
-#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "table/level_host.h"
@@ -17,25 +16,11 @@ using CS = CardBase::EState;
 
 namespace {
 
-constexpr float kLeftEdge = -9.6f, kScreenWidth = 19.2f, kAwayX = -10.56f, kMaxDelay = 0.7f;
+constexpr float kMaxDelay = 0.7f, kAwayHeight = 7.2f;
 
 bool Near(float a, float b) {
   float tolerance = std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 8 * std::numeric_limits<float>::denorm_min());
   return std::abs(a - b) <= tolerance;
-}
-
-// The card flies off to the left, further from the right edge taking longer.
-void ShuffleAway(Card& card, Random& random) {
-  card.SetState(CS::Shuffle);
-  card.EnableHover(false);
-  Object& o = card.object();
-  float x = o.transform().WorldPosition().x;
-  float f = (x - kLeftEdge) * 1.5f / kScreenWidth + 0.5f;
-  float delay = random.Range(0.0f, kMaxDelay);
-  auto& tweens = Engine::Current().tweens();
-  glm::vec3 to(kAwayX, random.Range(-7.2f, 7.2f), o.transform().WorldPosition().z);
-  tweens.Move(o, to, 0.8f * f).Delay(delay).Ease(Ease::InQuad);
-  tweens.TurnBy(o, {0, 0, 180}, 0.8f * f).Delay(delay);
 }
 
 }  // namespace
@@ -93,7 +78,9 @@ bool Shuffler::Shuffle(bool ignoreStats) {
   Log::Info("Shuffle: initiated");
   for (Card* c : gathered) {
     shuffledCards.Add(*c);
-    ShuffleAway(*c, level.base.Rand());
+    Random& random = level.base.Rand();
+    float toY = random.Range(-kAwayHeight, kAwayHeight);
+    c->ShuffleAway(random.Range(0.0f, kMaxDelay), toY);
   }
   level.undo.ClearUndo();
   if (DashboardController* groups = level.Groups()) groups->HideUIComponents({"$down_deck_restore"});
@@ -201,8 +188,8 @@ void Shuffler::PlaceKeys() {
       if (c->HasKey() || c->HasLock() || c->HasPowerup() || c->wasBlockedBeforeShuffle) continue;
       (c->Covered() <= key.covered ? good : fallback).push_back(c);
     }
-    Log::Info("Shuffle: looking to place key {} that was covered by {}. Found {} candidates.", int(key.keyType),
-              key.covered, good.size());
+    Log::Info("Shuffle: looking to place key {} that was covered by {}. Found {} candidates.",
+              CardBase::ObstacleNameFor(key.keyType), key.covered, good.size());
     auto& from = good.empty() ? fallback : good;
     if (good.empty()) Log::Info("Shuffle: FAILSAFE! no good candidates found, picking anything that looks tolerable.");
     if (from.empty()) continue;

@@ -309,8 +309,8 @@ void SolitaireController::HideForLesson(TutorialBase::EStep step) {
   using Step = TutorialBase::EStep;
   if (step != Step::Tutorial_1 && step != Step::Tutorial_2) return;
   // The coin counter stays: the first win flies its coins into it.
-  std::vector<const char*> off{"pause_button", kJokerGroup};
-  if (step == Step::Tutorial_1) off.push_back("streak_meter");
+  std::vector<const char*> off{"$top_pause/pause_button", kJokerGroup};
+  if (step == Step::Tutorial_1) off.push_back("$top_streak_meter/streak_meter");
   for (const char* path : off)
     if (Object* o = ScreenObject(path)) o->SetActive(false);
   if (groups && step == Step::Tutorial_2) groups->HideUIComponents({kJokerGroup});
@@ -380,6 +380,18 @@ void SolitaireController::DestroyAllCards() {
 void SolitaireController::CardClicked(Card& card) { moves.CardClicked(card); }
 
 void SolitaireController::SpawnerRevealed(Card& card) { StartRoutine(obstacles.SpawnNextCard(card)); }
+
+void SolitaireController::CardSound(std::string_view name) {
+  if (levelHost) levelHost->PlaySound(name);
+}
+
+void SolitaireController::LockSound(std::string_view name, float delay) {
+  constexpr float kLockVolume = 0.7f, kLockInterval = 1;
+  if (!levelHost) return;
+  Engine::Current().tweens().Call(object(), delay, [this, sound = std::string(name)] {
+    levelHost->PlaySoundInTime(sound, kLockVolume, kLockInterval);
+  });
+}
 
 Object* SolitaireController::ScreenObject(std::string_view path) const {
   if (Object* own = object().Find(path)) return own;

@@ -97,6 +97,8 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   // CardHost
   void CardClicked(Card& card) override;
   void SpawnerRevealed(Card& card) override;
+  void CardSound(std::string_view name) override;
+  void LockSound(std::string_view name, float delay) override;
 
   // TableProbe
   std::string StateName() const override;

@@ -2,6 +2,7 @@
 
 #include "engine/clock.h"
 #include "engine/object.h"
+#include "engine/ref.h"
 #include "table/card.h"
 #include "table/level_base.h"
 
@@ -83,6 +84,16 @@ Card& Table::AddRandomCardToDeckHolder() {
   Card& card = base.PullNewRandomCard();
   int index = deck.Empty() ? -1 : base.Rand().Range(0, deck.Count() - 1);
   AddCardToDeckHolder(card, index);
+  return card;
+}
+
+Card& Table::FlyRandomCardToDeckHolder(glm::vec3 origin) {
+  constexpr float kStartScale = 0.5f;
+  Card& card = AddRandomCardToDeckHolder();
+  Ref<Card> ref = card;
+  card.object().transform().SetWorldPosition(origin);
+  card.object().transform().SetLocalScale(glm::vec3(kStartScale));
+  card.KickToDeck([this, ref] { return ref ? DeckCardPosition(*ref) : deckAnchor; });
   return card;
 }
 

@@ -78,6 +78,8 @@ class Table {
   void AddCardToDeckHolder(Card& card, int index);
   void FillDeckHolder(int cardCount);
   Card& AddRandomCardToDeckHolder();
+  // A random card thrown from `origin` into the deck at a random depth.
+  Card& FlyRandomCardToDeckHolder(glm::vec3 origin);
   void AlignCardsInDeck();
   void ResetStreak();
 

@@ -24,7 +24,8 @@ using ERank = CardBase::ERank;
 
 namespace {
 
-constexpr glm::vec3 kTopText{0, 4, 0}, kHighText{0, 3.2f, 0}, kLowText{0, -0.8f, 0};
+// The highest text keeps its frame under the head-up bar along the top edge.
+constexpr glm::vec3 kHighText{0, 3.2f, 0}, kLowText{0, -0.8f, 0};
 constexpr int kFullStreak = 5;
 constexpr glm::vec3 kHelpsText{0, 1.2f, 0}, kJokerStart{1, -2, 0}, kRestoreStart{-1, -2, 0};
 
@@ -310,7 +311,7 @@ void TableTutorial::Register(Tutorial& tutorial) {
   auto step = [&tutorial](Step s, std::function<void(Tutorial&)> build) { tutorial.RegisterStep(s, {build, {}}); };
 
   step(Step::Tutorial_1, [this](Tutorial& t) {
-    t.ShowText(kTopText, "tutorial_1");
+    t.ShowText(kHighText, "tutorial_1");
     for (ERank r : {ERank::King, ERank::Two})
       if (Card* c = FindValidCard(r, std::nullopt, std::nullopt, std::nullopt, false)) {
         t.PointAt(c->object().transform().WorldPosition());
@@ -339,7 +340,7 @@ void TableTutorial::Register(Tutorial& tutorial) {
     t.nextStep = Step::Tutorial1_4;
   });
   step(Step::Tutorial1_4, [this](Tutorial& t) {
-    t.ShowText(kTopText, "tutorial_1_4", nullptr, true);
+    t.ShowText(kHighText, "tutorial_1_4", nullptr, true);
     PointAtFirstMatch(t);
     CircleWaste(t);
     t.nextStep = Step::Tutorial1_5;
@@ -382,7 +383,8 @@ void TableTutorial::Register(Tutorial& tutorial) {
     t.ShowText(kHighText, "tutorial_2");
     PointAtFirstMatch(t);
     CircleWaste(t);
-    if (Object* meter = level.ScreenObject("streak_meter")) t.ShowCircle(meter->transform().WorldPosition(), true);
+    if (Object* meter = level.ScreenObject("$top_streak_meter/streak_meter"))
+      t.ShowCircle(meter->transform().WorldPosition(), true);
     t.nextStep = Step::Tutorial2_1;
   });
   step(Step::Tutorial2_1, [this](Tutorial& t) {
@@ -391,7 +393,7 @@ void TableTutorial::Register(Tutorial& tutorial) {
       t.CompleteStep();
       return;
     }
-    t.ShowText(kTopText, "tutorial_2_1_a", nullptr, true);
+    t.ShowText(kHighText, "tutorial_2_1_a", nullptr, true);
     PointAtFirstMatch(t);
     if (Card* top = level.table.DeckTopCard()) {
       auto& invisible = t.ShowInvisibleCard(top->object().transform().WorldPosition(),

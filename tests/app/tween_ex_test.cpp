@@ -1,4 +1,5 @@
 #include "app/tween_ex.h"
+#include "app/button_standard.h"
 #include "app/objects_pool.h"
 #include "engine/object.h"
 #include "engine/sprite_renderer.h"
@@ -43,6 +44,19 @@ TEST_F(TweenExTest, AlphaFadesTheObjectsOwnPicturesOnlyAndAlphaTreeAllBelow) {
   EXPECT_EQ(label.color.a, 0);
   TweenEx::Alpha(CreateObject("bare"), 0, 1, 0.1f);  // nothing to fade is no error
   game.Wait(0.1f);
+}
+
+// A button shown with its panel comes without its highlight, which only a pointer brings up.
+TEST_F(TweenExTest, AlphaTreeLeavesAButtonsHighlightUnseen) {
+  Object& panel = CreateObject("panel");
+  Object& button = CreateObject("claim", &panel);
+  auto& face = button.Add<SpriteRenderer>();
+  auto& hover = CreateObject("hover", &button).Add<SpriteRenderer>();
+  button.Add<ButtonStandard>();
+  TweenEx::AlphaTree(panel, 0, 1, 0.2f);
+  game.Wait(0.2f);
+  EXPECT_EQ(face.color.a, 1);
+  EXPECT_EQ(hover.color.a, 0);
 }
 
 TEST_F(TweenExTest, ThePoolHandsOutItsCopiesFirstInFirstOut) {

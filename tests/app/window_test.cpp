@@ -1,3 +1,4 @@
+#include "app/button_standard.h"
 #include "app/window_base.h"
 #include "app/window_base_old.h"
 #include "engine/object.h"
@@ -43,6 +44,38 @@ TEST_F(WindowTest, AnOldWindowScalesInAndRefusesCallsWhileItMoves) {
   EXPECT_FALSE(window.object().ActiveSelf());
   EXPECT_EQ(root.transform().LocalScale(), glm::vec3(1));
   EXPECT_TRUE(window.IsWindowReady());
+}
+
+// The content fades in to each picture's own alpha: a half-clear glow and a button's unseen highlight
+// come back as they rest, at every opening, and an alpha that the owner set while the window was away
+// is the one it fades to.
+TEST_F(WindowTest, TheOpeningBringsEachPictureBackToItsOwnAlpha) {
+  auto& window = MakeWindow<WindowBaseOld>();
+  Object& root = window.Root();
+  auto& glow = CreateObject("glow", &root).Add<SpriteRenderer>();
+  glow.color.a = 0.5f;
+  Object& button = CreateObject("button", &root);
+  auto& hover = CreateObject("hover", &button).Add<SpriteRenderer>();
+  button.Add<ButtonStandard>();
+  auto& title = root.At("title").Need<SpriteRenderer>();
+  for (int opening = 0; opening < 2; ++opening) {
+    window.ShowWindow();
+    game.Wait(0.15f);
+    EXPECT_GT(glow.color.a, 0) << "half-way through the fade";
+    EXPECT_LT(glow.color.a, 0.5f);
+    game.Wait(0.5f);
+    EXPECT_FLOAT_EQ(glow.color.a, 0.5f);
+    EXPECT_EQ(hover.color.a, 0);
+    EXPECT_EQ(title.color.a, 1);
+    window.CloseWindow();
+    game.Wait(0.9f);
+    EXPECT_EQ(glow.color.a, 0);
+  }
+  title.color.a = 0.7f;
+  window.ShowWindow();
+  game.Wait(0.6f);
+  EXPECT_FLOAT_EQ(title.color.a, 0.7f);
+  EXPECT_FLOAT_EQ(glow.color.a, 0.5f);
 }
 
 TEST_F(WindowTest, AFlyInIsReadyWhenItLands) {

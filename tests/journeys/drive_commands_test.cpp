@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "journey.h"
+#include "table/table_probe.h"
 
 namespace ambrel {
 namespace {
@@ -20,9 +21,30 @@ Json Ask(Harness& game, const std::string& line) {
 
 TEST_F(DriveCommands, AWrongLineIsRefusedAndTheRunGoesOn) {
   const std::vector<std::string> wrong = {
-      "wait",      "wait -1", "wait nan",           "wait inf",     "wait 1s",  "until play_btn", "until play_btn nan",
-      "tap",       "tap 1",   "tap 1 2 3",          "drag 0 0 1 1", "key",      "key frobnicate", "type",
-      "clock nan", "shot",    "tap nowhere_at_all", "frobnicate",   "\xff\xfe",
+      "wait",
+      "wait -1",
+      "wait nan",
+      "wait inf",
+      "wait 1s",
+      "until play_btn",
+      "until play_btn nan",
+      "tap",
+      "tap 1",
+      "tap 1 2 3",
+      "drag 0 0 1 1",
+      "key",
+      "key frobnicate",
+      "type",
+      "clock nan",
+      "shot",
+      "tap nowhere_at_all",
+      "frobnicate",
+      "\xff\xfe",
+      "challenge",
+      "challenge nowhere",
+      "challenge normal",
+      "magnet",
+      "magnet now",
   };
   double before = game->clock().UnixNow();
   for (const auto& line : wrong) {
@@ -68,6 +90,23 @@ TEST_F(DriveCommands, TextsReadWithoutTheirTags) {
     idShown |= shown.starts_with("Player ID: ");
   }
   EXPECT_TRUE(idShown);
+}
+
+bool TableInPlay() { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }
+
+// A magnet comes only with a booster, and a challenge level only from its board: the driver reaches both.
+TEST_F(DriveCommands, TheDeckTopTurnsIntoAMagnetAndAChallengeLevelOpens) {
+  Tap("button_agree_and_play");
+  Tap("connect_group/play_btn");
+  ASSERT_TRUE(game->WaitFor(TableInPlay, 10));
+  EXPECT_EQ(Ask(*game, "magnet")["ok"], true);
+  auto deck = FindTableProbe()->ProbeDeck();
+  ASSERT_FALSE(deck.empty());
+  EXPECT_EQ(deck.back().rank, 0);
+  EXPECT_EQ(deck.back().covered, 0) << "a magnet lies face up in the deck";
+
+  EXPECT_EQ(Ask(*game, "challenge paris")["ok"], true);
+  EXPECT_TRUE(game->WaitFor([this] { return Shows("challenge_panel") && FindTableProbe(); }, 10));
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST_F(LevelScreen, TheStreakMeterShowsEachSuitInItsRowAndTheMarksOfItsReward) {
   StartLevel(ESection::Main, 100);
   Scene& scene = *Engine::Current().scenes().Find("solitaire_new");
   auto shown = [&](const std::string& path) {
-    Object* o = scene.Find("streak_meter/" + path);
+    Object* o = scene.Find("$top_streak_meter/streak_meter/" + path);
     return o && o->ActiveSelf() && o->transform().LocalScale().x > 0.99f;
   };
   BonusMeter& meter = Level().bonusMeter;
@@ -225,7 +225,7 @@ TEST_F(LevelScreen, TheStreakMeterShowsEachSuitInItsRowAndTheMarksOfItsReward) {
   EXPECT_TRUE(shown("joker"));
   meter.RemoveJoker();
   game->Wait(0.3);
-  EXPECT_FALSE(scene.Find("streak_meter/joker")->ActiveSelf());
+  EXPECT_FALSE(scene.Find("$top_streak_meter/streak_meter/joker")->ActiveSelf());
 }
 
 }  // namespace

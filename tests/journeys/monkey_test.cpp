@@ -26,6 +26,7 @@ constexpr int kCoins = 1000000;
 // Actions between two checks that a playable screen comes back, and the pilot's steps to find one.
 constexpr int kCheckEvery = 250;
 constexpr int kStepsToPlayable = 400;
+constexpr int kReportEvery = 10000;
 constexpr std::string_view kTableLoaded = "[SCENE LOADER] Loading scene solitaire_new";
 
 class Monkey : public Journey {
@@ -111,8 +112,10 @@ TEST_F(Monkey, RandomTapsDragsAndBackKeysNeverBreakTheGameNorPayTwice) {
         game->Shot(std::string(shots) + "/monkey_stuck.png");
       ASSERT_TRUE(playable) << "after action " << action << " no playable screen came back; next tap "
                             << (finder.NextTap() ? finder.NextTap()->path : "none");
-      // A long run would hold every line of its log.
+      // A long run tells how far it has come, and would otherwise hold every line of its log.
       countTables();
+      if ((action + 1) % kReportEvery == 0)
+        std::fprintf(stderr, "monkey: %d actions, %d tables, %d wins\n", action + 1, tables, wins);
       Log::Clear();
       logRead = 0;
     }

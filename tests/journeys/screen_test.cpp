@@ -97,6 +97,19 @@ TEST_F(Screens, AWindowScalesInOverItsShadeTakesEveryTapBeneathAndTheHeadUpBarCo
   EXPECT_TRUE(game->Until("location_window/root/play_btn", 5));
 }
 
+// The quest button shows beside the exit question, which leaves the head-up objects in place, but
+// under its shade: a tap there reaches the shade, and the button answers again once the window is gone.
+TEST_F(Screens, AWindowThatLeavesTheQuestButtonInSightStillTakesItsTaps) {
+  ArriveAtHouse({{"levelsCompleted", 3}});
+  std::string questButton = std::string(kQuestButton) + "/quest_btn";
+  game->Key("back");
+  ASSERT_TRUE(game->Until("exit_window/root/no", 2));
+  ASSERT_TRUE(Shows(questButton));
+  EXPECT_FALSE(game->Until(questButton, 0.5));
+  Tap("exit_window/root/no");
+  EXPECT_TRUE(game->Until(questButton, 2));
+}
+
 TEST_F(Screens, AQuestDialogueTypesItselfOutATapCompletesTheLineTheNextAdvancesAndTheLastCloses) {
   ArriveAtHouse({{"levelsCompleted", 1}});
   // The quest's levels are won, as the level end leaves them, and the house tells of it.
@@ -187,6 +200,11 @@ TEST_P(ScreenShapes, TheFullWidthStaysInViewAndTapsLandOnTheirButtons) {
   EXPECT_GE(half.x, 9.6f - 1e-3f);
   EXPECT_GE(half.y, 5.4f - 1e-3f);
   EXPECT_NEAR(half.x / half.y, static_cast<float>(GetParam().width) / static_cast<float>(GetParam().height), 1e-3);
+  // The head-up objects keep to the top and bottom edges of what shows, a taller screen included.
+  EXPECT_NEAR(WorldY(kCoins), half.y - 0.8f, 1e-3);
+  EXPECT_NEAR(WorldY("rooms/settings_btn"), half.y - 0.95f, 1e-3);
+  EXPECT_NEAR(WorldY("rooms/play_btn"), -half.y + 1.05f, 1e-3);
+  EXPECT_NEAR(WorldY(std::string(kQuestButton) + "/quest_btn"), -half.y + 1.55f, 1e-3);
 
   Tap("rooms/settings_btn");
   ASSERT_TRUE(game->Until(std::string(kSettings) + "/root/close", 2));

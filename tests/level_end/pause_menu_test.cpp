@@ -71,6 +71,9 @@ TEST_F(PauseMenuTest, LeavingFromTheMenuAbandonsTheLevelAndTheIdIsCut) {
   EXPECT_TRUE(end->Ended());
   EXPECT_EQ(level->State(), ELevelState::Finished);
   EXPECT_EQ(sequences, 1);
+  game.Wait(1);
+  EXPECT_FALSE(menu->IsOpen()) << "the menu gives way to what the level end shows";
+  EXPECT_TRUE(level->isPaused);
 }
 
 }  // namespace

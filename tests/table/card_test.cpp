@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/object.h"
+#include "engine/renderable.h"
+#include "engine/text_renderer.h"
 #include "support/test_game.h"
 #include "table/card.h"
 #include "table/card_holder.h"
@@ -115,6 +117,63 @@ TEST_F(CardTest, OverlapReadsTheRestingPlaceNotAShake) {
   EXPECT_FALSE(Card::ShapesOverlap(low, high));
   high.object().transform().SetLocalEulerAngles({0, 0, 6});  // the pose of a big shake
   EXPECT_FALSE(Card::ShapesOverlap(low, high));
+}
+
+TEST_F(CardTest, CoinsLieOnTheFaceUnlessALockHoldsTheCard) {
+  Card& card = Make(R::Seven);
+  CreateObject("coins", &card.object());
+  auto coinsShown = [&] { return card.object().Find("coins")->ActiveSelf(); };
+  card.ActivateCoins(5);
+  EXPECT_TRUE(coinsShown());
+  card.AddObstacle(CardBase::EObstacle::SingleLocks, 0);
+  EXPECT_FALSE(coinsShown());
+  card.RemoveObstacle(false, 0);
+  EXPECT_TRUE(coinsShown());
+  card.AddObstacle(CardBase::EObstacle::FreezeLock, 1);
+  EXPECT_TRUE(coinsShown());
+  card.Cover(false);
+  EXPECT_FALSE(coinsShown());
+}
+
+// A lock falling off or a power-up being collected plays out over the card it leaves.
+TEST_F(CardTest, WhatLeavesACardIsDrawnOverIt) {
+  Card& card = Make(R::Seven);
+  card.SetSortingOrder(40);
+  card.AddObstacle(CardBase::EObstacle::MultiLocks, 0);
+  Object* lock = card.DetachObstacle();
+  ASSERT_NE(lock, nullptr);
+  for (auto* r : lock->GetAllInChildren<Renderable>()) EXPECT_GT(r->order, 40);
+  Card& supply = Make(R::None, S::None);
+  supply.SetSortingOrder(12);
+  supply.AddPowerup(CardBase::EPowerup::Deck, 3);
+  Object* powerup = supply.DetachPowerup();
+  ASSERT_NE(powerup, nullptr);
+  EXPECT_EQ(powerup->Find("counter")->Get<TextRenderer>()->text, "3");  // the cards it brings
+  for (auto* r : powerup->GetAllInChildren<Renderable>()) EXPECT_GT(r->order, 12);
+  EXPECT_EQ(supply.DetachPowerup(), nullptr);
+}
+
+// Further right, longer: 0.8 s times 0.5 at the left edge up to 2 at the right one.
+TEST_F(CardTest, AShuffledCardTumblesOffTheLeftEdgeAndHides) {
+  Card& right = Make(R::Seven, S::Hearts, {9.6f, 0});
+  right.object().transform().SetWorldPosition({9.6f, 0, 0});
+  Card& left = Make(R::Eight, S::Hearts, {-9.6f, 0});
+  left.object().transform().SetWorldPosition({-9.6f, 0, 0});
+  right.ShuffleAway(0, 3);
+  left.ShuffleAway(0.2f, -3);
+  game.Wait(0.15f);
+  EXPECT_LT(right.object().transform().LocalScale().x, 1);  // edge-on as it turns over
+  EXPECT_FALSE(right.IsReadyForInput());
+  EXPECT_EQ(right.State(), CardBase::EState::Shuffle);
+  game.Wait(0.5f);
+  EXPECT_FALSE(left.object().ActiveSelf());  // waited 0.2 s, flew 0.4 s
+  EXPECT_TRUE(right.object().ActiveSelf());
+  game.Wait(1);
+  EXPECT_FALSE(right.object().ActiveSelf());
+  EXPECT_TRUE(right.IsReadyForInput());
+  EXPECT_NEAR(right.object().transform().WorldPosition().x, -10.56f, 1e-4f);
+  EXPECT_NEAR(right.object().transform().WorldPosition().y, 3, 1e-4f);
+  EXPECT_FLOAT_EQ(right.object().transform().LocalScale().x, 1);
 }
 
 TEST_F(CardTest, HolderPilesKeepTheirOrder) {

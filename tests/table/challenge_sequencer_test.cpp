@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/object.h"
+#include "engine/renderable.h"
 #include "support/test_game.h"
 #include "table/challenge_sequencer.h"
 
@@ -39,6 +40,13 @@ TEST_F(ChallengeSequencerTest, CheckmarksFollowTheStepsTaken) {
   display.HandleCheckmarks(2);  // the step a restart took back: all redrawn
   EXPECT_EQ(display.CheckmarkCount(), 2);
   game.Wait(0.5f);
+
+  display.HideSequencer();  // the challenge is complete: the row shrinks and fades away
+  game.Wait(1.3f);
+  EXPECT_FLOAT_EQ(display.object().transform().LocalScale().x, 0);
+  for (auto* picture : display.object().GetAllInChildren<Renderable>()) EXPECT_EQ(picture->GetAlpha(), 0);
+  game.Wait(4);
+  EXPECT_EQ(display.object().Find("symbols_root")->ChildCount(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "state/state_fixture.h"
 #include "table/level_summary.h"
 #include "table/profile_level_host.h"
@@ -52,6 +54,16 @@ TEST_F(ProfileLevelHostTest, TheRecordChoosesTheLineAndTheLevelOnIt) {
 
   EXPECT_EQ(Chosen(SolitaireInitOptions{}), "");  // a record of no section names no level
   Log::Clear();
+}
+
+// A sound whose clip is missing plays nothing at all.
+TEST(ProfileLevelHostSounds, EveryTableSoundHasItsClip) {
+  for (const char* sound :
+       {"level_intro", "card_off_deck", "card_match", "missed_match", "bonus_card", "key_taken", "single_lock",
+        "single_lock_opened", "multi_lock_opened", "powerup", "ice_removed", "undo", "shuffle", "deck_turn"}) {
+    std::string clip = std::string(AMBREL_CONTENT_DIR) + "/audio/sfx/" + ProfileLevelHost::ClipFor(sound);
+    EXPECT_TRUE(std::filesystem::exists(clip + ".yaml") || std::filesystem::exists(clip + ".abc")) << sound;
+  }
 }
 
 }  // namespace

@@ -215,6 +215,18 @@ TEST_F(TableTest, AnEmptyDeckWithNoMatchOffersToFinishAndARestoreTakesItAway) {
   EXPECT_TRUE(level->undo.Buffer().empty());
 }
 
+TEST_F(TableTest, ARestoreOntoAnEmptyWasteDrawsOnceItsCardsAreIn) {
+  layout.cards = {Slot(-4, 0, "9H"), Slot(4, 0, "KS")};
+  layout.cardsInDeck = 0;
+  Play();
+  ASSERT_TRUE(level->restorer.RestoreDeck());
+  game.Wait(0.75f);  // five cards 0.06 s apart, and half a second more
+  EXPECT_TRUE(level->table.waste.Empty());
+  game.Wait(0.1f);
+  EXPECT_EQ(level->table.waste.Count(), 1);
+  EXPECT_EQ(level->table.deck.Count(), 4);
+}
+
 TEST_F(TableTest, ARestoreIsRefusedWhileACardMoves) {
   layout.cards = {Slot(-4, 0, "9H")};
   layout.cardsInDeck = 2;

@@ -8,8 +8,13 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/json_fields.h"
 #include "harness.h"
+#include "state/game_data.h"
+#include "state/init_options.h"
+#include "state/names.h"
+#include "table/solitaire_controller.h"
 #include "table/table_probe.h"
 
 namespace ambrel {
@@ -63,6 +68,32 @@ Json Table() {
   answer["deck"] = Cards(probe->ProbeDeck());
   answer["waste"] = Cards(probe->ProbeWaste());
   return answer;
+}
+
+// The location's next challenge level, entered as its challenges board would enter it.
+std::string OpenChallenge(const std::string& location) {
+  if (Location::FromName(location) == ELocation::None || !GameData::FindPlaylistDataByName(location))
+    return "no challenges in " + location;
+  HandOver& handOver = HandOver::Instance();
+  SolitaireInitOptions options;
+  options.section = ESection::Challenges;
+  options.locationName = location;
+  handOver.solitaire = options;
+  if (handOver.hooks.tryChangeScene && handOver.hooks.tryChangeScene({"solitaire_new"})) return "";
+  handOver.solitaire.reset();
+  return "the screen is changing; try again";
+}
+
+// The deck's top card becomes a magnet card, face up, as the magnet booster deals one.
+std::string MakeMagnet() {
+  auto* level = Engine::Current().scenes().FindComponent<SolitaireController>();
+  if (!level) return "no table is loaded";
+  Card* top = level->table.DeckTopCard();
+  if (!top) return "the deck is empty";
+  top->SetSuitAndRank(CardBase::ESuit::None, CardBase::ERank::None);
+  top->MakeItLookLikeMagnet();
+  top->Reveal(true);
+  return "";
 }
 
 // One command; `rest` is the line after the command's name.
@@ -125,6 +156,14 @@ Json Run(Harness& h, const std::string& name, const std::vector<std::string>& ar
   if (name == "screen") {
     if (!args.empty()) return Fail("usage: screen");
     return Screen(h);
+  }
+  if (name == "challenge") {
+    if (args.size() != 1) return Fail("usage: challenge LOCATION");
+    return Done(OpenChallenge(args[0]));
+  }
+  if (name == "magnet") {
+    if (!args.empty()) return Fail("usage: magnet");
+    return Done(MakeMagnet());
   }
   if (name == "shot") {
     if (args.size() != 1) return Fail("usage: shot FILE");
