@@ -20,7 +20,7 @@ namespace {
 constexpr const char* kDialog = "prefabs/info_dialog";
 constexpr const char* kInputField = "prefabs/input_field";
 // Below the message, above the buttons.
-constexpr float kInputFieldY = -0.85f;
+constexpr float kInputFieldY = -0.45f;
 
 bool AnyDialogOpen() { return Engine::Current().scenes().FindComponent<InfoDialog>(true) != nullptr; }
 
