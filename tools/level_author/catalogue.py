@@ -227,13 +227,14 @@ def _exact(groups):
 
 
 def lesson_single_locks():
-    # The left peak's top card is the locked one the lesson circles; the key lies in the middle peak.
+    # The left peak's top card is the locked one the lesson circles; the key tops the middle peak, where the
+    # lesson's low text leaves the whole card in sight.
     poses = _exact(shapes.peaks(3, 3, 5.6, 1.5, 0.75, apex=1.8))
     lay = Layout("lesson_single_locks", to_slots(poses))
     for c in lay.cards:
         if (c.x, c.y) == (-560, 180):
             c.obstacle, c.obstacleCount = SINGLE_LOCK, 1
-        if (c.x, c.y) == (-75, 105):
+        if (c.x, c.y) == (0, 180):
             c.obstacle, c.obstacleCount = SINGLE_KEY, 1
     return lay
 
@@ -252,21 +253,25 @@ def lesson_multi_locks():
     return lay
 
 
-def _lesson_on(base_groups, name):
-    return Layout(name, to_slots(shapes.settle(base_groups)))
+def _lesson_on(base_groups, name, band):
+    return Layout(name, to_slots(shapes.settle(base_groups, band=band)))
+
+
+# The text that a lesson places by a card stands below it: these tables sit high enough for it to end above
+# the deck and the waste pile that the lesson circles.
 
 
 def lesson_supply_cards():
-    lay = _lesson_on(shapes.peaks(3, 4, 5.8, 1.45, 0.68), "lesson_supply_cards")
+    lay = _lesson_on(shapes.peaks(3, 4, 5.8, 1.45, 0.68), "lesson_supply_cards", (0.56, 2.6))
     covered = rules.covered_at_deal(lay)
     i = next(k for k in range(len(lay.cards)) if covered[k] and lay.cards[k].x == 0)
     lay.cards[i].powerupType, lay.cards[i].powerupCount = DECK_POWERUP, POWERUP_COUNT
     return lay
 
 
-def _first_open_obstacle(name, groups, obstacle, face, waste):
+def _first_open_obstacle(name, groups, band, obstacle, face, waste):
     # The lesson points at the first open card with an obstacle: it must match the first waste card.
-    lay = _lesson_on(groups, name)
+    lay = _lesson_on(groups, name, band)
     covered = rules.covered_at_deal(lay)
     opened = [k for k in range(len(lay.cards)) if not covered[k]]
     hidden = [k for k in range(len(lay.cards)) if covered[k]]
@@ -280,16 +285,17 @@ def _first_open_obstacle(name, groups, obstacle, face, waste):
 
 
 def lesson_freeze_locks():
-    return _first_open_obstacle("lesson_freeze_locks", shapes.wall(3, 7, 1.5, 0.8), FREEZE, (HEARTS, 9), (CLUBS, 8))
+    return _first_open_obstacle("lesson_freeze_locks", shapes.wall(2, 7, 1.5, 0.8), (2.25, 3.05), FREEZE, (HEARTS, 9),
+                                (CLUBS, 8))
 
 
 def lesson_cycling_locks():
-    return _first_open_obstacle("lesson_cycling_locks", shapes.peaks(3, 3, 5.6, 1.5, 0.75, base_row=True),
-                                CYCLING, (SPADES, 6), (DIAMONDS, 5))
+    return _first_open_obstacle("lesson_cycling_locks", shapes.peaks(3, 2, 5.6, 1.5, 0.48, base_row=True),
+                                (2.2, 3.16), CYCLING, (SPADES, 6), (DIAMONDS, 5))
 
 
 def lesson_spreading_locks():
-    lay = _lesson_on(shapes.columns([2, 3, 4, 3, 4, 3, 2], 1.55, 0.55), "lesson_spreading_locks")
+    lay = _lesson_on(shapes.columns([2, 3, 4, 3, 4, 3, 2], 1.55, 0.55), "lesson_spreading_locks", (0.65, 2.3))
     covered = rules.covered_at_deal(lay)
     below = _below(lay)
     opened = [k for k in range(len(lay.cards)) if not covered[k]]
@@ -441,6 +447,7 @@ def entries(size=True):
 def role(name):
     """Which extra rules a layout answers to, by what it is for."""
     return {"tutorial": name.startswith("tutorial_"), "lower_frame": name == "lesson_multi_locks",
+            "lesson": name.startswith("lesson_"),
             "challenge": name.startswith("challenge_")}
 
 
