@@ -105,7 +105,8 @@ Card* TableTutorial::MatchWithObstacle(const std::vector<CardBase::EObstacle>& k
 // The lessons of the locks, keys, supply cards and hazards, each at the first level that has them.
 void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
   using O = CardBase::EObstacle;
-  constexpr glm::vec3 kLeftLock{-5.6f, 1.8f, 0}, kLowest{0, -2.3f, 0};
+  // The multi lock lesson's text stands between its table and the deck row, clear of the waste card's rank.
+  constexpr glm::vec3 kLeftLock{-5.6f, 1.8f, 0}, kLowest{0, -1.65f, 0};
   constexpr float kCatcherDelay = 1;
   auto at = [](const Card& c) { return c.object().transform().WorldPosition(); };
   auto byCard = [&tutorial](const Card& c) {
@@ -146,12 +147,12 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
         catcher(t, Step::Finish);
       },
       takeKeys);
-  step(Step::MultiLock_1, [=](Tutorial& t) {
+  step(Step::MultiLock_1, [=, this](Tutorial& t) {
     t.onCatcherClickDelay = kCatcherDelay;
     t.ShowText(kLowest, "tutorial_multi_lock_1", nullptr, false, true);
-    t.ShowCircle({0.3f, 1, 0}, true);
-    t.ShowCircle({-5.6f, 1.6f, 0});
-    t.ShowCircle({6.5f, 1.6f, 0});
+    for (Card* c : level.base.tableCards.Cards())
+      if (c->ObstacleType() == O::MultiLocks || c->ObstacleType() == O::MultiKey)
+        t.ShowCircle(at(*c), c->ObstacleType() == O::MultiLocks);
     catcher(t, Step::MultiLock_2);
   });
   step(Step::MultiLock_2, [=, this](Tutorial& t) {

@@ -240,12 +240,13 @@ def lesson_single_locks():
 
 
 def lesson_multi_locks():
-    # Two open keys at the places the lesson circles: the first waste card is a Five, the keys a Six and a
+    # Two open keys, which the lesson circles: the first waste card is a Five, the keys a Six and a
     # Seven, so that taking one shows the other; the lock sits on top of the middle pile.
-    poses = [(-5.6, 0.0, 0), (-5.6, 0.8, 0), (6.5, 0.0, 0), (6.5, 0.8, 0),
-             (-3.2, 0.9, 0), (-3.2, 0.2, 0), (3.7, 0.9, 0), (3.7, 0.2, 0),
-             (-1.2, -0.3, 0), (0.3, -0.3, 0), (1.8, -0.3, 0), (-0.45, 0.35, 0), (1.05, 0.35, 0), (0.3, 1.0, 0),
-             (-5.6, 1.6, 0), (6.5, 1.6, 0)]
+    # The table stands high enough for the lesson's text to fit between it and the deck row.
+    poses = [(-5.6, 0.9, 0), (-5.6, 1.7, 0), (6.5, 0.9, 0), (6.5, 1.7, 0),
+             (-3.2, 1.8, 0), (-3.2, 1.1, 0), (3.7, 1.8, 0), (3.7, 1.1, 0),
+             (-1.2, 0.6, 0), (0.3, 0.6, 0), (1.8, 0.6, 0), (-0.45, 1.25, 0), (1.05, 1.25, 0), (0.3, 1.9, 0),
+             (-5.6, 2.5, 0), (6.5, 2.5, 0)]
     lay = Layout("lesson_multi_locks", to_slots(poses), deckCards=[(CLUBS, 5)])
     lay.cards[13].obstacle, lay.cards[13].obstacleCount = MULTI_LOCK, 1
     for slot, (suit, rank) in ((lay.cards[14], (HEARTS, 6)), (lay.cards[15], (SPADES, 7))):

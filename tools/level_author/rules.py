@@ -13,8 +13,8 @@ from layout import (COLLECTION_POWERUP, CYCLING, CYCLING_REVERSE, DECK_POWERUP, 
 TABLE = (-9.4, -2.4, 9.4, 4.2)
 # The tutorial's text frames at (0, 4) and (0, 3.2) sit above this line.
 TUTORIAL_TOP = (-5.6, 5.6, 2.6)
-# The multi lock lesson's text frame at (0, -2.3) sits below this one.
-LOWER_FRAME = (-5.6, 5.6, -1.45)
+# The multi lock lesson's text frame at (0, -1.65) reaches up to this line; below it ends above the waste card.
+LOWER_FRAME = (-6.0, 6.0, -0.65)
 # The lessons' low text frame at (0, -0.8) reaches up to this line: the lock and key they name stay above it.
 LOW_FRAME = (-5.6, 5.6, 0.6)
 # A text placed by a card stands 3.5 below it (above it when the card lies below the middle) and is 2.8 high.
