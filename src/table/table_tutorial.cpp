@@ -105,8 +105,8 @@ Card* TableTutorial::MatchWithObstacle(const std::vector<CardBase::EObstacle>& k
 // The lessons of the locks, keys, supply cards and hazards, each at the first level that has them.
 void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
   using O = CardBase::EObstacle;
-  // The multi lock lesson's text stands between its table and the deck row, clear of the waste card's rank.
-  constexpr glm::vec3 kLeftLock{-5.6f, 1.8f, 0}, kLowest{0, -1.65f, 0};
+  // The lock lessons' text stands between their tables and the deck row, clear of the waste card's rank.
+  constexpr glm::vec3 kLowest{0, -1.65f, 0};
   constexpr float kCatcherDelay = 1;
   auto at = [](const Card& c) { return c.object().transform().WorldPosition(); };
   auto byCard = [&tutorial](const Card& c) {
@@ -129,11 +129,16 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
     tutorial.RegisterStep(s, {std::move(build), std::move(done)});
   };
 
+  auto circleLocks = [this, at](Tutorial& t, O kind, bool alternative) {
+    for (Card* c : level.base.tableCards.Cards())
+      if (c->ObstacleType() == kind) t.ShowCircle(at(*c), alternative);
+  };
+
   step(Step::SingleLock_1, [=, this](Tutorial& t) {
     t.onCatcherClickDelay = kCatcherDelay;
-    t.ShowText(kLowText, "tutorial_single_lock_1", nullptr, false, true);
+    t.ShowText(kLowest, "tutorial_single_lock_1", nullptr, false, true);
     if (Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, true)) t.ShowCircle(at(*key));
-    t.ShowCircle(kLeftLock);
+    circleLocks(t, O::SingleLocks, false);
     catcher(t, Step::Finish);
   });
   step(
@@ -141,18 +146,17 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
       [=, this](Tutorial& t) {
         Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, false);
         if (!key) return;
-        t.ShowText(kLowText, "tutorial_single_lock_2", nullptr, false, true);
-        t.ShowCircle(kLeftLock);
+        t.ShowText(kLowest, "tutorial_single_lock_2", nullptr, false, true);
+        circleLocks(t, O::SingleLocks, false);
         t.ShowCircle(at(*key));
         catcher(t, Step::Finish);
       },
       takeKeys);
-  step(Step::MultiLock_1, [=, this](Tutorial& t) {
+  step(Step::MultiLock_1, [=](Tutorial& t) {
     t.onCatcherClickDelay = kCatcherDelay;
     t.ShowText(kLowest, "tutorial_multi_lock_1", nullptr, false, true);
-    for (Card* c : level.base.tableCards.Cards())
-      if (c->ObstacleType() == O::MultiLocks || c->ObstacleType() == O::MultiKey)
-        t.ShowCircle(at(*c), c->ObstacleType() == O::MultiLocks);
+    circleLocks(t, O::MultiLocks, true);
+    circleLocks(t, O::MultiKey, false);
     catcher(t, Step::MultiLock_2);
   });
   step(Step::MultiLock_2, [=, this](Tutorial& t) {

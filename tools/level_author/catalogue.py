@@ -227,14 +227,14 @@ def _exact(groups):
 
 
 def lesson_single_locks():
-    # The left peak's top card is the locked one the lesson circles; the key tops the middle peak, where the
-    # lesson's low text leaves the whole card in sight.
-    poses = _exact(shapes.peaks(3, 3, 5.6, 1.5, 0.75, apex=1.8))
+    # The left peak's top card is the locked one the lesson circles, the key tops the middle peak; the peaks
+    # end above the lesson's text, which stands over the deck row.
+    poses = _exact(shapes.peaks(3, 3, 5.6, 1.5, 0.75, apex=2.0))
     lay = Layout("lesson_single_locks", to_slots(poses))
     for c in lay.cards:
-        if (c.x, c.y) == (-560, 180):
+        if (c.x, c.y) == (-560, 200):
             c.obstacle, c.obstacleCount = SINGLE_LOCK, 1
-        if (c.x, c.y) == (0, 180):
+        if (c.x, c.y) == (0, 200):
             c.obstacle, c.obstacleCount = SINGLE_KEY, 1
     return lay
 
@@ -447,7 +447,7 @@ def entries(size=True):
 
 def role(name):
     """Which extra rules a layout answers to, by what it is for."""
-    return {"tutorial": name.startswith("tutorial_"), "lower_frame": name == "lesson_multi_locks",
+    return {"tutorial": name.startswith("tutorial_"), "lower_frame": name in ("lesson_single_locks", "lesson_multi_locks"),
             "lesson": name.startswith("lesson_"),
             "challenge": name.startswith("challenge_")}
 

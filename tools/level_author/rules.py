@@ -13,10 +13,8 @@ from layout import (COLLECTION_POWERUP, CYCLING, CYCLING_REVERSE, DECK_POWERUP, 
 TABLE = (-9.4, -2.4, 9.4, 4.2)
 # The tutorial's text frames at (0, 4) and (0, 3.2) sit above this line.
 TUTORIAL_TOP = (-5.6, 5.6, 2.6)
-# The multi lock lesson's text frame at (0, -1.65) reaches up to this line; below it ends above the waste card.
+# The lock lessons' text frame at (0, -1.65) reaches up to this line; below it ends above the waste card.
 LOWER_FRAME = (-6.0, 6.0, -0.65)
-# The lessons' low text frame at (0, -0.8) reaches up to this line: the lock and key they name stay above it.
-LOW_FRAME = (-5.6, 5.6, 0.6)
 # A text placed by a card stands 3.5 below it (above it when the card lies below the middle) and is 2.8 high.
 # Below a card it must end above the deck and waste pile, above one below the top bar, or it hides the pile
 # the lesson's circle marks and the card that is played onto it.
@@ -55,10 +53,6 @@ def _lesson_frames(layout):
         y = layout.cards[i].y / 100
         if (y > 0 and y - BY_CARD_REACH < DECK_ROW_TOP) or (y <= 0 and y + BY_CARD_REACH > TOP_BAR):
             out.append(f"card {i} puts its lesson's text over the deck row or the top bar")
-    for i, c in enumerate(layout.cards):
-        box = geometry.bounds(c.pose)
-        if c.obstacle in (SINGLE_LOCK, SINGLE_KEY) and _blocks(LOW_FRAME, box) and box[1] < LOW_FRAME[2]:
-            out.append(f"card {i} reaches into the lesson's low text frame")
     return out
 
 
