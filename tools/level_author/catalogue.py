@@ -227,12 +227,12 @@ def _exact(groups):
 
 
 def lesson_single_locks():
-    # The left peak's top card is the locked one the lesson circles, the key tops the middle peak; the peaks
-    # end above the lesson's text, which stands over the deck row.
+    # The locked card lies open at the foot of the left peak, where its lock shows, and the key tops the
+    # middle peak; the peaks end above the lesson's text, which stands over the deck row.
     poses = _exact(shapes.peaks(3, 3, 5.6, 1.5, 0.75, apex=2.0))
     lay = Layout("lesson_single_locks", to_slots(poses))
     for c in lay.cards:
-        if (c.x, c.y) == (-560, 200):
+        if (c.x, c.y) == (-560, 50):
             c.obstacle, c.obstacleCount = SINGLE_LOCK, 1
         if (c.x, c.y) == (0, 200):
             c.obstacle, c.obstacleCount = SINGLE_KEY, 1

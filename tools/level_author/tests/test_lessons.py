@@ -111,9 +111,10 @@ class ObstacleLessons(unittest.TestCase):
                 self.assertEqual(catalogue.kinds_of(lay), (kind,))
                 self.assertEqual(rules.problems(lay, **catalogue.role(name)), [])
 
-    def test_single_locks_lock_one_card_and_hide_the_one_key(self):
+    def test_single_locks_show_the_one_lock_and_hide_the_one_key(self):
         lay = self.lessons["lesson_single_locks"]
-        self.assertEqual(len([c for c in lay.cards if c.obstacle == layout.SINGLE_LOCK]), 1)
+        self.assertEqual([c.obstacle for c in open_cards(lay)].count(layout.SINGLE_LOCK), 1)
+        self.assertEqual([c.obstacle for c in lay.cards].count(layout.SINGLE_LOCK), 1)
         covered = rules.covered_at_deal(lay)
         keys = [k for k, c in enumerate(lay.cards) if c.obstacle in layout.KEYS]
         self.assertEqual(len(keys), 1)
