@@ -24,7 +24,8 @@ using ERank = CardBase::ERank;
 
 namespace {
 
-// The highest text keeps its frame under the head-up bar along the top edge.
+// The highest text keeps its frame under the head-up bar along the top edge; the first lessons' tables stay
+// below it, so every text of theirs stands there and leaves the cards it speaks of in sight.
 constexpr glm::vec3 kHighText{0, 3.2f, 0}, kLowText{0, -0.8f, 0};
 constexpr int kFullStreak = 5;
 constexpr glm::vec3 kHelpsText{0, 1.2f, 0}, kJokerStart{1, -2, 0}, kRestoreStart{-1, -2, 0};
@@ -379,7 +380,7 @@ void TableTutorial::Register(Tutorial& tutorial) {
       return;
     }
     if (Card* c = FindValidCard(ranks.back(), std::nullopt, std::nullopt, std::nullopt, false)) c->Shake(false);
-    t.ShowText(kLowText, "tutorial_moves_available", nullptr, false, true);
+    t.ShowText(kHighText, "tutorial_moves_available", nullptr, false, true);
     t.AutoCompleteOnClick();
     t.nextStep = Step::Tutorial1_5;
   });
@@ -435,7 +436,7 @@ void TableTutorial::Register(Tutorial& tutorial) {
       t.CompleteStep();
       return;
     }
-    t.ShowText(kLowText, "tutorial_2_1_b", nullptr, false, true);
+    t.ShowText(kHighText, "tutorial_2_1_b", nullptr, false, true);
     t.AutoCompleteOnClick();
     t.nextStep = Step::Tutorial2_1;
   });
