@@ -447,7 +447,8 @@ def entries(size=True):
 
 def role(name):
     """Which extra rules a layout answers to, by what it is for."""
-    return {"tutorial": name.startswith("tutorial_"), "lower_frame": name in ("lesson_single_locks", "lesson_multi_locks"),
+    return {"tutorial": name.startswith("tutorial_"),
+            "lower_frame": name in ("lesson_single_locks", "lesson_multi_locks"),
             "lesson": name.startswith("lesson_"),
             "challenge": name.startswith("challenge_")}
 
