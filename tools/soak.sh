@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The long trials, under the sanitizers: every fuzz target for ten minutes, a thousand kills of the game,
-# a million random taps, drags and back keys, and a whole career of 1003 story levels and round the idle
-# line. `tools/soak.sh [fuzz] [kills] [monkey] [career]` runs the named ones (all of them by default);
+# a million random taps, drags and back keys, a whole career of 1003 story levels and round the idle
+# line, and the economy check (20 new players, buying nothing, and at least 18 of them reach level 38).
+# `tools/soak.sh [fuzz] [kills] [monkey] [career] [economy]` runs the named ones (all of them by default);
 # AMBREL_FUZZ_SECONDS and the AMBREL_* sizes of the trials can be set to run them shorter or longer.
 set -euo pipefail
 source "$(dirname "$0")/deps.sh"
@@ -13,7 +14,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 bin=build/asan/bin
 trials=("$@")
-[ ${#trials[@]} -gt 0 ] || trials=(fuzz kills monkey career)
+[ ${#trials[@]} -gt 0 ] || trials=(fuzz kills monkey career economy)
 
 journey() {
   local started=$SECONDS
@@ -40,6 +41,10 @@ for trial in "${trials[@]}"; do
       AMBREL_CAREER_LEVELS="${AMBREL_CAREER_LEVELS:-1003}" AMBREL_IDLE_LEVELS="${AMBREL_IDLE_LEVELS:-300}" \
         AMBREL_CAREER_RESTART_EVERY="${AMBREL_CAREER_RESTART_EVERY:-25}" journey 'Career.TheWholeStory*'
       ;;
-    *) ambrel_fail "no trial named $trial (fuzz, kills, monkey, career)" ;;
+    economy)
+      AMBREL_ECONOMY_SEEDS="${AMBREL_ECONOMY_SEEDS:-20}" AMBREL_ECONOMY_LEVEL="${AMBREL_ECONOMY_LEVEL:-38}" \
+        journey 'Economy.*'
+      ;;
+    *) ambrel_fail "no trial named $trial (fuzz, kills, monkey, career, economy)" ;;
   esac
 done

@@ -25,7 +25,6 @@ void RemoveFirst(std::vector<std::string>& list, const std::string& name) {
   auto it = std::find(list.begin(), list.end(), name);
   if (it != list.end()) list.erase(it);
 }
-bool StartsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
 bool AtSpot(const Object& o, glm::vec3 spot) {
   glm::vec3 d = o.transform().LocalPosition() - spot;
   return glm::dot(d, d) < kSameSpot;
@@ -49,10 +48,10 @@ DashboardController::DashboardController(const std::vector<Object*>& objects,
 }
 
 glm::vec3 DashboardController::HiddenPosition(const std::string& name, glm::vec3 d) {
-  if (StartsWith(name, "$down")) return {d.x, d.y - 5, d.z};
-  if (StartsWith(name, "$top")) return {d.x, d.y + 5, d.z};
-  if (StartsWith(name, "$left")) return {d.x - 10, d.y, d.z};
-  if (StartsWith(name, "$right")) return {d.x + 10, d.y, d.z};
+  if (name.starts_with("$down")) return {d.x, d.y - 5, d.z};
+  if (name.starts_with("$top")) return {d.x, d.y + 5, d.z};
+  if (name.starts_with("$left")) return {d.x - 10, d.y, d.z};
+  if (name.starts_with("$right")) return {d.x + 10, d.y, d.z};
   return glm::vec3(0);
 }
 
@@ -101,6 +100,14 @@ void DashboardController::Update(float dt) {
     Pass(false);
     time = 0;
   }
+}
+
+void DashboardController::ReturnWhenFree(float dt, bool free) {
+  if (isDirty || isInDefaultState || !free) return;
+  freeTime += dt;
+  if (freeTime < kReturnDelay) return;
+  ShowAllUIComponents();
+  freeTime = 0;
 }
 
 void DashboardController::ShowUIComponents(const std::vector<std::string>& names) {

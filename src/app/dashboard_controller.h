@@ -21,11 +21,16 @@ class DashboardController {
  public:
   static constexpr float updateInterval = 0.1f;
   static constexpr float kSlideSeconds = 0.5f;
+  // How long a screen must have been free before what a flow hid comes back.
+  static constexpr float kReturnDelay = 0.1f;
 
   DashboardController(const std::vector<Object*>& objects, const std::vector<std::string>& hiddenByDefault);
 
   // The owner calls it every frame with the scaled step.
   void Update(float dt);
+  // Called every frame after Update, with whether the screen is free (no flow or window holds it):
+  // whatever a flow hid comes back once it has been free for kReturnDelay.
+  void ReturnWhenFree(float dt, bool free);
 
   void ShowUIComponents(const std::vector<std::string>& names);
   void HideUIComponents(const std::vector<std::string>& names);
@@ -71,6 +76,7 @@ class DashboardController {
   bool isDirty = false;
   bool isInDefaultState = true;
   float time = 0;
+  float freeTime = 0;
 };
 
 }  // namespace ambrel

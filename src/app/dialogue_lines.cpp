@@ -20,12 +20,10 @@ namespace {
 constexpr int kIdleSetEvery = 15;
 constexpr int kGenericEndLines = 5;
 
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
-
 // The table is kept in key order, so lines gathered by prefix come sorted.
 void Gather(const std::string& prefix, std::vector<DialogueView::Line>& into) {
   for (const auto& [key, text] : Strings::AllStrings())
-    if (StartsWith(key, prefix)) into.push_back({key, text});
+    if (key.starts_with(prefix)) into.push_back({key, text});
 }
 
 DialogueView::Line LineOf(const std::string& key) { return {key, Strings::Get(key)}; }

@@ -44,13 +44,7 @@ void InfoDialog::Fields(FieldVisitor& f) {
   f("closeAfterMainAction", closeAfterMainAction);
 }
 
-bool InfoDialog::Exists() {
-  Scenes& scenes = Engine::Current().scenes();
-  for (int s = 0; s < scenes.Count(); ++s)
-    for (int i = 0; i < scenes.At(s).RootCount(); ++i)
-      if (scenes.At(s).Root(i).GetInChildren<InfoDialog>()) return true;
-  return false;
-}
+bool InfoDialog::Exists() { return Engine::Current().scenes().FindComponent<InfoDialog>() != nullptr; }
 
 Object& InfoDialog::Part(const char* path) const { return object().At(path); }
 

@@ -619,6 +619,19 @@ Tween Tweens::Bezier(Object& object, const glm::vec3& control1, const glm::vec3&
   return HandleOf(s);
 }
 
+// The bend lies a share of the room to the side edges to the left of the start (to the right when that
+// room is small), and a share of the room to the top or bottom edge above it (a little below when small).
+Tween Tweens::Curve(Object& object, const glm::vec3& worldTo, float seconds, glm::vec2 viewHalfSize) {
+  constexpr float kNearSide = 2.0f, kNearTop = 3.5f, kShare = 0.3f, kDrop = 0.3f;
+  glm::vec3 start = object.transform().WorldPosition();
+  float dx = viewHalfSize.x - std::abs(start.x);
+  float dy = viewHalfSize.y - std::abs(start.y);
+  glm::vec3 bend{dx < kNearSide ? start.x + kShare * dx : start.x - kShare * dx,
+                 dy < kNearTop ? start.y - kDrop : start.y + kShare * dy, 0};
+  const glm::vec3 points[] = {start, bend, worldTo, worldTo};
+  return Path(object, points, seconds);
+}
+
 // The handle
 
 Tween& Tween::Ease(ambrel::Ease ease) {

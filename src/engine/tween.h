@@ -136,6 +136,9 @@ class Tweens {
   // From the world position at the start to `end` on a cubic Bézier curve with two control points.
   Tween Bezier(Object& object, const glm::vec3& control1, const glm::vec3& control2, const glm::vec3& end,
                float seconds);
+  // From the world position now to `worldTo` through one bend beside the start, placed by the room
+  // between the start and the edges of a view centred on the origin (its half width and half height).
+  Tween Curve(Object& object, const glm::vec3& worldTo, float seconds, glm::vec2 viewHalfSize);
 
   // Ends the tween; with `complete`, writes its end value and runs its completion first.
   void Kill(Tween tween, bool complete);

@@ -19,6 +19,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
 #include "home/home_lock.h"
+#include "home/house_controller.h"
 #include "home/room_controller.h"
 #include "home/rooms_view.h"
 #include "rewards/coin_counter.h"
@@ -32,6 +33,7 @@ namespace ambrel {
 AMBREL_COMPONENT(Dashboard);
 AMBREL_HANDLER(Dashboard, PlayButton);
 AMBREL_HANDLER(Dashboard, CloseLocationWindow);
+AMBREL_HANDLER(Dashboard, EnterLocationButton);
 AMBREL_HANDLER(Dashboard, OpenQuestWindowButton);
 AMBREL_HANDLER(Dashboard, CloseQuestWindow);
 AMBREL_HANDLER(Dashboard, WaitingForUserTap);
@@ -97,14 +99,11 @@ void Dashboard::Update(float dt) {
   }
   dashboardController->Update(dt);
   // Every flow gets the head-up groups back shortly after it has given the lock back.
-  if (!dashboardController->IsDirty() && !dashboardController->IsInDefaultState() && HomeLock::IsReady()) {
-    dashboardReadyTime += dt;
-    if (dashboardReadyTime >= kHudReturnDelay) {
-      dashboardController->ShowAllUIComponents();
-      dashboardReadyTime = 0;
-    }
-  }
-  if (Engine::Current().input().BackPressed() && HomeLock::IsReady() && exitGameWindow && !InfoDialog::Exists())
+  dashboardController->ReturnWhenFree(dt, HomeLock::IsReady());
+  // Only once the house's own start-up is over: the lock is also free for a moment before its first flow
+  // takes it, and that flow would open over the question.
+  if (Engine::Current().input().BackPressed() && HomeLock::IsReady() &&
+      HouseController::state == HouseController::EHouseState::Ready && exitGameWindow && !InfoDialog::Exists())
     exitGameWindow->ShowWindow();
 }
 
@@ -153,6 +152,10 @@ void Dashboard::SetupQuestButton(Object& button) {
 
 void Dashboard::RefreshStarsCounter() {
   if (stars) stars->SetText(std::to_string(Global().TotalStars()));
+}
+
+ABSpriteReference* Dashboard::QuestIcon() const {
+  return questButton ? questButton->At("icon").Get<ABSpriteReference>() : nullptr;
 }
 
 void Dashboard::RefreshQuestIcon() {
@@ -224,6 +227,8 @@ Routine Dashboard::ShowNewContentWindow() {
   co_await ShowNotice(newContentWindow);
   co_await Seconds(kAfterNewContent);
 }
+
+bool Dashboard::ExitWindowOpen() const { return exitGameWindow && exitGameWindow->IsWindowOpen(); }
 
 void Dashboard::ExitGameButton() {
   if (auto& quit = HandOver::Instance().hooks.quitApplication) quit();

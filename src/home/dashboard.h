@@ -1,6 +1,7 @@
 // The home overlay: the head-up display over the rooms, the home windows (level entry, quest, envelope,
 // tap, exit, end of story, review) and the flows that run in them, each under the home lock. The house controller
-// decides when a flow runs; the overlay presents it.
+// decides when a flow runs; the overlay presents it, the level entry through LevelEntryWindow and the quests
+// through QuestPresenter.
 #pragma once
 
 #include <memory>
@@ -13,11 +14,12 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
+#include "home/level_entry_window.h"
+#include "home/quest_presenter.h"
 #include "state/feature_states.h"
 
 namespace ambrel {
 
-class ButtonStandard;
 class CoinCounter;
 class ABSpriteReference;
 class DashboardController;
@@ -28,18 +30,12 @@ class RoomController;
 class ShopProduct;
 class SpecialOfferButton;
 class TextRenderer;
-class Tween;
 class WindowBaseOld;
-struct LocationData;
 struct QuestData;
 
 class Dashboard : public Component {
  public:
-  static constexpr float kHudReturnDelay = 0.1f;
   static constexpr float kAfterNewContent = 0.5f;
-  static constexpr float kPanelOffset = 11.3f;
-  static constexpr int kMaxTaskSteps = 5;
-  static constexpr int kQuestWindowRows = 4;
   static constexpr const char* kQuestButtonGroup = "$down_quest_btn";
   static constexpr const char* kCoinsGroup = "$top_coins_panel";
   static constexpr const char* kIdleQuestSet = "holidays_with_mom";
@@ -94,33 +90,20 @@ class Dashboard : public Component {
   RoomController* Room(int number) const;
   void JumpToActiveRoom(int room, bool instant = true);
 
+  // The back key's question whether to quit, from its show until its close starts.
+  bool ExitWindowOpen() const;
+
   // Level entry.
-  void PlayButton();
-  void EnterLocationButton();
-  void CloseLocationWindow();
-  Routine OpenLocationWindow(const LocationData* location, const LocationData* completedLocation);
+  void PlayButton() { entry.PlayButton(); }
+  void EnterLocationButton() { entry.EnterLocationButton(); }
+  void CloseLocationWindow() { entry.CloseLocationWindow(); }
 
   // Quests.
-  void OpenQuestWindowButton();
-  void CloseQuestWindow();
-  void SetupQuestWindow(const QuestData& quest, const QuestState& state);
-  Routine OnQuestCompleted(QuestData quest);
-  Routine OnIdleQuestCompleted(QuestData quest);
-  void WaitingForUserTap() { waitingForUserTap = false; }
-
-  // Dialogues: the caller waits for the end of each.
-  Routine ShowDialogWindow(QuestData quest, bool post, int betweenLocations);
-  Routine ShowIdleDialogWindow(QuestData quest, int betweenLocations, bool endQuest);
-  Routine ShowNewQuestWindow(QuestData quest);
-  Routine ShowNewIdleQuest(QuestData quest);
-  Routine ShowNewQuestEnvelopWindow(QuestData quest);
-  Routine EnvelopeOpenAnim();
-  // A flight from the object's place to `target` through one bend towards the screen's middle; the
-  // caller adds the easing and what happens on arrival.
-  static Tween MoveObjectOnCurve(Object& object, glm::vec3 target, float time);
-  // False when the finished task has no lines of its own.
-  bool HasDialogBetweenLocations(int task) const;
-  Routine ShowDialogBetweenLocations(int task);
+  void OpenQuestWindowButton() { quests.OpenQuestWindowButton(); }
+  void CloseQuestWindow() { quests.CloseQuestWindow(); }
+  void WaitingForUserTap() { quests.WaitingForUserTap(); }
+  // The quest button's icon, where a new quest's item lands.
+  ABSpriteReference* QuestIcon() const;
 
   Routine ShowEndGameWindow();
   Routine ShowNewContentWindow();
@@ -134,44 +117,26 @@ class Dashboard : public Component {
   Routine ShowNotice(Ref<WindowBaseOld> window);
   void ExitGameButton();
 
+  // The collaborators, one a family of flows.
+  LevelEntryWindow entry{*this};
+  QuestPresenter quests{*this};
+
  protected:
   void Start() override;
   void Update(float dt) override;
   void OnDestroy() override;
 
  private:
-  Routine LocationWindowFlow();
-  Routine QuestWindowFlow();
-  void FillPrice();
-  void FillTitles(const LocationData& location, const LocationData* completedLocation);
-  void ShowSteps(Object& panel, int steps, int marked, bool starsUpToMarked);
-  Routine StepProgress(int before, int steps, bool hard);
-  Routine LocationChange(LocationData completed, int steps);
-  Tween SlidePointer(glm::vec3 from, float time);
-  void PlacePointer(Object& step);
-  Routine WaitForBubble();
-  ABSpriteReference* QuestIcon() const;
-  Routine PayOutQuestCoins(glm::vec3 around);
-  bool RefusedDuringOpening() const;
-  bool LocationWindowShown() const;
-  Routine ShowEnterLocationTutorial(Ref<ButtonStandard> button);
   Routine ShopFlow();
   Routine PurchaseFlow(std::vector<Resource> resources, bool coinJar);
   void DeactivateSpecialOfferButtons();
   SpecialOfferButton* FindOfferButtonBasedOnCurrentMainOffer() const;
-  Routine FlyQuestItemToButton();
   void ReviewAnswered(bool yes);
   void FlyInReviewStars();
 
   std::unique_ptr<DashboardController> dashboardController;
   std::vector<Object*> pendingGroups;
   std::optional<QuestState> questToPlay;
-  float dashboardReadyTime = 0;
-  bool waitingForUserTap = false;
-  // The new quest's item between the envelope and the quest button.
-  Ref<Object> flyingQuestItem;
-  int currentTask = 0;
-  glm::vec3 pointerPos{0};
 };
 
 }  // namespace ambrel

@@ -77,6 +77,8 @@ void HouseController::OnQuestStart(const QuestData& quest) {
 void HouseController::Start() { StartRoutine(Run()); }
 
 Routine HouseController::Run() {
+  // The state is shared by every visit: the last one's Ready must not stand while this one starts.
+  state = EHouseState::None;
   HandOver& handOver = HandOver::Instance();
   initOptions = handOver.house.value_or(HouseInitOptions{});
   handOver.house.reset();
@@ -250,14 +252,14 @@ Routine HouseController::CompleteQuestAndShowIfNeeded() {
       Game::CurrentIdleQuest() = 1;
     }
     Game::CompleteQuest(*quest);
-    co_await dashboard->OnIdleQuestCompleted(*quest);
+    co_await dashboard->quests.OnIdleQuestCompleted(*quest);
     co_return;
   }
   const QuestData* quest = GameData::GetQuestById(active->Id());
   if (!quest || !active->AllTasksCompleted(*quest)) co_return;
   ++Game::CurrentQuest();
   Game::CompleteQuest(*quest);
-  co_await dashboard->OnQuestCompleted(*quest);
+  co_await dashboard->quests.OnQuestCompleted(*quest);
 }
 
 Routine HouseController::CheckForEndGameInfo() {
@@ -301,9 +303,9 @@ Routine HouseController::ShowNewQuest() {
   dashboard->SetupDashboard(Game::ActiveQuestState());
   const QuestData& quest = *session.pendingNewQuest;
   if (Global().IsIdleQuestStarted())
-    co_await dashboard->ShowNewIdleQuest(quest);
+    co_await dashboard->quests.ShowNewIdleQuest(quest);
   else
-    co_await dashboard->ShowNewQuestEnvelopWindow(quest);
+    co_await dashboard->quests.ShowNewQuestEnvelopWindow(quest);
   session.pendingNewQuest = nullptr;
   session.IsGoodTimeToAskForReview = true;
   HomeLock::Ready();
@@ -315,7 +317,7 @@ Routine HouseController::RunDialogBetweenLocationsIfNeeded() {
   state = EHouseState::WaitingForDashboard;
   HomeLock::SetState(EState::DialogBetweenLocations);
   int task = std::exchange(session.completedLocationNumber, 0);
-  if (dashboard->HasDialogBetweenLocations(task)) co_await dashboard->ShowDialogBetweenLocations(task);
+  if (dashboard->quests.HasDialogBetweenLocations(task)) co_await dashboard->quests.ShowDialogBetweenLocations(task);
   HomeLock::Ready();
 }
 
@@ -349,6 +351,8 @@ Routine HouseController::SyncAndHandOver() {
 Routine HouseController::MainLoop() {
   co_await Seconds(kMainLoopPause);
   for (;;) {
+    // The exit question leaves the lock free: nothing the loop starts may open over it.
+    co_await Until([this] { return !dashboard->ExitWindowOpen(); });
     co_await PresentActiveOffer();
     co_await Seconds(kMainLoopPause);
     if (state != EHouseState::Ready) {
@@ -359,6 +363,7 @@ Routine HouseController::MainLoop() {
     if (initOptions.showPlayLevelWindow && !enterLocationWindowShown) {
       enterLocationWindowShown = true;
       co_await Seconds(kBeforePlayPress);
+      co_await Until([this] { return !dashboard->ExitWindowOpen(); });
       dashboard->PlayButton();
     }
     co_await Seconds(kMainLoopPause);

@@ -19,6 +19,7 @@
 #include "home/home_lock.h"
 #include "services/delete_account_button.h"
 #include "state/game_settings.h"
+#include "state/helpers.h"
 #include "state/init_options.h"
 #include "state/names.h"
 #include "state/player.h"
@@ -34,13 +35,7 @@ AMBREL_HANDLER(RoomsView, ShowSettingsWindow);
 
 namespace {
 
-Dashboard* FindDashboard() {
-  Scenes& scenes = Engine::Current().scenes();
-  for (int s = 0; s < scenes.Count(); ++s)
-    for (int r = 0; r < scenes.At(s).RootCount(); ++r)
-      if (auto* dashboard = scenes.At(s).Root(r).GetInChildren<Dashboard>()) return dashboard;
-  return nullptr;
-}
+Dashboard* FindDashboard() { return Engine::Current().scenes().FindComponent<Dashboard>(); }
 
 }  // namespace
 
@@ -189,11 +184,13 @@ void RoomsView::SetupSettingsWindow() {
   }
   root.At("extra_info_root/build_id")
       .Need<TextRenderer>()
-      .SetText(LocalizedLabel::Format(Strings::Get("app_version_info"), {std::string("[") + kVersionText + "]"}));
+      .SetText(Helpers::MakeTagsBold(
+          LocalizedLabel::Format(Strings::Get("app_version_info"), {std::string("[") + kVersionText + "]"})));
   std::string id = Player::State().Guid().substr(0, kShortIdLength);
   root.At("extra_info_root/player_id")
       .Need<TextRenderer>()
-      .SetText(LocalizedLabel::Format(Strings::Get("settings_player_id_info"), {"[" + id + "]"}));
+      .SetText(
+          Helpers::MakeTagsBold(LocalizedLabel::Format(Strings::Get("settings_player_id_info"), {"[" + id + "]"})));
   // The deletion acts only on a window that has finished opening.
   if (DeleteAccountButton* deletion = DeletionButton())
     deletion->ExternalReady = [this] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 
 #include "app/button_standard.h"
 #include "app/dashboard_controller.h"
@@ -24,6 +25,7 @@
 #include "state/game_data.h"
 #include "state/game_settings.h"
 #include "state/player.h"
+#include "table/level_screen_groups.h"
 #include "table/solitaire_controller.h"
 
 namespace ambrel {
@@ -82,15 +84,7 @@ void LevelEnd::Awake() {
 }
 
 void LevelEnd::Start() {
-  // The table's own groups; a screen without a table (a test of the level end alone) makes its own.
-  if (!dashboard && level) dashboard = level->Groups();
-  if (Scene* scene = object().GetScene(); scene && !dashboard) {
-    std::vector<Object*> groups;
-    for (int i = 0; i < scene->RootCount(); ++i)
-      if (scene->Root(i).Name().find('$') != std::string::npos) groups.push_back(&scene->Root(i));
-    ownDashboard = std::make_unique<DashboardController>(groups, std::vector<std::string>{});
-    dashboard = ownDashboard.get();
-  }
+  screenGroups = &LevelScreenGroups::Of(*this);
   CollectablesContainer* panel = collectables.Get();
   if (!panel || panel->Icon(ECollectable::Coins)) return;
   const Collectable coins[] = {{ECollectable::Coins, "", ""}};
@@ -105,7 +99,6 @@ bool LessonHoldsInput() {
 }  // namespace
 
 void LevelEnd::Update(float dt) {
-  if (ownDashboard) ownDashboard->Update(dt);
   WindowBaseOld* window = endGameWindow.Get();
   bool asking = window && window->IsWindowOpen();
   if (asking && Engine::Current().input().BackPressed()) HideQuitMenu();
@@ -117,12 +110,14 @@ void LevelEnd::Update(float dt) {
   if (!ended && level && level->State() == EState::Finishing) FinishLevel();
 }
 
+DashboardController* LevelEnd::Groups() const { return screenGroups ? screenGroups->Get() : nullptr; }
+
 void LevelEnd::HideAllGroups() {
-  if (dashboard) dashboard->HideAllUIComponents();
+  if (DashboardController* dashboard = Groups()) dashboard->HideAllUIComponents();
 }
 
 void LevelEnd::ShowAllGroups() {
-  if (dashboard) dashboard->ShowAllUIComponents();
+  if (DashboardController* dashboard = Groups()) dashboard->ShowAllUIComponents();
 }
 
 void LevelEnd::ResetForNewDeal() { finalBonusesStarted = areDeckCardsDiscarded = ended = isFinishingLevel = false; }
@@ -136,7 +131,7 @@ void LevelEnd::FinishLevelButton() {
   WindowBaseOld* window = endGameWindow.Get();
   // A window still opening or closing ignores every request: the press is dropped, not half-done.
   if (window && !window->IsWindowReady()) return;
-  if (dashboard) dashboard->HideAllUIComponents();
+  if (DashboardController* dashboard = Groups()) dashboard->HideAllUIComponents();
   level->judge.HideNoMoreMoves(true);
   if (window && window->IsWindowOpen()) {
     isFinishingLevel = true;
@@ -216,16 +211,16 @@ void LevelEnd::HideQuitMenu() {
   window->CloseWindow();
   // Once the level has ended (or is ending), nothing judges the table again.
   if (ended || isFinishingLevel || !level) return;
-  if (dashboard) dashboard->ShowAllUIComponents();
+  if (DashboardController* dashboard = Groups()) dashboard->ShowAllUIComponents();
   level->judge.HandleNoMoreMovesAndLevelEnd();
 }
 
 void LevelEnd::ShowGroups(std::vector<std::string> names) {
-  if (dashboard) dashboard->ShowUIComponents(names);
+  if (DashboardController* dashboard = Groups()) dashboard->ShowUIComponents(names);
 }
 
 void LevelEnd::HideGroups(std::vector<std::string> names) {
-  if (dashboard) dashboard->HideUIComponents(names);
+  if (DashboardController* dashboard = Groups()) dashboard->HideUIComponents(names);
 }
 
 void LevelEnd::StartFinalBonuses() {
@@ -243,7 +238,7 @@ Routine LevelEnd::AddFinalBonuses() {
   };
   while (anyCardMoving()) co_await Seconds(kTweenPoll);
   co_await Until([this] { return !collectables || collectables->IsReady(); });
-  if (dashboard) dashboard->HideAllUIComponents();
+  if (DashboardController* dashboard = Groups()) dashboard->HideAllUIComponents();
 
   bool storyLevel = !table.IsChallengeLevel();
   bool challengeWon = table.IsChallengeLevel() && table.base.tableCards.Count() == 0 && table.challenge &&
@@ -251,7 +246,7 @@ Routine LevelEnd::AddFinalBonuses() {
   if (!table.table.deck.Empty() && (storyLevel || challengeWon)) co_await DiscardDeckCards();
   areDeckCardsDiscarded = true;
 
-  if (dashboard) dashboard->HideAllUIComponents();
+  if (DashboardController* dashboard = Groups()) dashboard->HideAllUIComponents();
   if (!ended && level) level->SetState(EState::Finishing);
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
 #include "engine/component.h"
 #include "engine/ref.h"
@@ -18,6 +17,7 @@ class Card;
 class ChallengeWindows;
 class CollectablesContainer;
 class DashboardController;
+class LevelScreenGroups;
 class PauseMenu;
 class SolitaireController;
 class WindowBaseOld;
@@ -38,8 +38,6 @@ class LevelEnd : public Component {
   // A story level's question before giving up a blocked table: what the player would leave behind.
   Ref<WindowBaseOld> endGameWindow;
   Ref<ChallengeWindows> challengeWindows;
-  // The screen groups: every object of the level's scene whose name holds a "$" (made at start).
-  DashboardController* dashboard = nullptr;
   // The end screens that follow the commit; won or not is in the summary.
   std::function<void()> levelEndSequence;
   // While the analyzer's batch runs it takes each end once the summary holds the counts: true when it
@@ -50,6 +48,8 @@ class LevelEnd : public Component {
   ~LevelEnd() override;
   void Fields(FieldVisitor& f) override;
 
+  // The level screen's groups (LevelScreenGroups), shared with the table; null while there are none.
+  DashboardController* Groups() const;
   void HideAllGroups();
   void ShowAllGroups();
   void ShowGroups(std::vector<std::string> names);
@@ -104,7 +104,7 @@ class LevelEnd : public Component {
   bool areDeckCardsDiscarded = false;
   bool ended = false;
   bool isFinishingLevel = false;
-  std::unique_ptr<DashboardController> ownDashboard;
+  Ref<LevelScreenGroups> screenGroups;
 };
 
 }  // namespace ambrel

@@ -319,7 +319,7 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
   std::vector<std::string> hud;
   if (storyLevel) hud.emplace_back(kStarsGroup);
   if (coinsCollected > 0) hud.emplace_back(kCoinsGroup);
-  DashboardController* groups = levelEnd ? levelEnd->dashboard : nullptr;
+  DashboardController* groups = levelEnd ? levelEnd->Groups() : nullptr;
   if (groups) groups->ShowUIComponentsTemporarly(hud);
   Object* suitcase = screen.Find("lagguge_clone");
   if (coinsCollected > 0 && coinCounter) {

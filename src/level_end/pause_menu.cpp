@@ -60,7 +60,7 @@ void PauseMenu::ShowPauseMenu() {
   if (!level || level->State() != ELevelState::Ready) return;
   for (Card* c : level->base.allCards)
     if (c && c->IsTweening()) return;
-  if (levelEnd && levelEnd->dashboard) levelEnd->dashboard->HideAllUIComponents();
+  if (DashboardController* groups = levelEnd ? levelEnd->Groups() : nullptr) groups->HideAllUIComponents();
   Open();
 }
 

@@ -20,17 +20,9 @@ namespace {
 constexpr const char* kDialog = "prefabs/info_dialog";
 constexpr const char* kInputField = "prefabs/input_field";
 // Below the message, above the buttons.
-constexpr float kInputFieldY = -0.85f;
+constexpr float kInputFieldY = -0.45f;
 
-bool AnyDialogOpen() {
-  Scenes& scenes = Engine::Current().scenes();
-  for (int s = 0; s < scenes.Count(); ++s) {
-    Scene& scene = scenes.At(s);
-    for (int r = 0; r < scene.RootCount(); ++r)
-      if (!scene.Root(r).GetAllInChildren<InfoDialog>().empty()) return true;
-  }
-  return false;
-}
+bool AnyDialogOpen() { return Engine::Current().scenes().FindComponent<InfoDialog>(true) != nullptr; }
 
 // A flow that must outlive the screen it began on runs on an object of its own.
 DeleteAccountButton& OnOwnObject() {

@@ -83,8 +83,6 @@ std::vector<R> LoadRecords(const std::string& folder, bool recursive = false) {
   return records;
 }
 
-bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
-
 template <class R>
 const R* ByName(const std::vector<R>& list, const std::string& name) {
   for (const auto& r : list)
@@ -94,7 +92,7 @@ const R* ByName(const std::vector<R>& list, const std::string& name) {
 
 const QuestData* ByPrefix(const std::vector<QuestData>& list, const std::string& id) {
   for (const auto& q : list)
-    if (StartsWith(q.name, id)) return &q;
+    if (q.name.starts_with(id)) return &q;
   return nullptr;
 }
 

@@ -18,6 +18,7 @@
 #include "state/init_options.h"
 #include "table/challenge_sequencer.h"
 #include "table/level_host.h"
+#include "table/level_screen_groups.h"
 #include "table/profile_level_host.h"
 
 namespace ambrel {
@@ -38,11 +39,9 @@ constexpr Color kStreakValueColour{1, 0.878f, 0.478f, 1}, kInk{0.231f, 0.165f, 0
 // Where a streak's bonus card appears: at the meter, top right.
 constexpr glm::vec3 kSequenceRewardPosition{6.2f, 4.75f, 0};
 
-constexpr const char* kUndoGroup = "$down_undo";
-constexpr const char* kDeckRestoreGroup = "$down_deck_restore";
+constexpr const char* kUndoGroup = LevelScreenGroups::kUndoGroup;
+constexpr const char* kDeckRestoreGroup = LevelScreenGroups::kDeckRestoreGroup;
 constexpr const char* kJokerGroup = "$down_joker";
-// How long the view must have been free before the groups that a flow hid come back.
-constexpr float kDashboardReadyNeededTime = 0.1f;
 
 constexpr const char* kStateNames[] = {"None",
                                        "Intro",
@@ -237,39 +236,23 @@ void SolitaireController::Update(float dt) {
   if (pressed && !Engine::Current().Pointer()) TakePointerPresses();
   if (!isPaused) playTime += dt;
   if (bonusMeter.shown && bonusMeter.IsFull()) PayFullMeter();
-  UpdateGroups(dt);
 }
 
-// The groups slide on their own tick; those that a flow hid for a while come back once the view
-// has been free for a moment.
-void SolitaireController::UpdateGroups(float dt) {
-  if (!groups) return;
-  groups->Update(dt);
-  if (groups->IsDirty() || groups->IsInDefaultState() || !IsViewReady()) return;
-  dashboardReadyTime += dt;
-  if (dashboardReadyTime < kDashboardReadyNeededTime) return;
-  groups->ShowAllUIComponents();
-  dashboardReadyTime = 0;
+bool SolitaireController::IsViewReady() const {
+  return levelHost && State() == EState::Ready && !host().IsWindowOpen();
 }
-
-bool SolitaireController::IsViewReady() const { return State() == EState::Ready && !host().IsWindowOpen(); }
 
 DashboardController* SolitaireController::Groups() {
-  if (groups) return groups.get();
-  Scene* scene = object().GetScene();
-  if (!scene) return nullptr;
-  std::vector<Object*> found;
-  for (int r = 0; r < scene->RootCount(); ++r)
-    if (Object& o = scene->Root(r); o.Name().rfind('$', 0) == 0) found.push_back(&o);
-  if (found.empty()) return nullptr;
-  groups = std::make_unique<DashboardController>(
-      found,
-      std::vector<std::string>{kDeckRestoreGroup, kNoMoreMovesGroup, "$left_event_collection", "$left_small_event",
-                               "$top_stars_panel", kUndoGroup, "$left_small_event_info", "$top_challenges_panel"});
-  return groups.get();
+  if (!screenGroups) {
+    if (!object().GetScene()) return nullptr;
+    screenGroups = &LevelScreenGroups::Of(*this);
+    screenGroups->table = this;
+  }
+  return screenGroups->Get();
 }
 
 void SolitaireController::RefreshUndoButton() {
+  DashboardController* groups = Groups();
   if (!groups) return;
   if (undo.IsUndoAvailable())
     groups->ShowUIComponents({kUndoGroup});
@@ -281,7 +264,7 @@ void SolitaireController::RefreshDeckRestoreButton() {
   // Taking the cards up for a shuffle empties the deck without running it out.
   if (shuffler.gathering || State() == EState::Shuffling) return;
   if (!table.deck.Empty()) {
-    if (groups) groups->HideUIComponents({kDeckRestoreGroup});
+    if (DashboardController* groups = Groups()) groups->HideUIComponents({kDeckRestoreGroup});
     return;
   }
   StartRoutine(DeckRestoreButtonRoutine());
@@ -292,7 +275,7 @@ void SolitaireController::RefreshDeckRestoreButton() {
 Routine SolitaireController::DeckRestoreButtonRoutine() {
   co_await Until([this] { return State() != EState::DeckRestoring; });
   if (!table.deck.Empty() || table.IsEnding() || State() == EState::Shuffling) co_return;
-  if (groups) groups->ShowUIComponents({kDeckRestoreGroup});
+  if (DashboardController* groups = Groups()) groups->ShowUIComponents({kDeckRestoreGroup});
   if (restorer.trophyUseCounter > 0 && !host().DeckRestoringTrophy().empty())
     StartRoutine(restorer.UseDeckRestoringTrophy());
 }
@@ -313,7 +296,8 @@ void SolitaireController::HideForLesson(TutorialBase::EStep step) {
   if (step == Step::Tutorial_1) off.push_back("$top_streak_meter/streak_meter");
   for (const char* path : off)
     if (Object* o = ScreenObject(path)) o->SetActive(false);
-  if (groups && step == Step::Tutorial_2) groups->HideUIComponents({kJokerGroup});
+  if (DashboardController* groups = Groups(); groups && step == Step::Tutorial_2)
+    groups->HideUIComponents({kJokerGroup});
 }
 
 // Without the screen's pointer dispatcher (a bare table), the nearest card under a press gets it.
@@ -399,15 +383,7 @@ Object* SolitaireController::ScreenObject(std::string_view path) const {
   return scene ? scene->Find(path) : nullptr;
 }
 
-const TableProbe* FindTableProbe() {
-  auto& scenes = Engine::Current().scenes();
-  for (int s = 0; s < scenes.Count(); ++s) {
-    Scene& scene = scenes.At(s);
-    for (int r = 0; r < scene.RootCount(); ++r)
-      if (auto* level = scene.Root(r).GetInChildren<SolitaireController>(true)) return level;
-  }
-  return nullptr;
-}
+const TableProbe* FindTableProbe() { return Engine::Current().scenes().FindComponent<SolitaireController>(true); }
 
 std::string SolitaireController::StateName() const { return kStateNames[static_cast<int>(State())]; }
 std::vector<ProbedCard> SolitaireController::ProbeTable() const { return Probe(base.tableCards); }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/ref.h"
 #include "state/init_options.h"
 #include "state/layout_data.h"
 #include "state/names.h"
@@ -33,6 +34,7 @@ namespace ambrel {
 
 class DashboardController;
 class LevelHost;
+class LevelScreenGroups;
 class ProfileLevelHost;
 
 class SolitaireController : public Component, public CardHost, public TableProbe {
@@ -85,7 +87,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   static constexpr const char* kNoMoreMovesGroup = "$down_no_more_moves";
   // The finish offer of a blocked table, in its group.
   static constexpr const char* kNoMoreMovesButton = "$down_no_more_moves/no_more_moves";
-  // The level screen's head-up groups: the objects of the scene whose names start with "$".
+  // The level screen's head-up groups (LevelScreenGroups); null while its scene has none.
   DashboardController* Groups();
   // The undo slot is in view while an undo can be taken.
   void RefreshUndoButton();
@@ -117,7 +119,6 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   bool SetupFromHandOver();
   void ShowChallenge(const std::string& sequence);
   Routine DeckRestoreButtonRoutine();
-  void UpdateGroups(float dt);
   // The first lessons take away what they do not teach yet.
   void HideForLesson(TutorialBase::EStep step);
   void ShowLocation();
@@ -127,8 +128,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   const LayoutData* layout = nullptr;
   bool challengeLevel = false;
   Object* cardRoot = nullptr;
-  std::unique_ptr<DashboardController> groups;
-  float dashboardReadyTime = 0;
+  Ref<LevelScreenGroups> screenGroups;
 };
 
 }  // namespace ambrel

@@ -180,6 +180,26 @@ TEST_F(TweenTest, ABezierEndsOnItsEnd) {
   EXPECT_EQ(card.transform().WorldPosition(), glm::vec3(4, 4, 0));
 }
 
+// From anywhere in the view, near its edges too, a curve leaves the straight line and lands exactly on
+// its target.
+TEST_F(TweenTest, ACurveBendsOffTheLineAndEndsOnItsTarget) {
+  const glm::vec2 half{9.6f, 5.4f};
+  const glm::vec3 target{1, -2, 0};
+  for (glm::vec3 from : {glm::vec3{-9, 5, 0}, glm::vec3{9, 4, 0}, glm::vec3{-4, 0, 0}, glm::vec3{3, -1, 0}}) {
+    SCOPED_TRACE(testing::Message() << from.x << ", " << from.y);
+    card.transform().SetWorldPosition(from);
+    tweens.Curve(card, target, 0.5f, half).Ease(Ease::InOutQuad);
+    float furthest = 0;
+    for (int i = 0; i < 40; ++i) {
+      game.Step();
+      glm::vec3 line = glm::normalize(target - from), off = card.transform().WorldPosition() - from;
+      furthest = std::max(furthest, glm::length(off - glm::dot(off, line) * line));
+    }
+    EXPECT_GT(furthest, 0.1f) << "a straight flight";
+    EXPECT_EQ(card.transform().WorldPosition(), target);
+  }
+}
+
 TEST(Eases, EveryCurveStartsAtZeroEndsAtOneAndHasAName) {
   for (const auto& e : EnumNames(Ease{})) {
     auto ease = static_cast<Ease>(e.value);

@@ -100,7 +100,9 @@ TEST_F(AccountDeletionJourney, OnlyADeveloperIsOfferedTheDeletion) {
   Arrive(false);
   Tap("rooms/settings_btn");
   ASSERT_TRUE(game->Until("root/music_root/music_shadow", 5));
-  EXPECT_TRUE(Shows("extra_info_root/player_id"));
+  // The id and the version stand out in bold; the table's highlight marks never show.
+  EXPECT_EQ(TextAt("extra_info_root/player_id"), "Player ID: " + Player::State().Guid().substr(0, 13));
+  EXPECT_EQ(TextAt("extra_info_root/build_id").find('['), std::string::npos);
   EXPECT_FALSE(Shows("extra_info_root/delete_account_button"));
 }
 

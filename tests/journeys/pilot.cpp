@@ -32,15 +32,14 @@ constexpr int kHelpCoins = 100000;
 constexpr auto kForward = std::to_array<std::string_view>(
     {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", "end_game_window/root/yes",
      "no_more_moves", "button_agree_and_play", "connect_group/play_btn", "button_claim", "dialogue/shade", kLevelEntry,
-     "rooms/play_btn", "button_ok", "languages/en/button", "root/close", "root/exit"});
-// What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers.
-constexpr auto kLeftAlone =
-    std::to_array<std::string_view>({"settings_btn", "plus_btn", "login_btn", "button_tos", "button_pp", "pause_button",
-                                     "$down_undo/button", "$down_joker/button", "$down_deck_restore/button"});
-
-bool EndsWith(std::string_view path, std::string_view tail) {
-  return path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0;
-}
+     "rooms/play_btn", "button_ok", "languages/en/button", "root/close", "root/exit",
+     "test_purchase_sheet(Clone)/root/cancel", "exit_button"});
+// What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers; and
+// everything that sells, on the shop's cards, the offers and the store's sheet.
+constexpr auto kSelling = std::to_array<std::string_view>({"/card_", "test_purchase_sheet"});
+constexpr auto kLeftAlone = std::to_array<std::string_view>(
+    {"settings_btn", "plus_btn", "coins_counter/icon", "login_btn", "button_tos", "button_pp", "pause_button",
+     "$down_undo/button", "$down_joker/button", "$down_deck_restore/button"});
 
 bool TableInPlay() {
   const TableProbe* table = FindTableProbe();
@@ -49,11 +48,8 @@ bool TableInPlay() {
 
 template <class T, class Visit>
 void EachActive(Visit visit) {
-  Scenes& scenes = Engine::Current().scenes();
-  for (int s = 0; s < scenes.Count(); ++s)
-    for (int r = 0; r < scenes.At(s).RootCount(); ++r)
-      for (T* found : scenes.At(s).Root(r).template GetAllInChildren<T>())
-        if (found->object().ActiveInHierarchy()) visit(*found);
+  for (T* found : Engine::Current().scenes().FindAll<T>())
+    if (found->object().ActiveInHierarchy()) visit(*found);
 }
 
 }  // namespace
@@ -69,10 +65,13 @@ std::optional<ScreenButton> Pilot::NextTap() const {
   std::erase_if(buttons, [](const ScreenButton& b) { return b.path.find("CardObjects/") != std::string::npos; });
   for (std::string_view wanted : kForward)
     for (const ScreenButton& button : buttons)
-      if (EndsWith(button.path, wanted)) return button;
+      if (button.path.ends_with(wanted)) return button;
   auto leftAlone = [](const ScreenButton& b) {
-    return EndsWith(b.path, "shade") ||
-           std::any_of(kLeftAlone.begin(), kLeftAlone.end(), [&](std::string_view n) { return EndsWith(b.path, n); });
+    std::string path = "/" + b.path;
+    return b.path.ends_with("shade") ||
+           std::any_of(kLeftAlone.begin(), kLeftAlone.end(), [&](std::string_view n) { return b.path.ends_with(n); }) ||
+           std::any_of(kSelling.begin(), kSelling.end(),
+                       [&](std::string_view n) { return path.find(n) != std::string::npos; });
   };
   // What is open is dealt with first: the house's buttons beside a window take no press while it is up.
   for (const ScreenButton& button : buttons)
@@ -82,7 +81,7 @@ std::optional<ScreenButton> Pilot::NextTap() const {
   for (const ScreenButton& button : buttons)
     if (!leftAlone(button)) return button;
   for (const ScreenButton& button : buttons)
-    if (EndsWith(button.path, "shade")) return button;
+    if (button.path.ends_with("shade")) return button;
   return std::nullopt;
 }
 
@@ -94,14 +93,14 @@ bool Pilot::Step() {
     std::vector<ScreenButton> buttons = game.Buttons();
     auto has = [&](auto wanted) { return std::any_of(buttons.begin(), buttons.end(), wanted); };
     bool windowOpen = has([](const ScreenButton& b) { return b.path.find("_window/") != std::string::npos; });
-    bool finishOffered = has([](const ScreenButton& b) { return EndsWith(b.path, kFinishOffer); });
+    bool finishOffered = has([](const ScreenButton& b) { return b.path.ends_with(kFinishOffer); });
     if (!windowOpen && !finishOffered) {
       game.SetBot(true);
       game.Wait(kBotStretch);
       return true;
     }
     auto restore = std::find_if(buttons.begin(), buttons.end(),
-                                [](const ScreenButton& b) { return EndsWith(b.path, kDeckRestore); });
+                                [](const ScreenButton& b) { return b.path.ends_with(kDeckRestore); });
     if (!windowOpen && restore != buttons.end() && restoresBought < restoresATable) {
       GlobalState& global = Player::State().Global();
       global.SetCoins(std::max(global.Coins(), kHelpCoins));
@@ -120,7 +119,7 @@ bool Pilot::Step() {
     game.Wait(kAfterTap);
     return false;
   }
-  if (topUpCoins && EndsWith(next->path, kLevelEntry)) {
+  if (topUpCoins && next->path.ends_with(kLevelEntry)) {
     GlobalState& global = Player::State().Global();
     global.SetCoins(std::max(global.Coins(), GameData::LevelEntryCost()));
   }
@@ -132,7 +131,7 @@ bool Pilot::Step() {
 bool Pilot::AtRest() const {
   std::vector<ScreenButton> buttons = game.Buttons();
   auto has = [&](std::string_view tail) {
-    return std::any_of(buttons.begin(), buttons.end(), [&](const ScreenButton& b) { return EndsWith(b.path, tail); });
+    return std::any_of(buttons.begin(), buttons.end(), [&](const ScreenButton& b) { return b.path.ends_with(tail); });
   };
   return has("rooms/play_btn") && !has("shade");
 }

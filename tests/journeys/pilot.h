@@ -1,7 +1,7 @@
 // Plays on from whatever the screen shows, as a patient player would: the level bot plays each table, and
 // everywhere else the pilot taps what moves the game on (a claim, a lesson's shade, a play button), never
-// the shop, the settings, a sign-in or a web link. The trials of a whole career, of kills and of damaged
-// files stand on it, and so do the checks they make at every rest.
+// what sells, the settings, a sign-in or a web link. The trials of a whole career, of kills, of damaged
+// files and of the economy stand on it, and so do the checks they make at every rest.
 #pragma once
 
 #include <optional>
@@ -36,7 +36,8 @@ class Pilot {
   bool AtRest() const;
   // The button that the next Step would tap, if any.
   std::optional<ScreenButton> NextTap() const;
-  // Before each tap on a level entry, coins enough for it are put in the profile.
+  // Before each tap on a level entry, coins enough for it are put in the profile; off, the player has
+  // only the coins the game gave.
   bool topUpCoins = true;
   // At a blocked table with an empty deck, deck restores bought (with coins put in the profile for them)
   // before the finish offer is taken.

@@ -40,22 +40,12 @@ class Screens : public Journey {
 
   // Presses reach a notice once it has dropped into place.
   static bool NoticeOpen() {
-    Scenes& scenes = Engine::Current().scenes();
-    for (int s = 0; s < scenes.Count(); ++s)
-      for (int r = 0; r < scenes.At(s).RootCount(); ++r)
-        for (InfoDialog* dialog : scenes.At(s).Root(r).GetAllInChildren<InfoDialog>())
-          if (dialog->State() == InfoDialog::EState::Open) return true;
+    for (InfoDialog* dialog : Engine::Current().scenes().FindAll<InfoDialog>())
+      if (dialog->State() == InfoDialog::EState::Open) return true;
     return false;
   }
 
-  static int Notices() {
-    int count = 0;
-    Scenes& scenes = Engine::Current().scenes();
-    for (int s = 0; s < scenes.Count(); ++s)
-      for (int r = 0; r < scenes.At(s).RootCount(); ++r)
-        count += static_cast<int>(scenes.At(s).Root(r).GetAllInChildren<InfoDialog>().size());
-    return count;
-  }
+  static int Notices() { return static_cast<int>(Engine::Current().scenes().FindAll<InfoDialog>().size()); }
 };
 
 constexpr const char* kCoins = "hud/$top_coins_panel";

@@ -142,14 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Storage, DamagedFile,
                                            Damage{"GarbledQueue", 3, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-InfoDialog* ShownNotice() {
-  Scenes& scenes = Engine::Current().scenes();
-  for (int s = 0; s < scenes.Count(); ++s)
-    for (int r = 0; r < scenes.At(s).RootCount(); ++r)
-      for (InfoDialog* dialog : scenes.At(s).Root(r).GetAllInChildren<InfoDialog>())
-        if (dialog->object().ActiveInHierarchy()) return dialog;
-  return nullptr;
-}
+InfoDialog* ShownNotice() { return Engine::Current().scenes().FindComponent<InfoDialog>(); }
 
 // The notice tells the player; the last whole profile stays on the disk, and once there is room again
 // the next change is saved.

@@ -37,6 +37,24 @@ TEST_F(LevelEndTest, AWonStoryLevelPaysItsDeckOnceAndCommitsTheLevelTheStarAndTh
   EXPECT_EQ(sequences, 1);
 }
 
+// One set of groups for the whole screen: what the level end hides, the table brings back once play is
+// free, and the slots that the table hides by default stay hidden.
+TEST_F(LevelEndTest, TheLevelEndAndTheTableMoveTheSameScreenGroups) {
+  Object& coins = CreateObject("$top_coins_panel");
+  Object& undo = CreateObject("$down_undo");
+  OneMatchFromAWin();
+  ASSERT_NE(end->Groups(), nullptr);
+  EXPECT_EQ(end->Groups(), level->Groups());
+  EXPECT_EQ(undo.transform().LocalPosition().y, -5) << "the undo slot waits for a move to undo";
+
+  end->HideAllGroups();
+  game.Wait(0.3f);
+  EXPECT_GT(coins.transform().LocalPosition().y, 0) << "on its way out";
+  game.Wait(1.5f);
+  EXPECT_EQ(coins.transform().LocalPosition(), glm::vec3(0));
+  EXPECT_EQ(undo.transform().LocalPosition().y, -5);
+}
+
 TEST_F(LevelEndTest, ABlockedLevelGivenUpCommitsNothingAndEndsOnce) {
   Global().SetCoins(1000);
   int levels = Global().LevelsCompleted();

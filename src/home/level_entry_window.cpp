@@ -1,5 +1,5 @@
-// The level-entry window: where the next level is played, how far its task has come, what entering
-// costs, and the play press that pays and hands the level to the table.
+#include "home/level_entry_window.h"
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -35,12 +35,13 @@
 
 namespace ambrel {
 
-AMBREL_HANDLER(Dashboard, EnterLocationButton);
-
 namespace {
 
 using EState = HomeLock::EState;
 
+constexpr int kMaxTaskSteps = 5;
+// How far the finished location's panel stands beside the next one's before they slide.
+constexpr float kPanelOffset = 11.3f;
 constexpr float kStepProgressDelay = 1.0f;
 constexpr float kFadeTime = 0.5f;
 constexpr float kPointerLift = 0.5f;
@@ -97,26 +98,27 @@ void SetText(Object& o, const std::string& text) {
 
 // A press during the window's opening is ignored: a close then would be dropped and leave the window
 // open under the next one, with a dead play button.
-bool Dashboard::RefusedDuringOpening() const {
-  return locationWindow && locationWindow->IsWindowOpen() && !locationWindow->IsWindowReady();
+bool LevelEntryWindow::RefusedDuringOpening() const {
+  return dashboard.locationWindow && dashboard.locationWindow->IsWindowOpen() &&
+         !dashboard.locationWindow->IsWindowReady();
 }
 
-void Dashboard::PlayButton() {
+void LevelEntryWindow::PlayButton() {
   if (!HomeLock::IsReady() || HouseController::state != HouseController::EHouseState::Ready) return;
   if (!Game::GetCurrentLocation()) return;
-  StartRoutine(LocationWindowFlow());
+  dashboard.StartRoutine(LocationWindowFlow());
 }
 
-Routine Dashboard::LocationWindowFlow() {
+Routine LevelEntryWindow::LocationWindowFlow() {
   HomeLock::SetState(EState::EnterLocationWindow);
-  ShowOnly({kQuestButtonGroup});
-  StartRoutine(OpenLocationWindow(Game::GetCurrentLocation(), LocalState::Instance().completedLocation));
-  co_await Until([this] { return !locationWindow || !locationWindow->object().ActiveSelf(); });
+  dashboard.ShowOnly({Dashboard::kQuestButtonGroup});
+  dashboard.StartRoutine(OpenLocationWindow(Game::GetCurrentLocation(), LocalState::Instance().completedLocation));
+  co_await Until([this] { return !dashboard.locationWindow || !dashboard.locationWindow->object().ActiveSelf(); });
   HomeLock::SetReadyIf(EState::EnterLocationWindow);
 }
 
-void Dashboard::FillPrice() {
-  Object& cost = locationWindow->Root().At("cost");
+void LevelEntryWindow::FillPrice() {
+  Object& cost = dashboard.locationWindow->Root().At("cost");
   cost.SetActive(true);
   int tickets = Global().LevelTickets();
   Object& ticketsValue = cost.At("tickets_value");
@@ -136,8 +138,8 @@ void Dashboard::FillPrice() {
   TweenEx::AlphaTree(cost, 1, 1, 0);
 }
 
-void Dashboard::FillTitles(const LocationData& location, const LocationData* completedLocation) {
-  Object& root = locationWindow->Root();
+void LevelEntryWindow::FillTitles(const LocationData& location, const LocationData* completedLocation) {
+  Object& root = dashboard.locationWindow->Root();
   bool idle = Global().IsIdleQuestStarted();
   auto title = [idle](int level, const LocationData& at) {
     return idle ? Strings::Get(at.NameStringId()) : StoryTitle(level, at);
@@ -150,7 +152,7 @@ void Dashboard::FillTitles(const LocationData& location, const LocationData* com
   SetText(root.At("title_2"), title(Game::CurrentLevel(), location));
 }
 
-void Dashboard::ShowSteps(Object& panel, int steps, int marked, bool starsUpToMarked) {
+void LevelEntryWindow::ShowSteps(Object& panel, int steps, int marked, bool starsUpToMarked) {
   for (int n = 1; n <= kMaxTaskSteps; ++n) panel.At(std::to_string(n)).SetActive(n == steps);
   Object& group = panel.At(std::to_string(steps));
   for (int i = 1; i <= steps; ++i) {
@@ -163,8 +165,8 @@ void Dashboard::ShowSteps(Object& panel, int steps, int marked, bool starsUpToMa
   }
 }
 
-void Dashboard::PlacePointer(Object& step) {
-  Object& pointer = locationWindow->Root().At("normal/location/pointer_root/pointer");
+void LevelEntryWindow::PlacePointer(Object& step) {
+  Object& pointer = dashboard.locationWindow->Root().At("normal/location/pointer_root/pointer");
   pointerPos = StepPosition(step);
   HoldBob(pointer, true);
   pointer.transform().SetLocalPosition(pointerPos + glm::vec3(0, kPointerLift, 0));
@@ -172,8 +174,8 @@ void Dashboard::PlacePointer(Object& step) {
 }
 
 // The pointer moves in the panels' common frame, one lift above the step.
-Tween Dashboard::SlidePointer(glm::vec3 from, float time) {
-  Object& pointer = locationWindow->Root().At("normal/location/pointer_root/pointer");
+Tween LevelEntryWindow::SlidePointer(glm::vec3 from, float time) {
+  Object& pointer = dashboard.locationWindow->Root().At("normal/location/pointer_root/pointer");
   HoldBob(pointer, true);
   Ref<Object> held(pointer);
   return TweenEx::MoveLocal(pointer, from, pointerPos + glm::vec3(0, kPointerLift, 0), time).OnComplete([held] {
@@ -181,11 +183,11 @@ Tween Dashboard::SlidePointer(glm::vec3 from, float time) {
   });
 }
 
-Routine Dashboard::OpenLocationWindow(const LocationData* location, const LocationData* completedLocation) {
-  const QuestState* quest = QuestToPlay();
+Routine LevelEntryWindow::OpenLocationWindow(const LocationData* location, const LocationData* completedLocation) {
+  const QuestState* quest = dashboard.QuestToPlay();
   if (!location || !quest) co_return;
-  locationWindow->ShowWindow();
-  Object& root = locationWindow->Root();
+  dashboard.locationWindow->ShowWindow();
+  Object& root = dashboard.locationWindow->Root();
   auto& play = root.At("play_btn").Need<ButtonStandard>();
   play.SetEnabled(false);
   play.object().SetActive(true);
@@ -236,11 +238,12 @@ Routine Dashboard::OpenLocationWindow(const LocationData* location, const Locati
   co_await ShowEnterLocationTutorial(play);
 }
 
-bool Dashboard::LocationWindowShown() const {
-  return locationWindow && locationWindow->object().ActiveSelf() && locationWindow->IsWindowOpen();
+bool LevelEntryWindow::LocationWindowShown() const {
+  return dashboard.locationWindow && dashboard.locationWindow->object().ActiveSelf() &&
+         dashboard.locationWindow->IsWindowOpen();
 }
 
-Routine Dashboard::ShowEnterLocationTutorial(Ref<ButtonStandard> button) {
+Routine LevelEntryWindow::ShowEnterLocationTutorial(Ref<ButtonStandard> button) {
   if (ButtonStandard* play = button.Get()) play->SetEnabled(false);
   co_await Seconds(kEnterTutorialDelay);
   ButtonStandard* still = button.Get();
@@ -271,8 +274,8 @@ Routine Dashboard::ShowEnterLocationTutorial(Ref<ButtonStandard> button) {
   still->SetEnabled(true);
 }
 
-Routine Dashboard::StepProgress(int before, int steps, bool hard) {
-  Object& group = locationWindow->Root().At("normal/location/task_progress_current/" + std::to_string(steps));
+Routine LevelEntryWindow::StepProgress(int before, int steps, bool hard) {
+  Object& group = dashboard.locationWindow->Root().At("normal/location/task_progress_current/" + std::to_string(steps));
   for (int i = 1; i <= steps; ++i) {
     Object& step = group.At(std::to_string(i));
     step.At("star").SetActive(i < before + 1);
@@ -290,12 +293,12 @@ Routine Dashboard::StepProgress(int before, int steps, bool hard) {
   glm::vec3 from = pointerPos + glm::vec3(0, kPointerLift, 0);
   if (before + 1 <= steps) pointerPos = StepPosition(group.At(std::to_string(before + 1)));
   SlidePointer(from, kFadeTime);
-  UiSound::Play(sfxTaskCompleted);
+  UiSound::Play(dashboard.sfxTaskCompleted);
   co_await Seconds(kFadeTime);
 }
 
-Routine Dashboard::LocationChange(LocationData completed, int steps) {
-  Object& root = locationWindow->Root();
+Routine LevelEntryWindow::LocationChange(LocationData completed, int steps) {
+  Object& root = dashboard.locationWindow->Root();
   Object& current = root.At("normal/location/task_progress_current");
   Object& finished = root.At("normal/location/task_progress_completed");
   current.transform().SetLocalPosition({kPanelOffset, 0, 0});
@@ -305,7 +308,7 @@ Routine Dashboard::LocationChange(LocationData completed, int steps) {
   root.At("cost").SetActive(false);
   finished.At("img").Need<SpriteRenderer>().SetSprite("level_thumbnail_" + completed.Id(),
                                                       "level_thumbnail_" + completed.Id());
-  const QuestState* quest = QuestToPlay();
+  const QuestState* quest = dashboard.QuestToPlay();
   int count = quest ? quest->GetTaskCounter(std::max(currentTask - 1, 0)) : steps;
   ShowSteps(finished, steps, 0, false);
   Object& group = finished.At(std::to_string(steps));
@@ -318,7 +321,7 @@ Routine Dashboard::LocationChange(LocationData completed, int steps) {
   PlacePointer(group.At(std::to_string(std::clamp(count, 1, steps))));
   co_await Seconds(kCompletedShowTime);
 
-  UiSound::Play(sfxChangeLocation);
+  UiSound::Play(dashboard.sfxChangeLocation);
   TweenEx::MoveLocalX(current, kPanelOffset, 0, kPanelSlideTime).Ease(Ease::InOutSine);
   TweenEx::MoveLocalX(finished, 0, -kPanelOffset, kPanelSlideTime).Ease(Ease::InOutSine);
   pointerPos = nextPointer;
@@ -336,11 +339,11 @@ Routine Dashboard::LocationChange(LocationData completed, int steps) {
   LocalState::Instance().completedLocation = nullptr;
 }
 
-void Dashboard::CloseLocationWindow() {
-  if (locationWindow && !RefusedDuringOpening()) locationWindow->CloseWindow();
+void LevelEntryWindow::CloseLocationWindow() {
+  if (dashboard.locationWindow && !RefusedDuringOpening()) dashboard.locationWindow->CloseWindow();
 }
 
-void Dashboard::EnterLocationButton() {
+void LevelEntryWindow::EnterLocationButton() {
   if (!HomeLock::IsState(EState::EnterLocationWindow)) return;
   HomeLock::Assert({EState::EnterLocationWindow});
   HomeLock::SetState(EState::EnterLocation);
@@ -354,7 +357,7 @@ void Dashboard::EnterLocationButton() {
     if (RefusedDuringOpening()) return HomeLock::SetState(EState::EnterLocationWindow);
     CloseLocationWindow();
     HomeLock::SetReadyIf(EState::EnterLocation);
-    if (HomeLock::IsReady()) OpenShop();
+    if (HomeLock::IsReady()) dashboard.OpenShop();
     return;
   }
   SolitaireInitOptions options;

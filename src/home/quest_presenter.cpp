@@ -1,9 +1,8 @@
-// The quest side of the overlay: the quest window, the presentations of a finished quest, and the
-// character dialogues that tell the story around them.
+#include "home/quest_presenter.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "app/asset_references.h"
@@ -37,6 +36,7 @@ namespace {
 
 using EState = HomeLock::EState;
 
+constexpr int kQuestWindowRows = 4;
 constexpr float kFlowStartPause = 0.1f;
 constexpr float kBubbleOpenWait = 0.5f;
 constexpr float kTapWindowSettle = 0.5f;
@@ -63,10 +63,6 @@ constexpr float kItemFlightDelay = 0.5f;
 constexpr float kItemFlight = 0.75f;
 // Above the speech bubble, which the item lands on.
 constexpr int kFlyingItemOrder = 310;
-constexpr float kBendNearSide = 2.0f;
-constexpr float kBendNearTop = 3.5f;
-constexpr float kBendShare = 0.3f;
-constexpr float kBendDrop = 0.3f;
 constexpr const char* kCurrentTaskColor = "#593127";
 constexpr const char* kOtherTaskColor = "#ac9b8a";
 constexpr float kScreenEdgeMargin = 0.3f;
@@ -94,41 +90,48 @@ int QuestCoins() {
   return amount;
 }
 
+// A flight from the object's place to `target` that stays on the screen as it is now; the caller adds
+// the easing and what happens on arrival.
+Tween FlyOnCurve(Object& object, glm::vec3 target, float time) {
+  glm::vec2 view{CameraAspect::RealSceneWidthNow() / 2, CameraAspect::VisibleSceneHeightNow() / 2};
+  return Engine::Current().tweens().Curve(object, target, time, view);
+}
+
 }  // namespace
 
-void Dashboard::OpenQuestWindowButton() {
-  if (RefusedDuringOpening()) return;
-  if (locationWindow && locationWindow->IsWindowOpen()) {
-    locationWindow->CloseWindow();
+void QuestPresenter::OpenQuestWindowButton() {
+  if (dashboard.entry.RefusedDuringOpening()) return;
+  if (dashboard.locationWindow && dashboard.locationWindow->IsWindowOpen()) {
+    dashboard.locationWindow->CloseWindow();
     HomeLock::Ready();
   }
-  if (HomeLock::IsReady()) StartRoutine(QuestWindowFlow());
+  if (HomeLock::IsReady()) dashboard.StartRoutine(QuestWindowFlow());
 }
 
-void Dashboard::CloseQuestWindow() {
-  if (questWindow) questWindow->CloseWindow();
+void QuestPresenter::CloseQuestWindow() {
+  if (dashboard.questWindow) dashboard.questWindow->CloseWindow();
 }
 
-Routine Dashboard::QuestWindowFlow() {
-  const QuestState* active = QuestToPlay();
+Routine QuestPresenter::QuestWindowFlow() {
+  const QuestState* active = dashboard.QuestToPlay();
   if (!HomeLock::IsReady() || !active) co_return;
   HomeLock::SetState(EState::QuestWindow);
-  HideAllDashboardUIComponents();
+  dashboard.HideAllDashboardUIComponents();
   const QuestData* quest = Global().IsIdleQuestStarted() ? GameData::GetIdleQuestData(Game::CurrentIdleQuest())
                                                          : GameData::GetQuestById(active->Id());
   if (quest) {
     SetupQuestWindow(*quest, *active);
-    questWindow->ShowWindow();
-    co_await Until([this] { return !questWindow || !questWindow->object().ActiveSelf(); });
+    dashboard.questWindow->ShowWindow();
+    co_await Until([this] { return !dashboard.questWindow || !dashboard.questWindow->object().ActiveSelf(); });
   }
   HomeLock::Ready();
 }
 
-void Dashboard::SetupQuestWindow(const QuestData& quest, const QuestState& state) {
-  Object& root = questWindow->Root();
+void QuestPresenter::SetupQuestWindow(const QuestData& quest, const QuestState& state) {
+  Object& root = dashboard.questWindow->Root();
   root.At("trophy_icon").SetActive(false);
-  if (ABSpriteReference* icon = QuestIcon()) root.At("reward_icon").Need<ABSpriteReference>().Set(*icon);
-  std::string title = Global().IsIdleQuestStarted() ? std::string(kIdleQuestSet) + "_quest_window_title"
+  if (ABSpriteReference* icon = dashboard.QuestIcon()) root.At("reward_icon").Need<ABSpriteReference>().Set(*icon);
+  std::string title = Global().IsIdleQuestStarted() ? std::string(Dashboard::kIdleQuestSet) + "_quest_window_title"
                                                     : "item_" + GameData::GetQuestName(quest);
   root.At("quest_title").Need<LocalizedLabel>().SetKey(title);
   root.At("reward_coin/reward_amount_text").Need<TextRenderer>().SetText(std::to_string(QuestCoins()));
@@ -154,97 +157,96 @@ void Dashboard::SetupQuestWindow(const QuestData& quest, const QuestState& state
   }
 }
 
-Routine Dashboard::PayOutQuestCoins(glm::vec3 around) {
-  if (!coinCounter) co_return;
-  coinCounter->GenerateCoins(QuestCoins(), around, kCoinSpread, kCoinSpread, kCoinInterval, true);
+Routine QuestPresenter::PayOutQuestCoins(glm::vec3 around) {
+  if (!dashboard.coinCounter) co_return;
+  dashboard.coinCounter->GenerateCoins(QuestCoins(), around, kCoinSpread, kCoinSpread, kCoinInterval, true);
   co_await Seconds(kCoinStageWait);
-  ShowOnly({kCoinsGroup});
+  dashboard.ShowOnly({Dashboard::kCoinsGroup});
   co_await Seconds(kCoinPanelWait);
-  coinCounter->HideCoinValue();
+  dashboard.coinCounter->HideCoinValue();
   co_await Seconds(kCoinPanelWait);
-  coinCounter->FlyToCounter();
+  dashboard.coinCounter->FlyToCounter();
   co_await Seconds(kCoinFlightWait);
 }
 
 // The coins were credited before this runs: an interrupted presentation loses nothing.
-Routine Dashboard::OnQuestCompleted(QuestData quest) {
+Routine QuestPresenter::OnQuestCompleted(QuestData quest) {
   co_await Until([] { return HomeLock::IsReady(); });
   HomeLock::SetState(EState::QuestCompleted);
   waitingForUserTap = true;
   co_await Seconds(kFlowStartPause);
-  HideAllDashboardUIComponents();
+  dashboard.HideAllDashboardUIComponents();
   co_await ShowDialogWindow(quest, true, 0);
 
-  ShowOnly({kQuestButtonGroup});
+  dashboard.ShowOnly({Dashboard::kQuestButtonGroup});
   std::string name = GameData::GetQuestName(quest);
-  RoomController* room = Room(GetActiveRoomNb(quest));
+  RoomController* room = dashboard.Room(dashboard.GetActiveRoomNb(quest));
   glm::vec3 spot = room ? room->GetItemHintPosition(name) : glm::vec3(0);
   if (room) room->HintItem(name);
-  if (tapWindow) {
-    Object& tap = tapWindow->object().At("shade/tap_to_continue");
+  if (dashboard.tapWindow) {
+    Object& tap = dashboard.tapWindow->object().At("shade/tap_to_continue");
     tap.transform().SetWorldPosition({spot.x, spot.y, tap.transform().WorldPosition().z});
-    tapWindow->ShowWindow();
+    dashboard.tapWindow->ShowWindow();
     KeepOnScreen(tap.At("label"));
   }
   co_await Seconds(kTapWindowSettle);
   co_await Until([this] { return !waitingForUserTap; });
 
-  if (tapWindow) tapWindow->CloseWindow();
-  HideAllDashboardUIComponents();
+  if (dashboard.tapWindow) dashboard.tapWindow->CloseWindow();
+  dashboard.HideAllDashboardUIComponents();
   if (room) {
-    glm::vec3 from = questButton ? questButton->At("icon").transform().WorldPosition() : glm::vec3(0);
-    ABSpriteReference* icon = QuestIcon();
-    StartRoutine(room->CollectRewardItem(quest, icon ? icon->atlas : "", icon ? icon->sprite : "", from));
+    glm::vec3 from =
+        dashboard.questButton ? dashboard.questButton->At("icon").transform().WorldPosition() : glm::vec3(0);
+    ABSpriteReference* icon = dashboard.QuestIcon();
+    dashboard.StartRoutine(room->CollectRewardItem(quest, icon ? icon->atlas : "", icon ? icon->sprite : "", from));
     room->StopHint();
   }
-  if (ABSpriteReference* icon = QuestIcon()) icon->Unset();
+  if (ABSpriteReference* icon = dashboard.QuestIcon()) icon->Unset();
   co_await Seconds(kAfterItemFlight);
   co_await PayOutQuestCoins(spot);
   HomeLock::Ready();
 }
 
-Routine Dashboard::OnIdleQuestCompleted(QuestData quest) {
+Routine QuestPresenter::OnIdleQuestCompleted(QuestData quest) {
   co_await Until([] { return HomeLock::IsReady(); });
   HomeLock::SetState(EState::IdleQuestCompleted);
   co_await Seconds(kFlowStartPause);
-  HideAllDashboardUIComponents();
+  dashboard.HideAllDashboardUIComponents();
   co_await ShowIdleDialogWindow(quest, 0, true);
   co_await Seconds(kFlowStartPause);
   co_await PayOutQuestCoins(glm::vec3(0));
   HomeLock::Ready();
 }
 
-ABSpriteReference* Dashboard::QuestIcon() const {
-  return questButton ? questButton->At("icon").Get<ABSpriteReference>() : nullptr;
+Routine QuestPresenter::WaitForBubble() {
+  co_await Until([this] {
+    return !dashboard.dialogueView || !dashboard.dialogueView->object().ActiveSelf() ||
+           dashboard.dialogueView->IsDialogueClosing;
+  });
 }
 
-Routine Dashboard::WaitForBubble() {
-  co_await Until(
-      [this] { return !dialogueView || !dialogueView->object().ActiveSelf() || dialogueView->IsDialogueClosing; });
-}
-
-Routine Dashboard::ShowDialogWindow(QuestData quest, bool post, int betweenLocations) {
-  if (!dialogueView) co_return;
-  dialogueView->Open(quest, post, QuestIcon(), betweenLocations);
+Routine QuestPresenter::ShowDialogWindow(QuestData quest, bool post, int betweenLocations) {
+  if (!dashboard.dialogueView) co_return;
+  dashboard.dialogueView->Open(quest, post, dashboard.QuestIcon(), betweenLocations);
   co_await Seconds(kBubbleOpenWait);
   // Before the quest the icon waits for its item, which flies over from the bubble.
   if (!post)
-    if (ABSpriteReference* icon = QuestIcon()) icon->Unset();
+    if (ABSpriteReference* icon = dashboard.QuestIcon()) icon->Unset();
   co_await WaitForBubble();
   if (post) co_return;
-  ShowOnly({kQuestButtonGroup});
-  RefreshQuestProgressBar();
+  dashboard.ShowOnly({Dashboard::kQuestButtonGroup});
+  dashboard.RefreshQuestProgressBar();
   co_await Seconds(kQuestButtonSettle);
   co_await FlyQuestItemToButton();
 }
 
 // The envelope's item lands on the quest button and becomes its icon; without one the icon is set
 // at once.
-Routine Dashboard::FlyQuestItemToButton() {
+Routine QuestPresenter::FlyQuestItemToButton() {
   Ref<Object> item = std::exchange(flyingQuestItem, {});
-  ABSpriteReference* icon = QuestIcon();
-  if (!item || !icon || !questButton) {
-    RefreshQuestIcon();
+  ABSpriteReference* icon = dashboard.QuestIcon();
+  if (!item || !icon || !dashboard.questButton) {
+    dashboard.RefreshQuestIcon();
     co_await Seconds(kAfterIconFlight);
     co_return;
   }
@@ -252,11 +254,11 @@ Routine Dashboard::FlyQuestItemToButton() {
     sprite->layer = Layer::Default;
     sprite->order = 0;
   }
-  item->SetParent(questButton.Get(), true);
-  UiSound::Play(sfxFlyPhoto);
-  Object& target = questButton->At("icon");
+  item->SetParent(dashboard.questButton.Get(), true);
+  UiSound::Play(dashboard.sfxFlyPhoto);
+  Object& target = dashboard.questButton->At("icon");
   Ref<Object> iconObject(target);
-  MoveObjectOnCurve(*item, target.transform().WorldPosition(), kIconFlight)
+  FlyOnCurve(*item, target.transform().WorldPosition(), kIconFlight)
       .Ease(Ease::InOutQuad)
       .OnComplete([item, iconObject] {
         if (!item || !iconObject) return;
@@ -269,44 +271,44 @@ Routine Dashboard::FlyQuestItemToButton() {
   co_await Seconds(kAfterIconFlight);
 }
 
-Routine Dashboard::ShowIdleDialogWindow(QuestData quest, int betweenLocations, bool endQuest) {
-  if (!dialogueView) co_return;
+Routine QuestPresenter::ShowIdleDialogWindow(QuestData quest, int betweenLocations, bool endQuest) {
+  if (!dashboard.dialogueView) co_return;
   co_await Seconds(kBubbleOpenWait);
-  RefreshQuestIcon();
-  RefreshQuestProgressBar();
-  dialogueView->OpenIdleVersion(quest, betweenLocations, endQuest);
+  dashboard.RefreshQuestIcon();
+  dashboard.RefreshQuestProgressBar();
+  dashboard.dialogueView->OpenIdleVersion(quest, betweenLocations, endQuest);
   co_await WaitForBubble();
 }
 
-Routine Dashboard::ShowNewQuestWindow(QuestData quest) {
+Routine QuestPresenter::ShowNewQuestWindow(QuestData quest) {
   co_await Seconds(kNewQuestPause);
-  HideAllDashboardUIComponents();
+  dashboard.HideAllDashboardUIComponents();
   co_await ShowDialogWindow(quest, false, 0);
 }
 
-Routine Dashboard::ShowNewIdleQuest(QuestData quest) {
-  HideAllDashboardUIComponents();
+Routine QuestPresenter::ShowNewIdleQuest(QuestData quest) {
+  dashboard.HideAllDashboardUIComponents();
   co_await ShowIdleDialogWindow(quest, 0, false);
 }
 
-Routine Dashboard::ShowNewQuestEnvelopWindow(QuestData quest) {
-  if (!envelopeWindow) {
+Routine QuestPresenter::ShowNewQuestEnvelopWindow(QuestData quest) {
+  if (!dashboard.envelopeWindow) {
     co_await ShowNewQuestWindow(quest);
-    co_return JumpToActiveRoom(GetActiveRoomNb(quest), false);
+    co_return dashboard.JumpToActiveRoom(dashboard.GetActiveRoomNb(quest), false);
   }
-  HideAllDashboardUIComponents();
+  dashboard.HideAllDashboardUIComponents();
   waitingForUserTap = true;
-  Object& envelope = envelopeWindow->object();
+  Object& envelope = dashboard.envelopeWindow->object();
   // Closed again, as it was before the last quest's envelope opened.
   envelope.At("root/envelope/item_icon").SetActive(true);
   envelope.At("root/envelope/envelope_top_closed").SetActive(true);
   envelope.At("root/envelope/envelope_top_opened").SetActive(false);
   envelope.At("shade/tap_to_continue").SetActive(true);
-  envelopeWindow->ShowWindow(WindowBaseOld::EOpenEffect::FlyIn);
-  UiSound::Play(sfxEnvelopeFly);
+  dashboard.envelopeWindow->ShowWindow(WindowBaseOld::EOpenEffect::FlyIn);
+  UiSound::Play(dashboard.sfxEnvelopeFly);
   co_await Seconds(kEnvelopeArrival);
-  RefreshQuestIcon();
-  if (ABSpriteReference* icon = QuestIcon())
+  dashboard.RefreshQuestIcon();
+  if (ABSpriteReference* icon = dashboard.QuestIcon())
     envelope.At("root/envelope/item_icon").Need<ABSpriteReference>().Set(*icon);
   co_await Until([this] { return !waitingForUserTap; });
   Object& tap = envelope.At("shade/tap_to_continue");
@@ -320,15 +322,15 @@ Routine Dashboard::ShowNewQuestEnvelopWindow(QuestData quest) {
   co_await EnvelopeOpenAnim();
   co_await ShowNewQuestWindow(quest);
   // The pager glides over, so a new room is seen opening.
-  JumpToActiveRoom(GetActiveRoomNb(quest), false);
+  dashboard.JumpToActiveRoom(dashboard.GetActiveRoomNb(quest), false);
 }
 
 // The flap opens, the item rises out of the envelope and flies on to the speech bubble, where the
 // opening dialogue takes it over.
-Routine Dashboard::EnvelopeOpenAnim() {
+Routine QuestPresenter::EnvelopeOpenAnim() {
   co_await Seconds(kEnvelopeOpenDelay);
-  Object& envelope = envelopeWindow->object().At("root/envelope");
-  UiSound::Play(sfxEnvelopeOpen);
+  Object& envelope = dashboard.envelopeWindow->object().At("root/envelope");
+  UiSound::Play(dashboard.sfxEnvelopeOpen);
   Object& closed = envelope.At("envelope_top_closed");
   Object& opened = envelope.At("envelope_top_opened");
   TweenEx::AlphaTree(closed, 1, 0, kFlapFade);
@@ -350,40 +352,27 @@ Routine Dashboard::EnvelopeOpenAnim() {
   flying.transform().SetLocalScale(item.transform().LossyScale());
   item.SetActive(false);
   flyingQuestItem = flying;
-  Object* bubbleItem = dialogueView ? dialogueView->GetItemFromDialogue() : nullptr;
+  Object* bubbleItem = dashboard.dialogueView ? dashboard.dialogueView->GetItemFromDialogue() : nullptr;
   glm::vec3 target = bubbleItem ? bubbleItem->transform().WorldPosition() : flying.transform().WorldPosition();
   Engine::Current().tweens().Scale(flying, glm::vec3(1), kItemFlight).Ease(Ease::OutQuad).Delay(kItemFlightDelay);
-  MoveObjectOnCurve(flying, target, kItemFlight).Ease(Ease::InOutQuad).Delay(kItemFlightDelay);
-  UiSound::Play(sfxFlyPhoto);
-  envelopeWindow->CloseWindow();
+  FlyOnCurve(flying, target, kItemFlight).Ease(Ease::InOutQuad).Delay(kItemFlightDelay);
+  UiSound::Play(dashboard.sfxFlyPhoto);
+  dashboard.envelopeWindow->CloseWindow();
 }
 
-// The bend leans away from the nearer screen edge, so the flight stays in view.
-Tween Dashboard::MoveObjectOnCurve(Object& object, glm::vec3 target, float time) {
-  glm::vec3 start = object.transform().WorldPosition();
-  float halfWidth = CameraAspect::RealSceneWidthNow() / 2;
-  float halfHeight = CameraAspect::VisibleSceneHeightNow() / 2;
-  float dx = halfWidth - std::abs(start.x);
-  float dy = halfHeight - std::abs(start.y);
-  glm::vec3 bend{dx < kBendNearSide ? start.x + kBendShare * dx : start.x - kBendShare * dx,
-                 dy < kBendNearTop ? start.y - kBendDrop : start.y + kBendShare * dy, 0};
-  std::array<glm::vec3, 4> points{start, bend, target, target};
-  return Engine::Current().tweens().Path(object, points, time);
-}
-
-bool Dashboard::HasDialogBetweenLocations(int task) const {
+bool QuestPresenter::HasDialogBetweenLocations(int task) const {
   const QuestData* quest = GameData::GetQuestData(Game::CurrentQuest());
   return quest &&
          !DialogueView::PrepareDialogueLines(GameData::GetQuestName(*quest), false, task, false, false, false).empty();
 }
 
-Routine Dashboard::ShowDialogBetweenLocations(int task) {
+Routine QuestPresenter::ShowDialogBetweenLocations(int task) {
   const QuestData* quest = GameData::GetQuestData(Game::CurrentQuest());
-  if (!quest || !dialogueView) co_return;
-  HideAllDashboardUIComponents();
-  dialogueView->Open(
+  if (!quest || !dashboard.dialogueView) co_return;
+  dashboard.HideAllDashboardUIComponents();
+  dashboard.dialogueView->Open(
       DialogueView::PrepareDialogueLines(GameData::GetQuestName(*quest), false, task, false, false, false),
-      QuestIcon());
+      dashboard.QuestIcon());
   co_await Seconds(kBubbleOpenWait);
   co_await WaitForBubble();
 }

@@ -1,0 +1,50 @@
+// The level-entry window of the home overlay: where the next level is played, how far its task has come,
+// what entering costs, the first entry's lesson, and the play press that pays and hands the level to the
+// table. The overlay owns it and keeps the buttons' handlers; its flows run on the overlay.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+#include "engine/ref.h"
+#include "engine/routine.h"
+
+namespace ambrel {
+
+class ButtonStandard;
+class Dashboard;
+class Object;
+class Tween;
+struct LocationData;
+
+class LevelEntryWindow {
+ public:
+  explicit LevelEntryWindow(Dashboard& dashboard) : dashboard(dashboard) {}
+
+  // The house's play button: opens the window while the home screen is free.
+  void PlayButton();
+  // The window's play button: pays with a ticket, the trophy's free entry or coins, and starts the level;
+  // short of all three, the shop opens.
+  void EnterLocationButton();
+  void CloseLocationWindow();
+  Routine OpenLocationWindow(const LocationData* location, const LocationData* completedLocation);
+  // A press during the window's opening is ignored.
+  bool RefusedDuringOpening() const;
+
+ private:
+  Routine LocationWindowFlow();
+  void FillPrice();
+  void FillTitles(const LocationData& location, const LocationData* completedLocation);
+  void ShowSteps(Object& panel, int steps, int marked, bool starsUpToMarked);
+  Routine StepProgress(int before, int steps, bool hard);
+  Routine LocationChange(LocationData completed, int steps);
+  Tween SlidePointer(glm::vec3 from, float time);
+  void PlacePointer(Object& step);
+  bool LocationWindowShown() const;
+  Routine ShowEnterLocationTutorial(Ref<ButtonStandard> button);
+
+  Dashboard& dashboard;
+  int currentTask = 0;
+  glm::vec3 pointerPos{0};
+};
+
+}  // namespace ambrel
