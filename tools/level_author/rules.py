@@ -15,7 +15,8 @@ TABLE = (-9.4, -2.4, 9.4, 4.2)
 TUTORIAL_TOP = (-5.6, 5.6, 2.6)
 # The lock lessons' text frame at (0, -1.65) reaches up to this line; below it ends above the waste card.
 LOWER_FRAME = (-6.0, 6.0, -0.65)
-# A text placed by a card stands 3.5 below it (above it when the card lies below the middle) and is 2.8 high.
+# A text placed by a card stands 3.5 below it (above it when the card lies below the middle); its frame and
+# the finger tapping in its corner reach 1.4 from the text's middle.
 # Below a card it must end above the deck and waste pile, above one below the top bar, or it hides the pile
 # the lesson's circle marks and the card that is played onto it.
 BY_CARD_REACH = 3.5 + 1.4
