@@ -166,11 +166,8 @@ void SceneController::ShowCover() {
   if (!visible) return;
   if (Object* icon = loadingIcon.Get()) PlaceIcon(*icon);
   if (Scene* active = Engine::Current().scenes().Active())
-    for (int i = 0; i < active->RootCount(); ++i)
-      if (auto* camera = active->Root(i).GetInChildren<CameraView>()) {
-        shown->transform().SetWorldPosition(camera->transform().WorldPosition());
-        break;
-      }
+    if (auto* camera = active->FindComponent<CameraView>())
+      shown->transform().SetWorldPosition(camera->transform().WorldPosition());
   SetAlphaOfTree(*shown, alpha);
 }
 

@@ -126,13 +126,12 @@ void HouseController::CheckAndShowQuestItems() {
   if (!rooms) return;
   std::vector<Object*> objects;
   std::set<std::string> show, hide;
-  for (int r = 0; r < rooms->RootCount(); ++r)
-    for (RoomController* room : rooms->Root(r).GetAllInChildren<RoomController>()) {
-      for (const Ref<Object>& group : {room->questItemsGO, room->replacableSceneItemsGO})
-        for (int i = 0; group && i < group->ChildCount(); ++i) objects.push_back(&group->Child(i));
-      for (int i = 0; room->replacableSceneItemsGO && i < room->replacableSceneItemsGO->ChildCount(); ++i)
-        show.insert(room->replacableSceneItemsGO->Child(i).Name());
-    }
+  for (RoomController* room : rooms->FindAll<RoomController>()) {
+    for (const Ref<Object>& group : {room->questItemsGO, room->replacableSceneItemsGO})
+      for (int i = 0; group && i < group->ChildCount(); ++i) objects.push_back(&group->Child(i));
+    for (int i = 0; room->replacableSceneItemsGO && i < room->replacableSceneItemsGO->ChildCount(); ++i)
+      show.insert(room->replacableSceneItemsGO->Child(i).Name());
+  }
   for (int number = 1; number < Game::CurrentQuest(); ++number) {
     const QuestData* quest = GameData::GetQuestData(number);
     if (!quest) continue;

@@ -193,11 +193,7 @@ Routine InventoryView::ShowRewards(Ref<RewardContainer> container, EInventoryEve
 }
 
 void InventoryView::RefreshAllCounters() {
-  for (int i = 0; i < AllScenes().Count(); ++i) {
-    Scene& scene = AllScenes().At(i);
-    for (int k = 0; k < scene.RootCount(); ++k)
-      for (CoinCounter* counter : scene.Root(k).GetAllInChildren<CoinCounter>()) counter->UpdateCounter();
-  }
+  for (CoinCounter* counter : AllScenes().FindAll<CoinCounter>()) counter->UpdateCounter();
 }
 
 void InventoryView::ShowTitle(EInventoryEvent event) {

@@ -71,8 +71,7 @@ void ShopProductPanel::BuyButton() {
   for (Object* o = &object(); o; o = o->Parent())
     if (auto* shop = o->Get<Shop>()) return shop->BuyButton(product);
   if (Scene* scene = Engine::Current().scenes().Find(kShopScene))
-    for (int i = 0; i < scene->RootCount(); ++i)
-      if (auto* shop = scene->Root(i).GetInChildren<Shop>()) return shop->BuyButton(product);
+    if (auto* shop = scene->FindComponent<Shop>()) shop->BuyButton(product);
 }
 
 void ShopProductPanel::Update(float dt) {
