@@ -125,7 +125,7 @@ class Dashboard : public Component {
 
  private:
   Routine ShopFlow();
-  Routine PurchaseFlow(std::vector<Resource> resources, bool coinJar);
+  Routine PurchaseFlow(ShopProduct product);
   void DeactivateSpecialOfferButtons();
   SpecialOfferButton* FindOfferButtonBasedOnCurrentMainOffer() const;
   void ReviewAnswered(bool yes);

@@ -13,9 +13,9 @@
 #include "engine/tween.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
-#include "home/reward_box.h"
 #include "home/rooms_view.h"
 #include "home/special_offer_button.h"
+#include "rewards/inventory_view.h"
 #include "state/authored_records.h"
 #include "state/game.h"
 #include "state/game_data.h"
@@ -33,7 +33,6 @@ namespace {
 using EState = HomeLock::EState;
 
 constexpr const char* kOfferButtons = "top_panel/$top_special_offer";
-constexpr const char* kCoinJarOffer = "coin_jar";
 constexpr const char* kShopScene = "shop";
 constexpr float kOfferRefreshDelay = 0.5f;
 
@@ -97,7 +96,7 @@ void Dashboard::DeactivateSpecialOfferButtons() {
 
 SpecialOfferButton* Dashboard::FindOfferButtonBasedOnCurrentMainOffer() const {
   if (!hud) return nullptr;
-  bool jar = Player::State().Global().ActiveMainOfferName() == kCoinJarOffer;
+  bool jar = Player::State().Global().ActiveMainOfferName() == ShopProduct::kCoinJar;
   Object* button = hud->Find(std::string(kOfferButtons) + (jar ? "/coin_jar" : "/special_offer"));
   return button ? button->Get<SpecialOfferButton>() : nullptr;
 }
@@ -131,17 +130,12 @@ Routine Dashboard::ShopFlow() {
 }
 
 // The shop has credited the product before it calls this: the box only shows it.
-void Dashboard::OnPurchaseCompleted(const ShopProduct& product) {
-  StartRoutine(PurchaseFlow(product.Resources(), product.ProductId() == kCoinJarOffer));
-}
+void Dashboard::OnPurchaseCompleted(const ShopProduct& product) { StartRoutine(PurchaseFlow(product)); }
 
-Routine Dashboard::PurchaseFlow(std::vector<Resource> resources, bool coinJar) {
+Routine Dashboard::PurchaseFlow(ShopProduct product) {
   HomeLock::Assert({EState::Shop, EState::SpecialOffer});
   HomeLock::SetState(EState::Purchase);
-  if (coinJar)
-    co_await RewardBox::Present(ERewardContainerType::CoinJar, 0, std::move(resources), EInventoryEvent::CoinJar);
-  else
-    co_await RewardBox::Present(ERewardContainerType::Bag, 0, std::move(resources), EInventoryEvent::None);
+  co_await InventoryView::PresentPurchase(product);
   Engine::Current().tweens().Call(object(), kOfferRefreshDelay, [offer = specialOfferButton] {
     if (offer) offer->Refresh();
   });

@@ -24,9 +24,6 @@ AMBREL_HANDLER(LevelShop, ShowCoinsShop);
 
 namespace {
 
-constexpr const char* kCoinJar = "coin_jar";
-constexpr int kContainerVersion = 1;
-
 bool ShopLoaded() { return Engine::Current().scenes().Find(LevelShop::kShopScene) != nullptr; }
 
 }  // namespace
@@ -85,14 +82,7 @@ void LevelShop::OnPurchaseCompleted(const ShopProduct& product) { StartRoutine(P
 
 Routine LevelShop::PurchaseRoutine(ShopProduct product) {
   level->SetState(ELevelState::Purchase);
-  bool jar = product.ProductId() == kCoinJar;
-  RewardContainer* container = InventoryView::CreateRewardContainer(
-      jar ? ERewardContainerType::CoinJar : ERewardContainerType::Bag, kContainerVersion, product.Resources());
-  if (container) {
-    container->object().transform().SetLocalScale(glm::vec3(0));
-    co_await InventoryView::AddRewardsToInventory(Ref<RewardContainer>(container),
-                                                  jar ? EInventoryEvent::CoinJar : EInventoryEvent::None);
-  }
+  co_await InventoryView::PresentPurchase(product);
   if (level) level->SetState(ELevelState::Ready);
 }
 

@@ -13,13 +13,16 @@
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
+#include "engine/error.h"
 #include "engine/field_visitor.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
 #include "engine/scene.h"
 #include "engine/text_renderer.h"
 #include "rewards/coin_counter.h"
 #include "rewards/reward_random.h"
+#include "state/authored_records.h"
 
 namespace ambrel {
 
@@ -154,6 +157,25 @@ Routine InventoryView::AddRewardsToInventory(Ref<RewardContainer> container, EIn
   }
   if (previous && !previous->Unloading()) AllScenes().SetActive(*previous);
   (void)AllScenes().Unload(kScene);
+}
+
+Routine InventoryView::Present(ERewardContainerType type, int version, std::vector<Resource> rewards,
+                               EInventoryEvent event) {
+  RewardContainer* container = nullptr;
+  try {
+    container = CreateRewardContainer(type, version, std::move(rewards));
+  } catch (const EngineError& e) {
+    Log::Warning("The rewards cannot be shown: {}", e.what());
+  }
+  if (!container) co_return;
+  container->object().transform().SetLocalScale(glm::vec3(0));
+  co_await AddRewardsToInventory(Ref<RewardContainer>(container), event);
+}
+
+Routine InventoryView::PresentPurchase(const ShopProduct& product) {
+  bool jar = product.IsCoinJar();
+  return Present(jar ? ERewardContainerType::CoinJar : ERewardContainerType::Bag, 0, product.Resources(),
+                 jar ? EInventoryEvent::CoinJar : EInventoryEvent::None);
 }
 
 Object& InventoryView::Window() const { return object().At("window_base"); }
