@@ -4,12 +4,12 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <fstream>
 #include <memory>
 
 #include "devtools/level_bot.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
@@ -84,9 +84,9 @@ std::string TimingFilePath(const std::string& folder) {
 }
 
 bool WriteTimingFile(const std::string& path, const LevelBot::SearchTimes& times) {
-  std::ofstream file(path, std::ios::trunc);
-  for (const auto& line : TimingLines(times)) file << line << "\n";
-  return static_cast<bool>(file);
+  std::string text;
+  for (const auto& line : TimingLines(times)) text += line + "\n";
+  return !Files::WriteAtomic(path, text);
 }
 
 std::vector<std::string> TimingLines(const LevelBot::SearchTimes& times) {
