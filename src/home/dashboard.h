@@ -25,7 +25,6 @@ class ABSpriteReference;
 class DashboardController;
 class DialogueView;
 class Object;
-class Resource;
 class RoomController;
 class ShopProduct;
 class SpecialOfferButton;

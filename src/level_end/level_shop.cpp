@@ -1,6 +1,5 @@
 #include "level_end/level_shop.h"
 
-#include "app/counters.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
