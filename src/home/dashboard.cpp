@@ -19,6 +19,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
 #include "home/home_lock.h"
+#include "home/house_controller.h"
 #include "home/room_controller.h"
 #include "home/rooms_view.h"
 #include "rewards/coin_counter.h"
@@ -99,7 +100,10 @@ void Dashboard::Update(float dt) {
   dashboardController->Update(dt);
   // Every flow gets the head-up groups back shortly after it has given the lock back.
   dashboardController->ReturnWhenFree(dt, HomeLock::IsReady());
-  if (Engine::Current().input().BackPressed() && HomeLock::IsReady() && exitGameWindow && !InfoDialog::Exists())
+  // Only once the house's own start-up is over: the lock is also free for a moment before its first flow
+  // takes it, and that flow would open over the question.
+  if (Engine::Current().input().BackPressed() && HomeLock::IsReady() &&
+      HouseController::state == HouseController::EHouseState::Ready && exitGameWindow && !InfoDialog::Exists())
     exitGameWindow->ShowWindow();
 }
 
@@ -223,6 +227,8 @@ Routine Dashboard::ShowNewContentWindow() {
   co_await ShowNotice(newContentWindow);
   co_await Seconds(kAfterNewContent);
 }
+
+bool Dashboard::ExitWindowOpen() const { return exitGameWindow && exitGameWindow->IsWindowOpen(); }
 
 void Dashboard::ExitGameButton() {
   if (auto& quit = HandOver::Instance().hooks.quitApplication) quit();

@@ -89,6 +89,9 @@ class Dashboard : public Component {
   RoomController* Room(int number) const;
   void JumpToActiveRoom(int room, bool instant = true);
 
+  // The back key's question whether to quit, from its show until its close starts.
+  bool ExitWindowOpen() const;
+
   // Level entry.
   void PlayButton() { entry.PlayButton(); }
   void EnterLocationButton() { entry.EnterLocationButton(); }

@@ -77,6 +77,8 @@ void HouseController::OnQuestStart(const QuestData& quest) {
 void HouseController::Start() { StartRoutine(Run()); }
 
 Routine HouseController::Run() {
+  // The state is shared by every visit: the last one's Ready must not stand while this one starts.
+  state = EHouseState::None;
   HandOver& handOver = HandOver::Instance();
   initOptions = handOver.house.value_or(HouseInitOptions{});
   handOver.house.reset();
@@ -348,6 +350,8 @@ Routine HouseController::SyncAndHandOver() {
 Routine HouseController::MainLoop() {
   co_await Seconds(kMainLoopPause);
   for (;;) {
+    // The exit question leaves the lock free: nothing the loop starts may open over it.
+    co_await Until([this] { return !dashboard->ExitWindowOpen(); });
     co_await PresentActiveOffer();
     co_await Seconds(kMainLoopPause);
     if (state != EHouseState::Ready) {
@@ -358,6 +362,7 @@ Routine HouseController::MainLoop() {
     if (initOptions.showPlayLevelWindow && !enterLocationWindowShown) {
       enterLocationWindowShown = true;
       co_await Seconds(kBeforePlayPress);
+      co_await Until([this] { return !dashboard->ExitWindowOpen(); });
       dashboard->PlayButton();
     }
     co_await Seconds(kMainLoopPause);

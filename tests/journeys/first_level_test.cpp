@@ -9,6 +9,8 @@
 #include "app/counters.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "home/home_lock.h"
+#include "home/house_controller.h"
 #include "journey.h"
 #include "loopback_server.h"
 #include "rewards/coin_counter.h"
@@ -78,7 +80,18 @@ CoinCounter* LevelCounter() {
   return o ? o->Get<CoinCounter>() : nullptr;
 }
 
-using FirstWin = Journey;
+class FirstWin : public Journey {
+ protected:
+  // From the consent window, the first table played by its rules to the won screen's claim button.
+  void ClearTheFirstTable() {
+    Tap("button_agree_and_play");
+    Tap("connect_group/play_btn");
+    ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 10));
+    for (int moves = 0; FindTableProbe()->StateName() == "Ready" && moves < 60 && PlayOneMove(*game); ++moves)
+      game->Wait(1);
+    ASSERT_TRUE(game->Until("button_claim", 15));
+  }
+};
 
 // The profile holds the level's coins before the claim; the counter shows them as they land. The home
 // screen that follows is not part of this journey.
@@ -167,6 +180,37 @@ TEST_F(FirstWin, TheWinIsStoredAndReportedBeforeTheClaimAndTheHouseOffersTheNext
   if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/win_home.png");
 }
 
+// The back key's exit question over the house leaves the home lock free. The house opens the next
+// level's window by itself after a win; it waits while the question is up, and opens once it is
+// answered, so the window's lesson never points at a button under the question's shade.
+TEST_F(FirstWin, TheNextLevelsWindowWaitsForTheExitQuestion) {
+  ASSERT_NO_FATAL_FAILURE(ClearTheFirstTable());
+  Tap("button_claim");
+  // The house tells what the win restored; the question is asked the moment the house is free, just
+  // before it would open the window.
+  bool asked = false;
+  for (int frames = 0; frames < 3000 && !asked; ++frames) {
+    if (HomeLock::IsReady() && HouseController::state == HouseController::EHouseState::Ready &&
+        Shows("rooms/play_btn")) {
+      game->Key("back");
+      asked = true;
+    } else if (frames % 90 == 89) {
+      for (const ScreenButton& b : game->Buttons())
+        if (b.path.ends_with("/shade")) {
+          game->Tap(b.path);
+          break;
+        }
+    }
+    game->Wait(Harness::kStep);
+  }
+  ASSERT_TRUE(asked);
+  ASSERT_TRUE(game->Until("exit_window/root/no", 2));
+  game->Wait(3);
+  EXPECT_FALSE(Shows("location_window/root")) << "opened over the exit question";
+  Tap("exit_window/root/no");
+  EXPECT_TRUE(game->Until("location_window/root/play_btn", 10));
+}
+
 // With the game server away nothing is said of it: the level is won, the house comes, and the events
 // wait in their file until the server answers, after a restart too.
 TEST_F(FirstWin, WithTheServerAwayTheEventsWaitAndLaterArriveInOrder) {
@@ -178,12 +222,7 @@ TEST_F(FirstWin, WithTheServerAwayTheEventsWaitAndLaterArriveInOrder) {
   }
   launch.server = "http://127.0.0.1:" + std::to_string(port);
   Launch();
-  Tap("button_agree_and_play");
-  Tap("connect_group/play_btn");
-  ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 10));
-  for (int moves = 0; FindTableProbe()->StateName() == "Ready" && moves < 60 && PlayOneMove(*game); ++moves)
-    game->Wait(1);
-  ASSERT_TRUE(game->Until("button_claim", 15));
+  ASSERT_NO_FATAL_FAILURE(ClearTheFirstTable());
   Tap("button_claim");
   ASSERT_TRUE(game->Until("rooms/play_btn", 20));
   EXPECT_FALSE(Shows("retry_group/error_text"));
