@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "state/names.h"
 #include "table/level_host.h"
 #include "table/solitaire_controller.h"
 
@@ -158,13 +159,13 @@ AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
   options.contentRoot = contentRoot;
   options.clock = &clock;
   Engine engine(options);
-  engine.scenes().Create("solitaire_new");
+  engine.scenes().Create(SceneName::Level);
   AnalyzerHost host(seed);
   int restartsInARow = 0;
   using Steady = std::chrono::steady_clock;
 
   for (int step = 0; step < batch;) {
-    Object& root = CreateObject("solitaire_new");
+    Object& root = CreateObject(SceneName::Level);
     auto& level = root.Add<SolitaireController>();
     bool challengeRun = !challengeSequence.empty();
     layout.challengeSequence = challengeSequence;

@@ -21,6 +21,7 @@
 #include "state/game_data.h"
 #include "state/helpers.h"
 #include "state/init_options.h"
+#include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
 
@@ -33,7 +34,6 @@ namespace {
 using EState = HomeLock::EState;
 
 constexpr const char* kOfferButtons = "top_panel/$top_special_offer";
-constexpr const char* kShopScene = "shop";
 constexpr float kOfferRefreshDelay = 0.5f;
 
 constexpr float kReviewPartFade = 0.25f;
@@ -47,7 +47,7 @@ constexpr float kStarGrow = 0.8f;
 constexpr float kStarMove = 1.0f;
 constexpr int kStarFloatDelayMaxCs = 50;
 
-bool ShopLoaded() { return Engine::Current().scenes().Find(kShopScene) != nullptr; }
+bool ShopLoaded() { return Engine::Current().scenes().Find(SceneName::Shop) != nullptr; }
 
 void Rebind(Object& root, const char* path, const Component& owner, std::function<void()> fn) {
   ButtonStandard::Rebind(root.Find(path), owner, std::move(fn));

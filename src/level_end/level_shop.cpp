@@ -13,6 +13,7 @@
 #include "state/authored_records.h"
 #include "state/game.h"
 #include "state/init_options.h"
+#include "state/names.h"
 #include "table/solitaire_controller.h"
 
 namespace ambrel {
@@ -23,7 +24,7 @@ AMBREL_HANDLER(LevelShop, ShowCoinsShop);
 
 namespace {
 
-bool ShopLoaded() { return Engine::Current().scenes().Find(LevelShop::kShopScene) != nullptr; }
+bool ShopLoaded() { return Engine::Current().scenes().Find(SceneName::Shop) != nullptr; }
 
 }  // namespace
 

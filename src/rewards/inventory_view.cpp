@@ -23,6 +23,7 @@
 #include "rewards/coin_counter.h"
 #include "rewards/reward_random.h"
 #include "state/authored_records.h"
+#include "state/names.h"
 
 namespace ambrel {
 
@@ -41,7 +42,6 @@ constexpr const char* kCollectingButton = "$top_collecting_button";
 constexpr const char* kTitles = "window_base/unscaled_root/titles";
 constexpr const char* kNormalLayouts = "window_base/root/items_positions/normal";
 constexpr const char* kDoubleCoinLayouts = "window_base/root/items_positions/double_coins";
-constexpr const char* kRooms = "rooms";
 constexpr const char* kFlyingJarTag = "flying_coin_jar";
 constexpr int kHourlyCoinsButton = 2;
 
@@ -385,7 +385,7 @@ Routine InventoryView::CollectItems(Ref<RewardContainer> container, EInventoryEv
 
 Routine InventoryView::CollectCoinJar(Ref<RewardContainer> container) {
   Object& jar = container->object();
-  if (Scene* rooms = AllScenes().Find(kRooms); rooms && !rooms->Unloading() && rooms->RootCount() > 0) {
+  if (Scene* rooms = AllScenes().Find(SceneName::Rooms); rooms && !rooms->Unloading() && rooms->RootCount() > 0) {
     HideTitle();
     Object& flying = Instantiate(jar, &rooms->Root(0));
     flying.SetTag(kFlyingJarTag);
