@@ -430,28 +430,11 @@ Object& InventoryView::CreateExtraItem(const Resource& resource, glm::vec3 point
 }
 
 void InventoryView::KickToPosition(Object& item, glm::vec3 destination, float startScale, bool scale) {
-  const float T = kickTotalTime, t = kKickFlight, a = kKickGravity;
   item.transform().SetLocalScale(glm::vec3(startScale));
-  glm::vec3 start = item.transform().WorldPosition();
-  float angle = item.transform().LocalEulerAngles().z;
-  angle = std::fmod(std::fmod(angle, 360.0f) + 360.0f, 360.0f);
-  // An upright item makes one full turn on its way.
-  float initial = angle < 180 ? angle - 360 : angle;
-  float vy = (destination.y - start.y - 0.5f * T * a * t * t) / t;
-  if (scale) Tw().Scale(item, glm::vec3(kItemGrowth), T * 0.5f).Ease(Ease::InSine);
-  Ref<Object> ref = item;
-  Tw().Value(item, 0, t, t,
-             [ref, start, destination, vy, initial, T, t, a](float u) {
-               Object* o = ref.Get();
-               if (!o) return;
-               glm::vec3 p{start.x + (destination.x - start.x) * u / t, start.y + vy * u + a * u * u * T * 0.5f,
-                           start.z};
-               o->transform().SetWorldPosition(p);
-               o->transform().SetLocalEulerAngles({0, 0, initial * (1 - u / t)});
-             })
-      .OnComplete([ref] {
-        if (Object* o = ref.Get()) o->transform().SetLocalEulerAngles(glm::vec3(0));
-      });
+  // The item keeps its own depth.
+  glm::vec3 landing{destination.x, destination.y, item.transform().WorldPosition().z};
+  if (scale) Tw().Scale(item, glm::vec3(kItemGrowth), kickTotalTime * 0.5f).Ease(Ease::InSine);
+  TweenEx::Throw(item, [landing] { return landing; }, kKickFlight, kKickGravity * kickTotalTime);
 }
 
 void InventoryView::ActivateSoftFloatWithDelay(Object& item) {
