@@ -1,5 +1,6 @@
 #include "app/asset_bundles_repo.h"
 
+#include "app/only_instance.h"
 #include "app/shell_environment.h"
 #include "engine/component_types.h"
 #include "engine/files.h"
@@ -55,13 +56,7 @@ Request<HttpResponse> Get(const std::string& url, double timeoutSeconds) {
 
 AssetBundlesRepo* AssetBundlesRepo::Instance() { return instance; }
 
-void AssetBundlesRepo::Awake() {
-  if (instance && instance != this) {
-    Destroy(object());
-    return;
-  }
-  instance = this;
-}
+void AssetBundlesRepo::Awake() { TakeOnlyInstance(instance, *this); }
 
 void AssetBundlesRepo::OnDestroy() {
   if (instance == this) instance = nullptr;

@@ -1,6 +1,7 @@
 #include "app/scene_controller.h"
 
 #include "app/camera_aspect.h"
+#include "app/only_instance.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -59,11 +60,7 @@ void SceneController::Fields(FieldVisitor& f) {
 }
 
 void SceneController::Awake() {
-  if (instance && instance != this) {
-    Destroy(object());
-    return;
-  }
-  instance = this;
+  if (!TakeOnlyInstance(instance, *this)) return;
   ShowCover();
 }
 
