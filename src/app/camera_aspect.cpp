@@ -1,5 +1,7 @@
 #include "app/camera_aspect.h"
 
+#include <algorithm>
+
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -22,6 +24,7 @@ float CameraAspect::ScreenAspect() {
 
 float CameraAspect::RealSceneWidthNow() { return Fit().RealSceneWidth(ScreenAspect()); }
 float CameraAspect::VisibleSceneHeightNow() { return Fit().VisibleSceneHeight(ScreenAspect()); }
+float CameraAspect::BeyondBandNow() { return std::max(0.0f, (VisibleSceneHeightNow() - MinSceneHeight) / 2); }
 
 void CameraAspect::Awake() { aspectRatio = ScreenAspect(); }
 

@@ -33,6 +33,9 @@ class CameraAspect : public Component {
   // The same for the screen as it is now, for code that has no camera at hand.
   static float RealSceneWidthNow();
   static float VisibleSceneHeightNow();
+  // How much more than the 16:9 band shows above it, and as much below: a bar authored at the band's
+  // edge moves out by this to keep to the screen's edge.
+  static float BeyondBandNow();
 
   void SetCamera();
 

@@ -124,8 +124,8 @@ void LevelEntryWindow::FillPrice() {
   int tickets = Global().LevelTickets();
   Object& ticketsValue = cost.At("tickets_value");
   Object& coinsValue = cost.At("coins_value");
-  SetText(ticketsValue, fmt::format("<sprite name=level_ticket>1/{}", tickets));
-  SetText(coinsValue, fmt::format("<sprite name=coins>{}", GameData::LevelEntryCost()));
+  SetText(ticketsValue, fmt::format("<size=120%><sprite name=level_ticket></size> 1/{}", tickets));
+  SetText(coinsValue, fmt::format("<size=120%><sprite name=coins></size> {}", GameData::LevelEntryCost()));
   ticketsValue.SetActive(tickets >= 1);
   coinsValue.SetActive(tickets < 1);
   Object& trophyValue = cost.At("trophy_value");

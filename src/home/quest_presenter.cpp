@@ -37,6 +37,8 @@ namespace {
 using EState = HomeLock::EState;
 
 constexpr int kQuestWindowRows = 4;
+// The task rows stand under their heading; a short list is centred on the reward's column beside it.
+constexpr float kTaskRowTop = 1.35f, kTaskRowStep = 1.05f, kRewardColumnMiddle = 0.2f;
 constexpr float kFlowStartPause = 0.1f;
 constexpr float kBubbleOpenWait = 0.5f;
 constexpr float kTapWindowSettle = 0.5f;
@@ -138,8 +140,12 @@ void QuestPresenter::SetupQuestWindow(const QuestData& quest, const QuestState& 
   int steps = Game::RequiredTaskSteps(state.Id());
   const LocationData* here = Game::GetCurrentLocation();
   for (int row = 1; row <= kQuestWindowRows; ++row) root.At("task" + std::to_string(row)).SetActive(false);
-  for (int i = 0; i < static_cast<int>(quest.tasks.size()) && i < kQuestWindowRows; ++i) {
+  int rows = std::min(static_cast<int>(quest.tasks.size()), kQuestWindowRows);
+  float firstRow = std::min(kTaskRowTop, kRewardColumnMiddle + static_cast<float>(rows - 1) * kTaskRowStep / 2);
+  for (int i = 0; i < rows; ++i) {
     Object& row = root.At("task" + std::to_string(i + 1));
+    glm::vec3 at = row.transform().LocalPosition();
+    row.transform().SetLocalPosition({at.x, firstRow - static_cast<float>(i) * kTaskRowStep, at.z});
     const std::string& location = quest.tasks[static_cast<std::size_t>(i)].location;
     auto& label = row.At("text").Need<LocalizedLabel>();
     bool done = state.IsTaskCompleted(i);

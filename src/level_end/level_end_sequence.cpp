@@ -137,6 +137,8 @@ Routine LevelEndSequence::Run() {
 
   Object& screen = *congratulations;
   screen.SetActive(true);
+  // The table is done: its waste pile gives way to the claim button, which stands where it lay.
+  for (Card* card : level->table.waste.Cards()) TweenEx::AlphaTree(card->object(), 1, 0, kTextIn);
   if (CollectablesContainer* panel = collectables.Get()) {
     TweenEx::AlphaTree(panel->object(), 1, 0, kPanelFade);
     Object* from = panel->object().Find("container_sprite");

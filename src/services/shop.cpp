@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/button_standard.h"
 #include "app/camera_aspect.h"
@@ -48,6 +50,34 @@ void ShowResourceRows(Object& card, const ShopProduct& product) {
     }
     row->SetActive(true);
     SetLabelText(row->Find("bkg/quantity"), std::to_string(item.Quantity()));
+  }
+}
+
+// A bundle card's goods: the coins, with the level ticket beside them when there is one, centred on the
+// first line, and the rest two to a line below it, centred too, so that none reaches the card's frame.
+void LayOutBundleGoods(Object& card) {
+  constexpr float kCoinsOnly = -0.2f, kCoinsWithTicket = -0.83f, kTicket = 0.92f;
+  constexpr float kGoodsY = -0.85f, kLineHeight = 0.55f, kGoodsSpacing = 1.44f;
+  Object* content = card.Find("content");
+  if (!content) return;
+  Object* coins = content->Find("coins");
+  Object* ticket = content->Find("level_ticket");
+  bool withTicket = ticket && ticket->ActiveSelf();
+  auto place = [](Object& o, float x, std::optional<float> y = std::nullopt) {
+    glm::vec3 p = o.transform().LocalPosition();
+    o.transform().SetLocalPosition({x, y.value_or(p.y), p.z});
+  };
+  if (coins) place(*coins, withTicket ? kCoinsWithTicket : kCoinsOnly);
+  if (withTicket) place(*ticket, kTicket);
+  std::vector<Object*> goods;
+  for (int i = 0; i < content->ChildCount(); ++i) {
+    Object& row = content->Child(i);
+    if (row.ActiveSelf() && &row != coins && &row != ticket) goods.push_back(&row);
+  }
+  for (std::size_t i = 0; i < goods.size(); ++i) {
+    std::size_t line = i / 2, onLine = std::min<std::size_t>(2, goods.size() - line * 2);
+    float x = onLine == 1 ? 0 : (i % 2 == 0 ? -kGoodsSpacing / 2 : kGoodsSpacing / 2);
+    place(*goods[i], x, kGoodsY - static_cast<float>(line) * kLineHeight);
   }
 }
 
@@ -224,12 +254,7 @@ Routine Shop::Open() {
         ShopProductPanel* card = CreateCard(bundle, *bundlePage);
         if (!card) continue;
         Object& c = card->object();
-        Object* ticket = c.Find("content/level_ticket");
-        // Without a level ticket the coins row takes the middle of its card.
-        if (Object* coinRow = c.Find("content/coins"); coinRow && ticket && !ticket->ActiveSelf()) {
-          glm::vec3 p = coinRow->transform().LocalPosition();
-          coinRow->transform().SetLocalPosition({-50 * kCanvasUnit, p.y, p.z});
-        }
+        LayOutBundleGoods(c);
         SetShown(c.Find("most_popular"), bundle.ProductId() == "standard_bundle_3");
         SetShown(c.Find("best_value"), bundle.ProductId() == "standard_bundle_6");
       }

@@ -1,6 +1,7 @@
 // The level screen's head-up groups: every root object of its scene whose name starts with "$", under
 // the one DashboardController that the table and the level end both give their requests to. The
-// table's lessons hide some of them at first; those that a flow hid come back once play is free.
+// table's lessons hide some of them at first; those that a flow hid come back once play is free. On a
+// screen taller than 16:9 the top and bottom bars keep to its edges, the deck row with them.
 #pragma once
 
 #include <memory>
@@ -33,7 +34,11 @@ class LevelScreenGroups : public Component {
   void Update(float dt) override;
 
  private:
+  void KeepBarsAtTheEdges();
+
   std::unique_ptr<DashboardController> groups;
+  // What showed beyond the 16:9 band when the bars were last placed.
+  float beyondBand = 0;
 };
 
 }  // namespace ambrel

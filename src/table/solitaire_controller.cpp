@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/asset_references.h"
+#include "app/camera_aspect.h"
 #include "app/dashboard_controller.h"
 #include "app/sound_controller.h"
 #include "app/tutorial.h"
@@ -36,7 +37,8 @@ constexpr glm::vec3 kStreakCoinsBadge{0, 0.4f, 0};
 constexpr float kStreakCoinSize = 0.8f, kStreakValueSize = 0.7f, kStreakValueOutline = 0.2f;
 constexpr Color kStreakValueColour{1, 0.878f, 0.478f, 1}, kInk{0.231f, 0.165f, 0.29f, 1};
 
-// Where a streak's bonus card appears: at the meter, top right.
+// Where a streak's bonus card appears: at the meter, top right (in the 16:9 band; the meter keeps to the
+// top of a taller screen).
 constexpr glm::vec3 kSequenceRewardPosition{6.2f, 4.75f, 0};
 
 constexpr const char* kUndoGroup = LevelScreenGroups::kUndoGroup;
@@ -201,6 +203,7 @@ void SolitaireController::Start() {
   if (challengeLevel && !layout->challengeSequence.empty()) ShowChallenge(layout->challengeSequence);
   table.deck.OnQuantityChange.Subscribe(*this, [this] { RefreshDeckRestoreButton(); });
   undo.OnUndoStepBufferChange.Subscribe(*this, [this] { RefreshUndoButton(); });
+  table.DropBottomRow(CameraAspect::BeyondBandNow());
   base.SetupCards();
   base.ForceFixedChallengeCardsIfNeeded(challenge != nullptr);
   start.StartLevel();
@@ -333,7 +336,7 @@ void SolitaireController::PayFullMeter() {
   }
   Ref<Card> bonus = *card;
   card->ShowStreakCoins(table.streakReward);
-  card->object().transform().SetWorldPosition(kSequenceRewardPosition);
+  card->object().transform().SetWorldPosition(kSequenceRewardPosition + glm::vec3(0, CameraAspect::BeyondBandNow(), 0));
   card->object().transform().SetLocalScale(glm::vec3(0.3f));
   card->object().transform().SetLocalEulerAngles({0, 0, -25});
   // The second lesson watches the bonus card on its way.

@@ -3,6 +3,7 @@
 #include "engine/clock.h"
 #include "engine/object.h"
 #include "engine/ref.h"
+#include "engine/transform.h"
 #include "table/card.h"
 #include "table/level_base.h"
 
@@ -24,6 +25,19 @@ void Table::SetState(ELevelState next) {
 glm::vec3 Table::DeckCardPosition(int index, int total) const {
   return {deckAnchor.x - kDeckSpacing * static_cast<float>(total - 1 - index), deckAnchor.y,
           kDeckZ - 0.01f * static_cast<float>(index)};
+}
+
+void Table::DropBottomRow(float drop) {
+  float by = drop - bottomRowDrop;
+  if (by == 0) return;
+  bottomRowDrop = drop;
+  deckAnchor.y -= by;
+  wasteAnchor.y -= by;
+  for (CardHolder* pile : {&deck, &waste})
+    for (Card* c : pile->Cards()) {
+      Transform& t = c->object().transform();
+      t.SetWorldPosition(t.WorldPosition() - glm::vec3(0, by, 0));
+    }
 }
 
 glm::vec3 Table::DeckCardPosition(const Card& card) const {

@@ -82,10 +82,14 @@ class Table {
   Card& FlyRandomCardToDeckHolder(glm::vec3 origin);
   void AlignCardsInDeck();
   void ResetStreak();
+  // Sets the deck and the waste pile this far below their places in the 16:9 band, the cards on them
+  // included, so that the row keeps to the bottom of a taller screen.
+  void DropBottomRow(float drop);
 
  private:
   LevelBase& base;
   ELevelState state = ELevelState::Ready;
+  float bottomRowDrop = 0;
 };
 
 }  // namespace ambrel

@@ -24,7 +24,8 @@ using ERank = CardBase::ERank;
 
 namespace {
 
-// The highest text keeps its frame under the head-up bar along the top edge.
+// The highest text keeps its frame under the head-up bar along the top edge; the first lessons' tables stay
+// below it, so every text of theirs stands there and leaves the cards it speaks of in sight.
 constexpr glm::vec3 kHighText{0, 3.2f, 0}, kLowText{0, -0.8f, 0};
 constexpr int kFullStreak = 5;
 constexpr glm::vec3 kHelpsText{0, 1.2f, 0}, kJokerStart{1, -2, 0}, kRestoreStart{-1, -2, 0};
@@ -105,7 +106,8 @@ Card* TableTutorial::MatchWithObstacle(const std::vector<CardBase::EObstacle>& k
 // The lessons of the locks, keys, supply cards and hazards, each at the first level that has them.
 void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
   using O = CardBase::EObstacle;
-  constexpr glm::vec3 kLeftLock{-5.6f, 1.8f, 0}, kLowest{0, -2.3f, 0};
+  // The lock lessons' text stands between their tables and the deck row, clear of the waste card's rank.
+  constexpr glm::vec3 kLowest{0, -1.65f, 0};
   constexpr float kCatcherDelay = 1;
   auto at = [](const Card& c) { return c.object().transform().WorldPosition(); };
   auto byCard = [&tutorial](const Card& c) {
@@ -128,11 +130,16 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
     tutorial.RegisterStep(s, {std::move(build), std::move(done)});
   };
 
+  auto circleLocks = [this, at](Tutorial& t, O kind, bool alternative) {
+    for (Card* c : level.base.tableCards.Cards())
+      if (c->ObstacleType() == kind) t.ShowCircle(at(*c), alternative);
+  };
+
   step(Step::SingleLock_1, [=, this](Tutorial& t) {
     t.onCatcherClickDelay = kCatcherDelay;
-    t.ShowText(kLowText, "tutorial_single_lock_1", nullptr, false, true);
+    t.ShowText(kLowest, "tutorial_single_lock_1", nullptr, false, true);
     if (Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, true)) t.ShowCircle(at(*key));
-    t.ShowCircle(kLeftLock);
+    circleLocks(t, O::SingleLocks, false);
     catcher(t, Step::Finish);
   });
   step(
@@ -140,8 +147,8 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
       [=, this](Tutorial& t) {
         Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, false);
         if (!key) return;
-        t.ShowText(kLowText, "tutorial_single_lock_2", nullptr, false, true);
-        t.ShowCircle(kLeftLock);
+        t.ShowText(kLowest, "tutorial_single_lock_2", nullptr, false, true);
+        circleLocks(t, O::SingleLocks, false);
         t.ShowCircle(at(*key));
         catcher(t, Step::Finish);
       },
@@ -149,9 +156,8 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
   step(Step::MultiLock_1, [=](Tutorial& t) {
     t.onCatcherClickDelay = kCatcherDelay;
     t.ShowText(kLowest, "tutorial_multi_lock_1", nullptr, false, true);
-    t.ShowCircle({0.3f, 1, 0}, true);
-    t.ShowCircle({-5.6f, 1.6f, 0});
-    t.ShowCircle({6.5f, 1.6f, 0});
+    circleLocks(t, O::MultiLocks, true);
+    circleLocks(t, O::MultiKey, false);
     catcher(t, Step::MultiLock_2);
   });
   step(Step::MultiLock_2, [=, this](Tutorial& t) {
@@ -374,7 +380,7 @@ void TableTutorial::Register(Tutorial& tutorial) {
       return;
     }
     if (Card* c = FindValidCard(ranks.back(), std::nullopt, std::nullopt, std::nullopt, false)) c->Shake(false);
-    t.ShowText(kLowText, "tutorial_moves_available", nullptr, false, true);
+    t.ShowText(kHighText, "tutorial_moves_available", nullptr, false, true);
     t.AutoCompleteOnClick();
     t.nextStep = Step::Tutorial1_5;
   });
@@ -430,7 +436,7 @@ void TableTutorial::Register(Tutorial& tutorial) {
       t.CompleteStep();
       return;
     }
-    t.ShowText(kLowText, "tutorial_2_1_b", nullptr, false, true);
+    t.ShowText(kHighText, "tutorial_2_1_b", nullptr, false, true);
     t.AutoCompleteOnClick();
     t.nextStep = Step::Tutorial2_1;
   });

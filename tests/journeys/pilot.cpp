@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "home/house_controller.h"
 #include "rewards/coin_counter.h"
 #include "state/game_data.h"
 #include "state/player.h"
@@ -133,7 +134,11 @@ bool Pilot::AtRest() const {
   auto has = [&](std::string_view tail) {
     return std::any_of(buttons.begin(), buttons.end(), [&](const ScreenButton& b) { return b.path.ends_with(tail); });
   };
-  return has("rooms/play_btn") && !has("shade");
+  // The house's start-up flows (a finished quest told, the next one given) begin a few frames after its
+  // scene shows the play button: the house rests once its main loop runs. After a win that loop opens the
+  // next level's window by itself, and its play button is as much a rest.
+  if (HouseController::state != HouseController::EHouseState::Ready) return false;
+  return (has("rooms/play_btn") && !has("shade")) || has("location_window/root/play_btn");
 }
 
 std::vector<std::string> MissingTextKeys() {

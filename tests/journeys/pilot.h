@@ -32,7 +32,7 @@ class Pilot {
     return condition();
   }
 
-  // The house with nothing open over it: its play button takes a tap.
+  // The house, started, with nothing open over it but the next level's window: a play button takes a tap.
   bool AtRest() const;
   // The button that the next Step would tap, if any.
   std::optional<ScreenButton> NextTap() const;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "app/dialogue_view.h"
 #include "app/info_dialog.h"
@@ -206,6 +208,51 @@ TEST_P(ScreenShapes, TheFullWidthStaysInViewAndTapsLandOnTheirButtons) {
   ASSERT_TRUE(game->WaitFor([&] { return !Shows(kSettings); }, 2));
   Tap("rooms/play_btn");
   EXPECT_TRUE(game->Until("location_window/root/play_btn", 5));
+}
+
+// The table's bars and its deck row keep to the edges of what shows, at a level's start and when the
+// screen changes its shape during play; the cards of the table keep their places, and a tap on the
+// moved deck draws.
+TEST_P(ScreenShapes, TheTablesBarsAndDeckRowKeepToTheEdgesOfWhatShows) {
+  ArriveAtHouse({{"levelsCompleted", 3}});
+  for (int t = 1; t <= static_cast<int>(ETutorial::Pet_2); ++t)
+    Player::State().CompleteTutorial(static_cast<ETutorial>(t));
+  auto table = [] { return FindTableProbe(); };
+  auto expectAtTheEdges = [&](const char* shape) {
+    SCOPED_TRACE(shape);
+    glm::vec2 half = HalfView();
+    float beyond = std::max(0.0f, half.y - 5.4f);
+    EXPECT_NEAR(WorldY("$top_pause/pause_button"), 4.7f + beyond, 1e-3);
+    EXPECT_NEAR(WorldY("$top_coins_panel/coins_counter"), 4.75f + beyond, 1e-3);
+    EXPECT_NEAR(WorldY("$down_joker/button"), -4.2f - beyond, 1e-3);
+    for (const auto& pile : {table()->ProbeDeck(), table()->ProbeWaste()})
+      for (const ProbedCard& card : pile) EXPECT_NEAR(card.y, -3.8f - beyond, 1e-3);
+  };
+  game->Resize(GetParam().width, GetParam().height);
+  game->Wait(0.1);
+  Tap("rooms/play_btn");
+  game->Wait(1);
+  Tap("location_window/root/play_btn");
+  ASSERT_TRUE(game->WaitFor([&] { return table() && table()->StateName() == "Ready"; }, 10));
+  game->Wait(2);  // the deal settles
+  std::vector<ProbedCard> dealt = table()->ProbeTable();
+  expectAtTheEdges("at the start");
+
+  game->Resize(GetParam().height * 2, GetParam().height);
+  game->Wait(0.1);
+  expectAtTheEdges("wider");
+  game->Resize(GetParam().width, GetParam().height);
+  game->Wait(0.1);
+  expectAtTheEdges("back");
+  std::vector<ProbedCard> now = table()->ProbeTable();
+  ASSERT_EQ(now.size(), dealt.size());
+  for (std::size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i].y, dealt[i].y);
+
+  std::size_t drawn = table()->ProbeWaste().size();
+  const ProbedCard top = table()->ProbeDeck().back();
+  game->TapAt({top.x, top.y});
+  game->Wait(1);
+  EXPECT_EQ(table()->ProbeWaste().size(), drawn + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenShapes,

@@ -227,24 +227,26 @@ def _exact(groups):
 
 
 def lesson_single_locks():
-    # The left peak's top card is the locked one the lesson circles; the key lies in the middle peak.
-    poses = _exact(shapes.peaks(3, 3, 5.6, 1.5, 0.75, apex=1.8))
+    # The locked card lies open at the foot of the left peak, where its lock shows, and the key tops the
+    # middle peak; the peaks end above the lesson's text, which stands over the deck row.
+    poses = _exact(shapes.peaks(3, 3, 5.6, 1.5, 0.75, apex=2.0))
     lay = Layout("lesson_single_locks", to_slots(poses))
     for c in lay.cards:
-        if (c.x, c.y) == (-560, 180):
+        if (c.x, c.y) == (-560, 50):
             c.obstacle, c.obstacleCount = SINGLE_LOCK, 1
-        if (c.x, c.y) == (-75, 105):
+        if (c.x, c.y) == (0, 200):
             c.obstacle, c.obstacleCount = SINGLE_KEY, 1
     return lay
 
 
 def lesson_multi_locks():
-    # Two open keys at the places the lesson circles: the first waste card is a Five, the keys a Six and a
+    # Two open keys, which the lesson circles: the first waste card is a Five, the keys a Six and a
     # Seven, so that taking one shows the other; the lock sits on top of the middle pile.
-    poses = [(-5.6, 0.0, 0), (-5.6, 0.8, 0), (6.5, 0.0, 0), (6.5, 0.8, 0),
-             (-3.2, 0.9, 0), (-3.2, 0.2, 0), (3.7, 0.9, 0), (3.7, 0.2, 0),
-             (-1.2, -0.3, 0), (0.3, -0.3, 0), (1.8, -0.3, 0), (-0.45, 0.35, 0), (1.05, 0.35, 0), (0.3, 1.0, 0),
-             (-5.6, 1.6, 0), (6.5, 1.6, 0)]
+    # The table stands high enough for the lesson's text to fit between it and the deck row.
+    poses = [(-5.6, 0.9, 0), (-5.6, 1.7, 0), (6.5, 0.9, 0), (6.5, 1.7, 0),
+             (-3.2, 1.8, 0), (-3.2, 1.1, 0), (3.7, 1.8, 0), (3.7, 1.1, 0),
+             (-1.2, 0.6, 0), (0.3, 0.6, 0), (1.8, 0.6, 0), (-0.45, 1.25, 0), (1.05, 1.25, 0), (0.3, 1.9, 0),
+             (-5.6, 2.5, 0), (6.5, 2.5, 0)]
     lay = Layout("lesson_multi_locks", to_slots(poses), deckCards=[(CLUBS, 5)])
     lay.cards[13].obstacle, lay.cards[13].obstacleCount = MULTI_LOCK, 1
     for slot, (suit, rank) in ((lay.cards[14], (HEARTS, 6)), (lay.cards[15], (SPADES, 7))):
@@ -252,21 +254,25 @@ def lesson_multi_locks():
     return lay
 
 
-def _lesson_on(base_groups, name):
-    return Layout(name, to_slots(shapes.settle(base_groups)))
+def _lesson_on(base_groups, name, band):
+    return Layout(name, to_slots(shapes.settle(base_groups, band=band)))
+
+
+# The text that a lesson places by a card stands below it: these tables sit high enough for it to end above
+# the deck and the waste pile that the lesson circles.
 
 
 def lesson_supply_cards():
-    lay = _lesson_on(shapes.peaks(3, 4, 5.8, 1.45, 0.68), "lesson_supply_cards")
+    lay = _lesson_on(shapes.peaks(3, 4, 5.8, 1.45, 0.68), "lesson_supply_cards", (0.56, 2.6))
     covered = rules.covered_at_deal(lay)
     i = next(k for k in range(len(lay.cards)) if covered[k] and lay.cards[k].x == 0)
     lay.cards[i].powerupType, lay.cards[i].powerupCount = DECK_POWERUP, POWERUP_COUNT
     return lay
 
 
-def _first_open_obstacle(name, groups, obstacle, face, waste):
+def _first_open_obstacle(name, groups, band, obstacle, face, waste):
     # The lesson points at the first open card with an obstacle: it must match the first waste card.
-    lay = _lesson_on(groups, name)
+    lay = _lesson_on(groups, name, band)
     covered = rules.covered_at_deal(lay)
     opened = [k for k in range(len(lay.cards)) if not covered[k]]
     hidden = [k for k in range(len(lay.cards)) if covered[k]]
@@ -280,16 +286,17 @@ def _first_open_obstacle(name, groups, obstacle, face, waste):
 
 
 def lesson_freeze_locks():
-    return _first_open_obstacle("lesson_freeze_locks", shapes.wall(3, 7, 1.5, 0.8), FREEZE, (HEARTS, 9), (CLUBS, 8))
+    return _first_open_obstacle("lesson_freeze_locks", shapes.wall(2, 7, 1.5, 0.8), (2.25, 3.05), FREEZE, (HEARTS, 9),
+                                (CLUBS, 8))
 
 
 def lesson_cycling_locks():
-    return _first_open_obstacle("lesson_cycling_locks", shapes.peaks(3, 3, 5.6, 1.5, 0.75, base_row=True),
-                                CYCLING, (SPADES, 6), (DIAMONDS, 5))
+    return _first_open_obstacle("lesson_cycling_locks", shapes.peaks(3, 2, 5.6, 1.5, 0.48, base_row=True),
+                                (2.2, 3.16), CYCLING, (SPADES, 6), (DIAMONDS, 5))
 
 
 def lesson_spreading_locks():
-    lay = _lesson_on(shapes.columns([2, 3, 4, 3, 4, 3, 2], 1.55, 0.55), "lesson_spreading_locks")
+    lay = _lesson_on(shapes.columns([2, 3, 4, 3, 4, 3, 2], 1.55, 0.55), "lesson_spreading_locks", (0.65, 2.3))
     covered = rules.covered_at_deal(lay)
     below = _below(lay)
     opened = [k for k in range(len(lay.cards)) if not covered[k]]
@@ -440,7 +447,9 @@ def entries(size=True):
 
 def role(name):
     """Which extra rules a layout answers to, by what it is for."""
-    return {"tutorial": name.startswith("tutorial_"), "lower_frame": name == "lesson_multi_locks",
+    return {"tutorial": name.startswith("tutorial_"),
+            "lower_frame": name in ("lesson_single_locks", "lesson_multi_locks"),
+            "lesson": name.startswith("lesson_"),
             "challenge": name.startswith("challenge_")}
 
 

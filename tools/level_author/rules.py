@@ -6,14 +6,22 @@ import re
 
 import geometry
 from layout import (COLLECTION_POWERUP, CYCLING, CYCLING_REVERSE, DECK_POWERUP, FREEZE, JOKER_RANK, JOKER_SUIT,
-                    LOCKS, MULTI_KEY, MULTI_LOCK, ROTTEN, SINGLE_KEY, SINGLE_LOCK, SPAWNER, STANDALONE, TERMINATOR)
+                    LOCKS, MULTI_KEY, MULTI_LOCK, ROTTEN, SINGLE_KEY, SINGLE_LOCK, SPAWNER, SPREADING_KEY, STANDALONE,
+                    TERMINATOR)
 
 # Card edges stay between the top bar and the row of deck, waste pile and buttons.
 TABLE = (-9.4, -2.4, 9.4, 4.2)
 # The tutorial's text frames at (0, 4) and (0, 3.2) sit above this line.
 TUTORIAL_TOP = (-5.6, 5.6, 2.6)
-# The multi lock lesson's text frame at (0, -2.3) sits below this one.
-LOWER_FRAME = (-5.6, 5.6, -1.45)
+# The lock lessons' text frame at (0, -1.65) reaches up to this line; below it ends above the waste card.
+LOWER_FRAME = (-6.0, 6.0, -0.65)
+# A text placed by a card stands 3.5 below it (above it when the card lies below the middle); its frame and
+# the finger tapping in its corner reach 1.4 from the text's middle.
+# Below a card it must end above the deck and waste pile, above one below the top bar, or it hides the pile
+# the lesson's circle marks and the card that is played onto it.
+BY_CARD_REACH = 3.5 + 1.4
+DECK_ROW_TOP = -2.75
+TOP_BAR = 4.25
 
 POWERUP_COUNTS = (1, 2, 3, 4, 5)
 UNTAUGHT = {ROTTEN: "Rotten", SPAWNER: "Spawner", TERMINATOR: "Terminator"}
@@ -29,6 +37,24 @@ def covered_at_deal(layout):
 def _blocks(frame, box):
     x0, x1, y = frame
     return box[2] > x0 and box[0] < x1
+
+
+def text_by_card(layout):
+    """The cards that a lesson places its text by: power-ups, spreading keys and the open freeze or cycling
+    cards of the deal."""
+    covered = covered_at_deal(layout)
+    return [i for i, c in enumerate(layout.cards)
+            if c.powerupType or c.obstacle == SPREADING_KEY
+            or (c.obstacle in (FREEZE, CYCLING, CYCLING_REVERSE) and not covered[i])]
+
+
+def _lesson_frames(layout):
+    out = []
+    for i in text_by_card(layout):
+        y = layout.cards[i].y / 100
+        if (y > 0 and y - BY_CARD_REACH < DECK_ROW_TOP) or (y <= 0 and y + BY_CARD_REACH > TOP_BAR):
+            out.append(f"card {i} puts its lesson's text over the deck row or the top bar")
+    return out
 
 
 def _geometry(layout, tutorial, lower_frame):
@@ -136,7 +162,7 @@ def one_run(sequence):
     return True
 
 
-def problems(layout, tutorial=False, lower_frame=False, challenge=False, max_cards=46):
+def problems(layout, tutorial=False, lower_frame=False, challenge=False, lesson=False, max_cards=46):
     out = []
     # The first lesson is three short stacks.
     min_cards = 8 if tutorial else 10
@@ -154,6 +180,8 @@ def problems(layout, tutorial=False, lower_frame=False, challenge=False, max_car
         out.append("fewer than five covered ordinary cards")
     out += _slots(layout, challenge)
     out += _geometry(layout, tutorial, lower_frame)
+    if lesson:
+        out += _lesson_frames(layout)
     below, direct = _under(layout)
     out += _playable_to_the_end(layout, below, direct)
     seq = layout.challengeSequence

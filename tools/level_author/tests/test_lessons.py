@@ -111,10 +111,10 @@ class ObstacleLessons(unittest.TestCase):
                 self.assertEqual(catalogue.kinds_of(lay), (kind,))
                 self.assertEqual(rules.problems(lay, **catalogue.role(name)), [])
 
-    def test_single_locks_circle_the_lock_and_hide_the_one_key(self):
+    def test_single_locks_show_the_one_lock_and_hide_the_one_key(self):
         lay = self.lessons["lesson_single_locks"]
-        locked = [(c.x, c.y) for c in lay.cards if c.obstacle == layout.SINGLE_LOCK]
-        self.assertIn((-560, 180), locked)
+        self.assertEqual([c.obstacle for c in open_cards(lay)].count(layout.SINGLE_LOCK), 1)
+        self.assertEqual([c.obstacle for c in lay.cards].count(layout.SINGLE_LOCK), 1)
         covered = rules.covered_at_deal(lay)
         keys = [k for k, c in enumerate(lay.cards) if c.obstacle in layout.KEYS]
         self.assertEqual(len(keys), 1)
@@ -123,9 +123,9 @@ class ObstacleLessons(unittest.TestCase):
 
     def test_multi_locks_open_keys_follow_the_first_waste_card(self):
         lay = self.lessons["lesson_multi_locks"]
-        self.assertIn((30, 100, layout.MULTI_LOCK), [(c.x, c.y, c.obstacle) for c in lay.cards])
+        self.assertIn(layout.MULTI_LOCK, [c.obstacle for c in open_cards(lay)])
         keys = {(c.x, c.y): c.rank for c in open_cards(lay) if c.obstacle == layout.MULTI_KEY}
-        self.assertEqual(set(keys), {(-560, 160), (650, 160)})
+        self.assertEqual(len(keys), 2)
         ranks = sorted(keys.values(), key=lambda r: not play.neighbours(r, first_waste(lay)))
         self.assertTrue(play.neighbours(ranks[0], first_waste(lay)))
         self.assertTrue(play.neighbours(ranks[1], ranks[0]))

@@ -56,6 +56,21 @@ class Rules(unittest.TestCase):
                 found = rules.problems(row_of_piles(extra))
                 self.assertTrue(any(expected in p for p in found), found)
 
+    def test_a_lesson_text_may_hide_neither_the_deck_row_nor_the_top_bar_nor_its_table(self):
+        # The text stands 3.5 below an open freeze card above the middle and 3.5 above one below it; a lock
+        # lesson's text stands over the deck row, below its table.
+        by_card = "lesson's text over the deck row or the top bar"
+        cases = [
+            ("above the middle", by_card, dict(lesson=True), [Slot(800, 50, obstacle=FREEZE, obstacleCount=1)]),
+            ("below the middle", by_card, dict(lesson=True), [Slot(800, -30, obstacle=FREEZE, obstacleCount=1)]),
+            ("under a lock lesson's text", "lower text frame", dict(lower_frame=True), [Slot(0, -110)]),
+        ]
+        for name, expected, role, extra in cases:
+            with self.subTest(name):
+                found = rules.problems(row_of_piles(extra), **role)
+                self.assertTrue(any(expected in p for p in found), found)
+                self.assertFalse(any(expected in p for p in rules.problems(row_of_piles(), **role)))
+
     def test_a_key_under_its_own_lock_can_never_be_reached(self):
         lay = row_of_piles()
         lay.cards[0].obstacle, lay.cards[0].obstacleCount = MULTI_KEY, 1   # under the pile's top card
