@@ -35,6 +35,7 @@ using EState = HomeLock::EState;
 
 constexpr const char* kOfferButtons = "top_panel/$top_special_offer";
 constexpr float kOfferRefreshDelay = 0.5f;
+constexpr int kPurchaseContainerVersion = 0;
 
 constexpr float kReviewPartFade = 0.25f;
 constexpr float kPositiveDelay = 1.0f;
@@ -135,7 +136,7 @@ void Dashboard::OnPurchaseCompleted(const ShopProduct& product) { StartRoutine(P
 Routine Dashboard::PurchaseFlow(ShopProduct product) {
   HomeLock::Assert({EState::Shop, EState::SpecialOffer});
   HomeLock::SetState(EState::Purchase);
-  co_await InventoryView::PresentPurchase(product);
+  co_await InventoryView::PresentPurchase(product, kPurchaseContainerVersion);
   Engine::Current().tweens().Call(object(), kOfferRefreshDelay, [offer = specialOfferButton] {
     if (offer) offer->Refresh();
   });

@@ -24,6 +24,8 @@ AMBREL_HANDLER(LevelShop, ShowCoinsShop);
 
 namespace {
 
+constexpr int kContainerVersion = 1;
+
 bool ShopLoaded() { return Engine::Current().scenes().Find(SceneName::Shop) != nullptr; }
 
 }  // namespace
@@ -82,7 +84,7 @@ void LevelShop::OnPurchaseCompleted(const ShopProduct& product) { StartRoutine(P
 
 Routine LevelShop::PurchaseRoutine(ShopProduct product) {
   level->SetState(ELevelState::Purchase);
-  co_await InventoryView::PresentPurchase(product);
+  co_await InventoryView::PresentPurchase(product, kContainerVersion);
   if (level) level->SetState(ELevelState::Ready);
 }
 

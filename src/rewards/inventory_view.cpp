@@ -172,9 +172,9 @@ Routine InventoryView::Present(ERewardContainerType type, int version, std::vect
   co_await AddRewardsToInventory(Ref<RewardContainer>(container), event);
 }
 
-Routine InventoryView::PresentPurchase(const ShopProduct& product) {
+Routine InventoryView::PresentPurchase(const ShopProduct& product, int version) {
   bool jar = product.IsCoinJar();
-  return Present(jar ? ERewardContainerType::CoinJar : ERewardContainerType::Bag, 0, product.Resources(),
+  return Present(jar ? ERewardContainerType::CoinJar : ERewardContainerType::Bag, version, product.Resources(),
                  jar ? EInventoryEvent::CoinJar : EInventoryEvent::None);
 }
 

@@ -63,8 +63,8 @@ class InventoryView : public Component {
   // Makes the container with `rewards` and presents it from nothing. Rewards are credited before they are
   // shown, so a container that cannot be made is only logged and loses nothing.
   static Routine Present(ERewardContainerType type, int version, std::vector<Resource> rewards, EInventoryEvent event);
-  // What a bought product gave: a coin jar in its jar, anything else in a bag.
-  static Routine PresentPurchase(const ShopProduct& product);
+  // What a bought product gave: a coin jar in its jar, anything else in a bag, of the caller's version.
+  static Routine PresentPurchase(const ShopProduct& product, int version);
   static InventoryView* Instance();
 
   Routine ShowRewards(Ref<RewardContainer> container, EInventoryEvent event);
