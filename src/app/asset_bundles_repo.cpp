@@ -1,5 +1,6 @@
 #include "app/asset_bundles_repo.h"
 
+#include "app/only_instance.h"
 #include "app/shell_environment.h"
 #include "engine/component_types.h"
 #include "engine/files.h"
@@ -31,7 +32,6 @@ bool PlainFileName(const std::string& name) {
 }
 
 // Downloads come from outside: only web addresses are fetched, never a local file or another scheme.
-bool WebAddress(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
 
 Request<HttpResponse> Failed(std::string error) {
   Request<HttpResponse> r;
@@ -43,7 +43,7 @@ Request<HttpResponse> Failed(std::string error) {
 
 Request<HttpResponse> Get(const std::string& url, double timeoutSeconds) {
   ShellEnvironment* env = ShellEnvironment::Find();
-  if (!WebAddress(url)) return Failed("not a web address");
+  if (!IsWebAddress(url)) return Failed("not a web address");
   if (!env || !env->http) return Failed("no network");
   HttpRequest request;
   request.url = url;
@@ -55,13 +55,7 @@ Request<HttpResponse> Get(const std::string& url, double timeoutSeconds) {
 
 AssetBundlesRepo* AssetBundlesRepo::Instance() { return instance; }
 
-void AssetBundlesRepo::Awake() {
-  if (instance && instance != this) {
-    Destroy(object());
-    return;
-  }
-  instance = this;
-}
+void AssetBundlesRepo::Awake() { TakeOnlyInstance(instance, *this); }
 
 void AssetBundlesRepo::OnDestroy() {
   if (instance == this) instance = nullptr;

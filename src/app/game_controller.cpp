@@ -165,10 +165,7 @@ void GameController::ShowNotice() {
 void CanvasBootstrap::Start() {
   Scene* scene = object().GetScene();
   if (!scene) return;
-  bool hasCamera = false;
-  for (int i = 0; i < scene->RootCount() && !hasCamera; ++i)
-    hasCamera = scene->Root(i).GetInChildren<CameraView>(true) != nullptr;
-  if (!hasCamera) {
+  if (!scene->FindComponent<CameraView>(true)) {
     Object& camera = CreateObject("MainCamera_temp");
     camera.SetTag("MainCamera");
     camera.transform().SetLocalPosition({0, 0, kTempCameraDistance});

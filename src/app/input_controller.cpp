@@ -1,6 +1,7 @@
 #include "app/input_controller.h"
 
 #include "app/autoplay.h"
+#include "app/only_instance.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -57,11 +58,7 @@ void InputController::Fields(FieldVisitor& f) {
 }
 
 void InputController::Awake() {
-  if (instance && instance != this) {
-    Destroy(object());
-    return;
-  }
-  instance = this;
+  if (!TakeOnlyInstance(instance, *this)) return;
   Engine::Current().SetPointerDispatcher(this);
 }
 

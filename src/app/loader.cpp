@@ -90,7 +90,7 @@ void Loader::QuickInit() {
 
 Routine Loader::Run() {
   Log::Info("Loader: init");
-  if (SoundController* sound = SoundController::Instance()) sound->PlayMusic(SoundController::kRooms);
+  if (SoundController* sound = SoundController::Instance()) sound->PlayMusic(SoundsName::Rooms);
   co_await Consent();
   ShowPlayerAndVersion();
 

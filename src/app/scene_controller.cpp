@@ -1,6 +1,7 @@
 #include "app/scene_controller.h"
 
 #include "app/camera_aspect.h"
+#include "app/only_instance.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -59,11 +60,7 @@ void SceneController::Fields(FieldVisitor& f) {
 }
 
 void SceneController::Awake() {
-  if (instance && instance != this) {
-    Destroy(object());
-    return;
-  }
-  instance = this;
+  if (!TakeOnlyInstance(instance, *this)) return;
   ShowCover();
 }
 
@@ -166,11 +163,8 @@ void SceneController::ShowCover() {
   if (!visible) return;
   if (Object* icon = loadingIcon.Get()) PlaceIcon(*icon);
   if (Scene* active = Engine::Current().scenes().Active())
-    for (int i = 0; i < active->RootCount(); ++i)
-      if (auto* camera = active->Root(i).GetInChildren<CameraView>()) {
-        shown->transform().SetWorldPosition(camera->transform().WorldPosition());
-        break;
-      }
+    if (auto* camera = active->FindComponent<CameraView>())
+      shown->transform().SetWorldPosition(camera->transform().WorldPosition());
   SetAlphaOfTree(*shown, alpha);
 }
 

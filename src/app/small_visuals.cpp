@@ -32,20 +32,11 @@ constexpr float kPi = std::numbers::pi_v<float>;
 
 float Wave(float clock, float cycle) { return std::sin(kTwoPi * std::fmod(clock, cycle) / cycle); }
 
-CameraAspect* FindAspectIn(Scene& scene) {
-  for (int i = 0; i < scene.RootCount(); ++i)
-    if (auto* found = scene.Root(i).GetInChildren<CameraAspect>(true)) return found;
-  return nullptr;
-}
-
 // The object's own scene first; a section loaded beside a screen shows through that screen's camera.
 CameraAspect* FindAspect(Object& o) {
   if (Scene* own = o.GetScene())
-    if (CameraAspect* found = FindAspectIn(*own)) return found;
-  Scenes& scenes = Engine::Current().scenes();
-  for (int s = 0; s < scenes.Count(); ++s)
-    if (CameraAspect* found = FindAspectIn(scenes.At(s))) return found;
-  return nullptr;
+    if (auto* found = own->FindComponent<CameraAspect>(true)) return found;
+  return Engine::Current().scenes().FindComponent<CameraAspect>(true);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/asset_bundle_loader.h"
 #include "app/asset_references.h"
 #include "app/audio_player.h"
+#include "app/only_instance.h"
 #include "app/ui_sound.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
@@ -49,11 +50,7 @@ bool SoundController::MusicPlaying() const {
 }
 
 void SoundController::Awake() {
-  if (instance && instance != this) {
-    Destroy(object());
-    return;
-  }
-  instance = this;
+  if (!TakeOnlyInstance(instance, *this)) return;
   musicVolume = musicActive ? defaultMusicVolume : 0;
   sfxVolume = sfxActive ? defaultSfxVolume : 0;
   ambientVolume = sfxActive ? defaultAmbientVolume : 0;

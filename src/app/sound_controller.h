@@ -21,7 +21,6 @@ class SoundController : public Component {
   static constexpr float defaultMusicVolume = 0.5f;
   static constexpr float defaultSfxVolume = 1.0f;
   static constexpr float defaultAmbientVolume = 0.5f;
-  static constexpr const char* kRooms = "music_rooms";
 
   static SoundController* Instance();
 

@@ -4,6 +4,7 @@
 #include "app/camera_aspect.h"
 #include "app/input_controller.h"
 #include "app/localized_label.h"
+#include "app/only_instance.h"
 #include "app/tween_ex.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
@@ -113,13 +114,7 @@ std::string Tutorial::StepName(EStep s) {
   return i < kStepNames.size() ? kStepNames[i] : std::to_string(i);
 }
 
-void Tutorial::Awake() {
-  if (instance && instance != this) {
-    Destroy(object());
-    return;
-  }
-  instance = this;
-}
+void Tutorial::Awake() { TakeOnlyInstance(instance, *this); }
 
 void Tutorial::OnDestroy() {
   if (instance == this) instance = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/renderable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace ambrel {
@@ -68,6 +69,35 @@ Tween TweenEx::MoveDY(Object& o, float deltaFrom, float deltaTo, float time) {
 Tween TweenEx::Angle(Object& o, float from, float to, float time) {
   o.transform().SetLocalEulerAngles({0, 0, from});
   return Pool().TurnBy(o, {0, 0, to - from}, time);
+}
+
+Tween TweenEx::Throw(Object& o, std::function<glm::vec3()> target, float time, float gravity,
+                     std::function<void(glm::vec3)> following) {
+  glm::vec3 start = o.transform().WorldPosition();
+  float angle = std::fmod(o.transform().LocalEulerAngles().z, 360.0f);
+  if (angle < 0) angle += 360;
+  float turn = angle < 180 ? angle - 360 : angle;
+  float rise = (target().y - start.y - gravity * time * time / 2) / time;
+  Ref<Object> thrown = o;
+  return Pool()
+      .Value(o, 0, time, time,
+             [thrown, start, target, following, time, gravity, rise, turn](float u) {
+               Object* t = thrown.Get();
+               if (!t) return;
+               glm::vec3 to = target();
+               if (following) following(to);
+               float k = u / time;
+               t->transform().SetWorldPosition(
+                   {start.x + (to.x - start.x) * k, start.y + rise * u + gravity * u * u / 2, to.z});
+               t->transform().SetLocalEulerAngles({0, 0, turn * (1 - k)});
+             })
+      .OnComplete([thrown, target] {
+        // Where the arc ends up to rounding: the target itself.
+        if (Object* t = thrown.Get()) {
+          t->transform().SetWorldPosition(target());
+          t->transform().SetLocalEulerAngles(glm::vec3(0));
+        }
+      });
 }
 
 Tween TweenEx::Alpha(Object& o, float from, float to, float time) {

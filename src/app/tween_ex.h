@@ -31,6 +31,12 @@ class TweenEx {
   static Tween MoveDY(Object& o, float deltaFrom, float deltaTo, float time);
   // Snaps to (0, 0, from) degrees, then turns about z by to - from.
   static Tween Angle(Object& o, float from, float to, float time);
+  // A throw from where the object is: straight across to `target`, which is asked at every step and so may
+  // move, and up and down on a parabola of `gravity` that lands on the target's first height as the time
+  // ends, turning upright from its angle now (an upright object makes one whole turn). z is the target's.
+  // `following`, when given, hears the target at every step. It ends on the target, upright.
+  static Tween Throw(Object& o, std::function<glm::vec3()> target, float time, float gravity,
+                     std::function<void(glm::vec3)> following = {});
   // The object's own pictures and texts, not its children's.
   static Tween Alpha(Object& o, float from, float to, float time);
   static void AlphaTree(Object& o, float from, float to, float time);

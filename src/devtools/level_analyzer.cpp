@@ -4,15 +4,16 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <fstream>
 #include <memory>
 
 #include "devtools/level_bot.h"
 #include "engine/clock.h"
 #include "engine/engine.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "state/names.h"
 #include "table/level_host.h"
 #include "table/solitaire_controller.h"
 
@@ -84,9 +85,9 @@ std::string TimingFilePath(const std::string& folder) {
 }
 
 bool WriteTimingFile(const std::string& path, const LevelBot::SearchTimes& times) {
-  std::ofstream file(path, std::ios::trunc);
-  for (const auto& line : TimingLines(times)) file << line << "\n";
-  return static_cast<bool>(file);
+  std::string text;
+  for (const auto& line : TimingLines(times)) text += line + "\n";
+  return !Files::WriteAtomic(path, text);
 }
 
 std::vector<std::string> TimingLines(const LevelBot::SearchTimes& times) {
@@ -158,13 +159,13 @@ AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {
   options.contentRoot = contentRoot;
   options.clock = &clock;
   Engine engine(options);
-  engine.scenes().Create("solitaire_new");
+  engine.scenes().Create(SceneName::Level);
   AnalyzerHost host(seed);
   int restartsInARow = 0;
   using Steady = std::chrono::steady_clock;
 
   for (int step = 0; step < batch;) {
-    Object& root = CreateObject("solitaire_new");
+    Object& root = CreateObject(SceneName::Level);
     auto& level = root.Add<SolitaireController>();
     bool challengeRun = !challengeSequence.empty();
     layout.challengeSequence = challengeSequence;

@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string_view>
@@ -20,14 +19,6 @@ constexpr const char* kSchemes = "http,https";
 void InitCurlOnce() {
   static const bool done = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;  // NOLINT: process-wide library state
   (void)done;
-}
-
-bool HasHttpScheme(std::string_view url) {
-  auto colon = url.find("://");
-  if (colon == std::string_view::npos) return false;
-  std::string scheme(url.substr(0, colon));
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
-  return scheme == "http" || scheme == "https";
 }
 
 bool IsKnownMethod(const std::string& method) { return method == "GET" || method == "PUT" || method == "POST"; }
@@ -70,7 +61,7 @@ class CurlHttp final : public Http {
     HttpCallId id = nextId++;
     Call& call = calls[id];
     call.done = std::move(done);
-    if (!HasHttpScheme(request.url))
+    if (!IsWebAddress(request.url))
       call.early.error = "unsupported scheme";
     else if (!IsKnownMethod(request.method))
       call.early.error = "unsupported method";

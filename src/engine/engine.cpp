@@ -13,13 +13,6 @@ namespace {
 // The one engine that runs; a plain pointer so that a test can make and end engines in turn.
 Engine* current = nullptr;
 
-std::string DefaultContentRoot() {
-  std::error_code error;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "content";
-  return (exe.parent_path().parent_path() / "content").string();
-}
-
 template <class F>
 void Guarded(const char* where, F&& run) {
   try {
@@ -30,6 +23,13 @@ void Guarded(const char* where, F&& run) {
 }
 
 }  // namespace
+
+std::string DefaultContentRoot() {
+  std::error_code error;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "content";
+  return (exe.parent_path().parent_path() / "content").string();
+}
 
 Engine::Engine(EngineOptions opts) : options(std::move(opts)) {
   if (options.contentRoot.empty()) options.contentRoot = DefaultContentRoot();

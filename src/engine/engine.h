@@ -28,8 +28,12 @@ class Drawer {
   virtual void DebugButtons(Engine& engine) {}
 };
 
+// The shipped content beside the program: <folder of the program>/../content ("content" when the program
+// cannot be found).
+std::string DefaultContentRoot();
+
 struct EngineOptions {
-  // Where scenes/ and templates/ are; empty means <folder of the program>/../content.
+  // Where scenes/ and templates/ are; empty means DefaultContentRoot().
   std::string contentRoot;
   // Without a window every frame is exactly kFixedStep long.
   bool headless = true;

@@ -4,13 +4,24 @@
 // real client, or the stand-in server inside the process.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace ambrel {
+
+// An address with the http or https scheme (in any case): the only kind the game fetches or opens.
+inline bool IsWebAddress(std::string_view url) {
+  auto colon = url.find("://");
+  if (colon == std::string_view::npos) return false;
+  std::string scheme;
+  for (char c : url.substr(0, colon)) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return scheme == "http" || scheme == "https";
+}
 
 struct HttpRequest {
   std::string method = "GET";  // GET or PUT (POST is accepted too)

@@ -7,6 +7,7 @@
 #include "app/ui_font.h"
 #include "engine/audio.h"
 #include "engine/curl_http.h"
+#include "engine/engine.h"
 #include "engine/file_writer.h"
 #include "engine/font.h"
 #include "engine/log.h"
@@ -35,8 +36,6 @@
 
 #include <SDL.h>
 
-#include <filesystem>
-
 namespace ambrel {
 namespace {
 
@@ -44,13 +43,6 @@ namespace {
 constexpr const char* kStandInAddress = "http://stand-in.local";
 // The stand-in keeps its players apart from the player's own files.
 constexpr const char* kStandInFolder = "/stand_in_server";
-
-std::string ContentRootOf(const ApplicationOptions& options) {
-  if (!options.contentRoot.empty()) return options.contentRoot;
-  std::error_code error;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::string("content") : (exe.parent_path().parent_path() / "content").string();
-}
 
 }  // namespace
 
@@ -107,7 +99,7 @@ Application::StartResult Application::Start(ApplicationOptions options, Window* 
 }
 
 std::string Application::Begin(Window* window) {
-  options.contentRoot = ContentRootOf(options);
+  if (options.contentRoot.empty()) options.contentRoot = DefaultContentRoot();
   if (!options.clock) {
     ownClock = MakeSystemClock();
     options.clock = ownClock.get();

@@ -36,7 +36,7 @@ class AssetBundleLoader;
 
 struct ApplicationOptions {
   std::string dataDir;      // the player's saves; must exist
-  std::string contentRoot;  // empty: <folder of the program>/../content
+  std::string contentRoot;  // empty: DefaultContentRoot()
   // Handed in by tests and the driver; the system's own when null.
   const Clock* clock = nullptr;
   const TimeZone* zone = nullptr;

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/files.h"
+#include "engine/http.h"
 #include "engine/version.h"
 
 namespace ambrel {
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int kMinWidth = 320;
 constexpr int kMinHeight = 240;
-
-bool IsWebAddress(const std::string& url) { return url.starts_with("http://") || url.starts_with("https://"); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/http.h"
 #include "engine/input.h"
 #include "engine/renderer.h"
 #include "engine/sdl_input.h"
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
   // The terms and the privacy policy open in the system's browser; what is not a web address (the
   // phone store's links, an address left unset) opens nothing on this system.
   ambrel::HandOver::Instance().hooks.openUrl = [](const std::string& url) {
-    if (url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0) SDL_OpenURL(url.c_str());
+    if (ambrel::IsWebAddress(url)) SDL_OpenURL(url.c_str());
   };
   bool quit = false;
   ambrel::HandOver::Instance().hooks.quitApplication = [&quit] { quit = true; };

@@ -25,6 +25,7 @@
 #include "rewards/coin_counter.h"
 #include "state/game.h"
 #include "state/game_data.h"
+#include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
 
@@ -71,7 +72,7 @@ void Dashboard::Fields(FieldVisitor& f) {
 
 void Dashboard::Start() {
   HomeLock::state = EState::Ready;
-  if (SoundController* sound = SoundController::Instance()) sound->PlayMusic("music_rooms");
+  if (SoundController* sound = SoundController::Instance()) sound->PlayMusic(SoundsName::Rooms);
   if (coinCounter)
     coinCounter->AddActionToPlusButton([this] {
       if (HomeLock::IsReady()) OpenShop();

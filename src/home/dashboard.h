@@ -25,7 +25,6 @@ class ABSpriteReference;
 class DashboardController;
 class DialogueView;
 class Object;
-class Resource;
 class RoomController;
 class ShopProduct;
 class SpecialOfferButton;
@@ -128,7 +127,7 @@ class Dashboard : public Component {
 
  private:
   Routine ShopFlow();
-  Routine PurchaseFlow(std::vector<Resource> resources, bool coinJar);
+  Routine PurchaseFlow(ShopProduct product);
   void DeactivateSpecialOfferButtons();
   SpecialOfferButton* FindOfferButtonBasedOnCurrentMainOffer() const;
   void ReviewAnswered(bool yes);

@@ -13,14 +13,15 @@
 #include "engine/tween.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
-#include "home/reward_box.h"
 #include "home/rooms_view.h"
 #include "home/special_offer_button.h"
+#include "rewards/inventory_view.h"
 #include "state/authored_records.h"
 #include "state/game.h"
 #include "state/game_data.h"
 #include "state/helpers.h"
 #include "state/init_options.h"
+#include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
 
@@ -33,9 +34,8 @@ namespace {
 using EState = HomeLock::EState;
 
 constexpr const char* kOfferButtons = "top_panel/$top_special_offer";
-constexpr const char* kCoinJarOffer = "coin_jar";
-constexpr const char* kShopScene = "shop";
 constexpr float kOfferRefreshDelay = 0.5f;
+constexpr int kPurchaseContainerVersion = 0;
 
 constexpr float kReviewPartFade = 0.25f;
 constexpr float kPositiveDelay = 1.0f;
@@ -48,7 +48,7 @@ constexpr float kStarGrow = 0.8f;
 constexpr float kStarMove = 1.0f;
 constexpr int kStarFloatDelayMaxCs = 50;
 
-bool ShopLoaded() { return Engine::Current().scenes().Find(kShopScene) != nullptr; }
+bool ShopLoaded() { return Engine::Current().scenes().Find(SceneName::Shop) != nullptr; }
 
 void Rebind(Object& root, const char* path, const Component& owner, std::function<void()> fn) {
   ButtonStandard::Rebind(root.Find(path), owner, std::move(fn));
@@ -97,7 +97,7 @@ void Dashboard::DeactivateSpecialOfferButtons() {
 
 SpecialOfferButton* Dashboard::FindOfferButtonBasedOnCurrentMainOffer() const {
   if (!hud) return nullptr;
-  bool jar = Player::State().Global().ActiveMainOfferName() == kCoinJarOffer;
+  bool jar = Player::State().Global().ActiveMainOfferName() == ShopProduct::kCoinJar;
   Object* button = hud->Find(std::string(kOfferButtons) + (jar ? "/coin_jar" : "/special_offer"));
   return button ? button->Get<SpecialOfferButton>() : nullptr;
 }
@@ -131,17 +131,12 @@ Routine Dashboard::ShopFlow() {
 }
 
 // The shop has credited the product before it calls this: the box only shows it.
-void Dashboard::OnPurchaseCompleted(const ShopProduct& product) {
-  StartRoutine(PurchaseFlow(product.Resources(), product.ProductId() == kCoinJarOffer));
-}
+void Dashboard::OnPurchaseCompleted(const ShopProduct& product) { StartRoutine(PurchaseFlow(product)); }
 
-Routine Dashboard::PurchaseFlow(std::vector<Resource> resources, bool coinJar) {
+Routine Dashboard::PurchaseFlow(ShopProduct product) {
   HomeLock::Assert({EState::Shop, EState::SpecialOffer});
   HomeLock::SetState(EState::Purchase);
-  if (coinJar)
-    co_await RewardBox::Present(ERewardContainerType::CoinJar, 0, std::move(resources), EInventoryEvent::CoinJar);
-  else
-    co_await RewardBox::Present(ERewardContainerType::Bag, 0, std::move(resources), EInventoryEvent::None);
+  co_await InventoryView::PresentPurchase(product, kPurchaseContainerVersion);
   Engine::Current().tweens().Call(object(), kOfferRefreshDelay, [offer = specialOfferButton] {
     if (offer) offer->Refresh();
   });

@@ -29,6 +29,7 @@
 #include "state/game_data.h"
 #include "state/game_settings.h"
 #include "state/helpers.h"
+#include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
 #include "state/strings.h"
@@ -45,8 +46,6 @@ namespace {
 using EState = HomeLock::EState;
 using EHouseState = HouseController::EHouseState;
 
-constexpr const char* kRoomsScene = "rooms";
-constexpr const char* kShopScene = "shop";
 constexpr const char* kChangeLogScene = "change_log_window";
 constexpr const char* kInfoDialogTemplate = "prefabs/info_dialog";
 constexpr float kDailyRewardDelay = 0.6f;
@@ -85,7 +84,7 @@ Routine HouseController::Run() {
 
   // The challenges section comes with a later feature: the house always shows the rooms for now.
   currentSection = ESection::Main;
-  co_await AllScenes().Load(kRoomsScene, LoadMode::Additive);
+  co_await AllScenes().Load(SceneName::Rooms, LoadMode::Additive);
   SetupRoomsScene();
   dashboard->SetupDashboard(Game::ActiveQuestState());
 
@@ -96,7 +95,7 @@ Routine HouseController::Run() {
 }
 
 RoomsView* HouseController::Rooms() const {
-  Scene* rooms = AllScenes().Find(kRoomsScene);
+  Scene* rooms = AllScenes().Find(SceneName::Rooms);
   if (!rooms || rooms->RootCount() == 0) return nullptr;
   return rooms->Root(0).Get<RoomsView>();
 }
@@ -124,17 +123,16 @@ void HouseController::SetStartingRoom() {
 }
 
 void HouseController::CheckAndShowQuestItems() {
-  Scene* rooms = AllScenes().Find(kRoomsScene);
+  Scene* rooms = AllScenes().Find(SceneName::Rooms);
   if (!rooms) return;
   std::vector<Object*> objects;
   std::set<std::string> show, hide;
-  for (int r = 0; r < rooms->RootCount(); ++r)
-    for (RoomController* room : rooms->Root(r).GetAllInChildren<RoomController>()) {
-      for (const Ref<Object>& group : {room->questItemsGO, room->replacableSceneItemsGO})
-        for (int i = 0; group && i < group->ChildCount(); ++i) objects.push_back(&group->Child(i));
-      for (int i = 0; room->replacableSceneItemsGO && i < room->replacableSceneItemsGO->ChildCount(); ++i)
-        show.insert(room->replacableSceneItemsGO->Child(i).Name());
-    }
+  for (RoomController* room : rooms->FindAll<RoomController>()) {
+    for (const Ref<Object>& group : {room->questItemsGO, room->replacableSceneItemsGO})
+      for (int i = 0; group && i < group->ChildCount(); ++i) objects.push_back(&group->Child(i));
+    for (int i = 0; room->replacableSceneItemsGO && i < room->replacableSceneItemsGO->ChildCount(); ++i)
+      show.insert(room->replacableSceneItemsGO->Child(i).Name());
+  }
   for (int number = 1; number < Game::CurrentQuest(); ++number) {
     const QuestData* quest = GameData::GetQuestData(number);
     if (!quest) continue;
@@ -385,7 +383,7 @@ Routine HouseController::PresentActiveOffer() {
   };
   Game::LoadShopScene(std::move(options));
   co_await NextFrame();
-  co_await Until([] { return AllScenes().Find(kShopScene) == nullptr; });
+  co_await Until([] { return AllScenes().Find(SceneName::Shop) == nullptr; });
   session.offerPresentedInCurrentSession = true;
   dashboard->UpdateSpecialOfferButton();
   HomeLock::SetReadyIf(EState::SpecialOffer);

@@ -28,6 +28,7 @@
 #include "state/game_data.h"
 #include "state/game_settings.h"
 #include "state/helpers.h"
+#include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
 #include "state/resource.h"
@@ -367,7 +368,7 @@ void LevelEntryWindow::EnterLocationButton() {
   HandOver& handOver = HandOver::Instance();
   handOver.solitaire = options;
   // Pays only for a change that the switcher has accepted; a refusal (a fade runs) costs nothing.
-  if (!handOver.hooks.tryChangeScene || !handOver.hooks.tryChangeScene({"solitaire_new"})) {
+  if (!handOver.hooks.tryChangeScene || !handOver.hooks.tryChangeScene({SceneName::Level})) {
     handOver.solitaire.reset();
     return HomeLock::SetState(EState::EnterLocationWindow);
   }

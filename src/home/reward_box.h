@@ -14,11 +14,10 @@ struct RewardBox {
   static constexpr int kDailyVersion = 2;
   static constexpr int kNewContentVersion = 5;
 
+  // The version picks the look of the box.
   static Routine Show(std::vector<Resource> rewards, int version, EInventoryEvent event) {
-    return Present(ERewardContainerType::Box_1, version, std::move(rewards), event);
+    return InventoryView::Present(ERewardContainerType::Box_1, version, std::move(rewards), event);
   }
-  // The version picks the look of a box; bags and jars have one.
-  static Routine Present(ERewardContainerType type, int version, std::vector<Resource> rewards, EInventoryEvent event);
 };
 
 }  // namespace ambrel

@@ -216,7 +216,7 @@ void RoomsView::ChooseLanguage(const std::string& code) {
   settings.Save();
   Strings::LoadLanguage(code);
   Strings::RefreshLocalizedTexts();
-  if (auto& change = HandOver::Instance().hooks.tryChangeScene) change({"house"});
+  if (auto& change = HandOver::Instance().hooks.tryChangeScene) change({SceneName::House});
 }
 
 void RoomsView::Update(float) {

@@ -25,6 +25,7 @@
 #include "services/analytics.h"
 #include "state/game_data.h"
 #include "state/init_options.h"
+#include "state/names.h"
 #include "state/player.h"
 #include "table/solitaire_controller.h"
 
@@ -379,9 +380,9 @@ void LevelEndSequence::Return(bool storyLevel, bool challengeLevel, bool won) {
   if (challengeLevel) h.challengeView = ChallengeViewInitOptions{level->base.themeId, won};
   if (storyLevel) h.house = HouseInitOptions{true};
   if (SceneController* scenes = SceneController::Instance())
-    scenes->TryChangeScene(kHomeScene);
+    scenes->TryChangeScene(SceneName::House);
   else if (h.hooks.tryChangeScene)
-    h.hooks.tryChangeScene({kHomeScene});
+    h.hooks.tryChangeScene({SceneName::House});
 }
 
 }  // namespace ambrel

@@ -22,7 +22,6 @@ class SolitaireController;
 class LevelEndSequence : public Component {
  public:
   static constexpr int kPrizeStep = 25;
-  static constexpr const char* kHomeScene = "house";
   static constexpr const char* kCoinsGroup = "$top_coins_panel";
   static constexpr const char* kStarsGroup = "$top_stars_panel";
   static constexpr float kPrizeShade = 0.3f, kPrizeShadeFade = 0.2f, kPrizeIn = 1.0f, kPrizeScale = 1.5f;

@@ -1,6 +1,5 @@
 #include "level_end/level_shop.h"
 
-#include "app/counters.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -14,6 +13,7 @@
 #include "state/authored_records.h"
 #include "state/game.h"
 #include "state/init_options.h"
+#include "state/names.h"
 #include "table/solitaire_controller.h"
 
 namespace ambrel {
@@ -24,10 +24,9 @@ AMBREL_HANDLER(LevelShop, ShowCoinsShop);
 
 namespace {
 
-constexpr const char* kCoinJar = "coin_jar";
 constexpr int kContainerVersion = 1;
 
-bool ShopLoaded() { return Engine::Current().scenes().Find(LevelShop::kShopScene) != nullptr; }
+bool ShopLoaded() { return Engine::Current().scenes().Find(SceneName::Shop) != nullptr; }
 
 }  // namespace
 
@@ -85,14 +84,7 @@ void LevelShop::OnPurchaseCompleted(const ShopProduct& product) { StartRoutine(P
 
 Routine LevelShop::PurchaseRoutine(ShopProduct product) {
   level->SetState(ELevelState::Purchase);
-  bool jar = product.ProductId() == kCoinJar;
-  RewardContainer* container = InventoryView::CreateRewardContainer(
-      jar ? ERewardContainerType::CoinJar : ERewardContainerType::Bag, kContainerVersion, product.Resources());
-  if (container) {
-    container->object().transform().SetLocalScale(glm::vec3(0));
-    co_await InventoryView::AddRewardsToInventory(Ref<RewardContainer>(container),
-                                                  jar ? EInventoryEvent::CoinJar : EInventoryEvent::None);
-  }
+  co_await InventoryView::PresentPurchase(product, kContainerVersion);
   if (level) level->SetState(ELevelState::Ready);
 }
 

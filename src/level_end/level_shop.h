@@ -16,8 +16,6 @@ class SolitaireController;
 
 class LevelShop : public Component {
  public:
-  static constexpr const char* kShopScene = "shop";
-
   Ref<SolitaireController> level;
   Ref<QuickBuys> quickBuys;
   Ref<CoinCounter> coinCounter;

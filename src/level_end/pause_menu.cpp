@@ -11,6 +11,7 @@
 #include "level_end/level_end.h"
 #include "state/game.h"
 #include "state/game_settings.h"
+#include "state/names.h"
 #include "state/player.h"
 #include "state/strings.h"
 #include "table/solitaire_controller.h"
@@ -116,7 +117,7 @@ void PauseMenu::OpenShop() { Game::LoadShopScene({}); }
 void PauseMenu::Update(float) {
   if (!Engine::Current().input().BackPressed() || !IsOpen()) return;
   Scenes& scenes = Engine::Current().scenes();
-  if (scenes.Find("help") || scenes.Find("shop")) return;
+  if (scenes.Find("help") || scenes.Find(SceneName::Shop)) return;
   if (Object* quit = quitMenu.Get(); quit && quit->ActiveInHierarchy()) {
     if (levelEnd) levelEnd->HideQuitMenu();
     return;

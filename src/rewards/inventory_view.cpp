@@ -13,13 +13,17 @@
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
+#include "engine/error.h"
 #include "engine/field_visitor.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
 #include "engine/scene.h"
 #include "engine/text_renderer.h"
 #include "rewards/coin_counter.h"
 #include "rewards/reward_random.h"
+#include "state/authored_records.h"
+#include "state/names.h"
 
 namespace ambrel {
 
@@ -38,7 +42,6 @@ constexpr const char* kCollectingButton = "$top_collecting_button";
 constexpr const char* kTitles = "window_base/unscaled_root/titles";
 constexpr const char* kNormalLayouts = "window_base/root/items_positions/normal";
 constexpr const char* kDoubleCoinLayouts = "window_base/root/items_positions/double_coins";
-constexpr const char* kRooms = "rooms";
 constexpr const char* kFlyingJarTag = "flying_coin_jar";
 constexpr int kHourlyCoinsButton = 2;
 
@@ -156,6 +159,25 @@ Routine InventoryView::AddRewardsToInventory(Ref<RewardContainer> container, EIn
   (void)AllScenes().Unload(kScene);
 }
 
+Routine InventoryView::Present(ERewardContainerType type, int version, std::vector<Resource> rewards,
+                               EInventoryEvent event) {
+  RewardContainer* container = nullptr;
+  try {
+    container = CreateRewardContainer(type, version, std::move(rewards));
+  } catch (const EngineError& e) {
+    Log::Warning("The rewards cannot be shown: {}", e.what());
+  }
+  if (!container) co_return;
+  container->object().transform().SetLocalScale(glm::vec3(0));
+  co_await AddRewardsToInventory(Ref<RewardContainer>(container), event);
+}
+
+Routine InventoryView::PresentPurchase(const ShopProduct& product, int version) {
+  bool jar = product.IsCoinJar();
+  return Present(jar ? ERewardContainerType::CoinJar : ERewardContainerType::Bag, version, product.Resources(),
+                 jar ? EInventoryEvent::CoinJar : EInventoryEvent::None);
+}
+
 Object& InventoryView::Window() const { return object().At("window_base"); }
 
 Routine InventoryView::ShowRewards(Ref<RewardContainer> container, EInventoryEvent event) {
@@ -193,11 +215,7 @@ Routine InventoryView::ShowRewards(Ref<RewardContainer> container, EInventoryEve
 }
 
 void InventoryView::RefreshAllCounters() {
-  for (int i = 0; i < AllScenes().Count(); ++i) {
-    Scene& scene = AllScenes().At(i);
-    for (int k = 0; k < scene.RootCount(); ++k)
-      for (CoinCounter* counter : scene.Root(k).GetAllInChildren<CoinCounter>()) counter->UpdateCounter();
-  }
+  for (CoinCounter* counter : AllScenes().FindAll<CoinCounter>()) counter->UpdateCounter();
 }
 
 void InventoryView::ShowTitle(EInventoryEvent event) {
@@ -367,7 +385,7 @@ Routine InventoryView::CollectItems(Ref<RewardContainer> container, EInventoryEv
 
 Routine InventoryView::CollectCoinJar(Ref<RewardContainer> container) {
   Object& jar = container->object();
-  if (Scene* rooms = AllScenes().Find(kRooms); rooms && !rooms->Unloading() && rooms->RootCount() > 0) {
+  if (Scene* rooms = AllScenes().Find(SceneName::Rooms); rooms && !rooms->Unloading() && rooms->RootCount() > 0) {
     HideTitle();
     Object& flying = Instantiate(jar, &rooms->Root(0));
     flying.SetTag(kFlyingJarTag);
@@ -412,28 +430,11 @@ Object& InventoryView::CreateExtraItem(const Resource& resource, glm::vec3 point
 }
 
 void InventoryView::KickToPosition(Object& item, glm::vec3 destination, float startScale, bool scale) {
-  const float T = kickTotalTime, t = kKickFlight, a = kKickGravity;
   item.transform().SetLocalScale(glm::vec3(startScale));
-  glm::vec3 start = item.transform().WorldPosition();
-  float angle = item.transform().LocalEulerAngles().z;
-  angle = std::fmod(std::fmod(angle, 360.0f) + 360.0f, 360.0f);
-  // An upright item makes one full turn on its way.
-  float initial = angle < 180 ? angle - 360 : angle;
-  float vy = (destination.y - start.y - 0.5f * T * a * t * t) / t;
-  if (scale) Tw().Scale(item, glm::vec3(kItemGrowth), T * 0.5f).Ease(Ease::InSine);
-  Ref<Object> ref = item;
-  Tw().Value(item, 0, t, t,
-             [ref, start, destination, vy, initial, T, t, a](float u) {
-               Object* o = ref.Get();
-               if (!o) return;
-               glm::vec3 p{start.x + (destination.x - start.x) * u / t, start.y + vy * u + a * u * u * T * 0.5f,
-                           start.z};
-               o->transform().SetWorldPosition(p);
-               o->transform().SetLocalEulerAngles({0, 0, initial * (1 - u / t)});
-             })
-      .OnComplete([ref] {
-        if (Object* o = ref.Get()) o->transform().SetLocalEulerAngles(glm::vec3(0));
-      });
+  // The item keeps its own depth.
+  glm::vec3 landing{destination.x, destination.y, item.transform().WorldPosition().z};
+  if (scale) Tw().Scale(item, glm::vec3(kItemGrowth), kickTotalTime * 0.5f).Ease(Ease::InSine);
+  TweenEx::Throw(item, [landing] { return landing; }, kKickFlight, kKickGravity * kickTotalTime);
 }
 
 void InventoryView::ActivateSoftFloatWithDelay(Object& item) {

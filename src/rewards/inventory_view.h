@@ -24,6 +24,7 @@ namespace ambrel {
 class ButtonStandard;
 class CoinCounter;
 class DashboardController;
+class ShopProduct;
 
 enum class EInventoryEvent { None = 0, Normal = 1, DailyReward = 2, ChallengesReward = 3, CoinJar = 4 };
 std::span<const EnumName> EnumNames(EInventoryEvent);
@@ -59,6 +60,11 @@ class InventoryView : public Component {
                                                 std::optional<std::vector<Resource>> rewards = std::nullopt);
   // Presents the container over the current screen; ends when the overlay is gone.
   static Routine AddRewardsToInventory(Ref<RewardContainer> container, EInventoryEvent event);
+  // Makes the container with `rewards` and presents it from nothing. Rewards are credited before they are
+  // shown, so a container that cannot be made is only logged and loses nothing.
+  static Routine Present(ERewardContainerType type, int version, std::vector<Resource> rewards, EInventoryEvent event);
+  // What a bought product gave: a coin jar in its jar, anything else in a bag, of the caller's version.
+  static Routine PresentPurchase(const ShopProduct& product, int version);
   static InventoryView* Instance();
 
   Routine ShowRewards(Ref<RewardContainer> container, EInventoryEvent event);

@@ -125,7 +125,7 @@ void Purchaser::Credit(const ShopProduct& product, const std::string& place, con
     profile.EnableFeature("starter_pack_completed");
   GlobalState& global = profile.Global();
   global.FinishOffer(product.ProductId());
-  if (product.ProductId() == "coin_jar") {
+  if (product.IsCoinJar()) {
     global.SetCoinJarType(1);
     global.SetCoinJarOfferedAt(global.HourlyCoinsTakenCount());
     LocalState::Instance().HasPlayerJustBoughtCoinJar = true;

@@ -25,13 +25,13 @@
 #include "services/shop_labels.h"
 #include "state/feature_states.h"
 #include "state/helpers.h"
+#include "state/names.h"
 #include "state/player.h"
 #include "state/strings.h"
 
 namespace ambrel {
 namespace {
 
-constexpr const char* kShopScene = "shop";
 constexpr const char* kShopName = "main_shop";
 constexpr const char* kPageNames[] = {"special_offers", "bundles", "coins", "premium_food"};
 
@@ -100,9 +100,8 @@ void ShopProductPanel::SetPriceIAP(const std::string& localizedPrice) {
 void ShopProductPanel::BuyButton() {
   for (Object* o = &object(); o; o = o->Parent())
     if (auto* shop = o->Get<Shop>()) return shop->BuyButton(product);
-  if (Scene* scene = Engine::Current().scenes().Find(kShopScene))
-    for (int i = 0; i < scene->RootCount(); ++i)
-      if (auto* shop = scene->Root(i).GetInChildren<Shop>()) return shop->BuyButton(product);
+  if (Scene* scene = Engine::Current().scenes().Find(SceneName::Shop))
+    if (auto* shop = scene->FindComponent<Shop>()) shop->BuyButton(product);
 }
 
 void ShopProductPanel::Update(float dt) {
@@ -227,7 +226,7 @@ Routine Shop::Open() {
         TweenPool().Scale(*cardRef.Get(), {0, 0, 0}, kCardFade).OnComplete([this] {
           if (profileSyncNeeded)
             if (auto* sync = PlayerSync::Find()) sync->SyncNow();
-          Engine::Current().scenes().Unload(kShopScene);
+          Engine::Current().scenes().Unload(SceneName::Shop);
         });
       });
     }
@@ -532,7 +531,7 @@ Routine Shop::Close(std::optional<ShopProduct> bought) {
       tweens.Scale(panel.Get()->object(), {0, 0, 0}, kOpening).Ease(Ease::InSine);
     }
   co_await Seconds(kOpening);
-  Engine::Current().scenes().Unload(kShopScene);
+  Engine::Current().scenes().Unload(SceneName::Shop);
   if (bought && initOptions.OnPurchaseCompleted) initOptions.OnPurchaseCompleted(*bought);
 }
 

@@ -133,6 +133,8 @@ class CollectionEventData {
 
 class ShopProduct {
  public:
+  static constexpr const char* kCoinJar = "coin_jar";
+
   std::string name;
   std::string category;  // "coins", "standard_bundle", "special_offer" or "premium_food"
   std::string subcategory;
@@ -144,6 +146,7 @@ class ShopProduct {
   const std::string& Subcategory() const { return subcategory; }
   const std::vector<Resource>& Resources() const { return resources; }
   bool PaidWithRealCurrency() const { return !iapStoreId.empty(); }
+  bool IsCoinJar() const { return name == kCoinJar; }
 
   template <class V>
   void Fields(V& v) {

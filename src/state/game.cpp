@@ -11,6 +11,7 @@
 #include "state/helpers.h"
 #include "state/installed.h"
 #include "state/merge_rules.h"
+#include "state/names.h"
 #include "state/player.h"
 
 namespace ambrel {
@@ -116,14 +117,14 @@ void Game::StartPlaying() {
     options.section = ESection::Main;
     options.locationName = "paris";
     handOver.solitaire = std::move(options);
-    if (handOver.hooks.tryChangeScene) handOver.hooks.tryChangeScene({"solitaire_new"});
+    if (handOver.hooks.tryChangeScene) handOver.hooks.tryChangeScene({SceneName::Level});
   } else if (AreAllQuestsComplete() && CurrentIdleQuest() == 0) {
     CurrentIdleQuest() = 1;
     const QuestData* first = GameData::GetIdleQuestData(1);
     Rules().ActiveQuestState = first ? std::make_unique<QuestState>(*first) : nullptr;
   }
   // For a new player this request comes while the switch to the table runs, and is refused.
-  if (handOver.hooks.tryChangeScene) handOver.hooks.tryChangeScene({"house"});
+  if (handOver.hooks.tryChangeScene) handOver.hooks.tryChangeScene({SceneName::House});
 }
 
 int Game::GetCurrentNormalQuest(int& levels) {
@@ -304,9 +305,9 @@ void Game::CompleteTutorialFromTutorialLevel(TutorialBase::EStep step) {
 
 void Game::LoadShopScene(ShopInitOptions options) {
   auto& handOver = HandOver::Instance();
-  if (handOver.hooks.isSceneLoaded && handOver.hooks.isSceneLoaded("shop")) return;
+  if (handOver.hooks.isSceneLoaded && handOver.hooks.isSceneLoaded(SceneName::Shop)) return;
   handOver.shop = std::move(options);
-  if (handOver.hooks.loadAdditiveScene) handOver.hooks.loadAdditiveScene("shop");
+  if (handOver.hooks.loadAdditiveScene) handOver.hooks.loadAdditiveScene(SceneName::Shop);
 }
 
 bool Game::CheckAndUpdateBuildInfo() {

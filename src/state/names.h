@@ -159,6 +159,14 @@ struct SoundsName {
   static constexpr const char* Rooms = "music_rooms";
 };
 
+// The screens that more than one folder opens, waits for or looks into, each by its scene file's name.
+struct SceneName {
+  static constexpr const char* House = "house";
+  static constexpr const char* Rooms = "rooms";
+  static constexpr const char* Level = "solitaire_new";
+  static constexpr const char* Shop = "shop";
+};
+
 // Fails loudly: a closed-set conversion got a value outside its set.
 [[noreturn]] void ProgrammingError(const std::string& what);
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <numbers>
 
+#include "app/tween_ex.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -583,26 +584,7 @@ void Card::MoveToDeckSlot(glm::vec3 target) {
 // A throw that lands on the target's first height exactly at its end, spinning upright on the way; x and
 // z follow the target as it moves.
 void Card::Kick(std::function<glm::vec3()> target, float gravity) {
-  Object& o = object();
-  glm::vec3 start = o.transform().WorldPosition();
-  float a = Normalized360(o.transform().LocalEulerAngles().z);
-  float a0 = a < 180 ? a - 360 : a;
-  float v = (target().y - start.y - gravity * kKickTime * kKickTime / 2) / kKickTime;
-  TweenPool()
-      .Value(o, 0, kKickTime, kKickTime,
-             [this, start, target, gravity, v, a0](float u) {
-               glm::vec3 to = target();
-               SetRest(to, 0);
-               float k = u / kKickTime;
-               object().transform().SetWorldPosition(
-                   {start.x + (to.x - start.x) * k, start.y + v * u + gravity * u * u / 2, to.z});
-               object().transform().SetLocalEulerAngles({0, 0, a0 * (1 - k)});
-             })
-      .OnComplete([this, target] {
-        // Where the arc ends up to rounding: the slot itself.
-        object().transform().SetWorldPosition(target());
-        object().transform().SetLocalEulerAngles(glm::vec3(0));
-      });
+  TweenEx::Throw(object(), std::move(target), kKickTime, gravity, [this](glm::vec3 to) { SetRest(to, 0); });
 }
 
 void Card::KickToHolder(glm::vec3 target) {

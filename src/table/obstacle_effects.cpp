@@ -73,15 +73,11 @@ void Puff(Object& parent, glm::vec3 at, float size) {
 }
 
 void FadeAll(Object& o, float seconds, float delay) {
-  for (int i = 0; i < o.ComponentCount(); ++i)
-    if (dynamic_cast<Fadable*>(&o.ComponentAt(i))) Tw().Alpha(o.ComponentAt(i), 0, seconds).Delay(delay);
-  for (int i = 0; i < o.ChildCount(); ++i) FadeAll(o.Child(i), seconds, delay);
+  for (Renderable* r : o.GetAllInChildren<Renderable>()) Tw().Alpha(*r, 0, seconds).Delay(delay);
 }
 
 void RaiseAboveCards(Object& o) {
-  for (int i = 0; i < o.ComponentCount(); ++i)
-    if (auto* r = dynamic_cast<Renderable*>(&o.ComponentAt(i))) r->layer = Layer::AboveCards;
-  for (int i = 0; i < o.ChildCount(); ++i) RaiseAboveCards(o.Child(i));
+  for (Renderable* r : o.GetAllInChildren<Renderable>()) r->layer = Layer::AboveCards;
 }
 
 }  // namespace ambrel::obstacle_effects

@@ -34,9 +34,7 @@ Tweens& Tw() { return Engine::Current().tweens(); }
 
 SolitaireController* FindLevel(const Object& from) {
   Scene* scene = from.GetScene();
-  for (int i = 0; scene && i < scene->RootCount(); ++i)
-    if (auto* level = scene->Root(i).GetInChildren<SolitaireController>(true)) return level;
-  return nullptr;
+  return scene ? scene->FindComponent<SolitaireController>(true) : nullptr;
 }
 
 Object* FirstActiveChild(Object& o) {

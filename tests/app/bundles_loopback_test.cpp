@@ -2,7 +2,6 @@
 
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "app/asset_bundles_repo.h"
 #include "app/asset_references.h"
@@ -11,6 +10,7 @@
 #include "engine/object.h"
 #include "engine/sprite_renderer.h"
 #include "shell_fixture.h"
+#include "support/loopback_http.h"
 
 namespace ambrel::test {
 namespace {
@@ -22,7 +22,7 @@ const std::string kDbPath = "/asset-bundles/ambrel/12100/android/12100_android.j
 class ContentServer {
  public:
   ContentServer() {
-    server.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    http.routes.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard guard(lock);
       if (req.get_header_value("Host").rfind("assets.cdn.", 0) == 0) {
         res.status = 503;
@@ -35,14 +35,9 @@ class ContentServer {
       }
       res.set_content(file->second, "application/octet-stream");
     });
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
+    http.Start();
   }
-  ~ContentServer() {
-    server.stop();
-    thread.join();
-  }
-  std::string Cdn() const { return "http://assets.cdn.localhost:" + std::to_string(port) + "/"; }
+  std::string Cdn() const { return "http://assets.cdn.localhost:" + std::to_string(http.Port()) + "/"; }
   // The database names one version of the bundle "rooms", whose sprite "dot" is that many pixels wide.
   void Version(const std::string& hash, int dotPixels) {
     AssetBundleDb db;
@@ -54,11 +49,10 @@ class ContentServer {
   }
 
  private:
-  httplib::Server server;
-  int port = 0;
-  std::thread thread;
   std::mutex lock;
   std::map<std::string, std::string> files;
+  // Last, so that it stops serving before the rest goes.
+  LoopbackHttp http;
 };
 
 class BundlesLoopback : public ShellTest {

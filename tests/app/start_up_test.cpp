@@ -216,13 +216,7 @@ TEST_F(Root, AnotherScreenOpenedDirectlyGetsNoStartUpScreen) {
 TEST_F(Root, AFullStorageIsToldAtMostOnceAMinute) {
   Ship("ui_common", GameBundle("ui_common"), {"ui_common"});
   Launch();
-  auto dialogs = [&] {
-    std::vector<InfoDialog*> found;
-    Scene* scene = game.engine().scenes().Active();
-    for (int i = 0; i < scene->RootCount(); ++i)
-      for (auto* d : scene->Root(i).GetAllInChildren<InfoDialog>()) found.push_back(d);
-    return found;
-  };
+  auto dialogs = [&] { return game.engine().scenes().Active()->FindAll<InfoDialog>(); };
   FileError full{"No space left on device", true, false};
   GameController::ShowInfoIfDiskIsFull({"Permission denied", false, false});
   EXPECT_FALSE(GameController::Instance()->MessageShown());

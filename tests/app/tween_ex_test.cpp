@@ -6,6 +6,8 @@
 #include "engine/text_renderer.h"
 #include "support/test_game.h"
 
+#include <cmath>
+
 namespace ambrel {
 namespace {
 
@@ -25,6 +27,28 @@ TEST_F(TweenExTest, ShortcutsSetTheirStartBeforeTheyMove) {
   EXPECT_EQ(o.transform().LocalEulerAngles(), glm::vec3(0, 0, 30));
   game.Wait(0.5f);
   EXPECT_NEAR(o.transform().LocalEulerAngles().z, 90, 1e-3);
+}
+
+// The throw rises above both ends on its way, follows a target that moves, and lands on it upright after
+// one turn from its tilt.
+TEST_F(TweenExTest, AThrowArcsTurnsUprightAndLandsOnItsMovingTarget) {
+  Object& o = CreateObject("card");
+  o.transform().SetLocalPosition({0, 0, 0});
+  o.transform().SetLocalEulerAngles({0, 0, 20});
+  glm::vec3 target{4, 1, -2};
+  std::vector<glm::vec3> heard;
+  TweenEx::Throw(o, [&target] { return target; }, 0.6f, -30, [&heard](glm::vec3 to) { heard.push_back(to); });
+  game.Wait(0.3f);
+  EXPECT_GT(o.transform().WorldPosition().y, 1) << "above both ends half-way";
+  EXPECT_FLOAT_EQ(o.transform().WorldPosition().z, -2);
+  float turned = std::fmod(o.transform().LocalEulerAngles().z + 360, 360.0f);
+  EXPECT_GT(turned, 20) << "the long way round from 20 to upright, not back through 10";
+  target = {5, 1, -2};
+  game.Wait(0.4f);
+  EXPECT_EQ(o.transform().WorldPosition(), target);
+  EXPECT_EQ(o.transform().LocalEulerAngles(), glm::vec3(0));
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), target);
 }
 
 TEST_F(TweenExTest, AlphaFadesTheObjectsOwnPicturesOnlyAndAlphaTreeAllBelow) {

@@ -10,6 +10,7 @@
 
 #include "engine/curl_http.h"
 #include "engine/fake_http.h"
+#include "support/loopback_http.h"
 
 namespace ambrel {
 namespace {
@@ -20,43 +21,35 @@ using Clock = std::chrono::steady_clock;
 class LoopbackServer {
  public:
   LoopbackServer() {
-    server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
-    server.Put("/echo", [](const httplib::Request& req, httplib::Response& res) {
+    http.routes.Get("/hello",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_content("hi", "text/plain"); });
+    http.routes.Put("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.status = 201;
       res.set_content(req.get_header_value("X-Token") + ":" + req.body, "text/plain");
     });
-    server.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+    http.routes.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content("post:" + req.body, "text/plain");
     });
-    server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-    server.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-    server.Get("/to_file",
-               [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
-    server.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+    http.routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    http.routes.Get("/moved", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+    http.routes.Get("/to_file",
+                    [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+    http.routes.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
       std::this_thread::sleep_for(std::chrono::milliseconds(700));
       res.set_content("late", "text/plain");
     });
-    server.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+    http.routes.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
       res.set_content_provider(1000, "text/plain", [](size_t, size_t, httplib::DataSink& sink) {
         sink.write("partial", 7);
         return false;  // drops the connection with most of the promised body unsent
       });
     });
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
-    // Stopping a server that has not yet begun to listen leaves its thread listening for good.
-    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    http.Start();
   }
-  ~LoopbackServer() {
-    server.stop();
-    thread.join();
-  }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  std::string Url(const std::string& path) const { return http.Url(path); }
 
  private:
-  httplib::Server server;
-  int port = 0;
-  std::thread thread;
+  LoopbackHttp http;
 };
 
 // A port on which nothing listens: bound for a moment, never listened on, then let go.

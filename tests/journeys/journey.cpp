@@ -39,14 +39,20 @@ void Journey::Launch() {
 }
 
 void Journey::ArriveAtHouse(const std::map<std::string, int>& global, const std::vector<std::string>& features) {
+  ArriveAtHouse([&](nlohmann::json& profile) {
+    for (const auto& [field, value] : global) profile["global"][field] = value;
+    for (const auto& feature : features) profile["enabledFeatures"].push_back(feature);
+  });
+}
+
+void Journey::ArriveAtHouse(const std::function<void(nlohmann::json& profile)>& edit) {
   ASSERT_TRUE(game->Until("button_agree_and_play", 5));
   Tap("button_agree_and_play");
   ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
   Quit();
   std::string path = dataDir + "/player_v1.json";
   nlohmann::json profile = nlohmann::json::parse(std::ifstream(path));
-  for (const auto& [field, value] : global) profile["global"][field] = value;
-  for (const auto& feature : features) profile["enabledFeatures"].push_back(feature);
+  edit(profile);
   std::ofstream(path) << profile.dump();
   Launch();
   ASSERT_TRUE(game->Until("connect_group/play_btn", 10));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,8 @@ class Journey : public ::testing::Test {
   // A player who accepted the terms and whose stored profile holds these values and features comes from
   // the start-up screen to the house, and its start-up steps are over.
   void ArriveAtHouse(const std::map<std::string, int>& global, const std::vector<std::string>& features = {});
+  // The same, with the stored profile changed by `edit` before the second start.
+  void ArriveAtHouse(const std::function<void(nlohmann::json& profile)>& edit);
 
   // The visible text at the end of PATH, or empty.
   std::string TextAt(const std::string& path) const;

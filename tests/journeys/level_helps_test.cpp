@@ -1,7 +1,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 
 #include "app/input_controller.h"
@@ -22,21 +21,12 @@ class LevelHelps : public Journey {
  protected:
   void SetUp() override {
     Journey::SetUp();
-    ASSERT_TRUE(game->Until("button_agree_and_play", 5));
-    Tap("button_agree_and_play");
-    ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
-    Quit();
-    std::string path = dataDir + "/player_v1.json";
-    nlohmann::json profile = nlohmann::json::parse(std::ifstream(path));
-    profile["global"]["levelsCompleted"] = 20;
-    profile["global"]["coins"] = 20000;
-    profile["completedTutorials"] = {"tutorial_1", "tutorial_2", "single_lock", "multi_lock", "enter_location"};
-    std::ofstream(path) << profile.dump();
-    Launch();
-    ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
-    Tap("connect_group/play_btn");
-    ASSERT_TRUE(game->Until("rooms/play_btn", 10));
-    game->Wait(3);
+    ArriveAtHouse([](nlohmann::json& profile) {
+      profile["global"]["levelsCompleted"] = 20;
+      profile["global"]["coins"] = 20000;
+      profile["completedTutorials"] = {"tutorial_1", "tutorial_2", "single_lock", "multi_lock", "enter_location"};
+    });
+    game->Wait(1);
   }
   void EnterStoryLevel() {
     Tap("rooms/play_btn");

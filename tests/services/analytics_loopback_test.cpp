@@ -7,6 +7,7 @@
 #include "engine/curl_http.h"
 #include "services/analytics.h"
 #include "state/state_fixture.h"
+#include "support/loopback_http.h"
 
 namespace ambrel::test {
 namespace {
@@ -15,7 +16,7 @@ namespace {
 class UploadServer {
  public:
   UploadServer() {
-    server.Put(R"(/api/v1/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
+    http.routes.Put(R"(/api/v1/(\w+))", [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard guard(lock);
       if (refusals > 0) {
         --refusals;
@@ -24,26 +25,20 @@ class UploadServer {
       }
       received.push_back(req.matches[1].str() + " " + req.body.substr(0, req.body.find(",\"time_stamp\"")));
     });
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
+    http.Start();
   }
-  ~UploadServer() {
-    server.stop();
-    thread.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
+  std::string Url() const { return http.Url(); }
   std::vector<std::string> Received() {
     std::lock_guard guard(lock);
     return received;
   }
 
  private:
-  httplib::Server server;
-  int port = 0;
-  std::thread thread;
   std::mutex lock;
   int refusals = 2;
   std::vector<std::string> received;
+  // Last, so that it stops serving before the rest goes.
+  LoopbackHttp http;
 };
 
 class AnalyticsLoopbackTest : public StateTest {};

@@ -9,6 +9,7 @@
 #include "engine/files.h"
 #include "services/player_sync.h"
 #include "state/state_fixture.h"
+#include "support/loopback_http.h"
 
 namespace ambrel::test {
 namespace {
@@ -20,7 +21,7 @@ class BrokenServer {
   std::atomic<Mode> mode{Mode::Status500};
 
   BrokenServer() {
-    server.Put("/api/v1/set_player_profile", [this](const httplib::Request&, httplib::Response& res) {
+    http.routes.Put("/api/v1/set_player_profile", [this](const httplib::Request&, httplib::Response& res) {
       switch (mode.load()) {
         case Mode::Status500:
           res.status = 500;
@@ -43,19 +44,12 @@ class BrokenServer {
           return;
       }
     });
-    port = server.bind_to_any_port("127.0.0.1");
-    thread = std::thread([this] { server.listen_after_bind(); });
+    http.Start();
   }
-  ~BrokenServer() {
-    server.stop();
-    thread.join();
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
+  std::string Url() const { return http.Url(); }
 
  private:
-  httplib::Server server;
-  int port = 0;
-  std::thread thread;
+  LoopbackHttp http;
 };
 
 class PlayerSyncLoopbackTest : public StateTest {};

@@ -4,12 +4,11 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "devtools/level_analyzer.h"
+#include "engine/files.h"
 #include "engine/log.h"
 #include "state/record_json.h"
 
@@ -27,15 +26,13 @@ int main(int argc, char** argv) {
   app.add_option("--timing-dir", timingFolder, "where the file of search times goes (by default here)");
   CLI11_PARSE(app, argc, argv);
 
-  std::ifstream in(path);
-  if (!in) {
-    std::cerr << "ambrel-analyze: cannot read " << path << "\n";
+  auto text = ambrel::Files::ReadText(path);
+  if (!text.ok()) {
+    std::cerr << "ambrel-analyze: cannot read " << path << ": " << text.error.message << "\n";
     return 1;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   ambrel::LayoutData layout;
-  if (auto error = ambrel::ReadRecord(text.str(), layout)) {
+  if (auto error = ambrel::ReadRecord(*text.value, layout)) {
     std::cerr << "ambrel-analyze: " << path << ": " << error->Describe() << "\n";
     return 1;
   }
