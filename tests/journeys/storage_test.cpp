@@ -158,7 +158,11 @@ TEST_F(Storage, AFullDiskShowsTheNoticeKeepsTheLastProfileAndSavesOnceThereIsRoo
   Helpers::FlushFiles();
   std::string saved = Read(File("player_v1.json"));
   FillDisk();
-  ASSERT_TRUE(pilot.StepUntil([&] { return ShownNotice() != nullptr; }, 200)) << "no notice of the full disk";
+  // The next change fails to land while the house is shown. (A failure that comes back while the pilot
+  // fades into a level would leave its notice with the house, and none may follow within the minute.)
+  GlobalState& global = Player::State().Global();
+  global.SetCoins(global.Coins() + 1);
+  ASSERT_TRUE(game->WaitFor([] { return ShownNotice() != nullptr; }, 5)) << "no notice of the full disk";
   Helpers::FlushFiles();
   EXPECT_EQ(Read(File("player_v1.json")), saved);
   EXPECT_FALSE(Files::Exists(File("player_v1.json._new")));
