@@ -126,7 +126,7 @@ void InputController::ToggleAutoplay() {
   }
   const Input& input = Engine::Current().input();
   Autoplay::isActive = true;
-  Autoplay::isManualStep = input.KeyHeld(Key::LeftShift) || input.KeyHeld(Key::RightShift);
+  Autoplay::isManualStep = input.Modifiers().shift;
   if (Object* cursor = autoplayCursor.Get()) cursor->SetActive(true);
 }
 
