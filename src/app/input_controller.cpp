@@ -107,6 +107,7 @@ void InputController::ResetProcessState() {
   whitelistToAdd.clear();
   whitelistToRemove.clear();
   clearWhitelistRequest = false;
+  pressSerial = 0;
   OnWhitelistedColliderPressed.Clear();
   OnWhitelistedColliderClicked.Clear();
   Autoplay::Reset();
