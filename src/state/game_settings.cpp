@@ -14,7 +14,10 @@ std::optional<GameSettings> GameSettings::Load(const std::string& path) {
   GameSettings settings;
   settings.path = path;
   auto text = Files::ReadText(path);
-  if (!text.ok() && !text.error.notFound) {
+  if (!text.ok() && text.error.refused) {
+    // No save of ours leaves a pipe, a device or a huge file: that is damage, and the defaults replace it.
+    Log::Warning("GameSettings: {} is {}; it is taken as damaged, using the defaults", path, text.error.message);
+  } else if (!text.ok() && !text.error.notFound) {
     // A file that is there but cannot be read may be sound: writing the defaults would lose it.
     Log::Error("GameSettings: cannot read {}: {}", path, text.error.message);
     return std::nullopt;
