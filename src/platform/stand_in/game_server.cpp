@@ -61,6 +61,7 @@ bool GameServer::IsSafeId(std::string_view id) {
 }
 
 ServerReply GameServer::Serve(std::string_view method, std::string_view path, std::string_view body) {
+  if (body.size() > kMaxHttpBodyBytes) return {413, "{}"};
   if (!path.starts_with(kApiPrefix)) return {404, "{}"};
   if (method != "PUT" && method != "POST") return {405, "{}"};
   return Handle(path.substr(kApiPrefix.size()), body);
