@@ -3,6 +3,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "state/helpers.h"
+#include "state/player_state.h"
 #include "state/record_json.h"
 #include "state/state_services.h"
 
@@ -39,6 +40,11 @@ std::optional<GameSettings> GameSettings::Load(const std::string& path) {
 void GameSettings::Save() const {
   Helpers::SafeWriteInBackground(path, WriteRecord(*this, true),
                                  [](const FileError& e) { StateEnvironment::Instance().ReportWriteFailure(e); });
+}
+
+void GameSettings::SetAppleSignInName(std::string v) {
+  appleSignInName = PlayerState::CutName(std::move(v));
+  Save();
 }
 
 void GameSettings::CreateNewState() {
