@@ -85,10 +85,11 @@ std::vector<ProbedCard> Probe(const CardHolder& pile) {
 SolitaireController::SolitaireController()
     : base([this](const std::string& name) -> Card& { return MakeCard(name); }),
       table(base),
+      access(*this),
       undo(*this),
       judge(*this),
       moves(*this),
-      obstacles(*this),
+      obstacles(access),
       magnet(*this),
       shuffler(*this),
       restorer(*this),
@@ -170,6 +171,7 @@ bool SolitaireController::SetupFromHandOver() {
   if (step == Step::Tutorial_1 || step == Step::Tutorial_2) undo.forceDisableUndo = true;
   tutorialStep = step;
   autoplayUsePowerups = options.autoplayUsePowerups;
+  activeBoosters = options.activeBoosters;
   return true;
 }
 
@@ -314,15 +316,18 @@ void SolitaireController::TakePointerPresses() {
   }
 }
 
-// A full meter flies a bonus card into the deck: a joker while the meter holds some, else a random
-// card; its coins are paid when it lands. A meter whose reward an undo took back pays nothing.
+// A full meter sets off the effects' strikes and flies a bonus card into the deck: a joker while the
+// meter holds some, else a random card; its coins are paid when it lands. A meter whose reward an undo
+// took back pays nothing.
 void SolitaireController::PayFullMeter() {
   bonusMeter.CollectReward();
   if (!bonusMeter.HasStreakReward()) {
     bonusMeter.EnableStreakReward();
+    for (auto& rearmed : effects.meterRearmed) rearmed();
     if (State() == EState::Ready) judge.HandleNoMoreMovesAndLevelEnd();
     return;
   }
+  for (auto& strike : effects.meterStrikes) strike();
   Card* card = nullptr;
   if (bonusMeter.HasJoker()) {
     card = &base.CreateSpecialCard();
