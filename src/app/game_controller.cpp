@@ -21,6 +21,7 @@
 #include "state/player.h"
 #include "state/player_state.h"
 #include "state/resource.h"
+#include "state/saturating.h"
 #include "state/state_services.h"
 #include "state/strings.h"
 
@@ -81,7 +82,7 @@ Routine GameController::Begin() {
 
 void GameController::StartNewSession() {
   GlobalState& global = Player::State().Global();
-  global.SetSessionCount(global.SessionCount() + 1);
+  global.SetSessionCount(SaturatingAdd(global.SessionCount(), 1));
   if (AnalyticsSink* sink = StateEnvironment::Instance().analytics) sink->SessionEvent("start");
   LocalState::Instance().LevelsCompletedInSession = 0;
 }

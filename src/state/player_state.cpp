@@ -91,7 +91,7 @@ void GlobalState::AddBooster(EBooster booster, int quantity) {
   int i = BoosterIndex(booster);
   if (!InRange(boostersQuantity, i)) return;
   auto& slot = boostersQuantity[static_cast<std::size_t>(i)];
-  slot = ClampToInt(int64_t{slot} + quantity);
+  slot = SaturatingAdd(slot, quantity);
   isDirty = true;
   OnBoostersChange().Raise();
 }
@@ -191,7 +191,7 @@ void GlobalState::SaveRemainingEnterLevelDiscountTimeIfNeeded() {
 
 void GlobalState::ReactivateEnterLevelDiscountIfNeeded() {
   if (IsRemainingEnterLevelDiscountSavingNeeded() || enterLevelDiscountSecondsRemaining <= 0) return;
-  enterLevelDiscountTimestamp = ClampToInt(int64_t{Helpers::Now()} + enterLevelDiscountSecondsRemaining);
+  enterLevelDiscountTimestamp = SaturatingAdd(Helpers::Now(), enterLevelDiscountSecondsRemaining);
   enterLevelDiscountSecondsRemaining = 0;
   isDirty = true;
 }
@@ -272,20 +272,20 @@ void PlayerState::ActivateEventTrophy(const std::string& trophyId, int days) {
 }
 
 void PlayerState::AddPurchasedCoins(int amount) {
-  global.coins = ClampToInt(int64_t{global.coins} + amount);
+  global.coins = SaturatingAdd(global.coins, amount);
   global.SetDirty(true);
   GlobalState::OnCoinsChange().Raise();
 }
 
 void PlayerState::AddEarnedCoins(int amount) {
-  global.coins = ClampToInt(int64_t{global.coins} + amount);
+  global.coins = SaturatingAdd(global.coins, amount);
   GlobalState::OnCoinsChange().Raise();
-  global.coinsFromGameplay = ClampToInt(int64_t{global.coinsFromGameplay} + amount);
+  global.coinsFromGameplay = SaturatingAdd(global.coinsFromGameplay, amount);
   global.SetDirty(true);
 }
 
 void PlayerState::SpendCoins(int amount) {
-  global.coins = ClampToInt(int64_t{global.coins} - amount);
+  global.coins = SaturatingSub(global.coins, amount);
   global.SetDirty(true);
   GlobalState::OnCoinsChange().Raise();
 }
