@@ -46,6 +46,11 @@ void MergeEventRecord(R& local, const R& remote, const std::string& localId, con
   }
 }
 
+void KeepLatest(std::vector<std::string>& credited) {
+  if (credited.size() > PlayerState::kCreditedPurchasesKept)
+    credited.erase(credited.begin(), credited.end() - PlayerState::kCreditedPurchasesKept);
+}
+
 }  // namespace
 
 ProfileEvents& ProfileEvents::Instance() { return Installed<ProfileEvents>::Get(); }
@@ -363,6 +368,17 @@ void PlayerState::MarkAsClean() {
   crossPromo.SetDirty(false);
 }
 
+bool PlayerState::IsPurchaseCredited(const std::string& purchaseKey) const {
+  return std::find(creditedPurchases.begin(), creditedPurchases.end(), purchaseKey) != creditedPurchases.end();
+}
+
+void PlayerState::NoteCreditedPurchase(const std::string& purchaseKey) {
+  if (IsPurchaseCredited(purchaseKey)) return;
+  creditedPurchases.push_back(purchaseKey);
+  KeepLatest(creditedPurchases);
+  isDirty = true;
+}
+
 void PlayerState::MergeWith(const PlayerState& remote, const PlayerState* lastSynced) {
   const PlayerState* base = lastSynced && lastSynced->guid == guid ? lastSynced : nullptr;
 
@@ -383,6 +399,8 @@ void PlayerState::MergeWith(const PlayerState& remote, const PlayerState* lastSy
   challenges.MergeWith(remote.challenges);
   pets.MergeWith(remote.pets, base ? &base->pets : nullptr);
   crossPromo.MergeWith(remote.crossPromo);
+  Helpers::MergeStringLists(creditedPurchases, remote.creditedPurchases);
+  KeepLatest(creditedPurchases);
   isDirty = true;
 }
 
