@@ -36,6 +36,7 @@
 #include "state/authored_records.h"
 #include "state/init_options.h"
 #include "state/installed.h"
+#include "state/player.h"
 #include "state/state_services.h"
 #include "state/strings.h"
 
@@ -78,6 +79,9 @@ struct Application::Saving {
 Application::Application(ApplicationOptions o) : options(std::move(o)) { ResetRunStatics(); }
 
 Application::~Application() {
+  // There is no later frame to try again in: what is due is written now.
+  if (Player* player = Installed<Player>::Find()) player->SaveNow();
+  if (analytics) analytics->SaveIfDue();
   polling.Reset();
   services.Reset();
   saveFailures.Reset();
@@ -230,13 +234,20 @@ std::string Application::Begin(Window* window) {
 
 void Application::Frame(double wallSeconds) {
   game->Frame(wallSeconds);
+  // Once a frame, however many events it raised.
+  analytics->SaveIfDue();
   sound->Update(game->UnscaledDeltaTime());
 }
 
 void Application::Focus(bool gained) {
   if (auto* root = GameController::Instance()) root->ApplicationFocus(gained);
-  // A game sent to the background may be ended without another word: what it saved lands now.
-  if (!gained && saving) saving->writer.Flush();
+  // A game sent to the background may be ended without another word: what is due is written and lands now.
+  if (gained) return;
+  if (analytics) analytics->SaveIfDue();
+  if (Player* player = Installed<Player>::Find())
+    player->SaveNow();
+  else if (saving)
+    saving->writer.Flush();
 }
 
 // The rules ask for screens through these; the switcher lives in the root scene.

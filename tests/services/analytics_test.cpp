@@ -1,5 +1,8 @@
 #include "services/analytics.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "engine/fake_http.h"
 #include "services/api_request.h"
 #include "state/state_fixture.h"
@@ -171,6 +174,39 @@ TEST_F(AnalyticsTest, AFullQueueDropsItsOldestLine) {
   ASSERT_EQ(lines.size(), 1000u);
   EXPECT_EQ(lines.front(), "game_event~0");
   EXPECT_EQ(lines.back(), "game_event~999");
+}
+
+// A queue file longer than the queue may be is read from its end: its newest lines stay, the oldest go as
+// adding would push them out, and the file is written back at that length.
+TEST_F(AnalyticsTest, AnOverlongQueueFileKeepsItsNewestLinesOnly) {
+  services.reset();
+  analytics.reset();
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text += "game_event~" + std::to_string(i) + "\n";
+  WriteData("stats_queue.dat", text);
+  MakeQueue();
+  auto lines = analytics->Queue();
+  ASSERT_EQ(lines.size(), 1000u);
+  EXPECT_EQ(lines.front(), "game_event~500");
+  EXPECT_EQ(lines.back(), "game_event~1499");
+  analytics->SaveIfDue();
+  std::string saved = ReadData("stats_queue.dat");
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1000);
+  EXPECT_TRUE(saved.starts_with("game_event~500\n"));
+}
+
+// The events of one frame are written together at its end, not the whole queue once for each; one raised
+// on another thread is in the file when the call returns.
+TEST_F(AnalyticsTest, TheEventsOfAFrameAreWrittenOnceAtItsEnd) {
+  Frame();
+  std::string before = ReadData("stats_queue.dat");
+  for (const char* name : {"first", "second", "third"}) Analytics::GameEvent(name, "");
+  EXPECT_EQ(ReadData("stats_queue.dat"), before);
+  analytics->SaveIfDue();
+  std::string saved = ReadData("stats_queue.dat");
+  for (const char* name : {"first", "second", "third"}) EXPECT_NE(saved.find(name), std::string::npos) << name;
+  std::thread([&] { Analytics::GameEvent("from_afar", "", "", analytics.get()); }).join();
+  EXPECT_NE(ReadData("stats_queue.dat").find("from_afar"), std::string::npos);
 }
 
 TEST_F(AnalyticsTest, ALinePushedOutWhileInFlightRemovesNoOtherOnSuccess) {
