@@ -59,6 +59,11 @@ Analytics::Analytics(Http& http, std::string dataFolder, std::string serverBaseU
       dataFileName(std::move(dataFolder) + "/stats_queue.dat"),
       sink(std::make_unique<StateSink>(*this)) {
   auto text = Files::ReadText(dataFileName);
+  if (!text.ok() && text.error.refused) {
+    // What no save of ours leaves (a pipe, a device) holds no events: the next save replaces it.
+    Log::Warning("TNAnalytics: {} is {}; it is taken as damaged", dataFileName, text.error.message);
+    return;
+  }
   if (!text.ok()) {
     // Events that the file may still hold would be lost to the first save: this run keeps its own in memory.
     if (!text.error.notFound) {

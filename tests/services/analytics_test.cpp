@@ -1,10 +1,13 @@
 #include "services/analytics.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <thread>
 
 #include "engine/fake_http.h"
 #include "services/api_request.h"
+#include "state/helpers.h"
 #include "state/state_fixture.h"
 #include "state/time_shift.h"
 
@@ -166,6 +169,26 @@ TEST_F(AnalyticsTest, AQueueFileThatCannotBeReadIsLeftAlone) {
   EXPECT_EQ(SentPaths(), (std::vector<std::string>{"game_event"}));
   EXPECT_EQ(failures, 0);
   EXPECT_TRUE(std::filesystem::is_directory(DataFile("stats_queue.dat/kept")));
+}
+
+// A pipe or a device in the queue's place holds nothing to keep: the start does not wait on it, and the
+// first save puts a whole file there.
+TEST_F(AnalyticsTest, APipeOrADeviceInTheQueuesPlaceIsReplacedByTheNextSave) {
+  for (bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "pipe" : "device");
+    services.reset();
+    analytics.reset();
+    std::filesystem::remove(DataFile("stats_queue.dat"));
+    if (pipe)
+      ASSERT_EQ(::mkfifo(DataFile("stats_queue.dat").c_str(), 0600), 0);
+    else
+      std::filesystem::create_symlink("/dev/zero", DataFile("stats_queue.dat"));
+    MakeQueue();
+    Analytics::GameEvent("after", "");
+    Helpers::FlushFiles();
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(DataFile("stats_queue.dat"))));
+    EXPECT_NE(ReadData("stats_queue.dat").find("after"), std::string::npos);
+  }
 }
 
 TEST_F(AnalyticsTest, AFullQueueDropsItsOldestLine) {
