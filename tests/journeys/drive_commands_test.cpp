@@ -45,6 +45,9 @@ TEST_F(DriveCommands, AWrongLineIsRefusedAndTheRunGoesOn) {
       "challenge normal",
       "magnet",
       "magnet now",
+      "ad",
+      "ad maybe",
+      "ad watched twice",
   };
   double before = game->clock().UnixNow();
   for (const auto& line : wrong) {
