@@ -106,6 +106,28 @@ void Analytics::TovaneEvent(const std::string& eventUrl, EventData data, const s
                             Analytics* analytics) {
   if (!analytics) analytics = Find();
   if (!analytics) return;
+  auto* player = Installed<Player>::Find();
+  std::string guid = !overrideGuid.empty()          ? overrideGuid
+                     : player && player->HasState() ? player->StateRef().Guid()
+                                                    : std::string();
+  analytics->Queue(eventUrl, std::move(data), guid);
+}
+
+void Analytics::GameEventFromAnyThread(const std::string& eventName, const std::string& place) {
+  std::string guid;
+  {
+    std::lock_guard guard(lock);
+    guid = keptPlayerId;
+  }
+  Queue("game_event", {{"event_name", eventName}, {"place", place}}, guid);
+}
+
+void Analytics::KeepPlayerId(const std::string& guid) {
+  std::lock_guard guard(lock);
+  if (keptPlayerId != guid) keptPlayerId = guid;
+}
+
+void Analytics::Queue(const std::string& eventUrl, EventData data, const std::string& guid) {
   Json j = Json::object();
   for (auto& [key, value] : data)
     std::visit(
@@ -117,18 +139,14 @@ void Analytics::TovaneEvent(const std::string& eventUrl, EventData data, const s
         },
         value);
   // Stored times are 32-bit seconds: a clock past their range saturates as every stored time does.
-  j["time_stamp"] =
-      static_cast<int>(std::clamp<double>(std::floor(analytics->deviceClock.UnixNow()), INT32_MIN, INT32_MAX));
+  j["time_stamp"] = static_cast<int>(std::clamp<double>(std::floor(deviceClock.UnixNow()), INT32_MIN, INT32_MAX));
   j["build_number"] = GameData::gameBuildNumber;
-  auto* player = Installed<Player>::Find();
-  j["player_uuid"] = !overrideGuid.empty()          ? overrideGuid
-                     : player && player->HasState() ? player->StateRef().Guid()
-                                                    : std::string();
+  j["player_uuid"] = guid;
   j["player_platform"] = Helpers::PlatformCode();
   auto* env = Installed<StateEnvironment>::Find();
   j["player_device"] = env ? env->deviceInfo : std::string();
   // ASCII only, so that no line break or odd byte ever lands in a line of the file.
-  analytics->AddToQueue(eventUrl, j.dump(-1, ' ', true, Json::error_handler_t::replace));
+  AddToQueue(eventUrl, j.dump(-1, ' ', true, Json::error_handler_t::replace));
 }
 
 void Analytics::IapPurchase(const std::string& shopName, const std::string& productName, int productAmount,

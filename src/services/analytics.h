@@ -58,6 +58,12 @@ class Analytics {
   static void SessionEvent(const std::string& eventName);
   static void CollectionEvent(const CollectionEventReport& report);
 
+  // A game event from any thread: it carries the player id that the main thread keeps current, and reads
+  // nothing of the profile.
+  void GameEventFromAnyThread(const std::string& eventName, const std::string& place);
+  // The main thread, once a frame.
+  void KeepPlayerId(const std::string& guid);
+
   void AddToQueue(const std::string& url, const std::string& request);
   // Writes the queue when it changed since its last save.
   void SaveIfDue();
@@ -72,6 +78,7 @@ class Analytics {
     uint64_t id;
     std::string text;
   };
+  void Queue(const std::string& eventUrl, EventData data, const std::string& guid);
   void SaveQueueLocked();
   void RemoveHeadLocked(uint64_t id);
   void Send();
@@ -96,6 +103,7 @@ class Analytics {
   double retryDelay = 3;
   uint64_t sentId = 0;
   std::string sentUrl, sentBody;
+  std::string keptPlayerId;  // under the lock
   std::unique_ptr<AnalyticsSink> sink;
   Installed<Analytics>::Scope scope{*this};
 };
