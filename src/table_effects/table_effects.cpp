@@ -14,7 +14,11 @@ AMBREL_COMPONENT(TableEffects);
 TableEffects::TableEffects() = default;
 TableEffects::~TableEffects() = default;
 
-void TableEffects::Fields(FieldVisitor& f) { f("trophiesParent", trophiesParent); }
+void TableEffects::Fields(FieldVisitor& f) {
+  f("trophiesParent", trophiesParent);
+  f("boosterInfo", boosterInfo);
+  f("boostersFxRoot", boostersFxRoot);
+}
 
 void TableEffects::Awake() {
   SolitaireController* table = object().Get<SolitaireController>();
@@ -25,15 +29,26 @@ void TableEffects::Awake() {
   level = *table;
   access = &table->access;
   trophy = std::make_unique<TrophyFigure>(*access);
+  fan = std::make_unique<FanBooster>(*access, *trophy);
+  cards = std::make_unique<CardBoosters>(*access, *trophy);
+  boosters = std::make_unique<BoosterQueue>(*access, *trophy, *fan, *cards);
   Install();
 }
 
 // The effects' hooks, in the order in which the level start runs them.
-void TableEffects::Install() {}
+void TableEffects::Install() {
+  LevelEffects& hooks = level->effects;
+  const TableAccess* table = access;
+  hooks.levelStart.push_back({"boosters", [table] { return !table->ActiveBoosters().empty(); },
+                              [this] { return boosters->CheckAndLaunchBoosters(true); }});
+}
 
 // Before the first frame, once the table knows its host: the trophy's figure is found and hidden.
 void TableEffects::Start() {
   if (!access || !level || !level->HasHost()) return;
+  boosters->banner = boosterInfo;
+  cards->banner = boosterInfo;
+  fan->fxRoot = boostersFxRoot;
   trophy->FindAndAssign(access->Host().ActiveTrophy(), trophiesParent.Get());
   trophy->HideInstantly();
 }
