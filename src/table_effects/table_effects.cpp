@@ -4,6 +4,7 @@
 #include "engine/field_visitor.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "table/card.h"
 #include "table/level_host.h"
 #include "table/solitaire_controller.h"
 
@@ -18,6 +19,7 @@ void TableEffects::Fields(FieldVisitor& f) {
   f("trophiesParent", trophiesParent);
   f("boosterInfo", boosterInfo);
   f("boostersFxRoot", boostersFxRoot);
+  f("flyingItemWithTrail", flyingItemWithTrail);
 }
 
 void TableEffects::Awake() {
@@ -32,6 +34,7 @@ void TableEffects::Awake() {
   fan = std::make_unique<FanBooster>(*access, *trophy);
   cards = std::make_unique<CardBoosters>(*access, *trophy);
   boosters = std::make_unique<BoosterQueue>(*access, *trophy, *fan, *cards);
+  snowman = std::make_unique<SnowmanCard>(*access, *trophy);
   Install();
 }
 
@@ -41,6 +44,10 @@ void TableEffects::Install() {
   const TableAccess* table = access;
   hooks.levelStart.push_back({"boosters", [table] { return !table->ActiveBoosters().empty(); },
                               [this] { return boosters->CheckAndLaunchBoosters(true); }});
+  // A drawn snowman card is the waste top when it throws; the draw goes on without waiting for it.
+  hooks.cardDrawn.push_back([this, table](Card& card) {
+    if (card.isSnowmanCard) table->StartRoutine(snowman->SnowmanCardEffect(card));
+  });
 }
 
 // Before the first frame, once the table knows its host: the trophy's figure is found and hidden.
@@ -49,6 +56,7 @@ void TableEffects::Start() {
   boosters->banner = boosterInfo;
   cards->banner = boosterInfo;
   fan->fxRoot = boostersFxRoot;
+  snowman->snowballTemplate = flyingItemWithTrail;
   trophy->FindAndAssign(access->Host().ActiveTrophy(), trophiesParent.Get());
   trophy->HideInstantly();
 }

@@ -11,6 +11,7 @@
 #include "table_effects/booster_queue.h"
 #include "table_effects/card_boosters.h"
 #include "table_effects/fan_booster.h"
+#include "table_effects/snowman_card.h"
 #include "table_effects/trophy_figure.h"
 
 namespace ambrel {
@@ -25,6 +26,8 @@ class TableEffects : public Component {
   // The booster banner, and the parent of the boosters' figures.
   Ref<Object> boosterInfo;
   Ref<Object> boostersFxRoot;
+  // The flying item with a trail that the effects throw (the snowman's snowballs).
+  Ref<Object> flyingItemWithTrail;
 
   TableEffects();
   ~TableEffects() override;
@@ -35,6 +38,7 @@ class TableEffects : public Component {
   BoosterQueue& Boosters() { return *boosters; }
   FanBooster& Fan() { return *fan; }
   CardBoosters& Cards() { return *cards; }
+  SnowmanCard& Snowman() { return *snowman; }
 
  protected:
   void Awake() override;
@@ -49,6 +53,7 @@ class TableEffects : public Component {
   std::unique_ptr<FanBooster> fan;
   std::unique_ptr<CardBoosters> cards;
   std::unique_ptr<BoosterQueue> boosters;
+  std::unique_ptr<SnowmanCard> snowman;
 };
 
 }  // namespace ambrel
