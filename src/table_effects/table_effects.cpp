@@ -35,6 +35,7 @@ void TableEffects::Awake() {
   cards = std::make_unique<CardBoosters>(*access, *trophy);
   boosters = std::make_unique<BoosterQueue>(*access, *trophy, *fan, *cards);
   snowman = std::make_unique<SnowmanCard>(*access, *trophy);
+  obstacleBoosters = std::make_unique<ObstacleBoosters>(*access);
   Install();
 }
 
@@ -56,6 +57,7 @@ void TableEffects::Start() {
   boosters->banner = boosterInfo;
   cards->banner = boosterInfo;
   fan->fxRoot = boostersFxRoot;
+  obstacleBoosters->fxRoot = boostersFxRoot;
   snowman->snowballTemplate = flyingItemWithTrail;
   trophy->FindAndAssign(access->Host().ActiveTrophy(), trophiesParent.Get());
   trophy->HideInstantly();

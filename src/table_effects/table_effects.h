@@ -11,6 +11,7 @@
 #include "table_effects/booster_queue.h"
 #include "table_effects/card_boosters.h"
 #include "table_effects/fan_booster.h"
+#include "table_effects/obstacle_boosters.h"
 #include "table_effects/snowman_card.h"
 #include "table_effects/trophy_figure.h"
 
@@ -39,6 +40,7 @@ class TableEffects : public Component {
   FanBooster& Fan() { return *fan; }
   CardBoosters& Cards() { return *cards; }
   SnowmanCard& Snowman() { return *snowman; }
+  ObstacleBoosters& ObstacleEffects() { return *obstacleBoosters; }
 
  protected:
   void Awake() override;
@@ -54,6 +56,7 @@ class TableEffects : public Component {
   std::unique_ptr<CardBoosters> cards;
   std::unique_ptr<BoosterQueue> boosters;
   std::unique_ptr<SnowmanCard> snowman;
+  std::unique_ptr<ObstacleBoosters> obstacleBoosters;
 };
 
 }  // namespace ambrel
