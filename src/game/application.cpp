@@ -232,8 +232,9 @@ std::string Application::Begin(Window* window) {
     accounts->Update();
   });
   accounts = std::make_unique<GameAccounts>(*playerSync, *identity, *facebook);
-  testStore->showSheet = [](const std::string& storeId, TestPurchaseSheet::Choose choose) {
-    TestPurchaseSheet::Open(storeId, std::move(choose));
+  testStore->showSheet = [this](const std::string& storeId, TestPurchaseSheet::Choose choose) {
+    const StoreProduct* product = testStore->Product(storeId);
+    TestPurchaseSheet::Open(storeId, product ? product->priceText : "", std::move(choose));
   };
   social->askName = [](std::function<void(std::string)> answer) { TestLoginSheet::Open(std::move(answer)); };
   testAds->showSheet = [](std::function<void(bool)> closed) { TestAdSheet::Open(std::move(closed)); };

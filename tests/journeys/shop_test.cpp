@@ -96,6 +96,8 @@ TEST_F(ShopJourney, APurchaseIsCreditedOnceReportedAndSynced) {
   Tap("bundles/card_bundle(Clone)/button");
   ASSERT_TRUE(game->Until("test_purchase_sheet(Clone)/root/deliver", 2)) << "our store says it is a test";
   EXPECT_TRUE(ShowsText("Test purchase: no money is taken."));
+  EXPECT_EQ(TextAt("test_purchase_sheet(Clone)/root/title/label"), "Little helper") << "named as the shop names it";
+  EXPECT_EQ(TextAt("test_purchase_sheet(Clone)/root/price"), "$2.99");
   EXPECT_TRUE(Shows("wait_dialog(Clone)/root/button_cancel"));
   Tap("test_purchase_sheet(Clone)/root/deliver");
   game->Wait(2);
