@@ -18,6 +18,7 @@
 namespace ambrel {
 
 class Font;
+class PictureDecoder;
 class SpriteSource;
 class Window;
 
@@ -42,6 +43,8 @@ class Renderer : public Drawer {
   void SetDrawEveryFrame(bool on) { drawEveryFrame = on; }
   void Draw(Engine& engine) override;
   void DebugButtons(Engine& engine) override;
+  int PicturesPending() const override { return picturesPending; }
+  bool DrawsEveryFrame() const override { return drawEveryFrame; }
   // Debug buttons that a tool adds, made with Dear ImGui's calls inside `draw`, over every frame drawn.
   void SetDebugButtons(std::function<void()> draw) { debugButtons = std::move(draw); }
   // Hands a window event (an SDL_Event) to the debug buttons; true when they take the pointer or keys,
@@ -62,7 +65,11 @@ class Renderer : public Drawer {
  private:
   Renderer(Window& window, std::unique_ptr<SpriteBatch> batch, SpriteSource* sprites, Font* font);
   void FitCamera(Engine& engine);
-  void DrawFrame(Engine& engine);
+  // `whole`: every picture drawn, decoded here when it must be; otherwise a picture still being decoded
+  // is left out, for a while.
+  void DrawFrame(Engine& engine, bool whole);
+  // Hands the frame's new pictures to the decoder and uploads those it has done, within a budget.
+  void PreparePictures();
 
   Window& window;
   std::unique_ptr<SpriteBatch> batch;
@@ -72,6 +79,9 @@ class Renderer : public Drawer {
   CameraFit fit;
   Color background{0.1f, 0.08f, 0.16f, 1};
   DrawList list;
+  std::unique_ptr<PictureDecoder> decoder;  // made by the first frame drawn for the window
+  int picturesPending = 0;
+  uint64_t frame = 0;  // frames drawn for the window
   bool drawEveryFrame = true;
   std::function<void()> debugButtons;
   bool debugReady = false;

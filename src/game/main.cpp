@@ -9,7 +9,9 @@
 
 #include "engine/http.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/scene.h"
 #include "engine/sdl_input.h"
 #include "engine/window.h"
 #include "game/application.h"
@@ -18,6 +20,8 @@
 #include "state/init_options.h"
 
 namespace {
+
+constexpr double kSlowFrameMs = 50;
 
 // Feeds the window's events to the game and its debug buttons; false once the player closed the window.
 bool Pump(ambrel::Application& app, ambrel::Window& window) {
@@ -87,6 +91,12 @@ int main(int argc, char** argv) {
     started.app->Frame(std::chrono::duration<double>(now - last).count());
     last = now;
     opened.window->Present();
+    // A frame slow enough to be seen is told, with the screen it was on, so that a player's log shows it.
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+    if (ms > kSlowFrameMs) {
+      auto scenes = started.app->engine().scenes().Names();
+      ambrel::Log::Info("Window: a frame took {:.0f} ms on {}", ms, scenes.empty() ? "" : scenes.back());
+    }
   }
   started.app.reset();
   return 0;
