@@ -34,6 +34,10 @@ namespace {
 
 constexpr const char* kShopName = "main_shop";
 constexpr const char* kPageNames[] = {"special_offers", "bundles", "coins", "premium_food"};
+// What keeps to a side of the frame as it widens (1 the right, -1 the left): the close button, and the
+// row's fading ends with the chevron that says it goes on.
+constexpr std::pair<const char*, float> kFrameSides[] = {
+    {"root/exit", 1}, {"root/fade_right", 1}, {"root/more", 1}, {"root/fade_left", -1}};
 
 Tweens& TweenPool() { return Engine::Current().tweens(); }
 
@@ -53,8 +57,8 @@ void ShowResourceRows(Object& card, const ShopProduct& product) {
   }
 }
 
-// A bundle card's goods: the coins, with the level ticket beside them when there is one, centred on the
-// first line, and the rest two to a line below it, centred too, so that none reaches the card's frame.
+// A bundle card's goods, and the starter pack's: the coins, with the level ticket beside them when there is one,
+// centred on the first line, and the rest two to a line below it, centred too, so that none reaches the card's frame.
 void LayOutBundleGoods(Object& card) {
   constexpr float kCoinsOnly = -0.2f, kCoinsWithTicket = -0.83f, kTicket = 0.92f;
   constexpr float kGoodsY = -0.85f, kLineHeight = 0.55f, kGoodsSpacing = 1.44f;
@@ -160,7 +164,8 @@ void Shop::InitWith(ShopInitOptions options) { HandOver::Instance().shop = std::
 void Shop::Start() {
   if (scrollView) viewWidth = scrollView.Get()->size.x;
   if (auto* frame = Frame()) frameWidth = frame->size.x;
-  if (Object* exit = object().Find("root/exit")) exitX = exit->transform().LocalPosition().x;
+  for (std::size_t i = 0; i < std::size(kFrameSides); ++i)
+    if (Object* o = object().Find(kFrameSides[i].first)) sideX[i] = o->transform().LocalPosition().x;
   FitScreenWidth(CameraAspect::RealSceneWidthNow());
   StartRoutine(Open());
 }
@@ -181,10 +186,11 @@ void Shop::FitScreenWidth(float realSceneWidth) {
     if (auto* mask = view->object().Get<Mask>()) mask->size = view->size;
   }
   if (auto* frame = Frame(); frame && frameWidth > 0) frame->size.x = frameWidth + grow;
-  if (Object* exit = object().Find("root/exit")) {
-    glm::vec3 at = exit->transform().LocalPosition();
-    exit->transform().SetLocalPosition({exitX + grow / 2, at.y, at.z});
-  }
+  for (std::size_t i = 0; i < std::size(kFrameSides); ++i)
+    if (Object* o = object().Find(kFrameSides[i].first)) {
+      glm::vec3 at = o->transform().LocalPosition();
+      o->transform().SetLocalPosition({sideX[i] + kFrameSides[i].second * grow / 2, at.y, at.z});
+    }
   leftMargin = static_cast<int>(kWideLeftPadding * f);
   if (!pages.empty()) ComputePages();
 }
@@ -216,7 +222,7 @@ Routine Shop::Open() {
       if (!card) continue;
       Object& cardObject = card->object();
       cardObject.transform().SetLocalScale({0, 0, 0});
-      TweenPool().Scale(cardObject, {1, 1, 1}, kCardFade);
+      TweenPool().Scale(cardObject, {kLoneOfferScale, kLoneOfferScale, 1}, kCardFade);
       Object* exit = cardObject.Find("exit_button");
       SetShown(exit, true);
       Ref<Object> cardRef(cardObject);
@@ -337,6 +343,7 @@ ShopProductPanel* Shop::CreateCard(const ShopProduct& product, Object& parent) {
                                        : discount ? "shop_product_subtitle_special_offer"
                                                   : "shop_product_subtitle_special_offer_no_discount");
     if (!jar) ShowResourceRows(card, product);
+    if (product.subcategory == "starter_pack") LayOutBundleGoods(card);
   } else {
     SetShown(card.Find("body/img/" + id), true);
     if (product.category == "standard_bundle") SetLabelKey(card.Find("body/title"), "shop_product_title_" + id);
