@@ -1,5 +1,9 @@
 #include "game/application.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/asset_bundle_loader.h"
 #include "app/game_controller.h"
 #include "app/input_controller.h"
@@ -52,6 +56,8 @@
 
 namespace ambrel {
 namespace {
+
+[[maybe_unused]] constexpr int kLargeBlockBytes = 256 * 1024;
 
 // The address under which the stand-in inside the process answers; it opens no socket.
 constexpr const char* kStandInAddress = "http://stand-in.local";
@@ -129,6 +135,12 @@ Application::~Application() {
 }
 
 Application::StartResult Application::Start(ApplicationOptions options, Window* window) {
+#ifdef __GLIBC__
+  // A picture's pixels are megabytes, decoded on one thread and let go on another. Left to itself the
+  // allocator would raise its threshold to their size and keep what they used in its heaps for good;
+  // fixed, every block that large comes from the system and goes back to it.
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+#endif
   std::unique_ptr<Application> app(new Application(std::move(options)));
   std::string error = app->Begin(window);
   if (!error.empty()) return {nullptr, error};
