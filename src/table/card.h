@@ -60,7 +60,11 @@ class Card : public ButtonBase, public CardBase {
   bool spawnCardSkipped = false;
   bool isMagnetCard = false;
   bool isSnowmanCard = false;
+  // Marked by an effect on the table (a token flying to it, a strike chosen for it): it takes no press
+  // until the effect is done with it.
   bool isTarget = false;
+  // It carries an event token, which the effects that hand out tokens attach and collect.
+  bool hasToken = false;
   bool collecting = false;  // its power-up or key is being collected
   bool wasBlockedBeforeShuffle = false;
   float introDelay = 0;

@@ -45,6 +45,14 @@ Json Screen(Harness& h) {
   return answer;
 }
 
+Json DebugButtons(Harness& h) {
+  Json buttons = Json::array();
+  for (auto& b : h.DebugButtons()) buttons.push_back({{"label", b.label}, {"x", Short(b.at.x)}, {"y", Short(b.at.y)}});
+  Json answer = Ok();
+  answer["buttons"] = std::move(buttons);
+  return answer;
+}
+
 Json Cards(const std::vector<ProbedCard>& pile) {
   Json cards = Json::array();
   for (const auto& c : pile)
@@ -55,7 +63,11 @@ Json Cards(const std::vector<ProbedCard>& pile) {
                      {"angle", Short(c.angle)},
                      {"covered", c.covered},
                      {"obstacle", c.obstacle},
-                     {"powerup", c.powerup}});
+                     {"powerup", c.powerup},
+                     {"token", c.token},
+                     {"coins", c.coins},
+                     {"target", c.target},
+                     {"hint", c.hint}});
   return cards;
 }
 
@@ -67,6 +79,9 @@ Json Table() {
   answer["table"] = Cards(probe->ProbeTable());
   answer["deck"] = Cards(probe->ProbeDeck());
   answer["waste"] = Cards(probe->ProbeWaste());
+  ProbedMeter meter = probe->ProbeMeter();
+  answer["meter"] = {{"length", meter.length}, {"filled", meter.filled}, {"jokers", meter.jokers}};
+  answer["modifiers"] = probe->ProbeModifiers();
   return answer;
 }
 
@@ -117,11 +132,13 @@ Json Run(Harness& h, const std::string& name, const std::vector<std::string>& ar
     return Ok();
   }
   if (name == "tap") {
-    if (numbers(2, n)) {
-      h.TapAt({static_cast<float>(n[0]), static_cast<float>(n[1])});
+    bool secondary = args.size() == 3 && args[2] == "right";
+    if (numbers(2, n) || (secondary && Number(args[0], n.emplace_back()) && Number(args[1], n.emplace_back()))) {
+      h.TapAt({static_cast<float>(n[0]), static_cast<float>(n[1])},
+              secondary ? MouseButton::Secondary : MouseButton::Primary);
       return Ok();
     }
-    if (args.size() != 1) return Fail("usage: tap PATH, or tap X Y");
+    if (args.size() != 1) return Fail("usage: tap PATH, tap X Y, or tap X Y right");
     return Done(h.Tap(args[0]));
   }
   if (name == "drag") {
@@ -131,8 +148,13 @@ Json Run(Harness& h, const std::string& name, const std::vector<std::string>& ar
     return Ok();
   }
   if (name == "key") {
-    if (args.size() != 1) return Fail("usage: key NAME");
+    if (args.size() != 1) return Fail("usage: key NAME, key shift+NAME or key ctrl+NAME");
     return Done(h.Key(args[0]));
+  }
+  if (name == "wheel") {
+    if (!numbers(1, n)) return Fail("usage: wheel STEPS");
+    h.Wheel(static_cast<float>(n[0]));
+    return Ok();
   }
   if (name == "type") {
     if (rest.empty()) return Fail("usage: type TEXT");
@@ -156,6 +178,10 @@ Json Run(Harness& h, const std::string& name, const std::vector<std::string>& ar
   if (name == "screen") {
     if (!args.empty()) return Fail("usage: screen");
     return Screen(h);
+  }
+  if (name == "debug") {
+    if (rest.empty()) return DebugButtons(h);
+    return Done(h.PressDebugButton(rest));
   }
   if (name == "challenge") {
     if (args.size() != 1) return Fail("usage: challenge LOCATION");

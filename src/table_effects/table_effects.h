@@ -1,0 +1,42 @@
+// The effects that act on a running table: the boosters chosen before the level, the seasonal trophy,
+// the pets and the event tokens. A component beside the level's SolitaireController, it hooks each effect
+// into the level (LevelEffects) when it is made, and reaches the cards only through the table's
+// TableAccess. The figures that the effects show come with the level's scene.
+#pragma once
+
+#include <memory>
+
+#include "engine/component.h"
+#include "engine/ref.h"
+#include "table_effects/trophy_figure.h"
+
+namespace ambrel {
+
+class SolitaireController;
+class TableAccess;
+
+class TableEffects : public Component {
+ public:
+  // The object whose children are the trophy figures that are not head-up groups.
+  Ref<Object> trophiesParent;
+
+  TableEffects();
+  ~TableEffects() override;
+  void Fields(FieldVisitor& f) override;
+
+  const TableAccess& Access() const { return *access; }
+  TrophyFigure& Trophy() { return *trophy; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  void Install();
+
+  Ref<SolitaireController> level;
+  const TableAccess* access = nullptr;
+  std::unique_ptr<TrophyFigure> trophy;
+};
+
+}  // namespace ambrel
