@@ -121,6 +121,11 @@ bool DebugPanel::Button(const char* label) {
   return pressed;
 }
 
+void Renderer::SetDebugButtons(std::function<void(DebugPanel&)> draw) {
+  debugButtons = std::move(draw);
+  debugPanel.shown.clear();
+}
+
 void Renderer::DebugButtons(Engine& engine) {
   if (!debugButtons) return;
   if (!debugReady) {
@@ -156,7 +161,8 @@ void Renderer::DebugButtons(Engine& engine) {
 
 Image Renderer::Shot(Engine& engine) {
   DrawFrame(engine);
-  if (ImDrawData* debug = debugReady ? ImGui::GetDrawData() : nullptr) ImGui_ImplOpenGL3_RenderDrawData(debug);
+  if (ImDrawData* debug = debugButtons && debugReady ? ImGui::GetDrawData() : nullptr)
+    ImGui_ImplOpenGL3_RenderDrawData(debug);
   return batch->ReadFrame(camera.Screen());
 }
 

@@ -64,7 +64,7 @@ class Renderer : public Drawer {
   // in the window and without one. They are drawn over every frame drawn, shots too.
   void DebugButtons(Engine& engine) override;
   // Debug buttons that a tool adds: `draw` makes them each frame through the panel.
-  void SetDebugButtons(std::function<void(DebugPanel&)> draw) { debugButtons = std::move(draw); }
+  void SetDebugButtons(std::function<void(DebugPanel&)> draw);
   const DebugPanel& DebugButtonsShown() const { return debugPanel; }
 
   // Draws the frame as it stands and reads it back.

@@ -19,16 +19,23 @@
 #include "engine/window.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
+#include "platform/stand_in/ads.h"
+#include "platform/stand_in/android_bridge.h"
 #include "platform/stand_in/game_server.h"
+#include "platform/stand_in/notifications.h"
 #include "platform/stand_in/sign_in.h"
 #include "platform/stand_in/store.h"
+#include "services/ads_controller.h"
 #include "services/analytics.h"
 #include "services/delete_account_button.h"
+#include "services/diagnostic_tools.h"
 #include "services/facebook_controller.h"
 #include "services/game_accounts.h"
+#include "services/notifications_manager.h"
 #include "services/player_sync.h"
 #include "services/purchaser.h"
 #include "services/special_offers.h"
+#include "services/test_ad_sheet.h"
 #include "services/test_login_sheet.h"
 #include "services/test_purchase_sheet.h"
 #include "services/user_identity.h"
@@ -36,6 +43,8 @@
 #include "state/authored_records.h"
 #include "state/init_options.h"
 #include "state/installed.h"
+#include "state/player.h"
+#include "state/player_state.h"
 #include "state/state_services.h"
 #include "state/strings.h"
 
@@ -78,12 +87,22 @@ struct Application::Saving {
 Application::Application(ApplicationOptions o) : options(std::move(o)) { ResetRunStatics(); }
 
 Application::~Application() {
+  // The watchdog's thread ends first, while the queue that it reports to is there.
+  diagnostics.reset();
+  // There is no later frame to try again in: what is due is written now.
+  if (Player* player = Installed<Player>::Find()) player->SaveNow();
+  if (analytics) analytics->SaveIfDue();
   polling.Reset();
   services.Reset();
   saveFailures.Reset();
   // The screens go first, while the profile and rules that they use are still there.
   game.reset();
   if (offers) HandOver::Instance().hooks.checkAndUpdateActiveOffers = nullptr;
+  notifications.reset();
+  ads.reset();
+  testNotifications.reset();
+  testAds.reset();
+  bridge.reset();
   accounts.reset();
   versionCheck.reset();
   offers.reset();
@@ -161,6 +180,17 @@ std::string Application::Begin(Window* window) {
   if (!state->Started()) return "the saved game could not be read; nothing was changed (see the log)";
   analytics->Start();
 
+  bridge = std::make_unique<StandInAndroidBridge>();
+  // The main thread may hang inside a frame: the saves land, and no destructor runs.
+  bridge->beforeExit = [this] { saving->writer.WaitForSaves(); };
+  if (!options.headless || options.watchdog) {
+    diagnostics = std::make_unique<DiagnosticTools>(*analytics, *bridge);
+    diagnostics->StartCatchAdmobActivityWhenPresent();
+    diagnostics->StartANRCheckOnSeparateThread();
+  }
+  testAds = std::make_unique<StandInAdNetwork>(*bridge);
+  testNotifications = std::make_unique<StandInNotifications>(options.dataDir, *options.clock);
+
   games = std::make_unique<StandInGamesService>();
   social = std::make_unique<StandInSocialLogin>();
   playerSync = std::make_unique<PlayerSync>(*network, build.serverBaseUrl);
@@ -187,8 +217,14 @@ std::string Application::Begin(Window* window) {
   saveFailures = game->Answers().Subscribe([this] { saving->writer.ReportFailures(); });
   facebook = std::make_unique<FacebookController>(*social, *network, build.serverBaseUrl,
                                                   [this](float scale) { game->SetTimeScale(scale); });
+  ads = std::make_unique<AdsController>(*testAds, *bridge, *options.clock);
+  notifications = std::make_unique<NotificationsManager>(*testNotifications, *bridge);
   services = game->Answers().Subscribe([this] {
+    if (state->Started() && Player::Instance().HasState()) analytics->KeepPlayerId(Player::State().Guid());
     games->Poll();
+    testAds->Poll();
+    testNotifications->Poll();
+    ads->Update(game->DeltaTime());
     social->Poll();
     testStore->Poll();
     playerSync->Update(game->UnscaledDeltaTime());
@@ -196,10 +232,22 @@ std::string Application::Begin(Window* window) {
     accounts->Update();
   });
   accounts = std::make_unique<GameAccounts>(*playerSync, *identity, *facebook);
-  testStore->showSheet = [](const std::string& storeId, TestPurchaseSheet::Choose choose) {
-    TestPurchaseSheet::Open(storeId, std::move(choose));
+  testStore->showSheet = [this](const std::string& storeId, TestPurchaseSheet::Choose choose) {
+    const StoreProduct* product = testStore->Product(storeId);
+    TestPurchaseSheet::Open(storeId, product ? product->priceText : "", std::move(choose));
   };
   social->askName = [](std::function<void(std::string)> answer) { TestLoginSheet::Open(std::move(answer)); };
+  testAds->showSheet = [](std::function<void(bool)> closed) { TestAdSheet::Open(std::move(closed)); };
+  testNotifications->askPlayer = [](std::function<void(bool)> answer) {
+    TestNotificationSheet::OpenPermissionRequest(std::move(answer));
+  };
+  bridge->openNotificationSettings = [this] {
+    TestNotificationSheet::OpenSettings([this](bool allowed) {
+      if (allowed) testNotifications->AllowInSettings();
+    });
+  };
+  ads->Start();
+  notifications->Start();
   identity->Start();
 
   sound = std::make_unique<Audio>(options.headless ? Audio::Output::Silent : Audio::Output::Device);
@@ -229,14 +277,23 @@ std::string Application::Begin(Window* window) {
 }
 
 void Application::Frame(double wallSeconds) {
+  // The user-interface thread is this one: what was posted to it runs once a frame.
+  bridge->RunUiTasks();
   game->Frame(wallSeconds);
+  // Once a frame, however many events it raised.
+  analytics->SaveIfDue();
   sound->Update(game->UnscaledDeltaTime());
 }
 
 void Application::Focus(bool gained) {
   if (auto* root = GameController::Instance()) root->ApplicationFocus(gained);
-  // A game sent to the background may be ended without another word: what it saved lands now.
-  if (!gained && saving) saving->writer.Flush();
+  // A game sent to the background may be ended without another word: what is due is written and lands now.
+  if (gained) return;
+  if (analytics) analytics->SaveIfDue();
+  if (Player* player = Installed<Player>::Find())
+    player->SaveNow();
+  else if (saving)
+    saving->writer.Flush();
 }
 
 // The rules ask for screens through these; the switcher lives in the root scene.

@@ -102,6 +102,8 @@ struct LocalState {
   bool IsGoodTimeToAskForReview = false;
   bool HasPlayerJustBoughtCoinJar = false;
   int LevelsCompletedInSession = 0;
+  // The notification question was shown in this run; it comes at most once a run.
+  bool requestPermissionWindowShown = false;
 
   static LocalState& Instance() { return Installed<LocalState>::Get(); }
 };

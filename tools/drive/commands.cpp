@@ -11,9 +11,11 @@
 
 #include "engine/engine.h"
 #include "engine/json_fields.h"
+#include "game/application.h"
 #include "harness.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
+#include "platform/stand_in/ads.h"
 #include "state/game_data.h"
 #include "state/init_options.h"
 #include "state/names.h"
@@ -240,6 +242,20 @@ Json Run(Harness& h, const std::string& name, const std::vector<std::string>& ar
   if (name == "magnet") {
     if (!args.empty()) return Fail("usage: magnet");
     return Done(MakeMagnet());
+  }
+  if (name == "ad") {
+    using O = StandInAdNetwork::EOutcome;
+    static constexpr std::pair<const char*, O> kOutcomes[] = {{"watched", O::Watched},
+                                                              {"skipped", O::Skipped},
+                                                              {"fail", O::Fail},
+                                                              {"unavailable", O::Unavailable},
+                                                              {"hang", O::Hang}};
+    for (auto [word, outcome] : kOutcomes)
+      if (args.size() == 1 && args[0] == word) {
+        h.app().adNetwork().nextOutcome = outcome;
+        return Ok();
+      }
+    return Fail("usage: ad watched|skipped|fail|unavailable|hang");
   }
   if (name == "shot") {
     if (args.size() != 1) return Fail("usage: shot FILE");

@@ -14,12 +14,15 @@
 #include "engine/text_renderer.h"
 #include "engine/window.h"
 #include "game/application.h"
+#include "platform/stand_in/ads.h"
+#include "services/diagnostic_tools.h"
 
 namespace ambrel {
 namespace {
 
 // How long, in real time, a frame waits for the answers of a real server before going on.
 constexpr double kServerWaitSeconds = 10;
+constexpr double kHangWithoutWatchdogSeconds = 10;
 
 bool PathEndsWith(const std::string& path, std::string_view tail) {
   if (tail.empty() || path.size() < tail.size()) return false;
@@ -77,9 +80,13 @@ Harness::StartResult Harness::Start(HarnessOptions options) {
   app.random = h->random.get();
   app.server = h->options.server;
   app.headless = true;
+  app.watchdog = h->options.watchdog;
   auto started = Application::Start(app, surface.window);
   if (!started.app) return {nullptr, started.error};
   h->game = std::move(started.app);
+  h->SetWatchdogPaused(true);
+  // Nothing releases a hanging ad without a watchdog to end the game: it gives up as closed early.
+  if (!h->options.watchdog) h->game->adNetwork().hangLimitSeconds = kHangWithoutWatchdogSeconds;
   return {std::move(h), ""};
 }
 
@@ -88,6 +95,10 @@ void Harness::Step() {
   deviceClock.Advance(kStep);
   if (botOn) LevelAutoplay::AttachToLoadedTable();
   game->Frame(kStep);
+}
+
+void Harness::SetWatchdogPaused(bool paused) {
+  if (DiagnosticTools* watchdog = game->watchdog()) watchdog->SetPaused(paused);
 }
 
 void Harness::SetBot(bool on) {

@@ -29,6 +29,8 @@ struct HarnessOptions {
   int width = 1920;
   int height = 1080;
   std::optional<std::string> server;
+  // The watchdog of the user-interface thread, running only while a command lets frames pass.
+  bool watchdog = false;
 };
 
 struct ScreenText {
@@ -81,6 +83,8 @@ class Harness {
   void SetBot(bool on);
   // The device clock jumps on; no frame passes.
   void MoveClock(double seconds) { deviceClock.Advance(seconds); }
+  // The watchdog, when there is one, counts only while a command runs.
+  void SetWatchdogPaused(bool paused);
   // The window takes a new size, as a player turning or resizing it would; the next frame fits to it.
   void Resize(int width, int height);
 
