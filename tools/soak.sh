@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The long trials, under the sanitizers: every fuzz target for ten minutes, a thousand kills of the game,
+# The long trials, under the sanitizers: every fuzz target for ten minutes, a thousand kills of the game
+# (in play, in syncs whose answers a proxy loses, and in purchases, with the coins checked after each),
 # a million random taps, drags and back keys, a whole career of 1003 story levels and round the idle
 # line, and the economy check (20 new players, buying nothing, and at least 18 of them reach level 38).
 # `tools/soak.sh [fuzz] [kills] [monkey] [career] [economy]` runs the named ones (all of them by default);

@@ -2,8 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "engine/log.h"
@@ -40,9 +42,22 @@ std::string ErrorName(CURLcode code) {
   }
 }
 
+struct Answer {
+  std::string body;
+  std::size_t limit = kMaxHttpBodyBytes;
+  bool tooLarge = false;
+};
+
+// Taking less than was given makes curl stop the transfer.
 size_t AppendBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto* answer = static_cast<Answer*>(target);
+  std::size_t n = size * count;
+  if (answer->body.size() + n > answer->limit) {
+    answer->tooLarge = true;
+    return 0;
+  }
+  answer->body.append(data, n);
+  return n;
 }
 
 class CurlHttp final : public Http {
@@ -65,6 +80,8 @@ class CurlHttp final : public Http {
       call.early.error = "unsupported scheme";
     else if (!IsKnownMethod(request.method))
       call.early.error = "unsupported method";
+    else if (request.body.size() > kMaxHttpBodyBytes)
+      call.early.error = "too large";
     if (!call.early.error.empty()) {
       Log::Warning("HTTP {} {}: {}", request.method, request.url, call.early.error);
       return id;
@@ -84,33 +101,40 @@ class CurlHttp final : public Http {
   void Poll() override {
     int running = 0;
     curl_multi_perform(multi, &running);
-    std::vector<std::pair<HttpCallId, HttpResponse>> finished;
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      HttpCallId id = 0;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &id);
-      auto it = calls.find(id);
-      if (it == calls.end()) continue;
-      finished.emplace_back(id, Finish(it->second, msg->data.result));
-    }
-    // Calls refused before sending are answered here too. Both lists are taken before any callback runs,
+    CollectEnded();
+    // Calls refused before sending are answered here too. The list is taken before any callback runs,
     // so a call made from a callback is answered in a later Poll.
-    for (auto& [id, call] : calls)
-      if (!call.easy) finished.emplace_back(id, std::move(call.early));
+    std::vector<std::pair<HttpCallId, HttpResponse>> finished;
+    for (auto& [id, call] : calls) {
+      if (!call.easy)
+        finished.emplace_back(id, std::move(call.early));
+      else if (call.ended)
+        finished.emplace_back(id, Finish(call, *call.ended));
+    }
     for (auto& [id, response] : finished) Deliver(id, std::move(response));
   }
 
   int InFlight() const override { return static_cast<int>(calls.size()); }
 
+  // Waits only for answers that will come: a call is waited for until its own time-out, or for
+  // maxSeconds from its start when it has none or a longer one, counted once and not again in every frame.
   bool WaitForAnswers(double maxSeconds) override {
-    auto start = std::chrono::steady_clock::now();
     for (;;) {
       int running = 0;
       curl_multi_perform(multi, &running);
-      if (running == 0) return true;
-      std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
-      if (waited.count() >= maxSeconds) return false;
+      CollectEnded();
+      auto now = std::chrono::steady_clock::now();
+      bool awaited = false, allEnded = true;
+      for (auto& [id, call] : calls) {
+        if (!call.easy || call.ended) continue;
+        allEnded = false;
+        double limit = call.request.timeoutSeconds > 0
+                           ? std::min(call.request.timeoutSeconds + kTimeoutSlack, maxSeconds)
+                           : maxSeconds;
+        awaited |= std::chrono::duration<double>(now - call.started).count() < limit;
+      }
+      if (allEnded) return true;
+      if (!awaited) return false;
       constexpr int kSliceMs = 10;
       curl_multi_poll(multi, nullptr, 0, kSliceMs, nullptr);
     }
@@ -122,14 +146,30 @@ class CurlHttp final : public Http {
     std::function<void(HttpResponse)> done;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    std::string body;
+    Answer answer;
     HttpResponse early;  // the answer of a call refused before it was sent
+    std::chrono::steady_clock::time_point started;
+    std::optional<CURLcode> ended;  // the transfer's result, once it is over
   };
+
+  // How long past its own time-out a call may take to be reported as timed out.
+  static constexpr double kTimeoutSlack = 0.5;
+
+  void CollectEnded() {
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      HttpCallId id = 0;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &id);
+      if (auto it = calls.find(id); it != calls.end()) it->second.ended = msg->data.result;
+    }
+  }
 
   void Start(HttpCallId id, Call& call) {
     const HttpRequest& r = call.request;
     CURL* easy = curl_easy_init();
     call.easy = easy;
+    call.started = std::chrono::steady_clock::now();
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, static_cast<HttpCallId>(id));
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kSchemes);
@@ -140,8 +180,16 @@ class CurlHttp final : public Http {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &call.body);
-    if (r.timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000));
+    call.answer.limit = r.maxAnswerBytes;
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &call.answer);
+    // An announced length past the limit is refused before any of it is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxAnswerBytes));
+    double timeout = r.timeoutSeconds > 0 ? r.timeoutSeconds : kDefaultHttpTimeoutSeconds;
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
+    // A connection that stays silent is given up even inside a long time-out.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kDefaultHttpTimeoutSeconds * 1000));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kDefaultHttpTimeoutSeconds));
     if (r.method == "PUT" || r.method == "POST") {
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
@@ -157,14 +205,14 @@ class CurlHttp final : public Http {
   HttpResponse Finish(Call& call, CURLcode result) {
     HttpResponse response;
     if (result != CURLE_OK) {
-      response.error = ErrorName(result);
+      response.error = call.answer.tooLarge || result == CURLE_FILESIZE_EXCEEDED ? "too large" : ErrorName(result);
       Log::Warning("HTTP {} {}: {}", call.request.method, call.request.url, response.error);
       return response;
     }
     long status = 0;
     curl_easy_getinfo(call.easy, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
-    response.body = std::move(call.body);
+    response.body = std::move(call.answer.body);
     return response;
   }
 

@@ -40,6 +40,12 @@ void FileWriter::Flush() {
   ReportFailures();
 }
 
+void FileWriter::WaitForSaves() {
+  std::unique_lock guard(lock);
+  idle.wait(guard, [&] { return waiting.empty() && !writing; });
+  for (const Failed& f : failed) Log::Warning("cannot save {}: {}", f.path, f.error.message);
+}
+
 void FileWriter::ReportFailures() {
   std::vector<Failed> report;
   {

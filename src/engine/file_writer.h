@@ -33,6 +33,8 @@ class FileWriter {
   // Waits until every save asked for so far has landed or failed, then reports the failures: for code
   // that must know a file is on the disk.
   void Flush();
+  // Waits the same, from any thread, and only logs the failures: for a process that ends at once.
+  void WaitForSaves();
   // Runs the failure callbacks of the saves that failed since the last call, on this thread.
   void ReportFailures();
 

@@ -1,6 +1,7 @@
 #include "engine/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace ambrel {
 namespace {
@@ -11,6 +12,7 @@ struct LogSink {
   int errors = 0;
   LogLevel printLevel = LogLevel::Info;
   bool printing = true;
+  std::mutex lock;
 };
 
 LogSink& Sink() {
@@ -33,6 +35,7 @@ const char* Prefix(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
   LogSink& s = Sink();
+  std::lock_guard guard(s.lock);
   if (level == LogLevel::Error) ++s.errors;
   if (s.lines.size() >= kMaxCapturedLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxCapturedLines / 2);
   s.lines.push_back({level, std::string(text)});
@@ -41,11 +44,21 @@ void Log::Write(LogLevel level, std::string_view text) {
   }
 }
 
-void Log::SetPrintLevel(LogLevel level) { Sink().printLevel = level; }
-void Log::SetPrinting(bool on) { Sink().printing = on; }
+void Log::SetPrintLevel(LogLevel level) {
+  std::lock_guard guard(Sink().lock);
+  Sink().printLevel = level;
+}
+void Log::SetPrinting(bool on) {
+  std::lock_guard guard(Sink().lock);
+  Sink().printing = on;
+}
 const std::vector<LogLine>& Log::Captured() { return Sink().lines; }
-int Log::ErrorCount() { return Sink().errors; }
+int Log::ErrorCount() {
+  std::lock_guard guard(Sink().lock);
+  return Sink().errors;
+}
 void Log::Clear() {
+  std::lock_guard guard(Sink().lock);
   Sink().lines.clear();
   Sink().errors = 0;
 }

@@ -44,7 +44,8 @@ class Log {
   static void SetPrintLevel(LogLevel level);
   static void SetPrinting(bool on);
 
-  // Everything written since the last Clear, for tests and the driver's exit status.
+  // Everything written since the last Clear, for tests and the driver's exit status. Writing takes a lock,
+  // since the watchdog writes from its own thread; read this while no other thread writes.
   static const std::vector<LogLine>& Captured();
   static int ErrorCount();
   static void Clear();

@@ -2,9 +2,12 @@
 
 #include "app/asset_bundle_loader.h"
 #include "app/game_controller.h"
+#include "app/input_controller.h"
+#include "app/objects_pool.h"
 #include "app/scene_controller.h"
 #include "app/shell_environment.h"
 #include "app/ui_font.h"
+#include "app/ui_sound.h"
 #include "engine/audio.h"
 #include "engine/curl_http.h"
 #include "engine/engine.h"
@@ -14,16 +17,25 @@
 #include "engine/renderer.h"
 #include "engine/version.h"
 #include "engine/window.h"
+#include "home/home_lock.h"
+#include "home/house_controller.h"
+#include "platform/stand_in/ads.h"
+#include "platform/stand_in/android_bridge.h"
 #include "platform/stand_in/game_server.h"
+#include "platform/stand_in/notifications.h"
 #include "platform/stand_in/sign_in.h"
 #include "platform/stand_in/store.h"
+#include "services/ads_controller.h"
 #include "services/analytics.h"
 #include "services/delete_account_button.h"
+#include "services/diagnostic_tools.h"
 #include "services/facebook_controller.h"
 #include "services/game_accounts.h"
+#include "services/notifications_manager.h"
 #include "services/player_sync.h"
 #include "services/purchaser.h"
 #include "services/special_offers.h"
+#include "services/test_ad_sheet.h"
 #include "services/test_login_sheet.h"
 #include "services/test_purchase_sheet.h"
 #include "services/user_identity.h"
@@ -31,6 +43,8 @@
 #include "state/authored_records.h"
 #include "state/init_options.h"
 #include "state/installed.h"
+#include "state/player.h"
+#include "state/player_state.h"
 #include "state/state_services.h"
 #include "state/strings.h"
 
@@ -43,6 +57,18 @@ namespace {
 constexpr const char* kStandInAddress = "http://stand-in.local";
 // The stand-in keeps its players apart from the player's own files.
 constexpr const char* kStandInFolder = "/stand_in_server";
+
+// What the shell and the house keep in class statics for the whole run: the tutorial's whitelist and
+// the scripted input with its pointer, the pool of copies, the widgets' sound, the house's state and
+// section and its lock. A run starts and ends with them as a fresh process has them, so that a game
+// started again in the same process never reads what the last one left.
+void ResetRunStatics() {
+  InputController::ResetProcessState();
+  ObjectsPool::Clear();
+  UiSound::SetPlayer(nullptr);
+  HouseController::Reset();
+  HomeLock::Reset();
+}
 
 }  // namespace
 
@@ -58,15 +84,25 @@ struct Application::Saving {
   Installed<FileWriter>::Scope installed{writer};
 };
 
-Application::Application(ApplicationOptions o) : options(std::move(o)) {}
+Application::Application(ApplicationOptions o) : options(std::move(o)) { ResetRunStatics(); }
 
 Application::~Application() {
+  // The watchdog's thread ends first, while the queue that it reports to is there.
+  diagnostics.reset();
+  // There is no later frame to try again in: what is due is written now.
+  if (Player* player = Installed<Player>::Find()) player->SaveNow();
+  if (analytics) analytics->SaveIfDue();
   polling.Reset();
   services.Reset();
   saveFailures.Reset();
   // The screens go first, while the profile and rules that they use are still there.
   game.reset();
   if (offers) HandOver::Instance().hooks.checkAndUpdateActiveOffers = nullptr;
+  notifications.reset();
+  ads.reset();
+  testNotifications.reset();
+  testAds.reset();
+  bridge.reset();
   accounts.reset();
   versionCheck.reset();
   offers.reset();
@@ -89,6 +125,7 @@ Application::~Application() {
   state.reset();
   analytics.reset();
   saving.reset();
+  ResetRunStatics();
 }
 
 Application::StartResult Application::Start(ApplicationOptions options, Window* window) {
@@ -143,6 +180,17 @@ std::string Application::Begin(Window* window) {
   if (!state->Started()) return "the saved game could not be read; nothing was changed (see the log)";
   analytics->Start();
 
+  bridge = std::make_unique<StandInAndroidBridge>();
+  // The main thread may hang inside a frame: the saves land, and no destructor runs.
+  bridge->beforeExit = [this] { saving->writer.WaitForSaves(); };
+  if (!options.headless || options.watchdog) {
+    diagnostics = std::make_unique<DiagnosticTools>(*analytics, *bridge);
+    diagnostics->StartCatchAdmobActivityWhenPresent();
+    diagnostics->StartANRCheckOnSeparateThread();
+  }
+  testAds = std::make_unique<StandInAdNetwork>(*bridge);
+  testNotifications = std::make_unique<StandInNotifications>(options.dataDir, *options.clock);
+
   games = std::make_unique<StandInGamesService>();
   social = std::make_unique<StandInSocialLogin>();
   playerSync = std::make_unique<PlayerSync>(*network, build.serverBaseUrl);
@@ -169,8 +217,14 @@ std::string Application::Begin(Window* window) {
   saveFailures = game->Answers().Subscribe([this] { saving->writer.ReportFailures(); });
   facebook = std::make_unique<FacebookController>(*social, *network, build.serverBaseUrl,
                                                   [this](float scale) { game->SetTimeScale(scale); });
+  ads = std::make_unique<AdsController>(*testAds, *bridge, *options.clock);
+  notifications = std::make_unique<NotificationsManager>(*testNotifications, *bridge);
   services = game->Answers().Subscribe([this] {
+    if (state->Started() && Player::Instance().HasState()) analytics->KeepPlayerId(Player::State().Guid());
     games->Poll();
+    testAds->Poll();
+    testNotifications->Poll();
+    ads->Update(game->DeltaTime());
     social->Poll();
     testStore->Poll();
     playerSync->Update(game->UnscaledDeltaTime());
@@ -183,6 +237,17 @@ std::string Application::Begin(Window* window) {
     TestPurchaseSheet::Open(storeId, product ? product->priceText : "", std::move(choose));
   };
   social->askName = [](std::function<void(std::string)> answer) { TestLoginSheet::Open(std::move(answer)); };
+  testAds->showSheet = [](std::function<void(bool)> closed) { TestAdSheet::Open(std::move(closed)); };
+  testNotifications->askPlayer = [](std::function<void(bool)> answer) {
+    TestNotificationSheet::OpenPermissionRequest(std::move(answer));
+  };
+  bridge->openNotificationSettings = [this] {
+    TestNotificationSheet::OpenSettings([this](bool allowed) {
+      if (allowed) testNotifications->AllowInSettings();
+    });
+  };
+  ads->Start();
+  notifications->Start();
   identity->Start();
 
   sound = std::make_unique<Audio>(options.headless ? Audio::Output::Silent : Audio::Output::Device);
@@ -212,14 +277,23 @@ std::string Application::Begin(Window* window) {
 }
 
 void Application::Frame(double wallSeconds) {
+  // The user-interface thread is this one: what was posted to it runs once a frame.
+  bridge->RunUiTasks();
   game->Frame(wallSeconds);
+  // Once a frame, however many events it raised.
+  analytics->SaveIfDue();
   sound->Update(game->UnscaledDeltaTime());
 }
 
 void Application::Focus(bool gained) {
   if (auto* root = GameController::Instance()) root->ApplicationFocus(gained);
-  // A game sent to the background may be ended without another word: what it saved lands now.
-  if (!gained && saving) saving->writer.Flush();
+  // A game sent to the background may be ended without another word: what is due is written and lands now.
+  if (gained) return;
+  if (analytics) analytics->SaveIfDue();
+  if (Player* player = Installed<Player>::Find())
+    player->SaveNow();
+  else if (saving)
+    saving->writer.Flush();
 }
 
 // The rules ask for screens through these; the switcher lives in the root scene.

@@ -33,6 +33,12 @@ class GameAccounts;
 class Analytics;
 class Audio;
 class AssetBundleLoader;
+class StandInAndroidBridge;
+class StandInAdNetwork;
+class StandInNotifications;
+class AdsController;
+class NotificationsManager;
+class DiagnosticTools;
 
 struct ApplicationOptions {
   std::string dataDir;      // the player's saves; must exist
@@ -51,6 +57,8 @@ struct ApplicationOptions {
   std::string locale;
   // The first scene; the root of every run.
   std::string firstScene = "bootstrap";
+  // The watchdog of the user-interface thread runs in a game with a window; without one only when asked.
+  bool watchdog = false;
 };
 
 class Application {
@@ -75,6 +83,11 @@ class Application {
   StandInGamesService& gamesService() { return *games; }
   StandInSocialLogin& socialLogin() { return *social; }
   StandInStore& store() { return *testStore; }
+  StandInAdNetwork& adNetwork() { return *testAds; }
+  StandInNotifications& notificationService() { return *testNotifications; }
+  StandInAndroidBridge& device() { return *bridge; }
+  // Null while the watchdog is off.
+  DiagnosticTools* watchdog() { return diagnostics.get(); }
   // Null until a window or an off-screen surface is given.
   Renderer* renderer() { return drawing.get(); }
   const ApplicationOptions& Options() const { return options; }
@@ -103,6 +116,12 @@ class Application {
   std::unique_ptr<SpecialOffers> offers;
   std::unique_ptr<VersionCheck> versionCheck;
   std::unique_ptr<GameAccounts> accounts;
+  std::unique_ptr<StandInAndroidBridge> bridge;
+  std::unique_ptr<StandInAdNetwork> testAds;
+  std::unique_ptr<StandInNotifications> testNotifications;
+  std::unique_ptr<AdsController> ads;
+  std::unique_ptr<NotificationsManager> notifications;
+  std::unique_ptr<DiagnosticTools> diagnostics;
   std::unique_ptr<Font> fontData;
   std::unique_ptr<Renderer> drawing;
   std::unique_ptr<Engine> game;

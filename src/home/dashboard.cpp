@@ -23,6 +23,7 @@
 #include "home/room_controller.h"
 #include "home/rooms_view.h"
 #include "rewards/coin_counter.h"
+#include "services/test_ad_sheet.h"
 #include "state/game.h"
 #include "state/game_data.h"
 #include "state/names.h"
@@ -59,6 +60,7 @@ void Dashboard::Fields(FieldVisitor& f) {
   f("updateWindow", updateWindow);
   f("newContentWindow", newContentWindow);
   f("reviewRequestWindow", reviewRequestWindow);
+  f("requestPermissionWindow", requestPermissionWindow);
   f("dialogueView", dialogueView);
   f("stars", stars);
   f("coinCounter", coinCounter);
@@ -104,7 +106,8 @@ void Dashboard::Update(float dt) {
   // Only once the house's own start-up is over: the lock is also free for a moment before its first flow
   // takes it, and that flow would open over the question.
   if (Engine::Current().input().BackPressed() && HomeLock::IsReady() &&
-      HouseController::state == HouseController::EHouseState::Ready && exitGameWindow && !InfoDialog::Exists())
+      HouseController::state == HouseController::EHouseState::Ready && exitGameWindow && !InfoDialog::Exists() &&
+      !AnyTestSheetShown())
     exitGameWindow->ShowWindow();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "home/level_entry_window.h"
+#include "home/permission_prompt.h"
 #include "home/quest_presenter.h"
 #include "state/feature_states.h"
 
@@ -49,6 +50,7 @@ class Dashboard : public Component {
   Ref<WindowBaseOld> updateWindow;
   Ref<WindowBaseOld> newContentWindow;
   Ref<WindowBaseOld> reviewRequestWindow;
+  Ref<WindowBaseOld> requestPermissionWindow;
   Ref<SpecialOfferButton> specialOfferButton;
   Ref<DialogueView> dialogueView;
   Ref<TextRenderer> stars;
@@ -107,6 +109,7 @@ class Dashboard : public Component {
   Routine ShowEndGameWindow();
   Routine ShowNewContentWindow();
   Routine ShowReviewRequestWindow();
+  Routine ShowRequestPermissionWindow() { return permission.ShowRequestPermissionWindow(); }
 
   // Offers and the shop over the home screen.
   void UpdateSpecialOfferButton();
@@ -119,6 +122,7 @@ class Dashboard : public Component {
   // The collaborators, one a family of flows.
   LevelEntryWindow entry{*this};
   QuestPresenter quests{*this};
+  PermissionPrompt permission{*this};
 
  protected:
   void Start() override;

@@ -22,6 +22,8 @@
 #include "home/reward_box.h"
 #include "home/room_controller.h"
 #include "home/rooms_view.h"
+#include "services/cross_promo.h"
+#include "services/notifications_manager.h"
 #include "services/player_sync.h"
 #include "services/special_offers.h"
 #include "services/version_check.h"
@@ -32,6 +34,7 @@
 #include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
+#include "state/saturating.h"
 #include "state/strings.h"
 
 namespace ambrel {
@@ -330,7 +333,7 @@ Routine HouseController::RequestReviewIfNeeded() {
   int level = Game::CurrentLevel();
   GlobalState& global = Global();
   if (level < global.ReviewRequestAtLevel()) co_return;
-  int next = level + (level < kReviewSpacingLevel ? kReviewSpacing : kReviewSpacingLater);
+  int next = SaturatingAdd(level, level < kReviewSpacingLevel ? kReviewSpacing : kReviewSpacingLater);
   global.SetReviewRequestAtLevel(next);
   Log::Info("Review request: next scheduled for level {}", next);
   if (!HomeLock::IsReady()) co_return;
@@ -352,6 +355,8 @@ Routine HouseController::MainLoop() {
     // The exit question leaves the lock free: nothing the loop starts may open over it.
     co_await Until([this] { return !dashboard->ExitWindowOpen(); });
     co_await PresentActiveOffer();
+    co_await RequestPermissionIfNeeded();
+    co_await ShowCrossPromoIfNeeded();
     co_await Seconds(kMainLoopPause);
     if (state != EHouseState::Ready) {
       dashboard->SetupDashboard(Game::ActiveQuestState());
@@ -387,6 +392,26 @@ Routine HouseController::PresentActiveOffer() {
   session.offerPresentedInCurrentSession = true;
   dashboard->UpdateSpecialOfferButton();
   HomeLock::SetReadyIf(EState::SpecialOffer);
+}
+
+Routine HouseController::RequestPermissionIfNeeded() {
+  NotificationsManager* notifications = NotificationsManager::Instance();
+  if (!notifications || notifications->PermissionGranted() || !isRightTimeToShowPermissionRequest ||
+      !Global().IsTimeToRequestPermissionAgain() || !HomeLock::IsReady())
+    co_return;
+  HomeLock::SetState(EState::PermissionWindow);
+  isRightTimeToShowPermissionRequest = false;
+  co_await dashboard->ShowRequestPermissionWindow();
+  HomeLock::Ready();
+}
+
+Routine HouseController::ShowCrossPromoIfNeeded() {
+  if (!HomeLock::IsReady() || !CrossPromoController::CanShowCrossPromo()) co_return;
+  HomeLock::SetState(EState::CrossPromoWindow);
+  dashboard->HideAllDashboardUIComponents();
+  co_await CrossPromoController::ShowPromo();
+  dashboard->ShowAllDashboardUIComponents();
+  HomeLock::SetReadyIf(EState::CrossPromoWindow);
 }
 
 Object* HouseController::CreateInfoDialog() {

@@ -1,7 +1,8 @@
 // The home screen's controller: adopts the hand-over record, loads the rooms beside the overlay, shows
 // the items of finished quests, runs the start-up steps one after another (the story's progress, the
 // new quest, the daily reward, offers, the review request) and then the main loop that presents an
-// offer once a run and opens the level entry after a won level.
+// offer once a run, asks whether the game may send reminders, shows the other games now and then, and
+// opens the level entry after a won level.
 #pragma once
 
 #include <optional>
@@ -63,6 +64,9 @@ class HouseController : public Component {
   void CheckAndShowQuestItems();
   void SetupQuestModeObjects(bool idleQuestRunning);
 
+  // Coins were collected on this visit: a good moment to ask whether the game may send reminders.
+  void RightTimeToShowPermissionRequest() { isRightTimeToShowPermissionRequest = true; }
+
   // Offered for a later use: nothing starts them.
   Routine CheckIfGameIsUpToDate();
   Routine ShowSpecialUpgradeInfo();
@@ -96,11 +100,14 @@ class HouseController : public Component {
 
   // The main loop's checks.
   Routine PresentActiveOffer();
+  Routine RequestPermissionIfNeeded();
+  Routine ShowCrossPromoIfNeeded();
   Object* CreateInfoDialog();
 
   static ESection currentSection;
   HouseInitOptions initOptions;
   bool enterLocationWindowShown = false;
+  bool isRightTimeToShowPermissionRequest = false;
 };
 
 }  // namespace ambrel

@@ -24,6 +24,7 @@
 #include "rewards/reward_random.h"
 #include "state/authored_records.h"
 #include "state/names.h"
+#include "state/saturating.h"
 
 namespace ambrel {
 
@@ -297,7 +298,7 @@ Routine InventoryView::ShowItemsAndHideTitleIfNeeded(Ref<RewardContainer> contai
     if (doubleCoins || piles.empty())
       piles.push_back({r.Quantity(), slots.at(slot)});
     else
-      piles.front().amount += r.Quantity();
+      piles.front().amount = SaturatingAdd(piles.front().amount, r.Quantity());
     ++slot;
   }
 

@@ -1,6 +1,8 @@
 // The game's events for the server: each becomes one line of a queue file at the moment it is raised, and
 // an uploader sends the lines one at a time, oldest first, removing a line only once the server took it.
 // Nothing that raises an event waits for the network, and an event survives restarts until delivered.
+// The file is written once a frame however many events came in it (SaveIfDue, after every frame), and at
+// once for an event raised on another thread, which may end the process right after.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -55,7 +58,15 @@ class Analytics {
   static void SessionEvent(const std::string& eventName);
   static void CollectionEvent(const CollectionEventReport& report);
 
+  // A game event from any thread: it carries the player id that the main thread keeps current, and reads
+  // nothing of the profile.
+  void GameEventFromAnyThread(const std::string& eventName, const std::string& place);
+  // The main thread, once a frame.
+  void KeepPlayerId(const std::string& guid);
+
   void AddToQueue(const std::string& url, const std::string& request);
+  // Writes the queue when it changed since its last save.
+  void SaveIfDue();
   // Begins the uploader; Update then advances it by the frame's real seconds.
   void Start();
   void Update(double seconds);
@@ -67,6 +78,7 @@ class Analytics {
     uint64_t id;
     std::string text;
   };
+  void Queue(const std::string& eventUrl, EventData data, const std::string& guid);
   void SaveQueueLocked();
   void RemoveHeadLocked(uint64_t id);
   void Send();
@@ -81,6 +93,8 @@ class Analytics {
   std::deque<Line> queue;
   uint64_t nextId = 1;
   bool fileUnreadable = false;
+  bool saveDue = false;
+  std::thread::id mainThread = std::this_thread::get_id();
 
   bool started = false;
   bool inFlight = false;
@@ -89,6 +103,7 @@ class Analytics {
   double retryDelay = 3;
   uint64_t sentId = 0;
   std::string sentUrl, sentBody;
+  std::string keptPlayerId;  // under the lock
   std::unique_ptr<AnalyticsSink> sink;
   Installed<Analytics>::Scope scope{*this};
 };

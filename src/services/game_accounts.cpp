@@ -1,6 +1,7 @@
 #include "services/game_accounts.h"
 
 #include "engine/log.h"
+#include "services/ads_controller.h"
 #include "services/facebook_controller.h"
 #include "services/player_sync.h"
 #include "services/user_identity.h"
@@ -52,6 +53,11 @@ void GameAccounts::SocialLogIn() { social.LogIn(); }
 bool GameAccounts::IsSocialLoggingIn() const { return social.IsLoggingIn(); }
 bool GameAccounts::IsSocialLoggedIn() const { return social.IsLoggedIn(); }
 std::string GameAccounts::SocialUserId() const { return social.UserId(); }
-void GameAccounts::EnableTracking() { GameSettings::Instance().EnableTracking(); }
+void GameAccounts::EnableTracking() {
+  if (AdsController* ads = AdsController::Instance())
+    ads->EnableTracking();
+  else
+    GameSettings::Instance().EnableTracking();
+}
 
 }  // namespace ambrel

@@ -28,7 +28,7 @@ class GameAccounts final : public AccountServices {
   bool IsSocialLoggingIn() const override;
   bool IsSocialLoggedIn() const override;
   std::string SocialUserId() const override;
-  // The ad network's tracking follows the stored setting.
+  // The consent turns the ads' tracking on, through the ads when they are there.
   void EnableTracking() override;
 
   // Answers a finished authentication; once a frame.

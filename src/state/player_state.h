@@ -222,8 +222,11 @@ class PlayerState {
   const ChallengesState& Challenges() const { return challenges; }
   CrossPromoState& CrossPromo() { return crossPromo; }
 
+  // No player types a longer name: one from a sign-in, a server or a file is cut to this many characters.
+  static constexpr std::size_t kMaxNameCharacters = 64;
+  static std::string CutName(std::string name);
   const std::string& Name() const { return name; }
-  void SetName(std::string v) { name = std::move(v), isDirty = true; }
+  void SetName(std::string v) { name = CutName(std::move(v)), isDirty = true; }
   bool IsNameSet() const { return name != unknownName; }
   const std::string& Guid() const { return guid; }
   void ChangeGuid(std::string id) { guid = std::move(id); }
@@ -262,11 +265,17 @@ class PlayerState {
   bool IsLocationUnlocked(const std::string& id) const;
   void UnlockLocation(const std::string& id);
   void InitNewState(const std::string* guid);
+  // The store's purchases whose goods are in this profile, by a digest of each receipt, the latest few:
+  // the store may deliver one again when it was not told of the crediting before a kill.
+  static constexpr std::size_t kCreditedPurchasesKept = 20;
+  bool IsPurchaseCredited(const std::string& purchaseKey) const;
+  void NoteCreditedPurchase(const std::string& purchaseKey);
 
   bool IsDirty() const;
   void MarkAsClean();
   void MarkDirty() { isDirty = true; }
   void MergeWith(const PlayerState& remote, const PlayerState* lastSynced);
+  void OnAfterDeserialize() { name = CutName(std::move(name)); }
   // The dummy profile of the level analyzer counts every tutorial as completed.
   void SetIsDummy(bool dummy) { isDummy = dummy; }
 
@@ -286,6 +295,7 @@ class PlayerState {
     v("smallEvent", smallEvent);
     v("pets", pets);
     v("crossPromo", crossPromo);
+    v("creditedPurchases", creditedPurchases);
   }
 
   int formatVersion = currentProfileFormatVersion;
@@ -302,6 +312,7 @@ class PlayerState {
   SmallEventState smallEvent;
   PetsStates pets;
   CrossPromoState crossPromo;
+  std::vector<std::string> creditedPurchases;
 
  private:
   bool isDirty = false;

@@ -74,7 +74,8 @@ std::vector<ProbedCard> Probe(const CardHolder& pile) {
     auto p = c->object().transform().WorldPosition();
     out.push_back({static_cast<int>(c->Rank()), static_cast<int>(c->Suit()), p.x, p.y,
                    c->object().transform().LocalEulerAngles().z, c->Covered(), static_cast<int>(c->ObstacleType()),
-                   static_cast<int>(c->PowerupType())});
+                   static_cast<int>(c->PowerupType()), c->hasToken ? 1 : 0, c->GetCoinsQuantity(), c->isTarget,
+                   c->IsHintShown()});
   }
   return out;
 }
@@ -84,10 +85,11 @@ std::vector<ProbedCard> Probe(const CardHolder& pile) {
 SolitaireController::SolitaireController()
     : base([this](const std::string& name) -> Card& { return MakeCard(name); }),
       table(base),
+      access(*this),
       undo(*this),
       judge(*this),
       moves(*this),
-      obstacles(*this),
+      obstacles(access),
       magnet(*this),
       shuffler(*this),
       restorer(*this),
@@ -169,6 +171,7 @@ bool SolitaireController::SetupFromHandOver() {
   if (step == Step::Tutorial_1 || step == Step::Tutorial_2) undo.forceDisableUndo = true;
   tutorialStep = step;
   autoplayUsePowerups = options.autoplayUsePowerups;
+  activeBoosters = options.activeBoosters;
   return true;
 }
 
@@ -314,22 +317,21 @@ void SolitaireController::TakePointerPresses() {
   }
 }
 
-// A full meter flies a bonus card into the deck: a joker while the meter holds some, else a random
-// card; its coins are paid when it lands. A meter whose reward an undo took back pays nothing.
+// A full meter sets off the effects' strikes and flies a bonus card into the deck: a joker while the
+// meter holds some, else a random card; its coins are paid when it lands. A meter whose reward an undo
+// took back pays nothing.
 void SolitaireController::PayFullMeter() {
   bonusMeter.CollectReward();
   if (!bonusMeter.HasStreakReward()) {
     bonusMeter.EnableStreakReward();
+    for (auto& rearmed : effects.meterRearmed) rearmed();
     if (State() == EState::Ready) judge.HandleNoMoreMovesAndLevelEnd();
     return;
   }
+  for (auto& strike : effects.meterStrikes) strike();
   Card* card = nullptr;
   if (bonusMeter.HasJoker()) {
-    card = &base.CreateSpecialCard();
-    card->object().SetName("joker");
-    card->SetSuitAndRank(CardBase::ESuit::Wildcard, CardBase::ERank::Joker);
-    table.AddCardToDeckHolder(*card, table.deck.Empty() ? -1 : base.Rand().Range(0, table.deck.Count() - 1));
-    card->Reveal(true);
+    card = &access.CreateJokerCard();
     bonusMeter.RemoveJoker();
   } else {
     card = &table.AddRandomCardToDeckHolder();
@@ -337,17 +339,14 @@ void SolitaireController::PayFullMeter() {
   }
   Ref<Card> bonus = *card;
   card->ShowStreakCoins(table.streakReward);
-  card->object().transform().SetWorldPosition(kSequenceRewardPosition + glm::vec3(0, CameraAspect::BeyondBandNow(), 0));
-  card->object().transform().SetLocalScale(glm::vec3(0.3f));
-  card->object().transform().SetLocalEulerAngles({0, 0, -25});
   // The second lesson watches the bonus card on its way.
   float slowdown = host().CurrentTutorialStep() == TutorialBase::EStep::Tutorial2_2 ? 3.0f : 1.0f;
-  card->FlyToDeck([this, bonus] { return bonus ? table.DeckCardPosition(*bonus) : table.deckAnchor; },
-                  [this, bonus] {
-                    if (bonus) moves.OnBonusCardFlyCompleted(*bonus);
-                    table.AlignCardsInDeck();
-                  },
-                  slowdown);
+  access.FlyToDeckFrom(
+      *card, kSequenceRewardPosition + glm::vec3(0, CameraAspect::BeyondBandNow(), 0),
+      [this, bonus] {
+        if (bonus) moves.OnBonusCardFlyCompleted(*bonus);
+      },
+      slowdown);
   host().PlaySound("bonus_card");
   SetState(EState::Ready);
   judge.HandleNoMoreMovesAndLevelEnd();
@@ -393,5 +392,9 @@ std::string SolitaireController::StateName() const { return kStateNames[static_c
 std::vector<ProbedCard> SolitaireController::ProbeTable() const { return Probe(base.tableCards); }
 std::vector<ProbedCard> SolitaireController::ProbeDeck() const { return Probe(table.deck); }
 std::vector<ProbedCard> SolitaireController::ProbeWaste() const { return Probe(table.waste); }
+ProbedMeter SolitaireController::ProbeMeter() const {
+  return {bonusMeter.StreakSize(), bonusMeter.Counter(), bonusMeter.Jokers()};
+}
+std::string SolitaireController::ProbeModifiers() const { return summary.ModifiersText(); }
 
 }  // namespace ambrel

@@ -1,3 +1,8 @@
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "state/helpers.h"
 #include "state/record_json.h"
 #include "state_fixture.h"
 
@@ -179,6 +184,57 @@ TEST_F(ProfileTest, SettingsThatCannotBeReadFromTheDeviceFailTheStartAndChangeNo
   Log::Clear();
 }
 
+// What no save of ours leaves (a pipe, a device, a file larger than any we write) is damage, told in one
+// line: the start goes on from what is good, and the file is replaced by a whole one.
+TEST_F(ProfileTest, APipeADeviceOrAHugeFileInPlaceOfADataFileIsDamage) {
+  const std::function<void(const std::string&)> plants[] = {
+      [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+      [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+      [](const std::string& path) {
+        {
+          std::ofstream huge(path);
+        }
+        std::filesystem::resize_file(path, Files::kMaxReadBytes + 1);
+      },
+  };
+  for (const auto& plant : plants) {
+    services.reset();
+    std::filesystem::remove_all(data());
+    std::filesystem::create_directories(data());
+    Start();
+    Global().SetCoins(1234);
+    GameSettings::Instance().musicDisabled = true;
+    GameSettings::Instance().Save();
+    WriteData("player_synced.json", Player::Instance().SaveToString());
+    services.reset();
+
+    std::filesystem::remove(DataFile("player_v1.json"));
+    plant(DataFile("player_v1.json"));
+    Log::Clear();
+    Restart();
+    ASSERT_TRUE(services->Started());
+    EXPECT_EQ(Global().Coins(), 1234) << "the last synced copy stands in";
+    EXPECT_TRUE(GameSettings::Instance().musicDisabled);
+    int told = 0;
+    for (const LogLine& line : Log::Captured())
+      told += line.text.find(DataFile("player_v1.json") + " is ") != std::string::npos;
+    EXPECT_EQ(told, 1);
+    Helpers::FlushFiles();
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(DataFile("player_v1.json"))));
+    EXPECT_NE(ReadData("player_v1.json").find("\"coins\": 1234"), std::string::npos);
+
+    services.reset();
+    std::filesystem::remove(DataFile("settings.json"));
+    plant(DataFile("settings.json"));
+    Restart();
+    ASSERT_TRUE(services->Started());
+    EXPECT_EQ(Global().Coins(), 1234) << "damaged settings leave the profile alone";
+    EXPECT_FALSE(GameSettings::Instance().musicDisabled);
+    Helpers::FlushFiles();
+    EXPECT_NE(ReadData("settings.json").find("\"musicDisabled\": false"), std::string::npos);
+  }
+}
+
 TEST_F(ProfileTest, DamagedSettingsGiveTheDefaultsAndLeaveTheProfileAlone) {
   Start();
   Global().SetCoins(321);
@@ -202,18 +258,49 @@ TEST_F(ProfileTest, SettingsWriteAtEveryChangeAndMissingMembersReadAsDefaults) {
   EXPECT_NE(ReadData("settings.json").find("\"appTrackingEnabled\": true"), std::string::npos);
 }
 
-TEST_F(ProfileTest, AFailedWriteIsReportedAndWaitsForTheNextChange) {
+// A failed write is an error, reported once per try, and stays due: it is tried again once a second with
+// no further change, and at quit, until it lands.
+TEST_F(ProfileTest, AFailedWriteIsReportedAndTriedAgainOnceASecondUntilItLands) {
   Start();
   int failures = 0;
   Subscription s = StateEnvironment::Instance().onWriteFailure.Subscribe([&](const FileError&) { ++failures; });
-  Player::Instance().ProfileFilePath = data() + "/missing_folder/player_v1.json";
+  const std::string folder = data() + "/not_yet";
+  Player::Instance().ProfileFilePath = folder + "/player_v1.json";
   Global().SetCoins(10);
   Player::Instance().SaveIfDirty();
   EXPECT_EQ(failures, 1);
-  EXPECT_FALSE(Profile().IsDirty());
-  bool logged = false;
-  for (auto& line : Log::Captured()) logged |= line.text.rfind("Save file: error '", 0) == 0;
-  EXPECT_TRUE(logged);
+  EXPECT_FALSE(Player::Instance().Saved());
+  int errors = 0;
+  for (auto& line : Log::Captured())
+    errors += line.level == LogLevel::Error && line.text.starts_with("Save file: error '");
+  EXPECT_EQ(errors, 1);
+
+  // Frames within the second ask the storage nothing, changes or not.
+  Global().SetCoins(11);
+  for (int frame = 0; frame < 50; ++frame) Player::Instance().SaveIfDirty();
+  EXPECT_EQ(failures, 1);
+  clock.Advance(1);
+  Player::Instance().SaveIfDirty();
+  EXPECT_EQ(failures, 2);
+
+  std::filesystem::create_directories(folder);
+  clock.Advance(0.5);
+  Player::Instance().SaveIfDirty();
+  EXPECT_FALSE(Files::Exists(folder + "/player_v1.json"));
+  clock.Advance(0.5);
+  Player::Instance().SaveIfDirty();
+  EXPECT_NE(ReadData("not_yet/player_v1.json").find("\"coins\": 11"), std::string::npos);
+  EXPECT_TRUE(Player::Instance().Saved());
+  EXPECT_EQ(failures, 2);
+
+  // A failure just before the quit is written at the quit, without the pause.
+  std::filesystem::remove_all(folder);
+  Global().SetCoins(12);
+  Player::Instance().SaveIfDirty();
+  std::filesystem::create_directories(folder);
+  Player::Instance().SaveNow();
+  EXPECT_NE(ReadData("not_yet/player_v1.json").find("\"coins\": 12"), std::string::npos);
+  Log::Clear();
 }
 
 TEST_F(ProfileTest, TheDummyPlayerIsNeverWritten) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/input.h"
 
 namespace ambrel {
 
@@ -28,6 +29,8 @@ struct HarnessOptions {
   int width = 1920;
   int height = 1080;
   std::optional<std::string> server;
+  // The watchdog of the user-interface thread, running only while a command lets frames pass.
+  bool watchdog = false;
 };
 
 struct ScreenText {
@@ -38,6 +41,11 @@ struct ScreenText {
 
 struct ScreenButton {
   std::string path;
+  glm::vec2 at{0};
+};
+
+struct ScreenDebugButton {
+  std::string label;
   glm::vec2 at{0};
 };
 
@@ -63,21 +71,31 @@ class Harness {
   // Presses for a frame and releases, at the centre of the active object whose path ends with PATH.
   // An error text when there is no such object.
   std::string Tap(std::string_view path);
-  void TapAt(glm::vec2 world);
+  void TapAt(glm::vec2 world, MouseButton button = MouseButton::Primary);
   void Drag(glm::vec2 from, glm::vec2 to, double seconds);
-  // "back" is the back key. An error text for an unknown key.
+  // "back" is the back key; "shift+NAME" and "ctrl+NAME" hold the modifier around it. An error text for
+  // an unknown key.
   std::string Key(std::string_view name);
+  // The wheel turns by `steps` (positive away from the player) over one frame.
+  void Wheel(float steps);
   void Type(std::string_view text);
   // The level bot plays every table that comes, through scripted taps with its cursor shown.
   void SetBot(bool on);
   // The device clock jumps on; no frame passes.
   void MoveClock(double seconds) { deviceClock.Advance(seconds); }
+  // The watchdog, when there is one, counts only while a command runs.
+  void SetWatchdogPaused(bool paused);
   // The window takes a new size, as a player turning or resizing it would; the next frame fits to it.
   void Resize(int width, int height);
 
   std::vector<std::string> Scenes() const;
   std::vector<ScreenText> Texts() const;
   std::vector<ScreenButton> Buttons() const;
+  // The debug buttons laid out in the last frame, where they lie in the world.
+  std::vector<ScreenDebugButton> DebugButtons() const;
+  // Taps the first debug button of that label where it lies, as a mouse would; an error text when none
+  // is shown.
+  std::string PressDebugButton(std::string_view label);
   // Draws this frame into a PNG; an error text when it cannot.
   std::string Shot(const std::string& file);
 

@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   cli.add_option("--now", options.now, "the device clock at the start, in Unix seconds");
   cli.add_option("--size", size, "the screen, WIDTHxHEIGHT");
   cli.add_option("--server", server, "the game server's address; none: the stand-in inside the process");
+  cli.add_flag("--watchdog", options.watchdog, "run the UI watchdog while a command lets frames pass");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -49,7 +50,10 @@ int main(int argc, char** argv) {
   auto started = ambrel::Harness::Start(options);
   if (!started.harness) return Refuse(started.error);
   for (std::string line; std::getline(std::cin, line);) {
-    if (auto answer = ambrel::AnswerCommand(*started.harness, line)) std::cout << *answer << std::endl;
+    started.harness->SetWatchdogPaused(false);
+    auto answer = ambrel::AnswerCommand(*started.harness, line);
+    started.harness->SetWatchdogPaused(true);
+    if (answer) std::cout << *answer << std::endl;
   }
   started.harness.reset();
   return ambrel::Log::ErrorCount() > 0 ? 1 : 0;
