@@ -65,6 +65,9 @@ class Card : public ButtonBase, public CardBase {
   bool wasBlockedBeforeShuffle = false;
   float introDelay = 0;
   int coveredDepth = 0;  // how deep in its stack, as the bot and the table effects count it
+  // Whether a key lies under it, once asked: kept for the rest of the level.
+  bool keyUnder = false;
+  bool isKeyUnderCalculated = false;
 
   // Where the card rests for good: covering and undo read this, never the pose of a shake or flight.
   glm::vec3 RestPosition() const { return restPosition; }
