@@ -42,6 +42,8 @@ class AnalyzerHost : public LevelHost {
   void LevelStarted(LevelSummaryData&) override {}
   std::string DeckRestoringTrophy() override { return {}; }
   int TrophyDeckRestoreCards(const std::string&) override { return 0; }
+  std::string ActiveTrophy() override { return {}; }
+  void SpendBooster(EBooster) override {}
 
  private:
   std::unique_ptr<Random> rng;

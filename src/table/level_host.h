@@ -46,6 +46,11 @@ class LevelHost {
   // with its number of cards; empty when none is active.
   virtual std::string DeckRestoringTrophy() = 0;
   virtual int TrophyDeckRestoreCards(const std::string& trophyId) = 0;
+  // The player's active seasonal trophy (as the collection events name them); empty when none is active.
+  virtual std::string ActiveTrophy() = 0;
+  // A booster played at the level start leaves the player's stock and is reported; one without a stock
+  // of its own is only reported.
+  virtual void SpendBooster(EBooster booster) = 0;
   // A window of the level screen (the pause menu, the end-game question) is open over the table.
   virtual bool IsWindowOpen() { return false; }
 };

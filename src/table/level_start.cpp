@@ -19,6 +19,12 @@ namespace ambrel {
 void LevelStart::StartLevel() {
   level.summary = LevelSummaryData();
   level.host().LevelStarted(level.summary);
+  auto chosen = [this](EBooster b) {
+    return std::find(level.activeBoosters.begin(), level.activeBoosters.end(), b) != level.activeBoosters.end() ? 1 : 0;
+  };
+  level.summary.boosterFanUsed = chosen(EBooster::Fan);
+  level.summary.boosterMagnetUsed = chosen(EBooster::Magnet);
+  level.summary.boosterJokerUsed = chosen(EBooster::Joker);
   level.restorer.trophyUseCounter = level.host().DeckRestoringTrophy().empty() ? 0 : 1;
   level.table.FillDeckHolder(level.base.CardsInDeck());
   if (const LayoutData* layout = level.base.Layout())
@@ -194,6 +200,14 @@ Routine LevelStart::FinishIntro() {
   if (Object* warning = level.ScreenObject("difficulty_warning")) FoldWarning(*warning);
   level.SetState(ELevelState::Ready);
   level.judge.HandleNoMoreMovesAndLevelEnd();
+  // The effects' steps, one after another; a table that one of them cleared is being finished, and
+  // the rest would act on a level that is over.
+  for (std::size_t i = 0; i < level.effects.levelStart.size() && !level.table.IsEnding(); ++i) {
+    LevelEffects::Step& step = level.effects.levelStart[i];
+    if (step.due && !step.due()) continue;
+    co_await step.run();
+  }
+  if (level.table.IsEnding()) co_return;
   if (level.tutorialStep != TutorialBase::EStep::None) level.host().RunTutorialStep(level.tutorialStep);
   // A challenge level explains its sequence until the first challenge is won.
   if (!level.ChallengeActive() || level.host().IsTutorialCompleted(ETutorial::ChallengesTutorial)) co_return;

@@ -135,7 +135,7 @@ Routine Magnet::UseMagnetOnCard(Ref<Card> covered, Ref<Card> chosen, Ref<Card> m
       case CS::Shuffle: break;
     }
   }
-  if (Card* m = magnet.Get()) level.obstacles.Vanish(*m, 0.35f);
+  if (Card* m = magnet.Get()) level.access.Vanish(*m, 0.35f);
   level.base.RefreshCardsOverlaps();
   level.undo.ClearUndo();
   --level.judge.pendingEffects;

@@ -80,6 +80,8 @@ Card* Moves::SendDeckTopCardToHolder() {
     level.magnet.OnMagnetDrawn(card, previous);
   else if (!special && previous)
     ShakeMissedMatchesFor(*previous);
+  Ref<Card> drawn = card;
+  for (std::size_t i = 0; i < level.effects.cardDrawn.size() && drawn; ++i) level.effects.cardDrawn[i](card);
   level.judge.HandleNoMoreMovesAndLevelEnd();
   if (Card* top = table.DeckTopCard()) top->EnableHover(true);
   table.deckClickTimer -= kDeckClickTimerStep;
@@ -135,6 +137,7 @@ void Moves::MatchCard(Card& card) {
   }
   level.base.RevealCardsUnder(card);
   MoveTableCardToWasteHolder(card);
+  for (auto& matched : level.effects.cardMatched) matched(card);
   level.host().PlaySound("card_match");
   if (!card.isMagnetCard && !card.isSnowmanCard) {
     if (level.bonusMeter.shown) level.bonusMeter.Bump(card.Suit());

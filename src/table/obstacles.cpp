@@ -8,9 +8,14 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/sprite_renderer.h"
+#include "state/layout_data.h"
+#include "table/card.h"
+#include "table/card_holder.h"
 #include "table/level_host.h"
+#include "table/level_judge.h"
 #include "table/obstacle_effects.h"
-#include "table/solitaire_controller.h"
+#include "table/table.h"
+#include "table/table_access.h"
 
 namespace ambrel {
 
@@ -19,7 +24,7 @@ using EObstacle = CardBase::EObstacle;
 
 namespace {
 
-constexpr float kEatTime = 1.3f, kObstacleFade = 0.35f, kAfterObstacle = 1;
+constexpr float kEatTime = 1.3f, kEatenGone = 1.7f, kObstacleFade = 0.35f, kAfterObstacle = 1;
 constexpr float kKeyPoll = 0.5f, kKeyHold = 0.5f, kPowerupWait = 0.75f, kPowerupStep = 0.3f;
 constexpr float kTerminatorDelay = 0.5f, kTerminatorGone = 1.4f, kRottenDelay = 1;
 constexpr int kRottenDestructions = 3;
@@ -63,33 +68,33 @@ std::vector<Card*> TableWith(const CardHolder& pile, EObstacle kind) {
 }  // namespace
 
 void Obstacles::HandleObstacleCardsNextMoveAction() {
-  auto& pile = level.base.tableCards;
+  auto& pile = access.TablePile();
   for (Card* c : TableWith(pile, EObstacle::SpreadingLock))
     if (SpreadToNextCard(*c)) break;
   for (Card* c : TableWith(pile, EObstacle::CyclingLock)) c->SetSuitAndRank(c->Suit(), c->NextRankForCyclingObstacle());
   for (Card* c : TableWith(pile, EObstacle::CyclingReverse))
     c->SetSuitAndRank(c->Suit(), c->NextRankForCyclingObstacle());
   for (Card* c : TableWith(pile, EObstacle::Terminator))
-    if (!c->IsCovered() && !level.table.deck.Empty()) {
-      obstacle_effects::Lightning(level.object(), Where(*c), Where(*level.table.DeckTopCard()));
-      level.StartRoutine(AfterLevelDelay(kTerminatorDelay, 1));
+    if (!c->IsCovered() && !access.Deck().Empty()) {
+      obstacle_effects::Lightning(access.LevelObject(), Where(*c), Where(*access.DeckTop()));
+      access.StartRoutine(AfterLevelDelay(kTerminatorDelay, 1));
     }
   for (Card* c : TableWith(pile, EObstacle::Spawner)) {
     if (c->IsCovered() || c->obstacleCounter <= 0) continue;
     --c->obstacleCounter;
     if (c->obstacleCounter > 0 && !c->spawnCardSkipped) continue;
     c->spawnCardSkipped = false;
-    obstacle_effects::Swirl(level.object(), Where(*c));
-    level.StartRoutine(SpawnNextCard(*c));
+    obstacle_effects::Swirl(access.LevelObject(), Where(*c));
+    access.StartRoutine(SpawnNextCard(*c));
     if (c->obstacleCounter == 0) c->obstacleCounter = c->defaultObstacleCounter;
   }
   for (Card* c : TableWith(pile, EObstacle::Rotten)) {
     if (c->obstacleCounter <= 0) continue;
     if (--c->obstacleCounter > 0) {
-      obstacle_effects::Puff(level.object(), Where(*c), kRottenPuff);
+      obstacle_effects::Puff(access.LevelObject(), Where(*c), kRottenPuff);
       continue;
     }
-    level.StartRoutine(AfterLevelDelay(kRottenDelay, kRottenDestructions, true));
+    access.StartRoutine(AfterLevelDelay(kRottenDelay, kRottenDestructions, true));
   }
 }
 
@@ -98,20 +103,20 @@ void Obstacles::HandleObstacleCardsNextMoveAction() {
 Routine Obstacles::AfterLevelDelay(float seconds, int destructions, bool spoiled) {
   ++pendingActions;
   co_await Seconds(seconds);
-  if (!level.table.IsEnding()) {
-    if (spoiled && !level.table.deck.Empty())
-      obstacle_effects::Puff(level.object(), Where(*level.table.DeckTopCard()), kDeckPuff);
+  if (!access.IsEnding()) {
+    if (spoiled && !access.Deck().Empty())
+      obstacle_effects::Puff(access.LevelObject(), Where(*access.DeckTop()), kDeckPuff);
     for (int i = 0; i < destructions; ++i) DestroyRandomCardOnDeck();
-    level.table.AlignCardsInDeck();
-    co_await Until([this] { return level.State() == EState::Ready || level.table.IsEnding(); });
-    level.judge.HandleNoMoreMovesAndLevelEnd();
+    access.AlignDeck();
+    co_await Until([this] { return access.State() == EState::Ready || access.IsEnding(); });
+    access.Judge();
   }
   --pendingActions;
 }
 
 bool Obstacles::SpreadToNextCard(Card& source) {
-  auto& cards = level.base.tableCards.Cards();
-  int i = level.base.tableCards.IndexOf(&source);
+  auto& cards = access.TablePile().Cards();
+  int i = access.TablePile().IndexOf(&source);
   auto free = [&](int k) {
     Card* c = cards[static_cast<std::size_t>(k)];
     return !c->HasObstacle() && !c->HasPowerup() && Card::ShapesOverlap(*c, source);
@@ -126,15 +131,6 @@ bool Obstacles::SpreadToNextCard(Card& source) {
   return true;
 }
 
-void Obstacles::Vanish(Card& card, float delay) {
-  level.table.deck.TryRemove(&card);
-  level.table.waste.TryRemove(&card);
-  level.base.ForgetCard(card);
-  card.SetState(CardBase::EState::Away);
-  card.SetHost(nullptr);
-  Destroy(card.object(), delay);
-}
-
 void Obstacles::RemoveObstacleFromCard(Card& card, float delay) {
   bool standalone = card.IsStandaloneObstacle();
   // A face-down card whose spreading lock falls is playable now and shows its face.
@@ -142,12 +138,12 @@ void Obstacles::RemoveObstacleFromCard(Card& card, float delay) {
   card.RemoveObstacle(true, delay);
   if (freedFaceDown) card.Reveal(false);
   if (!standalone) return;
-  level.base.RevealCardsUnder(card);
-  Vanish(card, 0.1f);
+  access.RevealCardsUnder(card);
+  access.Vanish(card, 0.1f);
 }
 
 void Obstacles::RemoveLocksIfNoKeysRemain() {
-  auto& pile = level.base.tableCards;
+  auto& pile = access.TablePile();
   bool spreadingKey = !TableWith(pile, EObstacle::SpreadingKey).empty();
   bool multiKey = !TableWith(pile, EObstacle::MultiKey).empty();
   bool singleKey = !TableWith(pile, EObstacle::SingleKey).empty();
@@ -165,7 +161,7 @@ void Obstacles::RemoveLocksIfNoKeysRemain() {
 }
 
 void Obstacles::RemoveKeysIfNoLocksRemain() {
-  auto& pile = level.base.tableCards;
+  auto& pile = access.TablePile();
   bool spreadingLock = !TableWith(pile, EObstacle::SpreadingLock).empty();
   bool multiLocks = !TableWith(pile, EObstacle::MultiLocks).empty();
   bool singleLocks = !TableWith(pile, EObstacle::SingleLocks).empty();
@@ -184,10 +180,10 @@ void Obstacles::RemoveKeysIfNoLocksRemain() {
 // The locks fall one after another, each after its own short wait, while the freed cards turn up at once.
 void Obstacles::RemoveSpreadingLocksFromAllCards() {
   constexpr float kMaxWait = 0.3f, kGrow = 1.2f, kFall = 0.5f, kGone = 1;
-  for (Card* c : TableWith(level.base.tableCards, EObstacle::SpreadingLock)) {
+  for (Card* c : TableWith(access.TablePile(), EObstacle::SpreadingLock)) {
     bool faceDown = !c->IsCovered();
     if (Object* lock = c->DetachObstacle()) {
-      float wait = level.base.Rand().Range(0.0f, kMaxWait);
+      float wait = access.Rand().Range(0.0f, kMaxWait);
       TweenPool().Scale(*lock, glm::vec3(kGrow), kFall).Delay(wait);
       FadeAll(*lock, kFall, wait);
       Destroy(*lock, kGone);
@@ -197,13 +193,10 @@ void Obstacles::RemoveSpreadingLocksFromAllCards() {
 }
 
 void Obstacles::SendTopCardFromHolderToHazard(Card& card) {
-  Card* eaten = level.table.WasteTopCard();
+  Card* eaten = access.WasteTop();
   if (!eaten) return;
-  level.table.waste.TryRemove(eaten);
-  level.base.ForgetCard(*eaten);
-  eaten->SetState(CardBase::EState::Away);
-  eaten->SetHost(nullptr);
-  eaten->SetSortingOrder(level.base.TopSortingOrder() + 500);
+  access.Vanish(*eaten, kEatenGone);
+  eaten->SetSortingOrder(access.TopSortingOrder() + 500);
   bool joker = eaten->Rank() == CardBase::ERank::Joker;
   Ref<Card> eater = card;
   Ref<Object> meal = eaten->object();
@@ -211,49 +204,48 @@ void Obstacles::SendTopCardFromHolderToHazard(Card& card) {
     if (eater) eater->Shake(false);
     if (joker && meal) FadeAll(*meal, 0.5f);
   });
-  Destroy(eaten->object(), 1.7f);
-  level.table.CheckCardsShadows(0, true);
+  access.CheckShadows(0, true);
 }
 
 void Obstacles::DestroyRandomCardOnDeck() {
-  Card* card = level.table.DeckTopCard();
+  Card* card = access.DeckTop();
   if (!card) return;
-  Vanish(*card, 2.5f);
+  access.Vanish(*card, 2.5f);
   card->DropFromDeck(nullptr);
   Crumble(card->object(), {"back", "shadow"});
 }
 
 Routine Obstacles::MatchObstacle(Ref<Card> ref) {
-  if (level.State() != EState::Ready) co_return;
-  level.SetState(EState::Obstacle);
+  if (access.State() != EState::Ready) co_return;
+  access.SetState(EState::Obstacle);
   co_await Until([this] {
-    Card* top = level.table.WasteTopCard();
+    Card* top = access.WasteTop();
     return !top || !top->IsTweening();
   });
   Card* card = ref.Get();
   if (!card || card->State() != CardBase::EState::Table) {
-    level.SetState(EState::Ready);
+    access.SetState(EState::Ready);
     co_return;
   }
   auto kind = card->ObstacleType();
   bool counted = kind == EObstacle::FreezeLock || kind == EObstacle::CyclingLock || kind == EObstacle::CyclingReverse ||
                  kind == EObstacle::Terminator;
   if (counted && card->obstacleCounter > 0) --card->obstacleCounter;
-  level.undo.ClearUndo();
+  access.ClearUndo();
   bool eats = !counted || card->obstacleCounter <= 0;
   if (eats) {
     SendTopCardFromHolderToHazard(*card);
     // A Terminator leaves the game at once; what lay under it turns up once it has crumbled away.
     std::vector<Ref<Card>> under;
     if (kind == EObstacle::Terminator) {
-      for (Card* c : level.base.CardsUnder(*card)) under.emplace_back(*c);
+      for (Card* c : access.CardsUnder(*card)) under.emplace_back(*c);
       Crumble(card->object(), {"front", "shadow"});
-      Vanish(*card, kTerminatorGone);
+      access.Vanish(*card, kTerminatorGone);
     }
     co_await Seconds(kEatTime);
     for (Ref<Card>& c : under)
       if (c && c->State() == CardBase::EState::Table) c->Reveal(false);
-    if (kind == EObstacle::FreezeLock || kind == EObstacle::Rotten) level.host().PlaySound("ice_removed");
+    if (kind == EObstacle::FreezeLock || kind == EObstacle::Rotten) access.Host().PlaySound("ice_removed");
   }
   if (Card* c = ref.Get(); c && c->State() == CardBase::EState::Table) {
     if (Object* o = c->DetachObstacle()) {
@@ -265,36 +257,36 @@ Routine Obstacles::MatchObstacle(Ref<Card> ref) {
   }
   HandleObstacleCardsNextMoveAction();
   co_await Seconds(kAfterObstacle);
-  level.SetState(EState::Ready);
-  level.table.AlignCardsInDeck();
-  level.judge.HandleNoMoreMovesAndLevelEnd();
-  if (!level.table.deck.Empty() && level.table.waste.Empty() && level.State() == EState::Ready) {
-    level.moves.SendDeckTopCardToHolder();
-    level.undo.ClearUndo();
+  access.SetState(EState::Ready);
+  access.AlignDeck();
+  access.Judge();
+  if (!access.Deck().Empty() && access.Waste().Empty() && access.State() == EState::Ready) {
+    access.Draw();
+    access.ClearUndo();
   }
 }
 
 void Obstacles::CollectRevealedPowerups() {
   std::vector<Card*> found;
-  for (Card* c : level.base.tableCards.Cards())
+  for (Card* c : access.TablePile().Cards())
     if (!c->IsCovered() && c->HasPowerup()) found.push_back(c);
-  for (Card* c : found) level.StartRoutine(CollectPowerup(*c));
+  for (Card* c : found) access.StartRoutine(CollectPowerup(*c));
 }
 
 void Obstacles::CollectRevealedStandaloneKeys() {
-  for (Card* c : level.base.tableCards.Cards()) {
+  for (Card* c : access.TablePile().Cards()) {
     if (!c->IsStandaloneObstacle() || c->IsCovered()) continue;
     bool spreading = c->ObstacleType() == EObstacle::SpreadingKey;
     Log::Info("CollectRevealedStandaloneObstacles: {}", spreading ? "SpreadingKey" : "SingleKey");
     auto tutorial = spreading ? ETutorial::SpreadingLock : ETutorial::SingleLock;
     auto step = spreading ? TutorialBase::EStep::SpreadingLock_2 : TutorialBase::EStep::SingleLock_2;
-    bool taught = level.host().IsTutorialCompleted(tutorial) || level.host().CurrentTutorialStep() == step;
-    if (!taught && level.host().RunTutorialStep(step)) return;
+    bool taught = access.Host().IsTutorialCompleted(tutorial) || access.Host().CurrentTutorialStep() == step;
+    if (!taught && access.Host().RunTutorialStep(step)) return;
     if (spreading) {
-      level.StartRoutine(RemoveSpreadingKey(*c));
+      access.StartRoutine(RemoveSpreadingKey(*c));
     } else {
-      level.host().PlaySound("single_lock");
-      level.StartRoutine(RemoveKeyObstacle(*c));
+      access.Host().PlaySound("single_lock");
+      access.StartRoutine(RemoveKeyObstacle(*c));
     }
     return;
   }
@@ -306,21 +298,21 @@ Routine Obstacles::CollectPowerup(Ref<Card> ref) {
   card->collecting = true;
   auto type = card->PowerupType();
   int count = card->powerupCounter;
-  ++level.judge.pendingEffects;
-  level.SetState(type == CardBase::EPowerup::Deck ? EState::DeckRestoring : EState::Powerup);
+  ++access.PendingEffects();
+  access.SetState(type == CardBase::EPowerup::Deck ? EState::DeckRestoring : EState::Powerup);
   co_await Seconds(kPowerupWait);
   card = ref.Get();
   if (card && card->State() == CardBase::EState::Table) {
-    level.host().PlaySound("powerup");
+    access.Host().PlaySound("powerup");
     glm::vec3 at = card->object().transform().WorldPosition();
-    level.base.RevealCardsUnder(*card);
+    access.RevealCardsUnder(*card);
     Object* flying = card->DetachPowerup();
-    Vanish(*card, 0);
+    access.Vanish(*card, 0);
     if (flying) {
       // It rises to the middle of the screen over every card, hands out its cards there and spins away.
       auto& group = flying->Add<SortingGroup>();
       group.layer = Layer::Cards;
-      group.order = level.base.TopSortingOrder();
+      group.order = access.TopSortingOrder();
       TweenPool().Move(*flying, glm::vec3(0, 0, at.z), 0.4f).Ease(Ease::InOutSine);
       TweenPool().Scale(*flying, glm::vec3(1.2f), 0.4f);
       TweenPool().Rotate(*flying, glm::vec3(0), 0.4f).Ease(Ease::InOutSine);
@@ -328,8 +320,8 @@ Routine Obstacles::CollectPowerup(Ref<Card> ref) {
     co_await Seconds(0.5f);
     if (type == CardBase::EPowerup::Deck) {
       for (int i = 0; i < count; ++i) {
-        level.table.FlyRandomCardToDeckHolder(flying ? flying->transform().WorldPosition() : glm::vec3(0));
-        level.table.AlignCardsInDeck();
+        access.FlyRandomCardToDeck(flying ? flying->transform().WorldPosition() : glm::vec3(0));
+        access.AlignDeck();
         if (flying) {
           flying->transform().SetLocalScale(glm::vec3(1.5f));
           TweenPool().Scale(*flying, glm::vec3(1.2f), kPowerupStep);
@@ -344,13 +336,13 @@ Routine Obstacles::CollectPowerup(Ref<Card> ref) {
       Destroy(*flying, 0.5f);
     }
   }
-  --level.judge.pendingEffects;
-  level.SetState(EState::Ready);
-  level.judge.HandleNoMoreMovesAndLevelEnd();
-  if (!level.table.deck.Empty() && level.table.waste.Empty() && level.State() == EState::Ready) {
+  --access.PendingEffects();
+  access.SetState(EState::Ready);
+  access.Judge();
+  if (!access.Deck().Empty() && access.Waste().Empty() && access.State() == EState::Ready) {
     co_await Seconds(kPowerupWait);
-    level.moves.SendDeckTopCardToHolder();
-    level.undo.ClearUndo();
+    access.Draw();
+    access.ClearUndo();
   }
 }
 
@@ -362,26 +354,26 @@ Routine Obstacles::RemoveSpreadingKey(Ref<Card> ref) { return CollectKey(std::mo
 Routine Obstacles::CollectKey(Ref<Card> ref, bool spreading) {
   if (!ref || ref->collecting) co_return;
   ref->collecting = true;
-  ++level.judge.pendingEffects;
-  while (level.State() != EState::Ready && !level.table.IsEnding()) co_await Seconds(kKeyPoll);
+  ++access.PendingEffects();
+  while (access.State() != EState::Ready && !access.IsEnding()) co_await Seconds(kKeyPoll);
   Card* card = ref.Get();
-  if (card && card->State() == CardBase::EState::Table && !level.table.IsEnding()) {
-    level.SetState(EState::Obstacle);
+  if (card && card->State() == CardBase::EState::Table && !access.IsEnding()) {
+    access.SetState(EState::Obstacle);
     if (!spreading) {
       RemoveObstacleFromCard(*card, 0);
     } else {
-      level.host().PlaySound("key_taken");
+      access.Host().PlaySound("key_taken");
       if (Object* key = card->DetachObstacle()) FlySpreadingKeyAway(*key);
-      level.base.RevealCardsUnder(*card);
-      Vanish(*card, 0);
+      access.RevealCardsUnder(*card);
+      access.Vanish(*card, 0);
     }
     co_await Seconds(kKeyHold);
     if (spreading) RemoveSpreadingLocksFromAllCards();
-    level.SetState(EState::Ready);
+    access.SetState(EState::Ready);
     if (!spreading) RemoveLocksIfNoKeysRemain();
   }
-  --level.judge.pendingEffects;
-  level.judge.HandleNoMoreMovesAndLevelEnd();
+  --access.PendingEffects();
+  access.Judge();
 }
 
 // Above the cards, the key rises to the middle of the screen, straightening up, and there bursts: it
@@ -404,13 +396,13 @@ void Obstacles::FlySpreadingKeyAway(Object& key) {
 }
 
 int Obstacles::GetFirstFreeSpawnIndex() const {
-  const LayoutData* layout = level.base.Layout();
+  const LayoutData* layout = access.Layout();
   if (!layout) return -1;
   for (std::size_t i = 0; i < layout->spawningPoints.size(); ++i) {
     auto& point = layout->spawningPoints[i];
     float x = static_cast<float>(point.x) / 100, y = static_cast<float>(point.y) / 100;
     bool taken = false;
-    for (Card* c : level.base.tableCards.Cards()) {
+    for (Card* c : access.TablePile().Cards()) {
       auto rest = c->RestPosition();
       if (SameFloat(rest.x, x) && SameFloat(rest.y, y) &&
           std::abs(AngleBetween(static_cast<float>(point.angle), c->RestAngle())) < kSpawnAngle)
@@ -425,7 +417,7 @@ int Obstacles::GetFirstFreeSpawnIndex() const {
 // nothing more spawns, and a Spawner gone meanwhile gives the lock back.
 Routine Obstacles::SpawnNextCard(Ref<Card> source) {
   while (!readyForNextSpawn) co_await Seconds(kSpawnPoll);
-  if (level.table.IsEnding() || !source) co_return;
+  if (access.IsEnding() || !source) co_return;
   readyForNextSpawn = false;
   int index = GetFirstFreeSpawnIndex();
   if (index < 0) {
@@ -433,25 +425,24 @@ Routine Obstacles::SpawnNextCard(Ref<Card> source) {
     readyForNextSpawn = true;
     co_return;
   }
-  auto& point = level.base.Layout()->spawningPoints[static_cast<std::size_t>(index)];
+  auto& point = access.Layout()->spawningPoints[static_cast<std::size_t>(index)];
   glm::vec3 target(static_cast<float>(point.x) / 100, static_cast<float>(point.y) / 100, 0);
   co_await Seconds(kSpawnWait);
-  if (!source || level.table.IsEnding()) {
+  if (!source || access.IsEnding()) {
     readyForNextSpawn = true;
     co_return;
   }
   source->Shake(false);
-  Card& card = level.base.PullNewRandomCard();
-  level.base.AddCardToTable(&card, target.x, target.y, static_cast<float>(point.angle));
-  level.base.CountDealtCard();
-  card.SetSortingOrder(level.base.TopSortingOrder());
+  Card& card = access.PullNewRandomCard();
+  access.AddToTable(card, target.x, target.y, static_cast<float>(point.angle));
+  card.SetSortingOrder(access.TopSortingOrder());
   card.isCardSpawned = true;
   card.KickSpawnedCardFrom(source->object().transform().WorldPosition());
   ++pendingActions;
   co_await Seconds(kSpawnRest);
   readyForNextSpawn = true;
-  co_await Until([this] { return level.State() == EState::Ready || level.table.IsEnding(); });
-  level.judge.HandleNoMoreMovesAndLevelEnd();
+  co_await Until([this] { return access.State() == EState::Ready || access.IsEnding(); });
+  access.Judge();
   --pendingActions;
 }
 

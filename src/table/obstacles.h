@@ -9,11 +9,11 @@ namespace ambrel {
 
 class Card;
 class Object;
-class SolitaireController;
+class TableAccess;
 
 class Obstacles {
  public:
-  explicit Obstacles(SolitaireController& level) : level(level) {}
+  explicit Obstacles(const TableAccess& access) : access(access) {}
 
   void HandleObstacleCardsNextMoveAction();
   Routine MatchObstacle(Ref<Card> card);
@@ -24,8 +24,6 @@ class Obstacles {
   void RemoveSpreadingLocksFromAllCards();
   void SendTopCardFromHolderToHazard(Card& card);
   void DestroyRandomCardOnDeck();
-  // Takes a card out of play for good.
-  void Vanish(Card& card, float delay);
 
   void CollectRevealedPowerups();
   void CollectRevealedStandaloneKeys();
@@ -45,7 +43,7 @@ class Obstacles {
   Routine AfterLevelDelay(float seconds, int destructions, bool spoiled = false);
   Routine CollectKey(Ref<Card> card, bool spreading);
   void FlySpreadingKeyAway(Object& key);
-  SolitaireController& level;
+  const TableAccess& access;
 };
 
 }  // namespace ambrel

@@ -114,6 +114,9 @@ void ProfileLevelHost::LevelStarted(LevelSummaryData& summary) {
   summary.startDeckRestoreCount = global.DeckRestores();
   summary.startJokerCount = global.Jokers();
   summary.coinsAtStart = global.Coins();
+  summary.boosterFanStart = global.BoosterQuantity(EBooster::Fan);
+  summary.boosterMagnetStart = global.BoosterQuantity(EBooster::Magnet);
+  summary.boosterJokerStart = global.BoosterQuantity(EBooster::Joker);
   StateAnalytics::GameEvent("level_start", options.locationName);
 }
 
@@ -125,6 +128,16 @@ std::string ProfileLevelHost::DeckRestoringTrophy() {
 
 int ProfileLevelHost::TrophyDeckRestoreCards(const std::string& trophyId) {
   return GameData::GetTrophyBonusValue(trophyId, 0);
+}
+
+std::string ProfileLevelHost::ActiveTrophy() {
+  const EventTrophyState* trophy = Player::State().EventTrophy();
+  return trophy && Game::IsTrophyActive() ? trophy->trophyId : std::string();
+}
+
+void ProfileLevelHost::SpendBooster(EBooster booster) {
+  Player::State().Global().AddBooster(booster, -1);
+  StateAnalytics::ResourceEvent(Game::BoosterName(booster), -1, "solitaire", "");
 }
 
 int ProfileLevelHost::ShufflesHeld() { return Player::State().Global().Shuffles(); }

@@ -37,6 +37,8 @@ class ProfileLevelHost : public LevelHost {
   void LevelStarted(LevelSummaryData& summary) override;
   std::string DeckRestoringTrophy() override;
   int TrophyDeckRestoreCards(const std::string& trophyId) override;
+  std::string ActiveTrophy() override;
+  void SpendBooster(EBooster booster) override;
   int ShufflesHeld() override;
   void SpendShuffle() override;
 

@@ -137,7 +137,7 @@ void Shuffler::DistributeShuffledCards() {
     else if (c->isMagnetCard || c->isSnowmanCard || c->Rank() == CardBase::ERank::Joker)
       deckOnly.push_back(c);
     else if (c->Rank() == CardBase::ERank::None)
-      level.obstacles.Vanish(*c, 0);
+      level.access.Vanish(*c, 0);
     else
       ranked.push_back(c);
   }

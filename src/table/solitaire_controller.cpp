@@ -84,10 +84,11 @@ std::vector<ProbedCard> Probe(const CardHolder& pile) {
 SolitaireController::SolitaireController()
     : base([this](const std::string& name) -> Card& { return MakeCard(name); }),
       table(base),
+      access(*this),
       undo(*this),
       judge(*this),
       moves(*this),
-      obstacles(*this),
+      obstacles(access),
       magnet(*this),
       shuffler(*this),
       restorer(*this),
@@ -169,6 +170,7 @@ bool SolitaireController::SetupFromHandOver() {
   if (step == Step::Tutorial_1 || step == Step::Tutorial_2) undo.forceDisableUndo = true;
   tutorialStep = step;
   autoplayUsePowerups = options.autoplayUsePowerups;
+  activeBoosters = options.activeBoosters;
   return true;
 }
 
@@ -313,22 +315,21 @@ void SolitaireController::TakePointerPresses() {
   }
 }
 
-// A full meter flies a bonus card into the deck: a joker while the meter holds some, else a random
-// card; its coins are paid when it lands. A meter whose reward an undo took back pays nothing.
+// A full meter sets off the effects' strikes and flies a bonus card into the deck: a joker while the
+// meter holds some, else a random card; its coins are paid when it lands. A meter whose reward an undo
+// took back pays nothing.
 void SolitaireController::PayFullMeter() {
   bonusMeter.CollectReward();
   if (!bonusMeter.HasStreakReward()) {
     bonusMeter.EnableStreakReward();
+    for (auto& rearmed : effects.meterRearmed) rearmed();
     if (State() == EState::Ready) judge.HandleNoMoreMovesAndLevelEnd();
     return;
   }
+  for (auto& strike : effects.meterStrikes) strike();
   Card* card = nullptr;
   if (bonusMeter.HasJoker()) {
-    card = &base.CreateSpecialCard();
-    card->object().SetName("joker");
-    card->SetSuitAndRank(CardBase::ESuit::Wildcard, CardBase::ERank::Joker);
-    table.AddCardToDeckHolder(*card, table.deck.Empty() ? -1 : base.Rand().Range(0, table.deck.Count() - 1));
-    card->Reveal(true);
+    card = &access.CreateJokerCard();
     bonusMeter.RemoveJoker();
   } else {
     card = &table.AddRandomCardToDeckHolder();
@@ -336,17 +337,14 @@ void SolitaireController::PayFullMeter() {
   }
   Ref<Card> bonus = *card;
   card->ShowStreakCoins(table.streakReward);
-  card->object().transform().SetWorldPosition(kSequenceRewardPosition + glm::vec3(0, CameraAspect::BeyondBandNow(), 0));
-  card->object().transform().SetLocalScale(glm::vec3(0.3f));
-  card->object().transform().SetLocalEulerAngles({0, 0, -25});
   // The second lesson watches the bonus card on its way.
   float slowdown = host().CurrentTutorialStep() == TutorialBase::EStep::Tutorial2_2 ? 3.0f : 1.0f;
-  card->FlyToDeck([this, bonus] { return bonus ? table.DeckCardPosition(*bonus) : table.deckAnchor; },
-                  [this, bonus] {
-                    if (bonus) moves.OnBonusCardFlyCompleted(*bonus);
-                    table.AlignCardsInDeck();
-                  },
-                  slowdown);
+  access.FlyToDeckFrom(
+      *card, kSequenceRewardPosition + glm::vec3(0, CameraAspect::BeyondBandNow(), 0),
+      [this, bonus] {
+        if (bonus) moves.OnBonusCardFlyCompleted(*bonus);
+      },
+      slowdown);
   host().PlaySound("bonus_card");
   SetState(EState::Ready);
   judge.HandleNoMoreMovesAndLevelEnd();

@@ -18,6 +18,7 @@
 #include "table/challenge.h"
 #include "table/deck_restorer.h"
 #include "table/level_base.h"
+#include "table/level_effects.h"
 #include "table/level_judge.h"
 #include "table/level_start.h"
 #include "table/level_summary.h"
@@ -26,6 +27,7 @@
 #include "table/obstacles.h"
 #include "table/shuffler.h"
 #include "table/table.h"
+#include "table/table_access.h"
 #include "table/table_probe.h"
 #include "table/table_tutorial.h"
 #include "table/undo_history.h"
@@ -48,6 +50,7 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   void Setup(LevelHost& host, const LayoutData& layout, std::string locationName, bool challengeLevel);
 
   LevelHost& host() const { return *levelHost; }
+  bool HasHost() const { return levelHost != nullptr; }
   // The level screen's host for a level chosen from the hand-over record; the plain profile's without.
   std::function<std::unique_ptr<ProfileLevelHost>(const SolitaireInitOptions&)> makeHost;
   EState State() const { return table.State(); }
@@ -55,6 +58,9 @@ class SolitaireController : public Component, public CardHost, public TableProbe
 
   LevelBase base;
   Table table;
+  // The way in for the effects on the table, and what they hook into.
+  TableAccess access;
+  LevelEffects effects;
   BonusMeter bonusMeter;
   std::unique_ptr<Challenge> challenge;
   LevelSummaryData summary;
@@ -72,6 +78,10 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   bool isPaused = false;
   // The lesson that the level opens with, if any.
   TutorialBase::EStep tutorialStep = TutorialBase::EStep::None;
+  // The boosters chosen for this level, still to play at its start.
+  std::vector<EBooster> activeBoosters;
+  // The analyzer plays the level: the level start leaves out its pauses for the eye.
+  bool isAnalyzing = false;
   // Off, the level bot gives a blocked level up through the no-more-moves button by itself.
   bool autoplayUsePowerups = true;
 

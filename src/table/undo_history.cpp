@@ -37,8 +37,10 @@ bool UndoHistory::UseUndo() {
   bool wasMatch = step.cardData.state == CardBase::EState::Table;
   int size = meter.StreakSize();
   // Taking back the match that filled the meter takes back its reward: playing it again pays nothing.
-  if (wasMatch && table.streakLength % size == 0 && step.streakLength % size == size - 1 && meter.HasStreakReward())
+  if (wasMatch && table.streakLength % size == 0 && step.streakLength % size == size - 1 && meter.HasStreakReward()) {
     meter.DisableStreakReward();
+    for (auto& disarmed : level.effects.undoDisarmed) disarmed();
+  }
   table.streakLength = step.streakLength;
   meter.UndoUsed(step.bonusStreakSuits);
   Card& card = *step.cardData.card;

@@ -2,6 +2,7 @@
 // was asked to show, and taps that reach the table as a player's would.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ class FakeHost : public LevelHost {
   std::string DeckRestoringTrophy() override { return trophy; }
   int TrophyDeckRestoreCards(const std::string&) override { return 3; }
   void SpendShuffle() override { --shuffles; }
+  std::string activeTrophy;
+  std::vector<EBooster> spentBoosters;
+  std::string ActiveTrophy() override { return activeTrophy; }
+  void SpendBooster(EBooster booster) override { spentBoosters.push_back(booster); }
 };
 
 // A slot of a layout: x and y in world units, the face as text ("5H", "KS", "" for random).
@@ -83,12 +88,15 @@ class TableTest : public GameTest {
   FakeHost host;
   LayoutData layout;
   SolitaireController* level = nullptr;
+  // Runs on the new level before its first frame: what a test hooks into it.
+  std::function<void(SolitaireController&)> onMade;
 
   // Deals the layout and lets the intro run out, the first card drawn.
   void Play(bool skipIntro = true) {
     Object& root = CreateObject("solitaire_new");
     level = &root.Add<SolitaireController>();
     level->Setup(host, layout, "paris", !layout.challengeSequence.empty());
+    if (onMade) onMade(*level);
     game.Step();
     if (!skipIntro) return;
     ASSERT_TRUE(game.Until([&] { return level->State() == ELevelState::Ready; }));
