@@ -145,6 +145,8 @@ class Card : public ButtonBase, public CardBase {
   void EnableHover(bool enabled);
   // Where a named part of the card is in the world (the card's own place when it has none).
   glm::vec3 PartPosition(const char* name) const;
+  // The pile of scattered coins drawn on the card, which a trophy's flight borrows for a moment.
+  Object* CoinsPile() const { return Part("coins"); }
   // The glow of a card that can be played now.
   void ShowHint();
   void HideHint();

@@ -32,6 +32,13 @@ int TableAccess::RandomDeckIndex() const {
 
 void TableAccess::AddToWaste(Card& card) const { level.table.AddCardToWasteHolder(card); }
 
+void TableAccess::AddToWasteBottom(Card& card) const {
+  level.table.waste.Insert(card, 0);
+  level.table.CheckCardsShadows(0, true);
+}
+
+void TableAccess::EnableHints() const { level.hintBoosterEnabled = true; }
+
 Card& TableAccess::FlyRandomCardToDeck(glm::vec3 origin) const { return level.table.FlyRandomCardToDeckHolder(origin); }
 
 Card& TableAccess::MakeCard(const std::string& name) const {

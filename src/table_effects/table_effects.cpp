@@ -4,12 +4,30 @@
 #include "engine/field_visitor.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/scene.h"
+#include "level_end/level_end_trophies.h"
 #include "table/level_host.h"
 #include "table/solitaire_controller.h"
 
 namespace ambrel {
 
 AMBREL_COMPONENT(TableEffects);
+
+namespace {
+
+// The level end shows the same figure, through the view it knows.
+class EndTrophyFigure : public TrophyFigureView {
+ public:
+  explicit EndTrophyFigure(TrophyFigure& figure) : figure(figure) {}
+  Object* Figure() override { return figure.Figure(); }
+  void Show() override { figure.Show(); }
+  void Hide() override { figure.Hide(); }
+
+ private:
+  TrophyFigure& figure;
+};
+
+}  // namespace
 
 TableEffects::TableEffects() = default;
 TableEffects::~TableEffects() = default;
@@ -32,6 +50,8 @@ void TableEffects::Awake() {
   fan = std::make_unique<FanBooster>(*access, *trophy);
   cards = std::make_unique<CardBoosters>(*access, *trophy);
   boosters = std::make_unique<BoosterQueue>(*access, *trophy, *fan, *cards);
+  launch = std::make_unique<TrophyLaunch>(*access, *trophy);
+  endFigure = std::make_unique<EndTrophyFigure>(*trophy);
   Install();
 }
 
@@ -41,6 +61,8 @@ void TableEffects::Install() {
   const TableAccess* table = access;
   hooks.levelStart.push_back({"boosters", [table] { return !table->ActiveBoosters().empty(); },
                               [this] { return boosters->CheckAndLaunchBoosters(true); }});
+  hooks.levelStart.push_back(
+      {"trophy", [this] { return launch->HasStartEffect(); }, [this] { return launch->CheckAndLaunchTrophies(); }});
 }
 
 // Before the first frame, once the table knows its host: the trophy's figure is found and hidden.
@@ -51,6 +73,8 @@ void TableEffects::Start() {
   fan->fxRoot = boostersFxRoot;
   trophy->FindAndAssign(access->Host().ActiveTrophy(), trophiesParent.Get());
   trophy->HideInstantly();
+  if (Scene* scene = object().GetScene())
+    if (auto* end = scene->FindComponent<LevelEndTrophies>(true)) end->figure = endFigure.get();
 }
 
 }  // namespace ambrel

@@ -12,11 +12,13 @@
 #include "table_effects/card_boosters.h"
 #include "table_effects/fan_booster.h"
 #include "table_effects/trophy_figure.h"
+#include "table_effects/trophy_launch.h"
 
 namespace ambrel {
 
 class SolitaireController;
 class TableAccess;
+class TrophyFigureView;
 
 class TableEffects : public Component {
  public:
@@ -35,6 +37,7 @@ class TableEffects : public Component {
   BoosterQueue& Boosters() { return *boosters; }
   FanBooster& Fan() { return *fan; }
   CardBoosters& Cards() { return *cards; }
+  TrophyLaunch& Launch() { return *launch; }
 
  protected:
   void Awake() override;
@@ -49,6 +52,9 @@ class TableEffects : public Component {
   std::unique_ptr<FanBooster> fan;
   std::unique_ptr<CardBoosters> cards;
   std::unique_ptr<BoosterQueue> boosters;
+  std::unique_ptr<TrophyLaunch> launch;
+  // The figure as the level end's trophies show it.
+  std::unique_ptr<TrophyFigureView> endFigure;
 };
 
 }  // namespace ambrel
