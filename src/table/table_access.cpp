@@ -97,6 +97,12 @@ void TableAccess::CheckShadows(float delay, bool showTopCardShadow) const {
   level.table.CheckCardsShadows(delay, showTopCardShadow);
 }
 
+bool TableAccess::IsKeyUnderCard(Card& card) const {
+  level.base.CalculateCardsCoveredDepth();
+  level.base.cardsUsedInStandaloneKeySearch.clear();
+  return level.base.IsKeyUnderCard(card, true);
+}
+
 std::vector<Card*> TableAccess::CardsUnder(Card& card) const { return level.base.CardsUnder(card); }
 void TableAccess::RevealCardsUnder(Card& card) const { level.base.RevealCardsUnder(card); }
 

@@ -78,6 +78,9 @@ class TableAccess {
 
   // Covering.
   std::vector<Card*> CardsUnder(Card& card) const;
+  // Whether a key lies under the card, through the cards it covers deeper in its stack; the answer is
+  // kept in the card for the rest of the level. The depths are counted first.
+  bool IsKeyUnderCard(Card& card) const;
   // The cards under it that now lie free turn up.
   void RevealCardsUnder(Card& card) const;
   // The card leaves the table pile; every card dealt before it that it overlaps loses one cover, and

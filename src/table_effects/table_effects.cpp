@@ -1,11 +1,14 @@
 #include "table_effects/table_effects.h"
 
 #include "engine/component_types.h"
+#include "engine/engine.h"
 #include "engine/field_visitor.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "level_end/level_end.h"
 #include "level_end/level_end_trophies.h"
+#include "level_end/level_pets.h"
 #include "table/level_host.h"
 #include "table/solitaire_controller.h"
 
@@ -51,6 +54,7 @@ void TableEffects::Awake() {
   cards = std::make_unique<CardBoosters>(*access, *trophy);
   boosters = std::make_unique<BoosterQueue>(*access, *trophy, *fan, *cards);
   launch = std::make_unique<TrophyLaunch>(*access, *trophy);
+  strikes = std::make_unique<TableStrikes>(*access, *trophy);
   endFigure = std::make_unique<EndTrophyFigure>(*trophy);
   Install();
 }
@@ -63,6 +67,31 @@ void TableEffects::Install() {
                               [this] { return boosters->CheckAndLaunchBoosters(true); }});
   hooks.levelStart.push_back(
       {"trophy", [this] { return launch->HasStartEffect(); }, [this] { return launch->CheckAndLaunchTrophies(); }});
+  // A full meter: the summer storm's lightning, then the fed falcon.
+  hooks.meterStrikes.push_back([this] {
+    if (trophy->TrophyId() == "summer_storm") access->StartRoutine(strikes->LightningStrike());
+  });
+  hooks.meterStrikes.push_back([this] {
+    if (FedFalcon()) access->StartRoutine(strikes->FalconStrike());
+  });
+  // The falcon's icon follows the armed reward on which its strike depends.
+  hooks.undoDisarmed.push_back([this] {
+    LevelPets* pets = strikes->pets.Get();
+    if (!FedFalcon() || !pets || !pets->PetIcon()) return;
+    Engine::Current().tweens().KillAll(*pets->PetIcon(), false);
+    pets->StartRoutine(pets->HidePetIconGOFade(false, 0.1f));
+  });
+  hooks.meterRearmed.push_back([this] {
+    LevelPets* pets = strikes->pets.Get();
+    if (!FedFalcon() || !pets || !pets->PetIcon()) return;
+    Ref<LevelPets> ref = *pets;
+    Engine::Current().tweens().Call(access->LevelObject(), 1.0f, [ref] {
+      LevelPets* p = ref.Get();
+      if (!p || !p->PetIcon()) return;
+      Engine::Current().tweens().KillAll(*p->PetIcon(), false);
+      p->StartRoutine(p->ShowPetIconGOFade(true, 0.25f));
+    });
+  });
 }
 
 // Before the first frame, once the table knows its host: the trophy's figure is found and hidden.
@@ -73,8 +102,13 @@ void TableEffects::Start() {
   fan->fxRoot = boostersFxRoot;
   trophy->FindAndAssign(access->Host().ActiveTrophy(), trophiesParent.Get());
   trophy->HideInstantly();
-  if (Scene* scene = object().GetScene())
+  if (Scene* scene = object().GetScene()) {
     if (auto* end = scene->FindComponent<LevelEndTrophies>(true)) end->figure = endFigure.get();
+    if (auto* pets = scene->FindComponent<LevelPets>(true)) strikes->pets = *pets;
+    if (auto* end = scene->FindComponent<LevelEnd>(true)) levelEnd = *end;
+  }
 }
+
+bool TableEffects::FedFalcon() const { return levelEnd && levelEnd->events.IsFedPet("falcon"); }
 
 }  // namespace ambrel

@@ -11,6 +11,7 @@
 #include "table_effects/booster_queue.h"
 #include "table_effects/card_boosters.h"
 #include "table_effects/fan_booster.h"
+#include "table_effects/table_strikes.h"
 #include "table_effects/trophy_figure.h"
 #include "table_effects/trophy_launch.h"
 
@@ -18,6 +19,7 @@ namespace ambrel {
 
 class SolitaireController;
 class TableAccess;
+class LevelEnd;
 class TrophyFigureView;
 
 class TableEffects : public Component {
@@ -38,6 +40,7 @@ class TableEffects : public Component {
   FanBooster& Fan() { return *fan; }
   CardBoosters& Cards() { return *cards; }
   TrophyLaunch& Launch() { return *launch; }
+  TableStrikes& Strikes() { return *strikes; }
 
  protected:
   void Awake() override;
@@ -45,6 +48,7 @@ class TableEffects : public Component {
 
  private:
   void Install();
+  bool FedFalcon() const;
 
   Ref<SolitaireController> level;
   const TableAccess* access = nullptr;
@@ -53,6 +57,9 @@ class TableEffects : public Component {
   std::unique_ptr<CardBoosters> cards;
   std::unique_ptr<BoosterQueue> boosters;
   std::unique_ptr<TrophyLaunch> launch;
+  std::unique_ptr<TableStrikes> strikes;
+  // The level screen's end, which knows the pet and events of the level.
+  Ref<LevelEnd> levelEnd;
   // The figure as the level end's trophies show it.
   std::unique_ptr<TrophyFigureView> endFigure;
 };
