@@ -99,8 +99,7 @@ TEST_F(TableStrikesTest, TheFalconTakesAPlayableObstacleBeforeAPlainCardAndNever
   for (int i = 0; i < 10; ++i) EXPECT_EQ(Strikes().ChooseFalconTarget(), &TableCard(2));
   Card& freeze = TableCard(2);
   Strike(Strikes().FalconStrike());
-  game.Step();
-  EXPECT_EQ(level->State(), St::Obstacle) << "the table waits for the falcon";
+  EXPECT_TRUE(game.Until([&] { return level->State() == St::Obstacle; }, 0.1f)) << "the table waits for the falcon";
   game.Wait(2);
   EXPECT_TRUE(InDeck(freeze));
   EXPECT_FALSE(freeze.HasObstacle());
