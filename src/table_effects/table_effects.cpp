@@ -9,6 +9,7 @@
 #include "level_end/level_end.h"
 #include "level_end/level_end_trophies.h"
 #include "level_end/level_pets.h"
+#include "table/card.h"
 #include "table/level_host.h"
 #include "table/solitaire_controller.h"
 
@@ -55,6 +56,8 @@ void TableEffects::Awake() {
   boosters = std::make_unique<BoosterQueue>(*access, *trophy, *fan, *cards);
   launch = std::make_unique<TrophyLaunch>(*access, *trophy);
   strikes = std::make_unique<TableStrikes>(*access, *trophy);
+  tokens = std::make_unique<SmallEventTokens>(*access);
+  strikes->handOverToken = [this](Card& card) { tokens->HandOverToken(card); };
   endFigure = std::make_unique<EndTrophyFigure>(*trophy);
   Install();
 }
@@ -67,7 +70,12 @@ void TableEffects::Install() {
                               [this] { return boosters->CheckAndLaunchBoosters(true); }});
   hooks.levelStart.push_back(
       {"trophy", [this] { return launch->HasStartEffect(); }, [this] { return launch->CheckAndLaunchTrophies(); }});
-  // A full meter: the summer storm's lightning, then the fed falcon.
+  hooks.levelStart.push_back({"tokens", [this] { return tokens->Enabled(); }, [this] { return tokens->LevelStart(); }});
+  // A full meter: the small event's tokens, the summer storm's lightning, then the fed falcon.
+  hooks.meterStrikes.push_back([this] { tokens->MeterPaidOut(); });
+  hooks.cardMatched.push_back([this](Card& card) { tokens->HandOverToken(card); });
+  hooks.undoDisarmed.push_back([this] { tokens->FadeGenerator(0, 0.1f, 0); });
+  hooks.meterRearmed.push_back([this] { tokens->FadeGenerator(1, 0.25f, 1.0f); });
   hooks.meterStrikes.push_back([this] {
     if (trophy->TrophyId() == "summer_storm") access->StartRoutine(strikes->LightningStrike());
   });
@@ -106,6 +114,10 @@ void TableEffects::Start() {
     if (auto* end = scene->FindComponent<LevelEndTrophies>(true)) end->figure = endFigure.get();
     if (auto* pets = scene->FindComponent<LevelPets>(true)) strikes->pets = *pets;
     if (auto* end = scene->FindComponent<LevelEnd>(true)) levelEnd = *end;
+    tokens->levelEnd = levelEnd;
+    if (Object* o = access->ScreenObject("token_generator")) tokens->tokenGenerator = *o;
+    if (Object* o = access->ScreenObject("$left_small_event_info")) tokens->smallEventInfoIcon = *o;
+    if (Object* o = access->ScreenObject("level_end/flying_item")) tokens->flyingItemWithTrailPrefab = *o;
   }
 }
 

@@ -11,6 +11,7 @@
 #include "table_effects/booster_queue.h"
 #include "table_effects/card_boosters.h"
 #include "table_effects/fan_booster.h"
+#include "table_effects/small_event_tokens.h"
 #include "table_effects/table_strikes.h"
 #include "table_effects/trophy_figure.h"
 #include "table_effects/trophy_launch.h"
@@ -41,6 +42,7 @@ class TableEffects : public Component {
   CardBoosters& Cards() { return *cards; }
   TrophyLaunch& Launch() { return *launch; }
   TableStrikes& Strikes() { return *strikes; }
+  SmallEventTokens& Tokens() { return *tokens; }
 
  protected:
   void Awake() override;
@@ -58,6 +60,7 @@ class TableEffects : public Component {
   std::unique_ptr<BoosterQueue> boosters;
   std::unique_ptr<TrophyLaunch> launch;
   std::unique_ptr<TableStrikes> strikes;
+  std::unique_ptr<SmallEventTokens> tokens;
   // The level screen's end, which knows the pet and events of the level.
   Ref<LevelEnd> levelEnd;
   // The figure as the level end's trophies show it.
