@@ -1,6 +1,20 @@
 # One library a folder of src/. A folder may include only the folders above it in this list;
-# the check runs as part of every build and fails it on an include that goes the wrong way.
-set(AMBREL_LAYERS engine platform state app services rewards table level_end table_effects home devtools game)
+# the check runs as part of every build and fails it on an include that goes the wrong way. A layer whose
+# folder is empty or absent makes no library until its first source comes.
+set(AMBREL_LAYERS
+    engine
+    platform
+    state
+    app
+    services
+    rewards
+    table
+    level_end
+    table_effects
+    home
+    features
+    devtools
+    game)
 
 # ambrel_layer(NAME [LIBS ...]): builds src/NAME into the library ambrel_NAME, linked to every layer above it.
 # Layers are linked whole: a component that only scene files name registers itself from a file that no

@@ -41,13 +41,18 @@ Request<HttpResponse> Failed(std::string error) {
   return r;
 }
 
-Request<HttpResponse> Get(const std::string& url, double timeoutSeconds) {
+// A bundle has a time-out of its own, long enough for a slow network, and may be as large as any file the
+// cache can read back; the database is an ordinary answer.
+constexpr double kBundleTimeoutSeconds = 120;
+
+Request<HttpResponse> Get(const std::string& url, double timeoutSeconds, std::size_t maxAnswerBytes) {
   ShellEnvironment* env = ShellEnvironment::Find();
   if (!IsWebAddress(url)) return Failed("not a web address");
   if (!env || !env->http) return Failed("no network");
   HttpRequest request;
   request.url = url;
   request.timeoutSeconds = timeoutSeconds;
+  request.maxAnswerBytes = maxAnswerBytes;
   return ambrel::Fetch(*env->http, std::move(request));
 }
 
@@ -161,7 +166,7 @@ Routine AssetBundlesRepo::FetchSteps() {
 Routine AssetBundlesRepo::FetchRemoteDatabase() {
   std::string url = GameData::GetAssetBundlesDatabaseUrl(kPlatform);
   while (true) {
-    HttpResponse answer = co_await Get(Address(url), kDatabaseTimeoutSeconds);
+    HttpResponse answer = co_await Get(Address(url), kDatabaseTimeoutSeconds, kMaxHttpBodyBytes);
     if (answer.Ok()) {
       remoteDatabase = AssetBundleDb::Parse(answer.body);
       if (remoteDatabase) {
@@ -220,10 +225,11 @@ Routine AssetBundlesRepo::DownloadAll() {
 Routine AssetBundlesRepo::Download(std::size_t entryIndex) {
   std::string name = remoteDatabase->assetBundles[entryIndex].cachedName;
   std::string url = remoteDatabase->assetBundles[entryIndex].url;
-  HttpResponse answer = co_await Get(Address(url), 0);
+  HttpResponse answer =
+      co_await Get(Address(url), kBundleTimeoutSeconds, static_cast<std::size_t>(Files::kMaxReadBytes));
   if (!answer.Ok() && !useOrigin) {
     useOrigin = true;
-    answer = co_await Get(Address(url), 0);
+    answer = co_await Get(Address(url), kBundleTimeoutSeconds, static_cast<std::size_t>(Files::kMaxReadBytes));
   }
   if (!answer.Ok()) {
     fetchResult = EFetchResult::NetworkError;

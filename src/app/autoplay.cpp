@@ -82,6 +82,8 @@ void Autoplay::Reset() {
   mousePosition = glm::vec3(0);
   isMouseDown = false;
   isMouseUp = false;
+  AnalizerLogEnabled = false;
+  StepByStepMode = false;
   queue.clear();
   pending.reset();
   clickedTimer = 0;

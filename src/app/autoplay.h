@@ -1,7 +1,8 @@
 // Presses driven by code: callers queue presses, releases, moves and waits at world positions, and
 // while scripted input is on the pointer dispatcher advances the queue once a frame and takes the
 // pointer from it instead of the device. A scripted press thus meets the same hit test, order and
-// whitelist as a finger. The queue and the pointer last for the process and outlive scene changes.
+// whitelist as a finger. The queue and the pointer last for the run and outlive scene changes; the
+// application resets them as a run starts and ends.
 #pragma once
 
 #include <glm/vec3.hpp>

@@ -107,6 +107,7 @@ void InputController::ResetProcessState() {
   whitelistToAdd.clear();
   whitelistToRemove.clear();
   clearWhitelistRequest = false;
+  pressSerial = 0;
   OnWhitelistedColliderPressed.Clear();
   OnWhitelistedColliderClicked.Clear();
   Autoplay::Reset();
@@ -126,7 +127,7 @@ void InputController::ToggleAutoplay() {
   }
   const Input& input = Engine::Current().input();
   Autoplay::isActive = true;
-  Autoplay::isManualStep = input.KeyHeld(Key::LeftShift) || input.KeyHeld(Key::RightShift);
+  Autoplay::isManualStep = input.Modifiers().shift;
   if (Object* cursor = autoplayCursor.Get()) cursor->SetActive(true);
 }
 

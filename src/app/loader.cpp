@@ -68,14 +68,15 @@ void Loader::ShowCloudSyncInfo() {
   if (LocalizedLabel* label = fbNameText.Get()) label->SetKeyWithArgument("loader_facebook_name", Highlighted(name));
 }
 
-// The user id is the whole token of the sign-in, so it stays out of the log.
+// The user id is the whole token of the sign-in, and the e-mail and the name are the player's own: none of
+// them goes into the log.
 void Loader::OnAppleLogin(const AccountServices::SignInAnswer& answer) {
   if (!answer.error.empty()) {
     state = EState::AppleError;
     Log::Info("Sign in with Apple: error: {}", answer.error);
     return;
   }
-  Log::Info("Sign in with Apple: login success ({}, {})", answer.email, answer.displayName);
+  Log::Info("Sign in with Apple: login success");
   GameSettings& settings = GameSettings::Instance();
   if (!answer.displayName.empty()) settings.SetAppleSignInName(answer.displayName);
   if (!answer.email.empty()) settings.SetAppleSignInEmail(answer.email);

@@ -1,5 +1,6 @@
 // Inactive copies of templates kept for reuse, first in, first out, keyed by the template. The lists
-// last for the process, so whoever fills the pool for a screen clears it when that screen goes.
+// last for the run (the application clears them as it starts and ends), so whoever fills the pool for a
+// screen clears it when that screen goes.
 #pragma once
 
 #include "engine/ref.h"

@@ -101,6 +101,7 @@ void Tutorial::Fields(FieldVisitor& f) {
   f("arrowTemplate", arrowTemplate);
   f("circleTemplate", circleTemplate);
   f("alternativeCircleTemplate", alternativeCircleTemplate);
+  f("ringTemplate", ringTemplate);
   f("frameTemplate", frameTemplate);
   f("taskListFrameTemplate", taskListFrameTemplate);
   f("shadeMask", shadeMask);
@@ -310,11 +311,29 @@ Object* Tutorial::ShowTaskListAtPixels(float x, float y, const std::string& titl
 }
 
 Object& Tutorial::ShowCircle(glm::vec3 position, bool alternative) {
+  // The ring breathes outwards, so that it never closes over the card's edge.
   Object& made = Make(alternative ? *alternativeCircleTemplate : *circleTemplate, position);
   TweenEx::Scale(made, glm::vec3(0), glm::vec3(1), kGrowSeconds).Ease(Ease::OutSine);
-  Pool().Scale(made, glm::vec3(0.9f), 1).Ease(Ease::InOutSine).Delay(kGrowSeconds).Loops(-1, LoopType::Yoyo);
+  Pool().Scale(made, glm::vec3(1.05f), 1).Ease(Ease::InOutSine).Delay(kGrowSeconds).Loops(-1, LoopType::Yoyo);
   activeObjects.emplace_back(made);
   return made;
+}
+
+Object& Tutorial::ShowRing(glm::vec3 centre, glm::vec2 size) {
+  constexpr float kPulse = 1.06f;
+  Object& made = Make(*ringTemplate, centre);
+  if (auto* sprite = made.Get<SlicedSprite>()) sprite->size = size;
+  TweenEx::Scale(made, glm::vec3(0), glm::vec3(1), kGrowSeconds).Ease(Ease::OutSine);
+  Pool().Scale(made, glm::vec3(kPulse), 1).Ease(Ease::InOutSine).Delay(kGrowSeconds).Loops(-1, LoopType::Yoyo);
+  activeObjects.emplace_back(made);
+  return made;
+}
+
+void Tutorial::PointAtRing(glm::vec3 centre, glm::vec2 size) {
+  // The arrow's tip rests on the ring's round corner, clear of what the ring holds.
+  constexpr float kCorner = 0.36f, kDistance = 0.3f;
+  ShowRing(centre, size);
+  ShowArrow(centre + glm::vec3(-size.x * kCorner, size.y * kCorner, 0), 45, kDistance);
 }
 
 Object& Tutorial::ShowArrow(glm::vec3 position, float angle, float distance) {
@@ -329,7 +348,10 @@ Object& Tutorial::ShowArrow(glm::vec3 position, float angle, float distance) {
 }
 
 void Tutorial::PointAt(glm::vec3 position) {
-  ShowArrow(position, -45, 1);
+  // The arrow comes from the top right, unless it would reach up under the high text frame: then from the
+  // bottom right, so that neither the frame nor the arrow hides the other or the card's top.
+  constexpr float kArrowReach = 1.75f, kHighFrameBottom = 2.2f;
+  ShowArrow(position, position.y + kArrowReach > kHighFrameBottom ? -135 : -45, 1);
   ShowCircle(position, false);
 }
 

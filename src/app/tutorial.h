@@ -44,6 +44,7 @@ class Tutorial : public Component, public TutorialBase {
   Ref<Object> arrowTemplate;
   Ref<Object> circleTemplate;
   Ref<Object> alternativeCircleTemplate;
+  Ref<Object> ringTemplate;
   Ref<Object> frameTemplate;
   Ref<Object> taskListFrameTemplate;
   Ref<Object> shadeMask;
@@ -91,8 +92,11 @@ class Tutorial : public Component, public TutorialBase {
   Object* ShowTaskListAtPixels(float x, float y, const std::string& titleId, const std::string& taskId,
                                bool oneTime = false, bool tap = false);
   Object& ShowCircle(glm::vec3 position, bool alternative = false);
+  // A round-cornered ring of that size round what the step marks, and an arrow at its top left corner.
+  Object& ShowRing(glm::vec3 centre, glm::vec2 size);
+  void PointAtRing(glm::vec3 centre, glm::vec2 size);
   Object& ShowArrow(glm::vec3 position, float angle, float distance);
-  // An arrow from the top right and a circle, at what the step wants pressed.
+  // An arrow and a circle, at what the step wants pressed.
   void PointAt(glm::vec3 position);
   ButtonStandard& ShowInvisibleCard(glm::vec3 position, std::function<void()> action);
   void ChangeFrameSize(Object* frame, float width, float height, float tapOffset);

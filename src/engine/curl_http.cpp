@@ -40,9 +40,22 @@ std::string ErrorName(CURLcode code) {
   }
 }
 
+struct Answer {
+  std::string body;
+  std::size_t limit = kMaxHttpBodyBytes;
+  bool tooLarge = false;
+};
+
+// Taking less than was given makes curl stop the transfer.
 size_t AppendBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto* answer = static_cast<Answer*>(target);
+  std::size_t n = size * count;
+  if (answer->body.size() + n > answer->limit) {
+    answer->tooLarge = true;
+    return 0;
+  }
+  answer->body.append(data, n);
+  return n;
 }
 
 class CurlHttp final : public Http {
@@ -65,6 +78,8 @@ class CurlHttp final : public Http {
       call.early.error = "unsupported scheme";
     else if (!IsKnownMethod(request.method))
       call.early.error = "unsupported method";
+    else if (request.body.size() > kMaxHttpBodyBytes)
+      call.early.error = "too large";
     if (!call.early.error.empty()) {
       Log::Warning("HTTP {} {}: {}", request.method, request.url, call.early.error);
       return id;
@@ -122,7 +137,7 @@ class CurlHttp final : public Http {
     std::function<void(HttpResponse)> done;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
-    std::string body;
+    Answer answer;
     HttpResponse early;  // the answer of a call refused before it was sent
   };
 
@@ -140,8 +155,16 @@ class CurlHttp final : public Http {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &call.body);
-    if (r.timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutSeconds * 1000));
+    call.answer.limit = r.maxAnswerBytes;
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &call.answer);
+    // An announced length past the limit is refused before any of it is read.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxAnswerBytes));
+    double timeout = r.timeoutSeconds > 0 ? r.timeoutSeconds : kDefaultHttpTimeoutSeconds;
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout * 1000));
+    // A connection that stays silent is given up even inside a long time-out.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kDefaultHttpTimeoutSeconds * 1000));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(kDefaultHttpTimeoutSeconds));
     if (r.method == "PUT" || r.method == "POST") {
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.body.data());
@@ -157,14 +180,14 @@ class CurlHttp final : public Http {
   HttpResponse Finish(Call& call, CURLcode result) {
     HttpResponse response;
     if (result != CURLE_OK) {
-      response.error = ErrorName(result);
+      response.error = call.answer.tooLarge || result == CURLE_FILESIZE_EXCEEDED ? "too large" : ErrorName(result);
       Log::Warning("HTTP {} {}: {}", call.request.method, call.request.url, response.error);
       return response;
     }
     long status = 0;
     curl_easy_getinfo(call.easy, CURLINFO_RESPONSE_CODE, &status);
     response.status = static_cast<int>(status);
-    response.body = std::move(call.body);
+    response.body = std::move(call.answer.body);
     return response;
   }
 

@@ -22,15 +22,41 @@ FileError FromErrno(int err) {
   return e;
 }
 
+FileError Refused(std::string message) {
+  FileError e;
+  e.message = std::move(message);
+  e.refused = true;
+  return e;
+}
+
+FileError TooLarge() { return Refused("larger than " + std::to_string(Files::kMaxReadBytes >> 20) + " MB"); }
+
+// Opened without waiting, so that a pipe with no writer is refused at once rather than awaited.
 template <class T>
 FileResult<T> ReadAll(const std::string& path) {
   FileResult<T> r;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     r.error = FromErrno(errno);
     return r;
   }
+  struct stat st{};
+  std::optional<FileError> problem;
+  if (::fstat(fd, &st) != 0)
+    problem = FromErrno(errno);
+  else if (S_ISDIR(st.st_mode))  // a folder fails as its read would: that is a storage fault, not damage
+    problem = FromErrno(EISDIR);
+  else if (!S_ISREG(st.st_mode))
+    problem = Refused("not a regular file");
+  else if (st.st_size > Files::kMaxReadBytes)
+    problem = TooLarge();
+  if (problem) {
+    r.error = std::move(*problem);
+    ::close(fd);
+    return r;
+  }
   T data;
+  data.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -41,6 +67,12 @@ FileResult<T> ReadAll(const std::string& path) {
       return r;
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (static_cast<std::int64_t>(data.size()) + n > Files::kMaxReadBytes) {
+      r.error = TooLarge();
+      ::close(fd);
+      return r;
+    }
     data.insert(data.end(), buffer, buffer + n);
   }
   ::close(fd);
@@ -57,7 +89,10 @@ FileResult<std::vector<uint8_t>> Files::ReadBytes(const std::string& path) {
 
 std::optional<FileError> Files::WriteAtomic(const std::string& path, std::string_view data) {
   const std::string temp = path + "._new";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // Whatever lies at the temporary name, a link planted there above all, goes first; the file is then made
+  // anew, and the open fails rather than follow a link that appears in between.
+  if (::unlink(temp.c_str()) != 0 && errno != ENOENT) return FromErrno(errno);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return FromErrno(errno);
   const char* p = data.data();
   std::size_t left = data.size();

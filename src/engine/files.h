@@ -1,6 +1,9 @@
 // Files under the data folder and the shipped content. Every write is atomic: the data goes to
 // PATH + "._new", is flushed and closed, and is then renamed over PATH in one step, so a kill at any
-// moment leaves either the old file or the new one.
+// moment leaves either the old file or the new one. The temporary file is always made anew: whatever
+// lies at its name, a link planted there included, is removed first and never followed. Reads take
+// regular files of at most kMaxReadBytes only, so that a pipe, a device or a huge file put in the place
+// of a data file neither hangs nor exhausts the game.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@ struct FileError {
   std::string message;    // what the system said, e.g. "No space left on device"
   bool noSpace = false;   // the storage is full
   bool notFound = false;  // the file does not exist
+  bool refused = false;   // not a regular file, or larger than any file the game writes: as good as damaged
 };
 
 template <class T>
@@ -26,6 +30,8 @@ struct FileResult {
 
 class Files {
  public:
+  static constexpr std::int64_t kMaxReadBytes = 64LL << 20;
+
   static FileResult<std::string> ReadText(const std::string& path);
   static FileResult<std::vector<uint8_t>> ReadBytes(const std::string& path);
   // Writes PATH + "._new" then renames it over PATH. Returns nullopt on success.

@@ -1,10 +1,12 @@
 // Non-blocking HTTP. A request is sent at once and answered exactly once, on the main thread, in a
 // later frame (during the frame's "input and platform answers" step). Only http and https are spoken,
-// redirects included, and certificates are verified. The game gets one Http from its Application: the
-// real client, or the stand-in server inside the process.
+// redirects included, and certificates are verified. No exchange lasts for ever or grows without bound:
+// each has a time-out, a silent connection is given up, and bodies past their limit are refused. The game
+// gets one Http from its Application: the real client, or the stand-in server inside the process.
 #pragma once
 
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,18 +25,24 @@ inline bool IsWebAddress(std::string_view url) {
   return scheme == "http" || scheme == "https";
 }
 
+// A profile is a few kilobytes: a body beyond this, sent or answered, is no message of the game's.
+constexpr std::size_t kMaxHttpBodyBytes = 4 << 20;
+// The time-out of a request that sets none, and how long a connection may stay silent.
+constexpr double kDefaultHttpTimeoutSeconds = 6;
+
 struct HttpRequest {
   std::string method = "GET";  // GET or PUT (POST is accepted too)
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;
-  double timeoutSeconds = 30;  // 0: no time-out
+  std::string body;                                // refused with "too large" beyond kMaxHttpBodyBytes
+  double timeoutSeconds = 30;                      // 0: kDefaultHttpTimeoutSeconds
+  std::size_t maxAnswerBytes = kMaxHttpBodyBytes;  // a longer answer ends in "too large"
 };
 
 struct HttpResponse {
   int status = 0;  // 0 when no answer came
   std::string body;
-  std::string error;  // transport error ("timeout", "refused", "unsupported scheme", ...), empty when answered
+  std::string error;  // transport error ("timeout", "refused", "too large", ...), empty when answered
   bool Answered() const { return error.empty() && status != 0; }
   bool Ok() const { return error.empty() && status == 200; }
 };

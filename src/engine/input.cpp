@@ -82,12 +82,23 @@ void Input::KeyRelease(Key key) {
   next.keysHeld[Index(key)] = false;
 }
 
+void Input::SetModifiers(KeyModifiers held) { next.modifiers = held; }
+
+KeyModifiers Input::Modifiers() const {
+  KeyModifiers held = frame.modifiers;
+  held.shift |= KeyHeld(Key::LeftShift) || KeyHeld(Key::RightShift);
+  held.ctrl |= KeyHeld(Key::LeftCtrl) || KeyHeld(Key::RightCtrl);
+  held.alt |= KeyHeld(Key::LeftAlt) || KeyHeld(Key::RightAlt);
+  return held;
+}
+
 void Input::TypeText(std::string_view utf8) { next.text.append(utf8); }
 
 void Input::ReleaseAll() {
   for (int b = 0; b < 2; ++b) PointerRelease(static_cast<MouseButton>(b));
   next.keysUp |= next.keysHeld;
   next.keysHeld.reset();
+  next.modifiers = {};
   for (Touch& t : next.touches) t.up = true;
 }
 

@@ -35,6 +35,12 @@ std::optional<Key> KeyByName(std::string_view name);
 
 enum class MouseButton : uint8_t { Primary, Secondary };
 
+// Shift, Ctrl and Alt, on either side of the keyboard.
+struct KeyModifiers {
+  bool shift = false, ctrl = false, alt = false;
+  bool operator==(const KeyModifiers&) const = default;
+};
+
 // down and up tell what happened during the frame; held whether it is down at the frame's end. A press
 // and its release in one frame give down and up with held false.
 struct ButtonState {
@@ -63,6 +69,9 @@ class Input {
   void TouchEnd(int64_t id);
   void KeyPress(Key key);
   void KeyRelease(Key key);
+  // The modifiers as the window counts them with each key, which also knows of those pressed before
+  // it had the keyboard.
+  void SetModifiers(KeyModifiers held);
   void TypeText(std::string_view utf8);
   // Forgets what is held, as when the window loses focus and its releases are never seen.
   void ReleaseAll();
@@ -90,6 +99,8 @@ class Input {
   bool KeyHeld(Key key) const { return frame.keysHeld[Index(key)]; }
   bool KeyUp(Key key) const { return frame.keysUp[Index(key)]; }
   bool BackPressed() const { return KeyDown(Key::Escape); }
+  // Held at the frame's end, by their keys or as the window last told.
+  KeyModifiers Modifiers() const;
   // Text typed this frame, UTF-8.
   const std::string& Text() const { return frame.text; }
 
@@ -104,6 +115,7 @@ class Input {
     float wheel = 0;
     std::vector<Touch> touches;
     std::bitset<kKeys> keysDown, keysHeld, keysUp;
+    KeyModifiers modifiers;
     std::string text;
   };
   Touch* FindTouch(int64_t id);

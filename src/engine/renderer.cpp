@@ -1,12 +1,13 @@
 #include "engine/renderer.h"
 
-#include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+
+#include <algorithm>
 
 #include "engine/component_types.h"
 #include "engine/files.h"
+#include "engine/input.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
 #include "engine/scene.h"
@@ -65,7 +66,6 @@ Renderer::Renderer(Window& window, std::unique_ptr<SpriteBatch> batch, SpriteSou
 Renderer::~Renderer() {
   if (debugReady) {
     ImGui_ImplOpenGL3_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
   }
 }
@@ -112,32 +112,51 @@ void Renderer::Draw(Engine& engine) {
   DrawFrame(engine);
 }
 
+bool DebugPanel::Button(const char* label) {
+  bool pressed = ImGui::Button(label);
+  if (ImGui::IsItemVisible()) {
+    ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    shown.push_back({label, {(min.x + max.x) / 2, (min.y + max.y) / 2}});
+  }
+  return pressed;
+}
+
 void Renderer::DebugButtons(Engine& engine) {
-  if (!debugButtons || !drawEveryFrame) return;
+  if (!debugButtons) return;
   if (!debugReady) {
     ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the game
-    ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(window.NativeWindow()), window.NativeContext());
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing written beside the game
+    io.LogFilename = nullptr;
     ImGui_ImplOpenGL3_Init("#version 300 es");
     debugReady = true;
   }
-  ImGui_ImplOpenGL3_NewFrame();
-  ImGui_ImplSDL2_NewFrame();
-  ImGui::NewFrame();
-  debugButtons();
-  ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-}
+  ImGuiIO& io = ImGui::GetIO();
+  const Input& input = engine.input();
+  glm::ivec2 pixels = window.DrawableSize();
+  io.DisplaySize = ImVec2(static_cast<float>(pixels.x), static_cast<float>(pixels.y));
+  io.DeltaTime = std::max(engine.UnscaledDeltaTime(), 1e-4f);
+  io.MousePos = ImVec2(input.PointerScreen().x, input.PointerScreen().y);
+  // A press and its release within one frame still count as a press, whose release the next frame sees.
+  for (MouseButton b : {MouseButton::Primary, MouseButton::Secondary})
+    io.MouseDown[static_cast<int>(b)] = input.Button(b).held || input.Button(b).down;
+  io.MouseWheel = input.WheelSteps();
+  KeyModifiers held = input.Modifiers();
+  io.KeyShift = held.shift;
+  io.KeyCtrl = held.ctrl;
+  io.KeyAlt = held.alt;
 
-bool Renderer::DebugEvent(const void* sdlEvent) {
-  if (!debugReady) return false;
-  ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
-  const ImGuiIO& io = ImGui::GetIO();
-  return io.WantCaptureMouse || io.WantCaptureKeyboard;
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  debugPanel.shown.clear();
+  debugButtons(debugPanel);
+  ImGui::Render();
+  if (drawEveryFrame) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 Image Renderer::Shot(Engine& engine) {
   DrawFrame(engine);
+  if (ImDrawData* debug = debugReady ? ImGui::GetDrawData() : nullptr) ImGui_ImplOpenGL3_RenderDrawData(debug);
   return batch->ReadFrame(camera.Screen());
 }
 

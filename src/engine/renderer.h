@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/camera.h"
 #include "engine/component.h"
@@ -31,6 +32,24 @@ class CameraView : public Component {
   void Fields(FieldVisitor& f) override;
 };
 
+// The debug buttons of one frame, made inside the tool's `draw` with Dear ImGui's windows around them.
+// Each button made here is remembered with where it lies, so that a script can list and press it.
+class DebugPanel {
+ public:
+  struct Shown {
+    std::string label;
+    glm::vec2 screen{0};  // its centre, in window pixels
+  };
+  // True in the frame in which it is pressed.
+  bool Button(const char* label);
+  // The buttons of the last frame, in the order they were made.
+  const std::vector<Shown>& ShownButtons() const { return shown; }
+
+ private:
+  friend class Renderer;
+  std::vector<Shown> shown;
+};
+
 class Renderer : public Drawer {
  public:
   struct CreateResult;
@@ -41,12 +60,12 @@ class Renderer : public Drawer {
   // Every frame with a window; off for the driver and tests, which ask for frames with Shot.
   void SetDrawEveryFrame(bool on) { drawEveryFrame = on; }
   void Draw(Engine& engine) override;
+  // The debug buttons read the frame's Input, as the game does: a mouse, or the driver's taps, press them
+  // in the window and without one. They are drawn over every frame drawn, shots too.
   void DebugButtons(Engine& engine) override;
-  // Debug buttons that a tool adds, made with Dear ImGui's calls inside `draw`, over every frame drawn.
-  void SetDebugButtons(std::function<void()> draw) { debugButtons = std::move(draw); }
-  // Hands a window event (an SDL_Event) to the debug buttons; true when they take the pointer or keys,
-  // and the game should then not see it.
-  bool DebugEvent(const void* sdlEvent);
+  // Debug buttons that a tool adds: `draw` makes them each frame through the panel.
+  void SetDebugButtons(std::function<void(DebugPanel&)> draw) { debugButtons = std::move(draw); }
+  const DebugPanel& DebugButtonsShown() const { return debugPanel; }
 
   // Draws the frame as it stands and reads it back.
   Image Shot(Engine& engine);
@@ -73,7 +92,8 @@ class Renderer : public Drawer {
   Color background{0.1f, 0.08f, 0.16f, 1};
   DrawList list;
   bool drawEveryFrame = true;
-  std::function<void()> debugButtons;
+  std::function<void(DebugPanel&)> debugButtons;
+  DebugPanel debugPanel;
   bool debugReady = false;
 };
 

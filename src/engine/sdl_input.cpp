@@ -79,6 +79,8 @@ void FeedSdlEvent(Input& input, const SDL_Event& e, glm::vec2 windowPixels) {
     case SDL_FINGERUP: input.TouchEnd(e.tfinger.fingerId); break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      input.SetModifiers({(e.key.keysym.mod & KMOD_SHIFT) != 0, (e.key.keysym.mod & KMOD_CTRL) != 0,
+                          (e.key.keysym.mod & KMOD_ALT) != 0});
       if (auto k = ToKey(e.key.keysym.sym)) {
         if (e.type == SDL_KEYDOWN)
           input.KeyPress(*k);

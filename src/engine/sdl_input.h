@@ -1,4 +1,5 @@
-// Turns the window's events into Input: mouse, fingers, keys, typed text and the loss of focus.
+// Turns the window's events into Input: mouse (both buttons and the wheel), fingers, keys with their
+// modifiers, typed text and the loss of focus.
 #pragma once
 
 #include <glm/vec2.hpp>

@@ -258,6 +258,15 @@ static glm::vec4 Read(const Object& o, uint8_t kind, const Fadable* fade) {
 
 namespace {
 
+// A point of one segment of the curve. A repeated point makes a segment of no length, which stays on
+// the point instead of looping round its neighbours' tangents: a doubled end is only an end control.
+glm::vec3 SegmentPoint(const std::vector<glm::vec3>& points, std::size_t i, float t) {
+  if (points[i] == points[i + 1]) return points[i];
+  const glm::vec3& p0 = points[i == 0 ? 0 : i - 1];
+  const glm::vec3& p3 = points[std::min(i + 2, points.size() - 1)];
+  return CatmullRom(p0, points[i], points[i + 1], p3, t);
+}
+
 void BuildPath(std::vector<glm::vec3>& points, std::vector<float>& lengths) {
   lengths.clear();
   float run = 0;
@@ -265,10 +274,8 @@ void BuildPath(std::vector<glm::vec3>& points, std::vector<float>& lengths) {
   glm::vec3 last = points[0];
   std::size_t segments = points.size() - 1;
   for (std::size_t i = 0; i < segments; ++i) {
-    const glm::vec3& p0 = points[i == 0 ? 0 : i - 1];
-    const glm::vec3& p3 = points[std::min(i + 2, points.size() - 1)];
     for (int k = 1; k <= kSamplesPerSegment; ++k) {
-      glm::vec3 p = CatmullRom(p0, points[i], points[i + 1], p3, static_cast<float>(k) / kSamplesPerSegment);
+      glm::vec3 p = SegmentPoint(points, i, static_cast<float>(k) / kSamplesPerSegment);
       run += glm::length(p - last);
       last = p;
       lengths.push_back(run);
@@ -289,9 +296,7 @@ glm::vec3 OnPath(const std::vector<glm::vec3>& points, const std::vector<float>&
   float u = (static_cast<float>(sample - 1) + within) / kSamplesPerSegment;
   auto segment = std::min(static_cast<std::size_t>(u), points.size() - 2);
   float t = u - static_cast<float>(segment);
-  const glm::vec3& p0 = points[segment == 0 ? 0 : segment - 1];
-  const glm::vec3& p3 = points[std::min(segment + 2, points.size() - 1)];
-  return CatmullRom(p0, points[segment], points[segment + 1], p3, t);
+  return SegmentPoint(points, segment, t);
 }
 
 // Turns about the view axis to the direction of a step; a step too short to have one keeps the turn.

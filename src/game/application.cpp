@@ -2,9 +2,12 @@
 
 #include "app/asset_bundle_loader.h"
 #include "app/game_controller.h"
+#include "app/input_controller.h"
+#include "app/objects_pool.h"
 #include "app/scene_controller.h"
 #include "app/shell_environment.h"
 #include "app/ui_font.h"
+#include "app/ui_sound.h"
 #include "engine/audio.h"
 #include "engine/curl_http.h"
 #include "engine/engine.h"
@@ -14,6 +17,8 @@
 #include "engine/renderer.h"
 #include "engine/version.h"
 #include "engine/window.h"
+#include "home/home_lock.h"
+#include "home/house_controller.h"
 #include "platform/stand_in/game_server.h"
 #include "platform/stand_in/sign_in.h"
 #include "platform/stand_in/store.h"
@@ -44,6 +49,18 @@ constexpr const char* kStandInAddress = "http://stand-in.local";
 // The stand-in keeps its players apart from the player's own files.
 constexpr const char* kStandInFolder = "/stand_in_server";
 
+// What the shell and the house keep in class statics for the whole run: the tutorial's whitelist and
+// the scripted input with its pointer, the pool of copies, the widgets' sound, the house's state and
+// section and its lock. A run starts and ends with them as a fresh process has them, so that a game
+// started again in the same process never reads what the last one left.
+void ResetRunStatics() {
+  InputController::ResetProcessState();
+  ObjectsPool::Clear();
+  UiSound::SetPlayer(nullptr);
+  HouseController::Reset();
+  HomeLock::Reset();
+}
+
 }  // namespace
 
 // What the shell's components reach through ShellEnvironment, installed for as long as it lives.
@@ -58,7 +75,7 @@ struct Application::Saving {
   Installed<FileWriter>::Scope installed{writer};
 };
 
-Application::Application(ApplicationOptions o) : options(std::move(o)) {}
+Application::Application(ApplicationOptions o) : options(std::move(o)) { ResetRunStatics(); }
 
 Application::~Application() {
   polling.Reset();
@@ -89,6 +106,7 @@ Application::~Application() {
   state.reset();
   analytics.reset();
   saving.reset();
+  ResetRunStatics();
 }
 
 Application::StartResult Application::Start(ApplicationOptions options, Window* window) {

@@ -9,7 +9,6 @@
 
 #include "engine/http.h"
 #include "engine/input.h"
-#include "engine/renderer.h"
 #include "engine/sdl_input.h"
 #include "engine/window.h"
 #include "game/application.h"
@@ -19,13 +18,13 @@
 
 namespace {
 
-// Feeds the window's events to the game and its debug buttons; false once the player closed the window.
+// Feeds the window's events to the game, whose debug buttons read them too; false once the player closed
+// the window.
 bool Pump(ambrel::Application& app, ambrel::Window& window) {
   glm::vec2 pixels = window.DrawableSize();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT) return false;
-    if (ambrel::Renderer* renderer = app.renderer()) renderer->DebugEvent(&event);
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app.Focus(true);
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app.Focus(false);
     ambrel::FeedSdlEvent(app.engine().input(), event, pixels);

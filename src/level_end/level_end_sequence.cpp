@@ -54,6 +54,7 @@ constexpr float kSuitcaseOpenAt = 0.5f, kSuitcaseSwing = 4.0f;
 constexpr float kCoinsBelowItem = 1.75f, kCoinFlightDelay = 1.0f, kItemFade = 0.25f;
 constexpr float kStarFlight = 1.25f, kStarLands = 1.2f, kStarSmall = 0.5f;
 constexpr float kCongratulationsFade = 1.0f, kSuitcaseDrop = 2.0f, kSuitcaseExit = 0.5f, kRest = 2.0f;
+constexpr const char* kPrizeParts[] = {"frame", "ribbon", "glow", "coin", "value", "label"};
 constexpr float kItemAngle = -90, kItemGrowth = 1.3f;
 constexpr float kCoinsOut = 0.25f, kGlowPeak = 0.8f, kGlowIn = 0.1f, kGlowOut = 1.0f;
 
@@ -289,8 +290,7 @@ Routine LevelEndSequence::ShowConsolationPrize(int prizeValue) {
     TweenEx::Alpha(prize.At("shade"), 0, kPrizeShade, kPrizeShadeFade);
     Object& scalable = prize.At("scalable");
     scalable.At("value").Need<TextRenderer>().SetText(std::to_string(prizeValue));
-    for (const char* part : {"coin", "value", "label"})
-      TweenEx::Alpha(scalable.At(part), 0, 1, kPrizeIn).Ease(Ease::InSine);
+    for (const char* part : kPrizeParts) TweenEx::Alpha(scalable.At(part), 0, 1, kPrizeIn).Ease(Ease::InSine);
     TweenEx::Scale(scalable, glm::vec3(0), glm::vec3(kPrizeScale), kPrizeIn).Ease(Ease::OutBack);
     co_await Seconds(kPrizeShown);
   }
@@ -306,15 +306,15 @@ Routine LevelEndSequence::ShowConsolationPrize(int prizeValue) {
   }
   if (Object* prize = shown.Get()) {
     Object& scalable = prize->At("scalable");
-    for (const char* part : {"coin", "value", "label"})
-      TweenEx::Alpha(scalable.At(part), 1, 0, kPrizeOut).Ease(Ease::InSine);
+    for (const char* part : kPrizeParts) TweenEx::Alpha(scalable.At(part), 1, 0, kPrizeOut).Ease(Ease::InSine);
     TweenEx::Alpha(prize->At("shade"), kPrizeShade, 0, kPrizeShadeFade);
     Destroy(*prize, kPrizeOut);
   }
   CoinCounter* counter = coinCounter.Get();
   if (!counter) co_return;
   if (levelEnd) levelEnd->ShowGroups({kCoinsGroup});
-  counter->GenerateCoins(prizeValue, origin, kPile, kPile, 0, true);
+  // The stage said the amount: the coins leave it without a second number.
+  counter->GenerateCoins(prizeValue, origin, kPile, kPile, 0, false);
   co_await Seconds(kPause);
   if (CoinCounter* c = coinCounter.Get()) {
     c->FlyToCounter();

@@ -27,7 +27,7 @@ class LevelEndSequence : public Component {
   static constexpr int kPrizeStep = 25;
   static constexpr const char* kCoinsGroup = "$top_coins_panel";
   static constexpr const char* kStarsGroup = "$top_stars_panel";
-  static constexpr float kPrizeShade = 0.3f, kPrizeShadeFade = 0.2f, kPrizeIn = 1.0f, kPrizeScale = 1.5f;
+  static constexpr float kPrizeShade = 0.8f, kPrizeShadeFade = 0.2f, kPrizeIn = 1.0f, kPrizeScale = 1.5f;
   static constexpr float kPrizeShown = 2.0f, kPrizeOut = 0.5f;
   static constexpr float kJingleVolume = 0.5f, kMusicBack = 2.5f;
 

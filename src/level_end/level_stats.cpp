@@ -21,8 +21,6 @@ std::string LevelStats::ChallengeOutcome(const LevelReport& r) {
 
 EventData LevelStats::Record(const LevelReport& r) {
   const LevelSummaryData& s = r.summary;
-  std::string modifiers;
-  for (const std::string& m : s.modifiers) modifiers += (modifiers.empty() ? "" : ",") + m;
   EventValue obstacle = r.obstacle ? EventValue(*r.obstacle) : EventValue(nullptr);
   return {
       {"level_id", LevelNumber(s.levelId)},
@@ -60,7 +58,7 @@ EventData LevelStats::Record(const LevelReport& r) {
       {"event_tokens", s.eventTokens},
       {"small_event", s.smallEventName},
       {"small_event_tokens", s.smallEventTokens},
-      {"modifiers", modifiers},
+      {"modifiers", s.ModifiersText()},
       {"challenge", ChallengeOutcome(r)},
   };
 }

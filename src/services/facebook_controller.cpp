@@ -58,9 +58,10 @@ void FacebookController::ProfileAnswer(const std::optional<std::map<std::string,
     auto it = fields->find(key);
     return it == fields->end() ? std::string() : it->second;
   };
-  if (fields->count("name")) Player::State().SetName(text("name"));
-  std::string body = StandardApiRequestData().ToJson(
-      {{"fb_user_id", text("id")}, {"fb_name", text("name")}, {"fb_email", text("email")}});
+  std::string name = PlayerState::CutName(text("name"));
+  if (fields->count("name")) Player::State().SetName(name);
+  std::string body =
+      StandardApiRequestData().ToJson({{"fb_user_id", text("id")}, {"fb_name", name}, {"fb_email", text("email")}});
   api.Put("set_player_facebook_info", body, 0, nullptr);
 }
 

@@ -34,6 +34,10 @@ namespace {
 
 constexpr const char* kShopName = "main_shop";
 constexpr const char* kPageNames[] = {"special_offers", "bundles", "coins", "premium_food"};
+// What keeps to a side of the frame as it widens (1 the right, -1 the left): the close button, and the
+// row's fading ends with the chevron that says it goes on.
+constexpr std::pair<const char*, float> kFrameSides[] = {
+    {"root/exit", 1}, {"root/fade_right", 1}, {"root/more", 1}, {"root/fade_left", -1}};
 
 Tweens& TweenPool() { return Engine::Current().tweens(); }
 
@@ -160,7 +164,8 @@ void Shop::InitWith(ShopInitOptions options) { HandOver::Instance().shop = std::
 void Shop::Start() {
   if (scrollView) viewWidth = scrollView.Get()->size.x;
   if (auto* frame = Frame()) frameWidth = frame->size.x;
-  if (Object* exit = object().Find("root/exit")) exitX = exit->transform().LocalPosition().x;
+  for (std::size_t i = 0; i < std::size(kFrameSides); ++i)
+    if (Object* o = object().Find(kFrameSides[i].first)) sideX[i] = o->transform().LocalPosition().x;
   FitScreenWidth(CameraAspect::RealSceneWidthNow());
   StartRoutine(Open());
 }
@@ -181,10 +186,11 @@ void Shop::FitScreenWidth(float realSceneWidth) {
     if (auto* mask = view->object().Get<Mask>()) mask->size = view->size;
   }
   if (auto* frame = Frame(); frame && frameWidth > 0) frame->size.x = frameWidth + grow;
-  if (Object* exit = object().Find("root/exit")) {
-    glm::vec3 at = exit->transform().LocalPosition();
-    exit->transform().SetLocalPosition({exitX + grow / 2, at.y, at.z});
-  }
+  for (std::size_t i = 0; i < std::size(kFrameSides); ++i)
+    if (Object* o = object().Find(kFrameSides[i].first)) {
+      glm::vec3 at = o->transform().LocalPosition();
+      o->transform().SetLocalPosition({sideX[i] + kFrameSides[i].second * grow / 2, at.y, at.z});
+    }
   leftMargin = static_cast<int>(kWideLeftPadding * f);
   if (!pages.empty()) ComputePages();
 }

@@ -4,6 +4,7 @@
 // hears of the bought product. Every card shows the store's price once the store knows it.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,9 +140,9 @@ class Shop : public Component {
   float shownPosition = 0;  // the view's scroll position when last looked at
   int leftMargin = 0;       // canvas units before the first page
   float fittedWidth = 0;
-  float viewWidth = 0;   // the view's width in the scene, before any fitting
-  float frameWidth = 0;  // the frame's, and its close button's place, likewise
-  float exitX = 0;
+  float viewWidth = 0;           // the view's width in the scene, before any fitting
+  float frameWidth = 0;          // the frame's, and its close button's place, likewise
+  std::array<float, 4> sideX{};  // where the objects that keep to the frame's sides stand, likewise
   ECategory selected = ECategory::Bundles;
   Subscription priceRefresh;
 };

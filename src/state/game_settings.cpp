@@ -3,6 +3,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "state/helpers.h"
+#include "state/player_state.h"
 #include "state/record_json.h"
 #include "state/state_services.h"
 
@@ -14,7 +15,10 @@ std::optional<GameSettings> GameSettings::Load(const std::string& path) {
   GameSettings settings;
   settings.path = path;
   auto text = Files::ReadText(path);
-  if (!text.ok() && !text.error.notFound) {
+  if (!text.ok() && text.error.refused) {
+    // No save of ours leaves a pipe, a device or a huge file: that is damage, and the defaults replace it.
+    Log::Warning("GameSettings: {} is {}; it is taken as damaged, using the defaults", path, text.error.message);
+  } else if (!text.ok() && !text.error.notFound) {
     // A file that is there but cannot be read may be sound: writing the defaults would lose it.
     Log::Error("GameSettings: cannot read {}: {}", path, text.error.message);
     return std::nullopt;
@@ -36,6 +40,11 @@ std::optional<GameSettings> GameSettings::Load(const std::string& path) {
 void GameSettings::Save() const {
   Helpers::SafeWriteInBackground(path, WriteRecord(*this, true),
                                  [](const FileError& e) { StateEnvironment::Instance().ReportWriteFailure(e); });
+}
+
+void GameSettings::SetAppleSignInName(std::string v) {
+  appleSignInName = PlayerState::CutName(std::move(v));
+  Save();
 }
 
 void GameSettings::CreateNewState() {

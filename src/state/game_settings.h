@@ -33,7 +33,7 @@ class GameSettings {
   const std::string& AppleSignInId() const { return appleSignInId; }
   void SetAppleSignInId(std::string v) { appleSignInId = std::move(v), Save(); }
   const std::string& AppleSignInName() const { return appleSignInName; }
-  void SetAppleSignInName(std::string v) { appleSignInName = std::move(v), Save(); }
+  void SetAppleSignInName(std::string v);  // cut as a profile name is
   const std::string& AppleSignInEmail() const { return appleSignInEmail; }
   void SetAppleSignInEmail(std::string v) { appleSignInEmail = std::move(v), Save(); }
   const std::string& PlatformUserId() const { return platformUserId; }

@@ -70,11 +70,14 @@ bool Player::LoadPlayerState() {
   if (hasProfile) {
     auto text = Files::ReadText(ProfileFilePath);
     // A file that is there but cannot be read is not damage: recovering would overwrite a good profile.
-    if (!text.ok()) {
+    // One that no save of ours could have left (a pipe, a device, a huge file) is damage.
+    if (!text.ok() && !text.error.refused) {
       Log::Error("Player: cannot read {}: {}", ProfileFilePath, text.error.message);
       return false;
     }
-    if (!text.value->empty()) {
+    if (!text.ok()) {
+      Log::Warning("Player: {} is {}; it is taken as damaged", ProfileFilePath, text.error.message);
+    } else if (!text.value->empty()) {
       if (auto profile = GameData::JsonUtilityDeserializeObject(*text.value)) {
         state = std::move(profile);
         SaveToFile();
@@ -86,11 +89,13 @@ bool Player::LoadPlayerState() {
   std::vector<PlayerStateWithTimestamp> candidates;
   if (hasSynced) {
     auto text = Files::ReadText(LastSyncedProfileFilePath);
-    if (!text.ok()) {
+    if (!text.ok() && !text.error.refused) {
       Log::Error("Player: cannot read {}: {}", LastSyncedProfileFilePath, text.error.message);
       return false;
     }
-    if (auto profile = LoadAndUpgradeProfileFromJson(*text.value))
+    if (!text.ok())
+      Log::Warning("Player: {} is {}; it is taken as damaged", LastSyncedProfileFilePath, text.error.message);
+    else if (auto profile = LoadAndUpgradeProfileFromJson(*text.value))
       candidates.push_back({WriteTimestamp(LastSyncedProfileFilePath), std::move(profile)});
   }
   Log::Info("FindMostRecentOfOldProfiles");

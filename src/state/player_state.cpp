@@ -363,6 +363,19 @@ void PlayerState::MarkAsClean() {
   crossPromo.SetDirty(false);
 }
 
+std::string PlayerState::CutName(std::string name) {
+  // Counted in UTF-8 characters, and cut only where one begins.
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    bool begins = (static_cast<unsigned char>(name[i]) & 0xC0) != 0x80;
+    if (begins && ++characters > kMaxNameCharacters) {
+      name.resize(i);
+      break;
+    }
+  }
+  return name;
+}
+
 void PlayerState::MergeWith(const PlayerState& remote, const PlayerState* lastSynced) {
   const PlayerState* base = lastSynced && lastSynced->guid == guid ? lastSynced : nullptr;
 

@@ -222,8 +222,11 @@ class PlayerState {
   const ChallengesState& Challenges() const { return challenges; }
   CrossPromoState& CrossPromo() { return crossPromo; }
 
+  // No player types a longer name: one from a sign-in, a server or a file is cut to this many characters.
+  static constexpr std::size_t kMaxNameCharacters = 64;
+  static std::string CutName(std::string name);
   const std::string& Name() const { return name; }
-  void SetName(std::string v) { name = std::move(v), isDirty = true; }
+  void SetName(std::string v) { name = CutName(std::move(v)), isDirty = true; }
   bool IsNameSet() const { return name != unknownName; }
   const std::string& Guid() const { return guid; }
   void ChangeGuid(std::string id) { guid = std::move(id); }
@@ -267,6 +270,7 @@ class PlayerState {
   void MarkAsClean();
   void MarkDirty() { isDirty = true; }
   void MergeWith(const PlayerState& remote, const PlayerState* lastSynced);
+  void OnAfterDeserialize() { name = CutName(std::move(name)); }
   // The dummy profile of the level analyzer counts every tutorial as completed.
   void SetIsDummy(bool dummy) { isDummy = dummy; }
 

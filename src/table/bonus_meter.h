@@ -41,6 +41,7 @@ class BonusMeter {
   int StreakSize() const { return maxCounter; }
   bool IsFull() const { return Counter() == maxCounter; }
   bool HasJoker() const { return jokerQuantity > 0; }
+  int Jokers() const { return jokerQuantity; }
   bool HasStreakReward() const { return streakReward; }
   const std::vector<CardBase::ESuit>& Suits() const { return suits; }
 

@@ -116,6 +116,12 @@ void Card::MakeItLookLikeMagnet() {
     if (auto* r = Part(side) ? Part(side)->Get<SpriteRenderer>() : nullptr) r->SetSprite("ui_level", "card_magnet");
 }
 
+void Card::MakeItLookLikeSnowman(const std::string& atlas, const std::string& sprite) {
+  isSnowmanCard = true;
+  for (const char* side : {"front", "back"})
+    if (auto* r = Part(side) ? Part(side)->Get<SpriteRenderer>() : nullptr) r->SetSprite(atlas, sprite);
+}
+
 std::string Card::DebugInfo(bool longFormat) const {
   static constexpr const char* kStates[] = {"Table", "Deck", "Holder", "Shuffle", "Away"};
   auto p = object().transform().WorldPosition();

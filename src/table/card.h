@@ -50,6 +50,8 @@ class Card : public ButtonBase, public CardBase {
   void SetSuitAndRank(ESuit s, ERank r);
   void SetBackSprite(const std::string& themeId);
   void MakeItLookLikeMagnet();
+  // Face and back show the given picture; it is the snowman card from then on.
+  void MakeItLookLikeSnowman(const std::string& atlas, const std::string& sprite);
   std::string DebugInfo(bool longFormat) const;
 
   EState State() const { return state; }
@@ -61,7 +63,11 @@ class Card : public ButtonBase, public CardBase {
   bool spawnCardSkipped = false;
   bool isMagnetCard = false;
   bool isSnowmanCard = false;
+  // Marked by an effect on the table (a token flying to it, a strike chosen for it): it takes no press
+  // until the effect is done with it.
   bool isTarget = false;
+  // It carries an event token, which the effects that hand out tokens attach and collect.
+  bool hasToken = false;
   bool collecting = false;  // its power-up or key is being collected
   bool wasBlockedBeforeShuffle = false;
   float introDelay = 0;

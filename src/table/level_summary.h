@@ -21,6 +21,12 @@ struct LevelSummaryData {
   int singleKeyCards = 0, singleLockCards = 0, multiKeyCards = 0, multiLockCards = 0;
   std::string location;
   std::vector<std::string> modifiers;
+  // The modifiers in one text, as the level's record sends them: "st_patricks,pet_dog_event".
+  std::string ModifiersText() const {
+    std::string text;
+    for (const std::string& m : modifiers) text += (text.empty() ? "" : ",") + m;
+    return text;
+  }
   bool won = false;
   int cardsTotal = 0, cardsOnTable = 0, cardsOnHolders = 0, cardsInDeck = 0;
 };

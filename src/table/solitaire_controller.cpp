@@ -74,7 +74,8 @@ std::vector<ProbedCard> Probe(const CardHolder& pile) {
     auto p = c->object().transform().WorldPosition();
     out.push_back({static_cast<int>(c->Rank()), static_cast<int>(c->Suit()), p.x, p.y,
                    c->object().transform().LocalEulerAngles().z, c->Covered(), static_cast<int>(c->ObstacleType()),
-                   static_cast<int>(c->PowerupType())});
+                   static_cast<int>(c->PowerupType()), c->hasToken ? 1 : 0, c->GetCoinsQuantity(), c->isTarget,
+                   c->IsHintShown()});
   }
   return out;
 }
@@ -390,5 +391,9 @@ std::string SolitaireController::StateName() const { return kStateNames[static_c
 std::vector<ProbedCard> SolitaireController::ProbeTable() const { return Probe(base.tableCards); }
 std::vector<ProbedCard> SolitaireController::ProbeDeck() const { return Probe(table.deck); }
 std::vector<ProbedCard> SolitaireController::ProbeWaste() const { return Probe(table.waste); }
+ProbedMeter SolitaireController::ProbeMeter() const {
+  return {bonusMeter.StreakSize(), bonusMeter.Counter(), bonusMeter.Jokers()};
+}
+std::string SolitaireController::ProbeModifiers() const { return summary.ModifiersText(); }
 
 }  // namespace ambrel

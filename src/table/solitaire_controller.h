@@ -117,6 +117,8 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   std::vector<ProbedCard> ProbeTable() const override;
   std::vector<ProbedCard> ProbeDeck() const override;
   std::vector<ProbedCard> ProbeWaste() const override;
+  ProbedMeter ProbeMeter() const override;
+  std::string ProbeModifiers() const override;
 
  protected:
   void Start() override;

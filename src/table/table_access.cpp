@@ -122,6 +122,9 @@ void TableAccess::RemoveObstacleAndCheckLocks(Card& card) const {
   level.obstacles.RemoveKeysIfNoLocksRemain();
 }
 
+void TableAccess::RemoveKeyObstacle(Card& card) const { level.StartRoutine(level.obstacles.RemoveKeyObstacle(card)); }
+void TableAccess::RemoveSpreadingKey(Card& card) const { level.StartRoutine(level.obstacles.RemoveSpreadingKey(card)); }
+
 void TableAccess::NextMoveOfObstacles() const { level.obstacles.HandleObstacleCardsNextMoveAction(); }
 
 void TableAccess::CollectRevealed() const {

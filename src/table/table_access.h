@@ -92,6 +92,10 @@ class TableAccess {
   // Obstacles: the card's obstacle goes with its animation, and then the locks whose keys are all gone
   // and the keys whose locks are all gone. A standalone key leaves the table.
   void RemoveObstacleAndCheckLocks(Card& card) const;
+  // A key card is collected once play is free: a single or multi key, or a spreading key with all its
+  // locks. Started, not awaited.
+  void RemoveKeyObstacle(Card& card) const;
+  void RemoveSpreadingKey(Card& card) const;
   // The obstacle cards take their turn, as after a move.
   void NextMoveOfObstacles() const;
   // The uncovered power-up cards, then the first uncovered standalone key card, are collected.

@@ -7,9 +7,11 @@
 #include "app/dashboard_controller.h"
 #include "app/input_controller.h"
 #include "app/tutorial.h"
+#include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "engine/sprite_renderer.h"
 #include "rewards/item_slots.h"
 #include "state/game.h"
 #include "state/player.h"
@@ -45,6 +47,17 @@ glm::vec3 RestingPosition(const Object& o, DashboardController* groups) {
   if (groups && groups->GetControlledGameObject(root->Name()))
     at += groups->GetObjectWorldDefaultPosition(root->Name()) - root->transform().WorldPosition();
   return Flat(at);
+}
+
+// The size a ring needs to pass just outside an object: its press area, or else its picture.
+glm::vec2 RingSize(const Object& o) {
+  constexpr float kMargin = 0.3f;
+  glm::vec2 size{1, 1};
+  if (const auto* box = o.Get<BoxCollider>())
+    size = box->size;
+  else if (const auto* sliced = o.Get<SlicedSprite>())
+    size = sliced->size;
+  return size * glm::vec2(o.transform().LossyScale()) + glm::vec2(kMargin);
 }
 
 // A help given for free: it is credited to the profile and shown flying into its slot.
@@ -257,10 +270,10 @@ void TableTutorial::RegisterHelpLessons(Tutorial& tutorial) {
     InputController::ClearWhitelist();
     t.nextStep = Step::Finish;
     if (!slot) return;
-    glm::vec3 at = RestingPosition(slot->object(), level.Groups());
-    t.ShowArrow(at + glm::vec3(0.25f, 0.25f, 0), -45, 0.6f);
-    t.ShowCircle(at);
-    if (auto* button = slot->object().GetInChildren<ButtonBase>(true)) t.WhitelistButton(*button);
+    if (auto* button = slot->object().GetInChildren<ButtonBase>(true)) {
+      t.PointAtRing(RestingPosition(button->object(), level.Groups()), RingSize(button->object()));
+      t.WhitelistButton(*button);
+    }
   });
 
   // The joker and the deck restore are credited as each lands in its slot.
@@ -288,9 +301,7 @@ void TableTutorial::RegisterHelpLessons(Tutorial& tutorial) {
     // A slot that this level keeps away (the first lessons' joker) gets its gift but no pointer.
     for (Object* target : targets) {
       if (!target || !target->ActiveInHierarchy()) continue;
-      glm::vec3 at = RestingPosition(*target, level.Groups());
-      t.ShowCircle(at);
-      t.ShowArrow(at + glm::vec3(-0.55f, 0.55f, 0), 45, 0.3f);
+      t.PointAtRing(RestingPosition(*target, level.Groups()), RingSize(*target));
       if (auto* button = target->Get<ButtonBase>()) t.WhitelistButton(*button);
     }
     t.nextStep = Step::Finish;
@@ -389,8 +400,8 @@ void TableTutorial::Register(Tutorial& tutorial) {
     t.ShowText(kHighText, "tutorial_2");
     PointAtFirstMatch(t);
     CircleWaste(t);
-    if (Object* meter = level.ScreenObject("$top_streak_meter/streak_meter"))
-      t.ShowCircle(meter->transform().WorldPosition(), true);
+    if (Object* meter = level.ScreenObject("$top_streak_meter/streak_meter/panel"))
+      t.ShowRing(RestingPosition(*meter, level.Groups()), RingSize(*meter));
     t.nextStep = Step::Tutorial2_1;
   });
   step(Step::Tutorial2_1, [this](Tutorial& t) {

@@ -40,6 +40,7 @@ void TableEffects::Fields(FieldVisitor& f) {
   f("trophiesParent", trophiesParent);
   f("boosterInfo", boosterInfo);
   f("boostersFxRoot", boostersFxRoot);
+  f("flyingItemWithTrail", flyingItemWithTrail);
 }
 
 void TableEffects::Awake() {
@@ -59,6 +60,9 @@ void TableEffects::Awake() {
   tokens = std::make_unique<SmallEventTokens>(*access);
   strikes->handOverToken = [this](Card& card) { tokens->HandOverToken(card); };
   endFigure = std::make_unique<EndTrophyFigure>(*trophy);
+  snowman = std::make_unique<SnowmanCard>(*access, *trophy);
+  obstacleBoosters = std::make_unique<ObstacleBoosters>(*access);
+  launch->executeSnowman = [this] { return snowman->ExecuteSnowman(); };
   Install();
 }
 
@@ -100,6 +104,10 @@ void TableEffects::Install() {
       p->StartRoutine(p->ShowPetIconGOFade(true, 0.25f));
     });
   });
+  // A drawn snowman card is the waste top when it throws; the draw goes on without waiting for it.
+  hooks.cardDrawn.push_back([this, table](Card& card) {
+    if (card.isSnowmanCard) table->StartRoutine(snowman->SnowmanCardEffect(card));
+  });
 }
 
 // Before the first frame, once the table knows its host: the trophy's figure is found and hidden.
@@ -108,6 +116,8 @@ void TableEffects::Start() {
   boosters->banner = boosterInfo;
   cards->banner = boosterInfo;
   fan->fxRoot = boostersFxRoot;
+  obstacleBoosters->fxRoot = boostersFxRoot;
+  snowman->snowballTemplate = flyingItemWithTrail;
   trophy->FindAndAssign(access->Host().ActiveTrophy(), trophiesParent.Get());
   trophy->HideInstantly();
   if (Scene* scene = object().GetScene()) {

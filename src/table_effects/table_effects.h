@@ -11,7 +11,9 @@
 #include "table_effects/booster_queue.h"
 #include "table_effects/card_boosters.h"
 #include "table_effects/fan_booster.h"
+#include "table_effects/obstacle_boosters.h"
 #include "table_effects/small_event_tokens.h"
+#include "table_effects/snowman_card.h"
 #include "table_effects/table_strikes.h"
 #include "table_effects/trophy_figure.h"
 #include "table_effects/trophy_launch.h"
@@ -30,6 +32,8 @@ class TableEffects : public Component {
   // The booster banner, and the parent of the boosters' figures.
   Ref<Object> boosterInfo;
   Ref<Object> boostersFxRoot;
+  // The flying item with a trail that the effects throw (the snowman's snowballs).
+  Ref<Object> flyingItemWithTrail;
 
   TableEffects();
   ~TableEffects() override;
@@ -43,6 +47,8 @@ class TableEffects : public Component {
   TrophyLaunch& Launch() { return *launch; }
   TableStrikes& Strikes() { return *strikes; }
   SmallEventTokens& Tokens() { return *tokens; }
+  SnowmanCard& Snowman() { return *snowman; }
+  ObstacleBoosters& ObstacleEffects() { return *obstacleBoosters; }
 
  protected:
   void Awake() override;
@@ -65,6 +71,8 @@ class TableEffects : public Component {
   Ref<LevelEnd> levelEnd;
   // The figure as the level end's trophies show it.
   std::unique_ptr<TrophyFigureView> endFigure;
+  std::unique_ptr<SnowmanCard> snowman;
+  std::unique_ptr<ObstacleBoosters> obstacleBoosters;
 };
 
 }  // namespace ambrel

@@ -64,6 +64,7 @@ bool TrophyLaunch::HasStartEffect() const {
                                              "family_barbecue", "bicycle_trip", "autumn_walk",    "thanksgiving",
                                              "camping_trip",    "ski_resort"};
   const std::string& id = trophy.TrophyId();
+  if (id == "snowman_time" && executeSnowman) return true;
   return std::any_of(std::begin(kAtStart), std::end(kAtStart), [&](const char* t) { return id == t; });
 }
 
@@ -79,6 +80,7 @@ Routine TrophyLaunch::CheckAndLaunchTrophies() {
   if (id == "autumn_walk") co_await ExecuteAutumnWalk();
   if (id == "thanksgiving") co_await ExecuteThanksgiving();
   if (id == "camping_trip" || id == "ski_resort") co_await ExecuteCampingTrip();
+  if (id == "snowman_time" && executeSnowman) co_await executeSnowman();
   if (!access.IsEnding()) access.SetState(remembered);
 }
 

@@ -5,6 +5,7 @@
 // resort keep the playable cards glowing for the rest of the level.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -21,6 +22,9 @@ class TrophyFigure;
 class TrophyLaunch {
  public:
   TrophyLaunch(const TableAccess& access, TrophyFigure& trophy) : access(access), trophy(trophy) {}
+
+  // The snowman's start, which puts a snowman card into the deck.
+  std::function<Routine()> executeSnowman;
 
   // Holds the table in AwardAction while the trophy's effect plays; any other trophy, or none, plays
   // nothing and gives the state straight back.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/button_standard.h"
 #include "app/game_controller.h"
 #include "app/info_dialog.h"
@@ -22,7 +24,7 @@ using SyncResult = AccountServices::SyncResult;
 class FakeAccounts : public AccountServices {
  public:
   struct Auth {
-    std::string platform, userId;
+    std::string platform, userId, name;
     bool syncRunning;
   };
   int syncs = 0;
@@ -42,8 +44,8 @@ class FakeAccounts : public AccountServices {
   }
   bool IsBusy() const override { return Engine::Current().FrameCount() < busyUntil; }
   SyncResult LastResult() const override { return IsBusy() ? SyncResult::None : last; }
-  Request<SyncResult> RemoteAuth(std::string platform, std::string userId, std::string, std::string) override {
-    auths.push_back({platform, userId, IsBusy()});
+  Request<SyncResult> RemoteAuth(std::string platform, std::string userId, std::string name, std::string) override {
+    auths.push_back({platform, userId, name, IsBusy()});
     Request<SyncResult> answer;
     answer.Complete(authResult);
     return answer;
@@ -54,6 +56,9 @@ class FakeAccounts : public AccountServices {
   bool IsSocialLoggedIn() const override { return loggedIn; }
   std::string SocialUserId() const override { return "social-7"; }
   void EnableTracking() override { ++tracking; }
+  std::optional<SignInAnswer> accountSignIn;  // the platform account sign-in is offered with this answer
+  bool IsPlatformAccountSignInAvailable() const override { return accountSignIn.has_value(); }
+  void PlatformAccountSignIn(std::function<void(SignInAnswer)> answer) override { answer(*accountSignIn); }
 
  private:
   uint64_t busyUntil = 0;
@@ -179,6 +184,30 @@ TEST_F(StartUp, AGamesServiceIdentityIsAuthenticatedBeforeTheChoice) {
   EXPECT_EQ("google", accounts.auths[0].platform);
   EXPECT_EQ("g-42", GameSettings::Instance().PlatformUserId());
   EXPECT_TRUE(Shows("connect_group"));
+}
+
+// The account's e-mail and name are the player's own: they go to the server, never into the log; and a name
+// longer than anyone types is cut before it is kept or sent.
+TEST_F(StartUp, ThePlatformAccountSignInLogsNoneOfThePlayersDetailsAndCutsALongName) {
+  GameSettings::Instance().AgreeToTOSAndPP();
+  const std::string name = "Ann " + std::string(200, 'L');
+  accounts.accountSignIn = AccountServices::SignInAnswer{"", "account-secret-9", "ann@example.org", name};
+  Launch();
+  ASSERT_TRUE(WaitsForPlayer());
+  Click("connect_group/sign_in_btn");
+  ASSERT_TRUE(Until([&] { return !accounts.auths.empty() && Player::State().IsNameSet(); }));
+
+  const std::string kept = name.substr(0, PlayerState::kMaxNameCharacters);
+  EXPECT_EQ(accounts.auths[0].platform, "apple-sign-in");
+  EXPECT_EQ(accounts.auths[0].name, kept);
+  EXPECT_EQ(GameSettings::Instance().AppleSignInName(), kept);
+  EXPECT_EQ(GameSettings::Instance().AppleSignInEmail(), "ann@example.org");
+  EXPECT_EQ(Player::State().Name(), kept);
+  for (const LogLine& line : Log::Captured()) {
+    EXPECT_EQ(line.text.find("ann@example.org"), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find("Ann L"), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find("account-secret-9"), std::string::npos) << line.text;
+  }
 }
 
 TEST_F(StartUp, WithoutTheServicesOnlyPlayIsOffered) {

@@ -44,6 +44,23 @@ class LoopbackServer {
         return false;  // drops the connection with most of the promised body unsent
       });
     });
+    // Hostile answers: one that announces more than any message, one that streams on without end, and
+    // one that keeps the connection alive with a byte now and then.
+    http.routes.Get("/announces_too_much", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(kMaxHttpBodyBytes + 1, 'x'), "text/plain");
+    });
+    http.routes.Get("/streams", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return sink.write(std::string(64 << 10, 'x').data(), 64 << 10);
+      });
+    });
+    http.routes.Get("/trickles", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return sink.write("x", 1);
+      });
+    });
     http.Start();
   }
   std::string Url(const std::string& path) const { return http.Url(path); }
@@ -145,6 +162,36 @@ TEST(CurlHttp, FailuresEndInAnErrorWithoutHoldingUpAFrame) {
     EXPECT_EQ(out.response->error, c.error);
     EXPECT_EQ(out.response->status, 0);
     EXPECT_FALSE(out.response->Answered());
+    EXPECT_LT(out.longestPollMs, 50);
+  }
+}
+
+// No answer may grow without bound or last for ever, and the game sends nothing larger than a message.
+TEST(CurlHttp, AnExchangePastItsLimitsIsGivenUp) {
+  LoopbackServer server;
+  auto http = MakeCurlHttp();
+  HttpRequest tooLong{"PUT", server.Url("/echo"), {}, std::string(kMaxHttpBodyBytes + 1, 'x'), 5};
+  HttpRequest noTimeout = Get(server.Url("/trickles"), 0);
+  HttpRequest bundle = Get(server.Url("/announces_too_much"));
+  bundle.maxAnswerBytes = 2 * kMaxHttpBodyBytes;
+  struct Case {
+    const char* name;
+    HttpRequest request;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"announced too long", Get(server.Url("/announces_too_much")), "too large"},
+      {"streams without end", Get(server.Url("/streams"), 0), "too large"},
+      {"a time-out of none", noTimeout, "timeout"},
+      {"sent too long", tooLong, "too large"},
+      {"a larger limit of its own", bundle, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome out = Exchange(*http, c.request, kDefaultHttpTimeoutSeconds + 4);
+    ASSERT_EQ(out.calls, 1);
+    EXPECT_EQ(out.response->error, c.error);
+    EXPECT_LE(out.response->body.size(), c.request.maxAnswerBytes);
     EXPECT_LT(out.longestPollMs, 50);
   }
 }

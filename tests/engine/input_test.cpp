@@ -132,6 +132,41 @@ TEST(SdlInput, WindowEventsBecomeInput) {
   EXPECT_EQ(input.Text(), "ł");
 }
 
+// What tools and the debug buttons read: the other button, the wheel, function keys and the modifiers that
+// the window sends with a key, even when the modifier went down before the window had the keyboard.
+TEST(SdlInput, TheSecondaryButtonTheWheelFunctionKeysAndModifiersComeThrough) {
+  Input input;
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_RIGHT;
+  FeedSdlEvent(input, e, {1000, 500});
+  e = {};
+  e.type = SDL_MOUSEWHEEL;
+  e.wheel.preciseY = -2;
+  FeedSdlEvent(input, e, {1000, 500});
+  e = {};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_F5;
+  e.key.keysym.mod = KMOD_LCTRL;
+  FeedSdlEvent(input, e, {1000, 500});
+  input.BeginFrame();
+  EXPECT_TRUE(input.Button(MouseButton::Secondary).down);
+  EXPECT_FALSE(input.PointerDown());
+  EXPECT_EQ(input.WheelSteps(), -2);
+  EXPECT_TRUE(input.KeyDown(Key::F5));
+  EXPECT_EQ(input.Modifiers(), (KeyModifiers{false, true, false}));
+
+  e.type = SDL_KEYUP;
+  e.key.keysym.mod = KMOD_NONE;
+  FeedSdlEvent(input, e, {1000, 500});
+  input.KeyPress(Key::RightShift);  // a modifier's own key counts as held too
+  input.BeginFrame();
+  EXPECT_EQ(input.Modifiers(), (KeyModifiers{true, false, false}));
+  input.ReleaseAll();
+  input.BeginFrame();
+  EXPECT_EQ(input.Modifiers(), KeyModifiers{});
+}
+
 Input Typed(const std::string& text, bool backspace = false, Key end = Key::Count) {
   Input input;
   input.TypeText(text);

@@ -146,12 +146,12 @@ TEST_F(SceneDrawingTest, AnUnknownSpriteIsOneClearErrorAndDrawsNothing) {
 
 TEST_F(SceneDrawingTest, DebugButtonsDrawOverTheFrame) {
   bool asked = false;
-  renderer->SetDebugButtons([&] {
+  renderer->SetDebugButtons([&](DebugPanel& panel) {
     asked = true;
     ImGui::SetNextWindowPos({10, 10});
     ImGui::SetNextWindowSize({200, 100});
     ImGui::Begin("cheats");
-    ImGui::Button("coins");
+    panel.Button("coins");
     ImGui::End();
   });
   renderer->Draw(game.engine());
@@ -160,6 +160,39 @@ TEST_F(SceneDrawingTest, DebugButtonsDrawOverTheFrame) {
   Image frame = batch->ReadFrame({320, 240});
   EXPECT_FALSE(Near(testing::At(frame, 100, 60), {0x1a, 0x14, 0x29, 255})) << testing::At(frame, 100, 60);
   EXPECT_TRUE(Near(testing::At(frame, 300, 200), {0x1a, 0x14, 0x29, 255})) << testing::At(frame, 300, 200);
+}
+
+// Without a window's every frame the buttons are still laid out, listed where they lie, and pressed by the
+// frame's input as a mouse presses them: down in one frame, up over the button in the next.
+TEST_F(SceneDrawingTest, DebugButtonsArePressedThroughTheFramesInputWithoutDrawing) {
+  int pressed = 0;
+  renderer->SetDrawEveryFrame(false);
+  renderer->SetDebugButtons([&](DebugPanel& panel) {
+    ImGui::SetNextWindowPos({10, 10});
+    ImGui::Begin("cheats");
+    if (panel.Button("coins")) ++pressed;
+    ImGui::End();
+  });
+  game.engine().SetDrawer(renderer.get());
+  game.Step(2);
+  ASSERT_EQ(renderer->DebugButtonsShown().ShownButtons().size(), 1u);
+  const DebugPanel::Shown button = renderer->DebugButtonsShown().ShownButtons()[0];
+  EXPECT_EQ(button.label, "coins");
+  Input& input = game.engine().input();
+  input.PointerMove({300, 230});  // beside it: nothing
+  input.PointerPress();
+  game.Step(1);
+  input.PointerRelease();
+  game.Step(1);
+  EXPECT_EQ(pressed, 0);
+  input.PointerMove(button.screen);
+  input.PointerPress();
+  game.Step(1);
+  EXPECT_EQ(pressed, 0) << "a press is made on the release";
+  input.PointerRelease();
+  game.Step(1);
+  EXPECT_EQ(pressed, 1);
+  game.engine().SetDrawer(nullptr);
 }
 
 }  // namespace

@@ -1,9 +1,19 @@
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include <regex>
 
 #include "commands.h"
+#include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/object.h"
+#include "engine/renderer.h"
+#include "engine/scene.h"
+#include "game/application.h"
 #include "journey.h"
+#include "table/card.h"
+#include "table/solitaire_controller.h"
 #include "table/table_probe.h"
 
 namespace ambrel {
@@ -45,6 +55,15 @@ TEST_F(DriveCommands, AWrongLineIsRefusedAndTheRunGoesOn) {
       "challenge normal",
       "magnet",
       "magnet now",
+      "key shift+",
+      "key ctrl+frobnicate",
+      "wheel",
+      "wheel up",
+      "wheel nan",
+      "tap 1 2 left",
+      "tap 1 2 right 3",
+      "tap x y right",
+      "debug no such button",
   };
   double before = game->clock().UnixNow();
   for (const auto& line : wrong) {
@@ -107,6 +126,118 @@ TEST_F(DriveCommands, TheDeckTopTurnsIntoAMagnetAndAChallengeLevelOpens) {
 
   EXPECT_EQ(Ask(*game, "challenge paris")["ok"], true);
   EXPECT_TRUE(game->WaitFor([this] { return Shows("challenge_panel") && FindTableProbe(); }, 10));
+}
+
+// What a frame sees of the keys, the wheel and the buttons while the driver's commands run.
+struct SeenInput : Component {
+  bool shiftA = false, ctrlF5 = false, f12 = false, secondaryOnly = false;
+  float wheel = 0;
+  void Update(float) override {
+    const Input& input = Engine::Current().input();
+    shiftA |= input.KeyDown(Key::A) && input.Modifiers().shift && !input.Modifiers().ctrl;
+    ctrlF5 |= input.KeyDown(Key::F5) && input.Modifiers().ctrl && !input.Modifiers().shift;
+    f12 |= input.KeyDown(Key::F12) && input.Modifiers() == KeyModifiers{};
+    secondaryOnly |= input.Button(MouseButton::Secondary).down && !input.PointerDown();
+    wheel += input.WheelSteps();
+  }
+};
+
+TEST_F(DriveCommands, ModifiersFunctionKeysTheWheelAndTheSecondaryButtonReachTheFrame) {
+  ASSERT_EQ(Ask(*game, "until button_agree_and_play 5")["ok"], true);
+  auto& seen = CreateObject("seen_input").Add<SeenInput>();
+  for (const char* line : {"key shift+a", "key ctrl+f5", "key f12", "wheel -3", "wheel 1.5", "tap 0 0 right"})
+    EXPECT_EQ(Ask(*game, line)["ok"], true) << line;
+  EXPECT_TRUE(seen.shiftA);
+  EXPECT_TRUE(seen.ctrlF5);
+  EXPECT_TRUE(seen.f12);
+  EXPECT_TRUE(seen.secondaryOnly);
+  EXPECT_FLOAT_EQ(seen.wheel, -1.5f);
+  EXPECT_TRUE(Shows("button_agree_and_play")) << "the secondary button presses nothing";
+}
+
+// Debug buttons are only a tool's; this one stands in for them.
+TEST_F(DriveCommands, DebugButtonsAreListedAndPressedWhereTheyLie) {
+  int pressed = 0;
+  game->app().renderer()->SetDebugButtons([&](DebugPanel& panel) {
+    ImGui::SetNextWindowPos({20, 20});
+    ImGui::Begin("tools");
+    panel.Button("first");
+    if (panel.Button("add coins")) ++pressed;
+    ImGui::End();
+  });
+  ASSERT_EQ(Ask(*game, "wait 0.1")["ok"], true);
+  Json listed = Ask(*game, "debug");
+  ASSERT_EQ(listed["buttons"].size(), 2u) << listed.dump();
+  EXPECT_EQ(listed["buttons"][1]["label"], "add coins");
+  EXPECT_LT(listed["buttons"][0]["y"].get<double>(), 0 + 10) << "world units, not pixels";
+  EXPECT_GT(listed["buttons"][0]["y"].get<double>(), listed["buttons"][1]["y"].get<double>()) << "the first on top";
+  EXPECT_EQ(Ask(*game, "debug add coins")["ok"], true);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(Ask(*game, "debug first")["ok"], true);
+  EXPECT_EQ(pressed, 1);
+}
+
+// A player past the first lessons on a story level: the table answers with its meter and modifiers, and
+// each card with its token, coins, mark and hint.
+TEST_F(DriveCommands, TheTableGivesItsMeterModifiersAndWhatEachCardCarries) {
+  ArriveAtHouse([](nlohmann::json& profile) {
+    profile["global"]["levelsCompleted"] = 20;
+    profile["completedTutorials"] = {"tutorial_1", "tutorial_2", "single_lock", "multi_lock", "enter_location"};
+  });
+  Tap("rooms/play_btn");
+  ASSERT_TRUE(game->Until("location_window/root/play_btn", 5));
+  game->Wait(1);
+  Tap("location_window/root/play_btn");
+  ASSERT_TRUE(game->WaitFor(TableInPlay, 10));
+  game->Wait(2);
+  auto* level = Engine::Current().scenes().FindComponent<SolitaireController>();
+  ASSERT_TRUE(level);
+
+  Json table = Ask(*game, "table");
+  EXPECT_EQ(table["meter"], Json({{"length", 6}, {"filled", 0}, {"jokers", 0}}));
+  EXPECT_EQ(table["modifiers"], "");
+  int coins = 0;
+  for (const auto& card : table["table"]) {
+    EXPECT_EQ(card["token"], 0);
+    EXPECT_EQ(card["target"], false);
+    EXPECT_EQ(card["hint"], false);
+    coins += card["coins"].get<int>();
+  }
+  int scattered = 0;
+  for (Card* c : level->base.tableCards.Cards()) scattered += c->GetCoinsQuantity();
+  EXPECT_GT(scattered, 0);
+  EXPECT_EQ(coins, scattered);
+
+  Card* match = nullptr;
+  for (Card* c : level->base.tableCards.Cards())
+    if (c->IsOpenMatchFor(level->table.WasteTopCard()) && !c->HasObstacle() && !c->HasPowerup()) match = c;
+  ASSERT_TRUE(match) << "the level opens with a match";
+  glm::vec3 at = match->object().transform().WorldPosition();
+  Ask(*game, "tap " + std::to_string(at.x) + " " + std::to_string(at.y));
+  game->Wait(1);
+  EXPECT_EQ(Ask(*game, "table")["meter"]["filled"], 1);
+
+  // What the table effects and the hint booster will set.
+  Card* first = level->base.tableCards.Cards().front();
+  first->hasToken = true;
+  first->isTarget = true;
+  level->summary.modifiers = {"earthday", "pet_dog_event"};
+  level->hintBoosterEnabled = true;
+  level->judge.RefreshHints();
+  table = Ask(*game, "table");
+  EXPECT_EQ(table["modifiers"], "earthday,pet_dog_event");
+  EXPECT_EQ(table["table"][0]["token"], 1);
+  EXPECT_EQ(table["table"][0]["target"], true);
+  int hints = 0, open = 0;
+  for (std::size_t i = 0; i < level->base.tableCards.Cards().size(); ++i) {
+    Card* c = level->base.tableCards.Cards()[i];
+    bool playable = c->IsOpenMatchFor(level->table.WasteTopCard()) && !c->HasPowerup();
+    open += playable;
+    hints += table["table"][i]["hint"].get<bool>();
+    EXPECT_EQ(table["table"][i]["hint"], playable) << i;
+  }
+  EXPECT_GT(open, 0);
+  EXPECT_EQ(hints, open);
 }
 
 }  // namespace

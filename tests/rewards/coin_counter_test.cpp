@@ -1,5 +1,7 @@
 #include "rewards/coin_counter.h"
 
+#include "rewards/coin_balance.h"
+
 #include "engine/log.h"
 #include "rewards_fixture.h"
 
@@ -156,6 +158,23 @@ TEST_F(CoinCounterTest, ThePlusButtonKeepsOnlyTheLastAction) {
   button.onClick.Invoke(button);
   EXPECT_EQ(first, 0);
   EXPECT_EQ(second, 1);
+}
+
+// The shop's balance follows the profile, and counts a grant only once its coins have landed.
+TEST_F(CoinCounterTest, TheBalanceShowsTheCoinsThatHaveLanded) {
+  Global().SetCoins(700);
+  Object& o = CreateObject("balance");
+  auto& text = o.Add<TextRenderer>();
+  o.Add<CoinBalance>();
+  game.Step();
+  EXPECT_EQ(text.text, "700");
+  Grant(300);
+  game.Step();
+  EXPECT_EQ(text.text, "700");
+  CoinCounter::ResetPendingCoins();
+  Global().SetCoins(950);
+  game.Step();
+  EXPECT_EQ(text.text, "950");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "services/account_deletion.h"
 #include "services/facebook_controller.h"
 #include "services/user_identity.h"
+#include "state/record_json.h"
 #include "state/state_fixture.h"
 
 namespace ambrel::test {
@@ -84,6 +85,39 @@ TEST_F(IdentityTest, ASocialLoginNamesThePlayerAndReportsTheAccount) {
   controller.LogIn();
   EXPECT_FALSE(controller.IsLoggingIn());
   EXPECT_FALSE(Logged("trying to log in"));
+}
+
+// A name is cut to what a player could type wherever it comes in: the social login, a server's or a file's
+// copy of the profile, and a merge with one; it is cut between characters, never inside one.
+TEST_F(IdentityTest, ANameLongerThanAnyoneTypesIsCutWhereverItComesIn) {
+  const std::size_t most = PlayerState::kMaxNameCharacters;
+  http.AnswerAlways("PUT", "https://game.test/", {200, "", "", 0});
+  social.askName = [](auto answer) { answer("Ann " + std::string(100000, 'L')); };
+  FacebookController controller(social, http, "https://game.test");
+  controller.LogIn();
+  Frame();
+  Frame();
+  EXPECT_EQ(Profile().Name(), "Ann " + std::string(most - 4, 'L'));
+  ASSERT_EQ(http.Sent().size(), 1u);
+  EXPECT_EQ(Json::parse(http.Sent()[0].body)["fb_name"], Profile().Name());
+
+  std::string accents;
+  for (std::size_t i = 0; i < 100; ++i) accents += "\u00e9";
+  const std::string copy = R"({"name": ")" + accents + R"(", "guid": "g-1"})";
+  PlayerState fromServer;
+  ASSERT_FALSE(ReadRecord(copy, fromServer));
+  std::string cut;
+  for (std::size_t i = 0; i < most; ++i) cut += "\u00e9";
+  EXPECT_EQ(fromServer.Name(), cut) << "64 characters of two bytes each";
+
+  PlayerState local;
+  ASSERT_FALSE(ReadRecord(R"({"guid": "g-1"})", local));
+  local.MergeWith(fromServer, nullptr);
+  EXPECT_EQ(local.Name(), cut);
+
+  PlayerState exact;
+  ASSERT_FALSE(ReadRecord(R"({"name": ")" + std::string(most, 'x') + R"("})", exact));
+  EXPECT_EQ(exact.Name(), std::string(most, 'x'));
 }
 
 TEST_F(IdentityTest, AnEmptyNameCancelsTheLogin) {

@@ -1,3 +1,8 @@
+#include <sys/stat.h>
+
+#include <functional>
+
+#include "state/helpers.h"
 #include "state/record_json.h"
 #include "state_fixture.h"
 
@@ -177,6 +182,57 @@ TEST_F(ProfileTest, SettingsThatCannotBeReadFromTheDeviceFailTheStartAndChangeNo
   EXPECT_TRUE(std::filesystem::is_directory(DataFile("settings.json")));
   EXPECT_NE(ReadData("player_v1.json").find("\"coins\": 321"), std::string::npos);
   Log::Clear();
+}
+
+// What no save of ours leaves (a pipe, a device, a file larger than any we write) is damage, told in one
+// line: the start goes on from what is good, and the file is replaced by a whole one.
+TEST_F(ProfileTest, APipeADeviceOrAHugeFileInPlaceOfADataFileIsDamage) {
+  const std::function<void(const std::string&)> plants[] = {
+      [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+      [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+      [](const std::string& path) {
+        {
+          std::ofstream huge(path);
+        }
+        std::filesystem::resize_file(path, Files::kMaxReadBytes + 1);
+      },
+  };
+  for (const auto& plant : plants) {
+    services.reset();
+    std::filesystem::remove_all(data());
+    std::filesystem::create_directories(data());
+    Start();
+    Global().SetCoins(1234);
+    GameSettings::Instance().musicDisabled = true;
+    GameSettings::Instance().Save();
+    WriteData("player_synced.json", Player::Instance().SaveToString());
+    services.reset();
+
+    std::filesystem::remove(DataFile("player_v1.json"));
+    plant(DataFile("player_v1.json"));
+    Log::Clear();
+    Restart();
+    ASSERT_TRUE(services->Started());
+    EXPECT_EQ(Global().Coins(), 1234) << "the last synced copy stands in";
+    EXPECT_TRUE(GameSettings::Instance().musicDisabled);
+    int told = 0;
+    for (const LogLine& line : Log::Captured())
+      told += line.text.find(DataFile("player_v1.json") + " is ") != std::string::npos;
+    EXPECT_EQ(told, 1);
+    Helpers::FlushFiles();
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(DataFile("player_v1.json"))));
+    EXPECT_NE(ReadData("player_v1.json").find("\"coins\": 1234"), std::string::npos);
+
+    services.reset();
+    std::filesystem::remove(DataFile("settings.json"));
+    plant(DataFile("settings.json"));
+    Restart();
+    ASSERT_TRUE(services->Started());
+    EXPECT_EQ(Global().Coins(), 1234) << "damaged settings leave the profile alone";
+    EXPECT_FALSE(GameSettings::Instance().musicDisabled);
+    Helpers::FlushFiles();
+    EXPECT_NE(ReadData("settings.json").find("\"musicDisabled\": false"), std::string::npos);
+  }
 }
 
 TEST_F(ProfileTest, DamagedSettingsGiveTheDefaultsAndLeaveTheProfileAlone) {

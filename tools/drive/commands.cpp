@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -11,9 +12,12 @@
 #include "engine/engine.h"
 #include "engine/json_fields.h"
 #include "harness.h"
+#include "home/dashboard.h"
+#include "home/home_lock.h"
 #include "state/game_data.h"
 #include "state/init_options.h"
 #include "state/names.h"
+#include "state/player.h"
 #include "table/solitaire_controller.h"
 #include "table/table_probe.h"
 
@@ -45,6 +49,14 @@ Json Screen(Harness& h) {
   return answer;
 }
 
+Json DebugButtons(Harness& h) {
+  Json buttons = Json::array();
+  for (auto& b : h.DebugButtons()) buttons.push_back({{"label", b.label}, {"x", Short(b.at.x)}, {"y", Short(b.at.y)}});
+  Json answer = Ok();
+  answer["buttons"] = std::move(buttons);
+  return answer;
+}
+
 Json Cards(const std::vector<ProbedCard>& pile) {
   Json cards = Json::array();
   for (const auto& c : pile)
@@ -55,7 +67,11 @@ Json Cards(const std::vector<ProbedCard>& pile) {
                      {"angle", Short(c.angle)},
                      {"covered", c.covered},
                      {"obstacle", c.obstacle},
-                     {"powerup", c.powerup}});
+                     {"powerup", c.powerup},
+                     {"token", c.token},
+                     {"coins", c.coins},
+                     {"target", c.target},
+                     {"hint", c.hint}});
   return cards;
 }
 
@@ -67,6 +83,9 @@ Json Table() {
   answer["table"] = Cards(probe->ProbeTable());
   answer["deck"] = Cards(probe->ProbeDeck());
   answer["waste"] = Cards(probe->ProbeWaste());
+  ProbedMeter meter = probe->ProbeMeter();
+  answer["meter"] = {{"length", meter.length}, {"filled", meter.filled}, {"jokers", meter.jokers}};
+  answer["modifiers"] = probe->ProbeModifiers();
   return answer;
 }
 
@@ -96,6 +115,51 @@ std::string MakeMagnet() {
   return "";
 }
 
+// The booster of that name, lower case as the enum names it; None for another name.
+EBooster BoosterNamed(const std::string& name) {
+  constexpr std::pair<const char*, EBooster> kNames[] = {{"fan", EBooster::Fan},
+                                                         {"magnet", EBooster::Magnet},
+                                                         {"joker", EBooster::Joker},
+                                                         {"sequence", EBooster::Sequence},
+                                                         {"perfectmatch", EBooster::PerfectMatch},
+                                                         {"speed", EBooster::Speed}};
+  for (auto [text, booster] : kNames)
+    if (name == text) return booster;
+  return EBooster::None;
+}
+
+// The next story level, entered by the house's level-entry window with those boosters chosen: the window
+// is opened when it is not, and its play press hands them over; the profile must hold each of them.
+std::string EnterLevel(Harness& h, const std::vector<std::string>& names) {
+  constexpr double kOpening = 10, kStep = 0.1;
+  std::vector<EBooster> chosen;
+  for (const std::string& name : names) {
+    EBooster booster = BoosterNamed(name);
+    if (booster == EBooster::None) return "no booster " + name + " (fan, magnet, joker)";
+    chosen.push_back(booster);
+  }
+  for (EBooster booster : chosen) {
+    auto wanted = std::count(chosen.begin(), chosen.end(), booster);
+    if (Player::State().Global().BoosterQuantity(booster) < wanted) return "the profile holds too few of a booster";
+  }
+  auto find = [] { return Engine::Current().scenes().FindComponent<Dashboard>(); };
+  if (!find()) return "the house is not showing";
+  if (!find()->entry.IsOpenForPresses()) {
+    find()->PlayButton();
+    for (double waited = 0; waited < kOpening && find() && !find()->entry.IsOpenForPresses(); waited += kStep)
+      h.Wait(kStep);
+  }
+  Dashboard* house = find();
+  if (!house || !house->entry.IsOpenForPresses()) return "the level-entry window did not open";
+  house->entry.chosenBoosters = chosen;
+  house->EnterLocationButton();
+  if (!HandOver::Instance().solitaire) {
+    house->entry.chosenBoosters.clear();
+    return "the level-entry window did not enter the level";
+  }
+  return "";
+}
+
 // One command; `rest` is the line after the command's name.
 Json Run(Harness& h, const std::string& name, const std::vector<std::string>& args, const std::string& rest) {
   auto numbers = [&](std::size_t count, std::vector<double>& out) {
@@ -117,11 +181,13 @@ Json Run(Harness& h, const std::string& name, const std::vector<std::string>& ar
     return Ok();
   }
   if (name == "tap") {
-    if (numbers(2, n)) {
-      h.TapAt({static_cast<float>(n[0]), static_cast<float>(n[1])});
+    bool secondary = args.size() == 3 && args[2] == "right";
+    if (numbers(2, n) || (secondary && Number(args[0], n.emplace_back()) && Number(args[1], n.emplace_back()))) {
+      h.TapAt({static_cast<float>(n[0]), static_cast<float>(n[1])},
+              secondary ? MouseButton::Secondary : MouseButton::Primary);
       return Ok();
     }
-    if (args.size() != 1) return Fail("usage: tap PATH, or tap X Y");
+    if (args.size() != 1) return Fail("usage: tap PATH, tap X Y, or tap X Y right");
     return Done(h.Tap(args[0]));
   }
   if (name == "drag") {
@@ -131,8 +197,13 @@ Json Run(Harness& h, const std::string& name, const std::vector<std::string>& ar
     return Ok();
   }
   if (name == "key") {
-    if (args.size() != 1) return Fail("usage: key NAME");
+    if (args.size() != 1) return Fail("usage: key NAME, key shift+NAME or key ctrl+NAME");
     return Done(h.Key(args[0]));
+  }
+  if (name == "wheel") {
+    if (!numbers(1, n)) return Fail("usage: wheel STEPS");
+    h.Wheel(static_cast<float>(n[0]));
+    return Ok();
   }
   if (name == "type") {
     if (rest.empty()) return Fail("usage: type TEXT");
@@ -157,10 +228,15 @@ Json Run(Harness& h, const std::string& name, const std::vector<std::string>& ar
     if (!args.empty()) return Fail("usage: screen");
     return Screen(h);
   }
+  if (name == "debug") {
+    if (rest.empty()) return DebugButtons(h);
+    return Done(h.PressDebugButton(rest));
+  }
   if (name == "challenge") {
     if (args.size() != 1) return Fail("usage: challenge LOCATION");
     return Done(OpenChallenge(args[0]));
   }
+  if (name == "enter") return Done(EnterLevel(h, args));
   if (name == "magnet") {
     if (!args.empty()) return Fail("usage: magnet");
     return Done(MakeMagnet());

@@ -146,12 +146,12 @@ std::string Harness::Tap(std::string_view path) {
   return "";
 }
 
-void Harness::TapAt(glm::vec2 world) {
+void Harness::TapAt(glm::vec2 world, MouseButton button) {
   Input& input = game->engine().input();
   PointerAt(world);
-  input.PointerPress();
+  input.PointerPress(button);
   Step();
-  input.PointerRelease();
+  input.PointerRelease(button);
   Step();
 }
 
@@ -170,14 +170,28 @@ void Harness::Drag(glm::vec2 from, glm::vec2 to, double seconds) {
 }
 
 std::string Harness::Key(std::string_view name) {
-  std::optional<ambrel::Key> key = KeyByName(name);
+  std::vector<ambrel::Key> held;
+  std::string_view rest = name;
+  for (auto [prefix, modifier] : {std::pair{"shift+", ambrel::Key::LeftShift}, {"ctrl+", ambrel::Key::LeftCtrl}})
+    if (rest.starts_with(prefix)) {
+      held.push_back(modifier);
+      rest.remove_prefix(std::string_view(prefix).size());
+    }
+  std::optional<ambrel::Key> key = KeyByName(rest);
   if (!key) return "unknown key " + std::string(name);
   Input& input = game->engine().input();
+  for (ambrel::Key k : held) input.KeyPress(k);
   input.KeyPress(*key);
   Step();
   input.KeyRelease(*key);
+  for (ambrel::Key k : held) input.KeyRelease(k);
   Step();
   return "";
+}
+
+void Harness::Wheel(float steps) {
+  game->engine().input().Wheel(steps);
+  Step();
 }
 
 void Harness::Type(std::string_view text) {
@@ -206,6 +220,23 @@ std::vector<ScreenButton> Harness::Buttons() const {
     if (pointer->ReceiverAt(at) == object) buttons.push_back({object->Path(), at});
   }
   return buttons;
+}
+
+std::vector<ScreenDebugButton> Harness::DebugButtons() const {
+  std::vector<ScreenDebugButton> buttons;
+  if (Renderer* renderer = game->renderer())
+    for (const DebugPanel::Shown& b : renderer->DebugButtonsShown().ShownButtons())
+      buttons.push_back({b.label, renderer->CurrentCamera().ScreenToWorld(b.screen)});
+  return buttons;
+}
+
+std::string Harness::PressDebugButton(std::string_view label) {
+  for (const ScreenDebugButton& b : DebugButtons())
+    if (b.label == label) {
+      TapAt(b.at);
+      return "";
+    }
+  return "no debug button " + std::string(label);
 }
 
 std::string Harness::Shot(const std::string& file) {

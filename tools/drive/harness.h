@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/clock.h"
+#include "engine/input.h"
 
 namespace ambrel {
 
@@ -41,6 +42,11 @@ struct ScreenButton {
   glm::vec2 at{0};
 };
 
+struct ScreenDebugButton {
+  std::string label;
+  glm::vec2 at{0};
+};
+
 class Harness {
  public:
   static constexpr double kStep = 1.0 / 60;
@@ -63,10 +69,13 @@ class Harness {
   // Presses for a frame and releases, at the centre of the active object whose path ends with PATH.
   // An error text when there is no such object.
   std::string Tap(std::string_view path);
-  void TapAt(glm::vec2 world);
+  void TapAt(glm::vec2 world, MouseButton button = MouseButton::Primary);
   void Drag(glm::vec2 from, glm::vec2 to, double seconds);
-  // "back" is the back key. An error text for an unknown key.
+  // "back" is the back key; "shift+NAME" and "ctrl+NAME" hold the modifier around it. An error text for
+  // an unknown key.
   std::string Key(std::string_view name);
+  // The wheel turns by `steps` (positive away from the player) over one frame.
+  void Wheel(float steps);
   void Type(std::string_view text);
   // The level bot plays every table that comes, through scripted taps with its cursor shown.
   void SetBot(bool on);
@@ -78,6 +87,11 @@ class Harness {
   std::vector<std::string> Scenes() const;
   std::vector<ScreenText> Texts() const;
   std::vector<ScreenButton> Buttons() const;
+  // The debug buttons laid out in the last frame, where they lie in the world.
+  std::vector<ScreenDebugButton> DebugButtons() const;
+  // Taps the first debug button of that label where it lies, as a mouse would; an error text when none
+  // is shown.
+  std::string PressDebugButton(std::string_view label);
   // Draws this frame into a PNG; an error text when it cannot.
   std::string Shot(const std::string& file);
 

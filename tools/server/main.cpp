@@ -1,14 +1,13 @@
 // ambrel-server: the game server's stand-in over HTTP on the loopback address, for runs of the game
 // with --server and for trials of real networking.
-#include <httplib.h>
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
-#include <mutex>
 
 #include "engine/files.h"
 #include "engine/log.h"
 #include "platform/stand_in/game_server.h"
+#include "server_http.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"The Ambrel game server's stand-in, on 127.0.0.1."};
@@ -32,15 +31,7 @@ int main(int argc, char** argv) {
   ambrel::GameServer server(dataDir);
   server.Behaviour() = behaviour;
   httplib::Server http;
-  std::mutex one;  // requests arrive on several threads; the server answers them one at a time
-  auto serve = [&](const httplib::Request& request, httplib::Response& response) {
-    std::lock_guard lock(one);
-    ambrel::ServerReply reply = server.Serve(request.method, request.path, request.body);
-    response.status = reply.status;
-    response.set_content(reply.body, "application/json");
-  };
-  http.Put(R"(/.*)", serve);
-  http.Post(R"(/.*)", serve);
+  ambrel::ServerHttp serving(server, http);
   if (!http.bind_to_port("127.0.0.1", port)) {
     std::fprintf(stderr, "ambrel-server: cannot listen on 127.0.0.1:%d\n", port);
     return 1;

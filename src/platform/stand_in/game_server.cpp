@@ -41,6 +41,8 @@ std::string IdentityKey(const std::string& method, const std::string& token) { r
 
 GameServer::GameServer(std::string folder) : folder(std::move(folder)) {
   auto text = Files::ReadText(this->folder + "/identities.json");
+  if (!text.ok() && text.error.refused)
+    Log::Warning("Stand-in server: the identities file is {}, starting without identities", text.error.message);
   if (!text.ok()) return;
   Json stored = Json::parse(*text.value, nullptr, false);
   if (!stored.is_object()) {
@@ -59,6 +61,7 @@ bool GameServer::IsSafeId(std::string_view id) {
 }
 
 ServerReply GameServer::Serve(std::string_view method, std::string_view path, std::string_view body) {
+  if (body.size() > kMaxHttpBodyBytes) return {413, "{}"};
   if (!path.starts_with(kApiPrefix)) return {404, "{}"};
   if (method != "PUT" && method != "POST") return {405, "{}"};
   return Handle(path.substr(kApiPrefix.size()), body);
@@ -176,6 +179,8 @@ GameServer::PlayerRecord* GameServer::Find(const std::string& playerId) {
 const GameServer::PlayerRecord* GameServer::Find(const std::string& playerId) const {
   if (auto it = players.find(playerId); it != players.end()) return &it->second;
   auto text = Files::ReadText(PlayerPath(playerId));
+  if (!text.ok() && text.error.refused)
+    Log::Warning("Stand-in server: the record of player {} is {}, treated as unknown", playerId, text.error.message);
   if (!text.ok()) return nullptr;
   Json stored = Json::parse(*text.value, nullptr, false);
   if (!stored.is_object()) {
