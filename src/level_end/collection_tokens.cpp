@@ -181,17 +181,17 @@ Object* CollectionTokens::BoxForTotal(Object& window, int total) const {
 }
 
 // The lesson of the step runs until the player ends it; without the lesson machine there is none to wait for.
-Routine CollectionTokens::RunTutorialStep(int step, bool& running) {
+Routine CollectionTokens::RunTutorialStep(int step, bool holdsDiscard) {
   Tutorial* tutorial = Tutorial::Instance();
   auto lesson = step == 1 ? ETutorial::CollectionEvent_1 : ETutorial::CollectionEvent_2;
   if (!tutorial || Player::State().IsTutorialCompleted(lesson)) co_return;
-  running = true;
+  if (holdsDiscard && levelEnd) levelEnd->collectionTokensTutorialRunning = true;
   Subscription done = tutorial->OnTutorialCompleted.Subscribe([lesson] {
     if (!Player::State().IsTutorialCompleted(lesson)) Player::State().CompleteTutorial(lesson);
   });
   tutorial->RunStep(step == 1 ? TutorialBase::EStep::CollectionEvent_1 : TutorialBase::EStep::CollectionEvent_2);
   co_await Until([lesson] { return Player::State().IsTutorialCompleted(lesson); });
-  running = false;
+  if (holdsDiscard && levelEnd) levelEnd->collectionTokensTutorialRunning = false;
 }
 
 Routine CollectionTokens::CollectTokensFromDeckCards(int tokensFromCards, int tokensFromPet) {
@@ -225,14 +225,11 @@ Routine CollectionTokens::CollectTokensFromDeckCards(int tokensFromCards, int to
     if (auto* ref = icon->Get<ABSpriteReference>()) ref->Set(end.events.eventAtlasAssetName, "icon_dashboard");
   int remainingTokens = total, tokensTotal = tokensOnStart;
 
-  if (tokensFromCards > 0) co_await RunTutorialStep(1, end.collectionTokensTutorialRunning);
+  if (tokensFromCards > 0) co_await RunTutorialStep(1, true);
   if (tokensFromCards > 0) co_await Until([&end] { return end.areDeckCardsDiscarded; });
   if (tokensFromPet > 0) co_await Until([&end] { return !end.isDolphinAnimRunning; });
   co_await Seconds(kSettle);
-  if (tokensFromCards > 0) {
-    bool unused = false;
-    co_await RunTutorialStep(2, unused);
-  }
+  if (tokensFromCards > 0) co_await RunTutorialStep(2, false);
 
   CollectionTokens::PopCounter(window, total);
   co_await Seconds(kCounterWait);

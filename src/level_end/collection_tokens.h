@@ -51,7 +51,8 @@ class CollectionTokens : public Component {
 
  private:
   Object* MakeToken(glm::vec3 at, const std::string& atlas, const std::string& sprite);
-  Routine RunTutorialStep(int step, bool& running);
+  // The lesson's step until the player ends it; the first holds the deck's discard meanwhile.
+  Routine RunTutorialStep(int step, bool holdsDiscard);
   Object* BoxForTotal(Object& window, int total) const;
 };
 

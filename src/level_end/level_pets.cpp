@@ -292,7 +292,8 @@ Routine LevelPets::DogReward() {
   Object& end = levelEnd->object();
   if (reward.Type() == EResource::Coins) {
     Object* slot = won ? (screen ? screen->Find(kSuitcaseCoins) : nullptr) : end.Find(kPrize);
-    co_await DogCoins(slot, won ? "icon" : "coin", won ? "quantity" : "value", rest);
+    co_await DogCoins(slot ? Ref<Object>(*slot) : Ref<Object>(), won ? "icon" : "coin", won ? "quantity" : "value",
+                      rest);
     co_return;
   }
   if (won) {
@@ -314,7 +315,7 @@ Routine LevelPets::DogReward() {
   co_await DogItem(*item, item->transform().WorldPosition(), 1, rest);
 }
 
-Routine LevelPets::DogCoins(Object* slot, const char* iconPath, const char* counterPath, glm::vec3 rest) {
+Routine LevelPets::DogCoins(Ref<Object> slotRef, const char* iconPath, const char* counterPath, glm::vec3 rest) {
   int coins = petRewardResources.front().Quantity();
   TableCoinStage* stage = coinStage.Get();
   if (!stage) co_return;
@@ -324,7 +325,7 @@ Routine LevelPets::DogCoins(Object* slot, const char* iconPath, const char* coun
     if (Object* label = figure->Find("rolling_counter_prefab"))
       TableCoinStage::ShowCoinLabel(*label, rest - glm::vec3(kDogBeside, kDogLabelDrop, 0), coins);
   co_await Seconds(kDogFly);
-  if (slot)
+  if (Object* slot = slotRef.Get())
     if (Object* icon = slot->Find(iconPath))
       if (Object* counter = slot->Find(counterPath))
         if (auto* rolling = counter->Get<RollingCounter>())
@@ -332,7 +333,9 @@ Routine LevelPets::DogCoins(Object* slot, const char* iconPath, const char* coun
   co_await Seconds(kDogFly);
 }
 
-Routine LevelPets::DogItem(Object& item, glm::vec3 goal, float goalScale, glm::vec3 rest) {
+Routine LevelPets::DogItem(Ref<Object> itemRef, glm::vec3 goal, float goalScale, glm::vec3 rest) {
+  if (!itemRef) co_return;
+  Object& item = *itemRef;
   if (Object* screen = (sequence ? sequence->congratulations.Get() : nullptr))
     if (auto* group = screen->Get<SortingGroup>()) group->SetEnabled(false);
   SortingGroup* existing = item.Get<SortingGroup>();

@@ -73,8 +73,8 @@ class LevelPets : public Component {
   Routine FalconFlyOff(glm::vec3 target);
   Routine DolphinTokens(EPetStep step);
   Routine DogReward();
-  Routine DogCoins(Object* slot, const char* iconPath, const char* counterPath, glm::vec3 rest);
-  Routine DogItem(Object& item, glm::vec3 goal, float goalScale, glm::vec3 rest);
+  Routine DogCoins(Ref<Object> slot, const char* iconPath, const char* counterPath, glm::vec3 rest);
+  Routine DogItem(Ref<Object> item, glm::vec3 goal, float goalScale, glm::vec3 rest);
   void AddModifier(const std::string& suffix);
 
   Ref<Object> petIconGO, petGO;
