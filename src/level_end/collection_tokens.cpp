@@ -51,6 +51,21 @@ void CollectionTokens::Fields(FieldVisitor& f) {
   f("flyingItemWithTrailPrefab", flyingItemWithTrailPrefab);
 }
 
+void CollectionTokens::Start() {
+  Tutorial* tutorial = Tutorial::Instance();
+  if (!tutorial) return;
+  using Step = TutorialBase::EStep;
+  static constexpr glm::vec3 kText{0, -1.2f, 0};
+  for (auto [step, text] : {std::pair{Step::CollectionEvent_1, "tutorial_collection_event_1"},
+                            {Step::CollectionEvent_2, "tutorial_collection_event_2"}})
+    tutorial->RegisterStep(step, {[text](Tutorial& t) {
+                                    t.ShowText(kText, text, nullptr, false, true);
+                                    t.AutoCompleteOnClick();
+                                    t.nextStep = Step::Finish;
+                                  },
+                                  {}});
+}
+
 Object* CollectionTokens::MakeToken(glm::vec3 at, const std::string& atlas, const std::string& sprite) {
   if (!flyingItemWithTrailPrefab) return nullptr;
   Object& token = Instantiate(*flyingItemWithTrailPrefab);

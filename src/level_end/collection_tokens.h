@@ -49,6 +49,10 @@ class CollectionTokens : public Component {
   static void SlideBarIn(Object& bar);
   static void SlideBarOut(Object& bar);
 
+ protected:
+  // The two lessons of the collection event belong to this screen.
+  void Start() override;
+
  private:
   Object* MakeToken(glm::vec3 at, const std::string& atlas, const std::string& sprite);
   // The lesson's step until the player ends it; the first holds the deck's discard meanwhile.
