@@ -184,7 +184,7 @@ TEST_F(DriveCommands, DebugButtonsAreListedAndPressedWhereTheyLie) {
 // each card with its token, coins, mark and hint.
 TEST_F(DriveCommands, TheTableGivesItsMeterModifiersAndWhatEachCardCarries) {
   ArriveAtHouse([](nlohmann::json& profile) {
-    profile["global"]["levelsCompleted"] = 20;
+    profile["global"]["levelsCompleted"] = 10;
     profile["completedTutorials"] = {"tutorial_1", "tutorial_2", "single_lock", "multi_lock", "enter_location"};
   });
   Tap("rooms/play_btn");
