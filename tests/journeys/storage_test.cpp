@@ -53,6 +53,10 @@ class Storage : public Journey {
     for (const char* name : kDataFiles) ASSERT_TRUE(Files::Exists(File(name))) << name;
   }
 
+  // Room for the shipped content that a run downloads and the saves, with some to spare; the tests fill
+  // whatever is left.
+  static constexpr const char* kDiskSize = "64m";
+
   // A memory file system of this size over the data folder, seen by this process alone.
   bool MountPrivateDisk(const std::string& size) {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
@@ -160,7 +164,7 @@ InfoDialog* ShownNotice() { return Engine::Current().scenes().FindComponent<Info
 // The notice tells the player; the last whole profile stays on the disk, and once there is room again
 // the next change is saved.
 TEST_F(Storage, AFullDiskShowsTheNoticeKeepsTheLastProfileAndSavesOnceThereIsRoom) {
-  if (!MountPrivateDisk("24m")) GTEST_SKIP() << "no private mount here";
+  if (!MountPrivateDisk(kDiskSize)) GTEST_SKIP() << "no private mount here";
   Launch();
   PlayOnce();
   Launch();
@@ -192,7 +196,7 @@ TEST_F(Storage, AFullDiskShowsTheNoticeKeepsTheLastProfileAndSavesOnceThereIsRoo
 // A folder that cannot be written is refused at the start with one line, and nothing in it changes; a
 // folder that turns read-only during play keeps its files, and the game saves again once it can.
 TEST_F(Storage, AReadOnlyDataFolderIsRefusedAtTheStartAndSurvivedDuringPlay) {
-  if (!MountPrivateDisk("24m")) GTEST_SKIP() << "no private mount here";
+  if (!MountPrivateDisk(kDiskSize)) GTEST_SKIP() << "no private mount here";
   Launch();
   PlayOnce();
   std::map<std::string, std::string> before;
