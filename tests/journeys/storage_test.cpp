@@ -56,10 +56,6 @@ class Storage : public Journey {
     for (const char* name : kDataFiles) ASSERT_TRUE(Files::Exists(File(name))) << name;
   }
 
-  // Room for the shipped content that a run downloads and the saves, with some to spare; the tests fill
-  // whatever is left.
-  static constexpr const char* kDiskSize = "64m";
-
   // A memory file system of this size over the data folder, seen by this process alone.
   bool MountPrivateDisk(const std::string& size) {
     if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
