@@ -23,7 +23,7 @@ AMBREL_COMPONENT(RewardContainer);
 
 namespace {
 
-std::string Whole(float v) { return std::to_string(static_cast<int64_t>(std::ceil(v))); }
+std::string Whole(double v) { return std::to_string(static_cast<int64_t>(std::ceil(v))); }
 std::string Truncated(float v) { return std::to_string(static_cast<int64_t>(v)); }
 
 }  // namespace
@@ -45,14 +45,14 @@ void RollingCounter::Awake() {
   if (!counterText) counterText = object().Get<TextRenderer>();
 }
 
-void RollingCounter::SetStartingValue(float start, float max, std::string prefix) {
+void RollingCounter::SetStartingValue(double start, double max, std::string prefix) {
   additionalTextLeft = std::move(prefix);
   value = target = start;
   if (max != 0) maximum = max;
   UpdateText();
 }
 
-void RollingCounter::StartRolling(float to, float time, float wait, float max, std::string prefix) {
+void RollingCounter::StartRolling(double to, float time, float wait, double max, std::string prefix) {
   if (!counterText) counterText = object().Get<TextRenderer>();
   additionalTextLeft = std::move(prefix);
   target = to;

@@ -34,15 +34,16 @@ class RollingCounter : public Component {
 
   void Fields(FieldVisitor& f) override;
 
-  // A maximum of 0 keeps the one set before. A roll under way ends at this value.
-  void SetStartingValue(float start, float maximum, std::string prefix);
-  void StartRolling(float target, float rollingTime, float delay, float maximum, std::string prefix);
+  // A maximum of 0 keeps the one set before. A roll under way ends at this value. The numbers are kept
+  // in double precision, so that every whole count the profile holds is shown exactly.
+  void SetStartingValue(double start, double maximum, std::string prefix);
+  void StartRolling(double target, float rollingTime, float delay, double maximum, std::string prefix);
   void UpdateText();
   void SetAlpha(float alpha);
   void Finish();
   void FinishNow();
-  float DisplayedValue() const { return value; }
-  float TargetValue() const { return target; }
+  double DisplayedValue() const { return value; }
+  double TargetValue() const { return target; }
   bool Finished() const { return finished; }
 
  protected:
@@ -50,11 +51,11 @@ class RollingCounter : public Component {
   void Update(float dt) override;
 
  private:
-  float value = 0;
-  float target = 123;
-  float maximum = 0;
+  double value = 0;
+  double target = 123;
+  double maximum = 0;
   float rollingTime = 2;
-  float speed = 0;
+  double speed = 0;
   float delay = 0;
   bool started = false;
   bool finished = false;

@@ -21,6 +21,7 @@
 #include "state/player.h"
 #include "state/player_state.h"
 #include "state/resource.h"
+#include "state/saturating.h"
 #include "state/state_services.h"
 #include "state/strings.h"
 
@@ -52,7 +53,7 @@ void GameController::Awake() {
   instance = this;
   focusLostAt = Helpers::CurrentTime();
   Resource::ValidateResourceNames();
-  StateEnvironment::Instance().onWriteFailure.Subscribe(*this, [](const FileError& e) { ShowInfoIfDiskIsFull(e); });
+  StateEnvironment::Instance().onWriteFailure.Subscribe(*this, [](const FileError& e) { ShowInfoOfFailedWrite(e); });
 }
 
 void GameController::OnDestroy() {
@@ -81,7 +82,7 @@ Routine GameController::Begin() {
 
 void GameController::StartNewSession() {
   GlobalState& global = Player::State().Global();
-  global.SetSessionCount(global.SessionCount() + 1);
+  global.SetSessionCount(SaturatingAdd(global.SessionCount(), 1));
   if (AnalyticsSink* sink = StateEnvironment::Instance().analytics) sink->SessionEvent("start");
   LocalState::Instance().LevelsCompletedInSession = 0;
 }
@@ -130,17 +131,15 @@ void GameController::ApplicationFocus(bool gained) {
   if (auto& check = HandOver::Instance().hooks.checkAndUpdateActiveOffers) check();
 }
 
-void GameController::ShowInfoIfDiskIsFull(const FileError& error) {
-  if (Helpers::IsDiskFull(error)) ShowDiskIsFullInfo();
-}
-
-void GameController::ShowDiskIsFullInfo() {
-  if (instance) instance->ShowNotice();
+void GameController::ShowInfoOfFailedWrite(const FileError& error) {
+  if (!instance) return;
+  instance->ShowNotice(Helpers::IsDiskFull(error) ? "dialog_info_file_write_error_message"
+                                                  : "dialog_info_file_save_error_message");
 }
 
 // At most one notice a minute, and none over a tutorial step or another message; the failures in
 // between are not told later.
-void GameController::ShowNotice() {
+void GameController::ShowNotice(const char* messageKey) {
   if (messageShown) return;
   if (Tutorial* tutorial = Tutorial::Instance(); tutorial && tutorial->IsActive()) return;
   if (InfoDialog::Exists()) return;
@@ -157,7 +156,7 @@ void GameController::ShowNotice() {
   if (!dialog) return;
   ShellEnvironment* env = ShellEnvironment::Find();
   std::string text = FillInArgument(Strings::Get("dialog_info_default_error_title"), env ? env->version : "") + "<br>" +
-                     Strings::Get("dialog_info_file_write_error_message");
+                     Strings::Get(messageKey);
   dialog->SetupWithText(text, "button_ok", std::nullopt);
   dialog->ShowSpinner(false);
 }

@@ -2,7 +2,7 @@
 // sound switches, counts sessions, opens the start-up screen once the shipped bundles are in the cache,
 // runs the one-second timer of the pet's food and the level-entry discount, saves the profile after
 // every frame that changed it, starts a new session after a long absence, and tells the player when a
-// write failed because the storage is full.
+// write failed, saying so when the storage is full.
 #pragma once
 
 #include "engine/component.h"
@@ -23,9 +23,9 @@ class GameController : public Component {
   static GameController* Instance();
 
   void StartNewSession();
-  // The failure callback of the safe writes: only a full storage shows the notice.
-  static void ShowInfoIfDiskIsFull(const FileError& error);
-  static void ShowDiskIsFullInfo();
+  // The failure callback of the safe writes: every failed write shows the notice, whose text says
+  // whether the storage is full.
+  static void ShowInfoOfFailedWrite(const FileError& error);
   // The application tells the root when the window gains or loses the player's attention.
   void ApplicationFocus(bool gained);
 
@@ -49,7 +49,7 @@ class GameController : public Component {
  private:
   Routine Begin();
   Routine HandleAutosavingTimers();
-  void ShowNotice();
+  void ShowNotice(const char* messageKey);
 
   int previousTouchCount = 0;
   float deltaTime = 0;

@@ -23,6 +23,7 @@
 namespace ambrel {
 
 AMBREL_COMPONENT(Tutorial);
+AMBREL_COMPONENT(TutorialFollow);
 // The catcher's click: onClick: Tutorial.OnCatcherClicked
 AMBREL_HANDLER(Tutorial, OnCatcherClicked);
 
@@ -329,30 +330,61 @@ Object& Tutorial::ShowRing(glm::vec3 centre, glm::vec2 size) {
   return made;
 }
 
-void Tutorial::PointAtRing(glm::vec3 centre, glm::vec2 size) {
+void Tutorial::PointAtRing(glm::vec3 centre, glm::vec2 size, const TutorialFollow::Where& where) {
   // The arrow's tip rests on the ring's round corner, clear of what the ring holds.
   constexpr float kCorner = 0.36f, kDistance = 0.3f;
-  ShowRing(centre, size);
-  ShowArrow(centre + glm::vec3(-size.x * kCorner, size.y * kCorner, 0), 45, kDistance);
+  Object& ring = ShowRing(centre, size);
+  Object& arrow = ShowArrow(centre + glm::vec3(-size.x * kCorner, size.y * kCorner, 0), 45, kDistance);
+  if (!where) return;
+  Follow(ring, where);
+  Follow(arrow, where);
 }
 
+void TutorialFollow::LateUpdate(float) {
+  if (!where) return;
+  if (std::optional<glm::vec3> at = where()) transform().SetWorldPosition(*at + offset);
+}
+
+void Tutorial::Follow(Object& piece, TutorialFollow::Where where) {
+  std::optional<glm::vec3> at = where ? where() : std::nullopt;
+  if (!at) return;
+  auto& follow = piece.Add<TutorialFollow>();
+  follow.offset = piece.transform().WorldPosition() - *at;
+  follow.where = std::move(where);
+}
+
+TutorialFollow::Where Tutorial::PlaceOf(const Object& mark) {
+  return [ref = Ref<Object>(const_cast<Object&>(mark))]() -> std::optional<glm::vec3> {
+    if (!ref) return std::nullopt;
+    return ref->transform().WorldPosition() * glm::vec3(1, 1, 0);
+  };
+}
+
+// The arrow bobs inside a holder that stands at the point, so that the holder can follow a mark.
 Object& Tutorial::ShowArrow(glm::vec3 position, float angle, float distance) {
   float a = glm::radians(angle);
   glm::vec3 d{-std::sin(a), std::cos(a), 0};
-  Object& made = Make(*arrowTemplate, position + d * distance);
+  Object& holder = CreateObject("arrow_holder", &object());
+  holder.transform().SetWorldPosition(position);
+  Object& made = Instantiate(*arrowTemplate, &holder);
+  made.SetActive(true);
+  made.transform().SetLocalPosition(d * distance);
   made.transform().SetLocalEulerAngles({0, 0, angle});
   TweenEx::Scale(made, glm::vec3(0), glm::vec3(1), kGrowSeconds).Ease(Ease::OutSine);
-  Pool().Move(made, position + d * (distance + 0.2f), 0.5f).Ease(Ease::InOutSine).Loops(-1, LoopType::Yoyo);
-  activeObjects.emplace_back(made);
-  return made;
+  Pool().MoveLocal(made, d * (distance + 0.2f), 0.5f).Ease(Ease::InOutSine).Loops(-1, LoopType::Yoyo);
+  activeObjects.emplace_back(holder);
+  return holder;
 }
 
-void Tutorial::PointAt(glm::vec3 position) {
+void Tutorial::PointAt(glm::vec3 position, const TutorialFollow::Where& where) {
   // The arrow comes from the top right, unless it would reach up under the high text frame: then from the
   // bottom right, so that neither the frame nor the arrow hides the other or the card's top.
   constexpr float kArrowReach = 1.75f, kHighFrameBottom = 2.2f;
-  ShowArrow(position, position.y + kArrowReach > kHighFrameBottom ? -135 : -45, 1);
-  ShowCircle(position, false);
+  Object& arrow = ShowArrow(position, position.y + kArrowReach > kHighFrameBottom ? -135 : -45, 1);
+  Object& circle = ShowCircle(position, false);
+  if (!where) return;
+  Follow(arrow, where);
+  Follow(circle, where);
 }
 
 ButtonStandard& Tutorial::ShowInvisibleCard(glm::vec3 position, std::function<void()> action) {

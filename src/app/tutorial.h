@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,18 @@ namespace ambrel {
 class ButtonBase;
 class ButtonStandard;
 class Object;
+
+// Keeps an overlay piece by what it marks while the screen changes shape: each frame the piece stands at
+// the same offset from the mark's place, read afresh; a mark that is gone leaves it where it is.
+class TutorialFollow : public Component {
+ public:
+  using Where = std::function<std::optional<glm::vec3>()>;
+  Where where;
+  glm::vec3 offset{0};
+
+ protected:
+  void LateUpdate(float dt) override;
+};
 
 class Tutorial : public Component, public TutorialBase {
  public:
@@ -92,12 +105,16 @@ class Tutorial : public Component, public TutorialBase {
   Object* ShowTaskListAtPixels(float x, float y, const std::string& titleId, const std::string& taskId,
                                bool oneTime = false, bool tap = false);
   Object& ShowCircle(glm::vec3 position, bool alternative = false);
+  // Makes a piece of the overlay follow what it marks from now on.
+  static void Follow(Object& piece, TutorialFollow::Where where);
+  // The same, for a mark that is an object: its place, flat on the screen.
+  static TutorialFollow::Where PlaceOf(const Object& mark);
   // A round-cornered ring of that size round what the step marks, and an arrow at its top left corner.
   Object& ShowRing(glm::vec3 centre, glm::vec2 size);
-  void PointAtRing(glm::vec3 centre, glm::vec2 size);
+  void PointAtRing(glm::vec3 centre, glm::vec2 size, const TutorialFollow::Where& where = nullptr);
   Object& ShowArrow(glm::vec3 position, float angle, float distance);
-  // An arrow and a circle, at what the step wants pressed.
-  void PointAt(glm::vec3 position);
+  // An arrow and a circle, at what the step wants pressed; with a mark to follow, they keep by it.
+  void PointAt(glm::vec3 position, const TutorialFollow::Where& where = nullptr);
   ButtonStandard& ShowInvisibleCard(glm::vec3 position, std::function<void()> action);
   void ChangeFrameSize(Object* frame, float width, float height, float tapOffset);
   glm::vec3 GetTextPositionForObject(const Object& target) const;

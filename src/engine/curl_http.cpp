@@ -2,8 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "engine/log.h"
@@ -99,33 +101,39 @@ class CurlHttp final : public Http {
   void Poll() override {
     int running = 0;
     curl_multi_perform(multi, &running);
-    std::vector<std::pair<HttpCallId, HttpResponse>> finished;
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-      if (msg->msg != CURLMSG_DONE) continue;
-      HttpCallId id = 0;
-      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &id);
-      auto it = calls.find(id);
-      if (it == calls.end()) continue;
-      finished.emplace_back(id, Finish(it->second, msg->data.result));
-    }
-    // Calls refused before sending are answered here too. Both lists are taken before any callback runs,
+    CollectEnded();
+    // Calls refused before sending are answered here too. The list is taken before any callback runs,
     // so a call made from a callback is answered in a later Poll.
-    for (auto& [id, call] : calls)
-      if (!call.easy) finished.emplace_back(id, std::move(call.early));
+    std::vector<std::pair<HttpCallId, HttpResponse>> finished;
+    for (auto& [id, call] : calls) {
+      if (!call.easy)
+        finished.emplace_back(id, std::move(call.early));
+      else if (call.ended)
+        finished.emplace_back(id, Finish(call, *call.ended));
+    }
     for (auto& [id, response] : finished) Deliver(id, std::move(response));
   }
 
   int InFlight() const override { return static_cast<int>(calls.size()); }
 
+  // Waits only for answers that will come: a call is waited for until its own time-out, or for
+  // maxSeconds from its start when that is longer, counted once and not again in every frame.
   bool WaitForAnswers(double maxSeconds) override {
-    auto start = std::chrono::steady_clock::now();
     for (;;) {
       int running = 0;
       curl_multi_perform(multi, &running);
-      if (running == 0) return true;
-      std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
-      if (waited.count() >= maxSeconds) return false;
+      CollectEnded();
+      auto now = std::chrono::steady_clock::now();
+      bool awaited = false, allEnded = true;
+      for (auto& [id, call] : calls) {
+        if (!call.easy || call.ended) continue;
+        allEnded = false;
+        double timeout = call.request.timeoutSeconds > 0 ? call.request.timeoutSeconds : kDefaultHttpTimeoutSeconds;
+        double limit = std::min(timeout + kTimeoutSlack, maxSeconds);
+        awaited |= std::chrono::duration<double>(now - call.started).count() < limit;
+      }
+      if (allEnded) return true;
+      if (!awaited) return false;
       constexpr int kSliceMs = 10;
       curl_multi_poll(multi, nullptr, 0, kSliceMs, nullptr);
     }
@@ -139,12 +147,28 @@ class CurlHttp final : public Http {
     curl_slist* headers = nullptr;
     Answer answer;
     HttpResponse early;  // the answer of a call refused before it was sent
+    std::chrono::steady_clock::time_point started;
+    std::optional<CURLcode> ended;  // the transfer's result, once it is over
   };
+
+  // How long past its own time-out a call may take to be reported as timed out.
+  static constexpr double kTimeoutSlack = 0.5;
+
+  void CollectEnded() {
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      HttpCallId id = 0;
+      curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &id);
+      if (auto it = calls.find(id); it != calls.end()) it->second.ended = msg->data.result;
+    }
+  }
 
   void Start(HttpCallId id, Call& call) {
     const HttpRequest& r = call.request;
     CURL* easy = curl_easy_init();
     call.easy = easy;
+    call.started = std::chrono::steady_clock::now();
     curl_easy_setopt(easy, CURLOPT_URL, r.url.c_str());
     curl_easy_setopt(easy, CURLOPT_PRIVATE, static_cast<HttpCallId>(id));
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kSchemes);

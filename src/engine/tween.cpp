@@ -4,7 +4,9 @@
 #include "engine/log.h"
 #include "engine/object.h"
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
+#include <glm/trigonometric.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -167,6 +169,7 @@ struct Tweens::Slot {
   float elasticity = 1;
   std::vector<glm::vec3> points;  // path points, or the Bézier's controls and end
   std::vector<float> lengths;     // path: length run at each sample
+  bool orient = false;            // path: turned to the direction of travel
   std::function<void(glm::vec4)> set;
   std::function<void()> call;
   std::function<void()> complete;
@@ -255,6 +258,15 @@ static glm::vec4 Read(const Object& o, uint8_t kind, const Fadable* fade) {
 
 namespace {
 
+// A point of one segment of the curve. A repeated point makes a segment of no length, which stays on
+// the point instead of looping round its neighbours' tangents: a doubled end is only an end control.
+glm::vec3 SegmentPoint(const std::vector<glm::vec3>& points, std::size_t i, float t) {
+  if (points[i] == points[i + 1]) return points[i];
+  const glm::vec3& p0 = points[i == 0 ? 0 : i - 1];
+  const glm::vec3& p3 = points[std::min(i + 2, points.size() - 1)];
+  return CatmullRom(p0, points[i], points[i + 1], p3, t);
+}
+
 void BuildPath(std::vector<glm::vec3>& points, std::vector<float>& lengths) {
   lengths.clear();
   float run = 0;
@@ -262,10 +274,8 @@ void BuildPath(std::vector<glm::vec3>& points, std::vector<float>& lengths) {
   glm::vec3 last = points[0];
   std::size_t segments = points.size() - 1;
   for (std::size_t i = 0; i < segments; ++i) {
-    const glm::vec3& p0 = points[i == 0 ? 0 : i - 1];
-    const glm::vec3& p3 = points[std::min(i + 2, points.size() - 1)];
     for (int k = 1; k <= kSamplesPerSegment; ++k) {
-      glm::vec3 p = CatmullRom(p0, points[i], points[i + 1], p3, static_cast<float>(k) / kSamplesPerSegment);
+      glm::vec3 p = SegmentPoint(points, i, static_cast<float>(k) / kSamplesPerSegment);
       run += glm::length(p - last);
       last = p;
       lengths.push_back(run);
@@ -286,12 +296,29 @@ glm::vec3 OnPath(const std::vector<glm::vec3>& points, const std::vector<float>&
   float u = (static_cast<float>(sample - 1) + within) / kSamplesPerSegment;
   auto segment = std::min(static_cast<std::size_t>(u), points.size() - 2);
   float t = u - static_cast<float>(segment);
-  const glm::vec3& p0 = points[segment == 0 ? 0 : segment - 1];
-  const glm::vec3& p3 = points[std::min(segment + 2, points.size() - 1)];
-  return CatmullRom(p0, points[segment], points[segment + 1], p3, t);
+  return SegmentPoint(points, segment, t);
+}
+
+// Turns about the view axis to the direction of a step; a step too short to have one keeps the turn.
+void Orient(Transform& tr, const glm::vec3& from, const glm::vec3& to) {
+  constexpr float kShortest = 1e-6f;
+  glm::vec2 d(to.x - from.x, to.y - from.y);
+  if (glm::dot(d, d) < kShortest * kShortest) return;
+  glm::vec3 angles = tr.LocalEulerAngles();
+  angles.z = glm::degrees(std::atan2(d.y, d.x));
+  tr.SetLocalEulerAngles(angles);
 }
 
 }  // namespace
+
+glm::vec3 Tweens::PathPoint(std::span<const glm::vec3> points, float fraction) {
+  if (points.empty()) throw EngineError("a path needs a point");
+  std::vector<glm::vec3> all(points.begin(), points.end());
+  if (all.size() == 1) return all.front();
+  std::vector<float> lengths;
+  BuildPath(all, lengths);
+  return OnPath(all, lengths, fraction);
+}
 
 void Tweens::Step(Slot& s, double scaledTime) {
   double elapsed = scaledTime - s.startTime;
@@ -342,7 +369,13 @@ void Tweens::Step(Slot& s, double scaledTime) {
       if (s.kind == kPunchRotation) tr.SetLocalEulerAngles(value);
       break;
     }
-    case kPath: tr.SetWorldPosition(local >= 1 ? s.points.back() : OnPath(s.points, s.lengths, e)); break;
+    case kPath: {
+      glm::vec3 was = tr.WorldPosition();
+      glm::vec3 now = local >= 1 ? s.points.back() : OnPath(s.points, s.lengths, e);
+      tr.SetWorldPosition(now);
+      if (s.orient) Orient(tr, was, now);
+      break;
+    }
     case kBezier: {
       glm::vec3 p0 = Xyz(s.start);
       float t = local >= 1 ? 1 : e;
@@ -636,6 +669,11 @@ Tween Tweens::Curve(Object& object, const glm::vec3& worldTo, float seconds, glm
 
 Tween& Tween::Ease(ambrel::Ease ease) {
   if (auto* s = tweens ? tweens->Live(*this) : nullptr) s->ease = ease;
+  return *this;
+}
+
+Tween& Tween::OrientToPath() {
+  if (auto* s = tweens ? tweens->Live(*this) : nullptr) s->orient = true;
   return *this;
 }
 

@@ -83,6 +83,8 @@ class Tween {
   // count plays in all; -1 plays for ever. A Yoyo play goes back.
   Tween& Loops(int count, LoopType type = LoopType::Restart);
   Tween& OnComplete(std::function<void()> fn);
+  // A path tween turns its object about the view axis to the direction of travel as it goes.
+  Tween& OrientToPath();
   bool Running() const;
   void Kill(bool complete = false);
 
@@ -133,6 +135,9 @@ class Tweens {
   // From the world position at the start through every point on a Catmull-Rom curve, at constant
   // speed. Repeated points are allowed (a doubled end point is an end control).
   Tween Path(Object& object, std::span<const glm::vec3> worldPoints, float seconds);
+  // The point at `fraction` (0 to 1) of the length of the Catmull-Rom curve through `points`, as a
+  // path tween from the first of them travels it.
+  static glm::vec3 PathPoint(std::span<const glm::vec3> points, float fraction);
   // From the world position at the start to `end` on a cubic Bézier curve with two control points.
   Tween Bezier(Object& object, const glm::vec3& control1, const glm::vec3& control2, const glm::vec3& end,
                float seconds);

@@ -1,5 +1,9 @@
 #include "game/application.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/asset_bundle_loader.h"
 #include "app/game_controller.h"
 #include "app/input_controller.h"
@@ -53,6 +57,8 @@
 namespace ambrel {
 namespace {
 
+[[maybe_unused]] constexpr int kLargeBlockBytes = 256 * 1024;
+
 // The address under which the stand-in inside the process answers; it opens no socket.
 constexpr const char* kStandInAddress = "http://stand-in.local";
 // The stand-in keeps its players apart from the player's own files.
@@ -90,6 +96,9 @@ Application::Application(ApplicationOptions o) : options(std::move(o)) { ResetRu
 Application::~Application() {
   // The watchdog's thread ends first, while the queue that it reports to is there.
   diagnostics.reset();
+  // There is no later frame to try again in: what is due is written now.
+  if (Player* player = Installed<Player>::Find()) player->SaveNow();
+  if (analytics) analytics->SaveIfDue();
   polling.Reset();
   services.Reset();
   saveFailures.Reset();
@@ -128,6 +137,12 @@ Application::~Application() {
 }
 
 Application::StartResult Application::Start(ApplicationOptions options, Window* window) {
+#ifdef __GLIBC__
+  // A picture's pixels are megabytes, decoded on one thread and let go on another. Left to itself the
+  // allocator would raise its threshold to their size and keep what they used in its heaps for good;
+  // fixed, every block that large comes from the system and goes back to it.
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+#endif
   std::unique_ptr<Application> app(new Application(std::move(options)));
   std::string error = app->Begin(window);
   if (!error.empty()) return {nullptr, error};
@@ -233,8 +248,9 @@ std::string Application::Begin(Window* window) {
     accounts->Update();
   });
   accounts = std::make_unique<GameAccounts>(*playerSync, *identity, *facebook);
-  testStore->showSheet = [](const std::string& storeId, TestPurchaseSheet::Choose choose) {
-    TestPurchaseSheet::Open(storeId, std::move(choose));
+  testStore->showSheet = [this](const std::string& storeId, TestPurchaseSheet::Choose choose) {
+    const StoreProduct* product = testStore->Product(storeId);
+    TestPurchaseSheet::Open(storeId, product ? product->priceText : "", std::move(choose));
   };
   social->askName = [](std::function<void(std::string)> answer) { TestLoginSheet::Open(std::move(answer)); };
   testAds->showSheet = [](std::function<void(bool)> closed) { TestAdSheet::Open(std::move(closed)); };
@@ -280,13 +296,20 @@ void Application::Frame(double wallSeconds) {
   // The user-interface thread is this one: what was posted to it runs once a frame.
   bridge->RunUiTasks();
   game->Frame(wallSeconds);
+  // Once a frame, however many events it raised.
+  analytics->SaveIfDue();
   sound->Update(game->UnscaledDeltaTime());
 }
 
 void Application::Focus(bool gained) {
   if (auto* root = GameController::Instance()) root->ApplicationFocus(gained);
-  // A game sent to the background may be ended without another word: what it saved lands now.
-  if (!gained && saving) saving->writer.Flush();
+  // A game sent to the background may be ended without another word: what is due is written and lands now.
+  if (gained) return;
+  if (analytics) analytics->SaveIfDue();
+  if (Player* player = Installed<Player>::Find())
+    player->SaveNow();
+  else if (saving)
+    saving->writer.Flush();
 }
 
 // The rules ask for screens through these; the switcher lives in the root scene.

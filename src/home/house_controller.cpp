@@ -34,6 +34,7 @@
 #include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
+#include "state/saturating.h"
 #include "state/strings.h"
 
 namespace ambrel {
@@ -332,7 +333,7 @@ Routine HouseController::RequestReviewIfNeeded() {
   int level = Game::CurrentLevel();
   GlobalState& global = Global();
   if (level < global.ReviewRequestAtLevel()) co_return;
-  int next = level + (level < kReviewSpacingLevel ? kReviewSpacing : kReviewSpacingLater);
+  int next = SaturatingAdd(level, level < kReviewSpacingLevel ? kReviewSpacing : kReviewSpacingLater);
   global.SetReviewRequestAtLevel(next);
   Log::Info("Review request: next scheduled for level {}", next);
   if (!HomeLock::IsReady()) co_return;

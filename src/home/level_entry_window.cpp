@@ -365,6 +365,7 @@ void LevelEntryWindow::EnterLocationButton() {
   options.section = ESection::Main;
   options.backToEditor = false;
   options.locationName = location->Id();
+  options.activeBoosters = chosenBoosters;
   HandOver& handOver = HandOver::Instance();
   handOver.solitaire = options;
   // Pays only for a change that the switcher has accepted; a refusal (a fade runs) costs nothing.
@@ -372,6 +373,7 @@ void LevelEntryWindow::EnterLocationButton() {
     handOver.solitaire.reset();
     return HomeLock::SetState(EState::EnterLocationWindow);
   }
+  chosenBoosters.clear();
   std::string level = std::to_string(Game::CurrentLevel());
   if (free) {
     StateAnalytics::ResourceEvent(Resource::ToName(EResource::Coins), 0, "location_entry_trophy_gold_heart", level);

@@ -3,10 +3,13 @@
 // table. The overlay owns it and keeps the buttons' handlers; its flows run on the overlay.
 #pragma once
 
+#include <vector>
+
 #include <glm/vec3.hpp>
 
 #include "engine/ref.h"
 #include "engine/routine.h"
+#include "state/names.h"
 
 namespace ambrel {
 
@@ -29,6 +32,11 @@ class LevelEntryWindow {
   Routine OpenLocationWindow(const LocationData* location, const LocationData* completedLocation);
   // A press during the window's opening is ignored.
   bool RefusedDuringOpening() const;
+  // The window is open and takes presses.
+  bool IsOpenForPresses() const { return LocationWindowShown() && !RefusedDuringOpening(); }
+
+  // The boosters chosen for the next level, in the order they play; handed over with the entry.
+  std::vector<EBooster> chosenBoosters;
 
  private:
   Routine LocationWindowFlow();

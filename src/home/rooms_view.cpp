@@ -176,8 +176,9 @@ void RoomsView::SetupSettingsWindow() {
   });
   Object& picker = settingsWindow->object().At("language_picker");
   picker.SetActive(false);
-  bind(root.At("language_button/button"), [&picker] { picker.SetActive(true); });
   Object& languages = picker.At("root/languages");
+  bind(root.At("language_button/button"), [this] { ShowLanguages(true); });
+  bind(picker.At("root/close"), [this] { ShowLanguages(false); });
   for (ButtonStandard* button : languages.GetAllInChildren<ButtonStandard>()) {
     std::string code = button->object().Parent()->Name();
     bind(button->object(), [this, code] { ChooseLanguage(code); });
@@ -208,8 +209,20 @@ void RoomsView::RefreshSwitches() {
   root.At("sfx_root/sfx_shadow/sfx_off").SetActive(settings.sfxDisabled);
 }
 
+void RoomsView::ShowLanguages(bool on) {
+  Object& picker = settingsWindow->object().At("language_picker");
+  if (on) {
+    Object& languages = picker.At("root/languages");
+    for (int i = 0; i < languages.ChildCount(); ++i)
+      if (Object* mark = languages.Child(i).Find("mark"))
+        mark->SetActive(languages.Child(i).Name() == Strings::Language());
+  }
+  picker.SetActive(on);
+  settingsWindow->Root().SetActive(!on);
+}
+
 void RoomsView::ChooseLanguage(const std::string& code) {
-  settingsWindow->object().At("language_picker").SetActive(false);
+  ShowLanguages(false);
   GameSettings& settings = GameSettings::Instance();
   if (code == settings.languageOverride) return;
   settings.languageOverride = code;
@@ -228,7 +241,7 @@ void RoomsView::Update(float) {
       settingsWindow->IsWindowOpen() && !(deletion && deletion->HasOpenDialog())) {
     Object* picker = settingsWindow->object().Find("language_picker");
     if (picker && picker->ActiveSelf())
-      picker->SetActive(false);
+      ShowLanguages(false);
     else
       settingsWindow->CloseWindow();
   }

@@ -50,6 +50,8 @@ class RoomsView : public Component {
   void HandleSettingsWindowAfterClosing();
   // A language picked in the settings; a new one reloads the home screen in it.
   void ChooseLanguage(const std::string& code);
+  // The language list takes the settings window's place while it is open, the one in use marked.
+  void ShowLanguages(bool on);
 
  protected:
   void OnEnable() override;

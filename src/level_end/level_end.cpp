@@ -25,6 +25,7 @@
 #include "state/game_data.h"
 #include "state/game_settings.h"
 #include "state/player.h"
+#include "state/saturating.h"
 #include "table/level_screen_groups.h"
 #include "table/solitaire_controller.h"
 
@@ -361,16 +362,16 @@ void LevelEnd::CommitStoryLevel() {
       }
     }
   }
-  g.SetTotalLevelsCompleted(g.TotalLevelsCompleted() + 1);
+  g.SetTotalLevelsCompleted(SaturatingAdd(g.TotalLevelsCompleted(), 1));
   if (g.IsIdleQuestStarted())
-    g.SetIdleLevelsCompleted(g.IdleLevelsCompleted() + 1);
+    g.SetIdleLevelsCompleted(SaturatingAdd(g.IdleLevelsCompleted(), 1));
   else
-    g.SetLevelsCompleted(g.LevelsCompleted() + 1);
+    g.SetLevelsCompleted(SaturatingAdd(g.LevelsCompleted(), 1));
   if (!p.IsTutorialCompleted(ETutorial::Tutorial_1))
     p.CompleteTutorial(ETutorial::Tutorial_1);
   else if (!p.IsTutorialCompleted(ETutorial::Tutorial_2))
     p.CompleteTutorial(ETutorial::Tutorial_2);
-  g.SetTotalStars(g.TotalStars() + GameData::StarsForWin);
+  g.SetTotalStars(SaturatingAdd(g.TotalStars(), GameData::StarsForWin));
   Analytics::ResourceEvent(EResource::LevelStar, GameData::StarsForWin, "level_reward", level->summary.levelId);
 }
 

@@ -27,6 +27,7 @@
 #include "state/init_options.h"
 #include "state/names.h"
 #include "state/player.h"
+#include "state/saturating.h"
 #include "table/solitaire_controller.h"
 
 namespace ambrel {
@@ -84,8 +85,7 @@ void LevelEndSequence::Fields(FieldVisitor& f) {
 }
 
 void LevelEndSequence::Start() {
-  if (RollingCounter* stars = starsCounter.Get())
-    stars->SetStartingValue(static_cast<float>(Global().TotalStars()), 0, "");
+  if (RollingCounter* stars = starsCounter.Get()) stars->SetStartingValue(Global().TotalStars(), 0, "");
   if (LevelEnd* end = levelEnd.Get())
     if (!end->levelEndSequence) end->levelEndSequence = [this] { StartRoutine(Run()); };
 }
@@ -312,8 +312,7 @@ void LevelEndSequence::FlashSuitcaseCoins(Object& suitcase) {
 
 Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
   int total = Global().TotalStars();
-  if (storyLevel && starsCounter)
-    starsCounter->SetStartingValue(static_cast<float>(total - GameData::StarsForWin), 0, "");
+  if (storyLevel && starsCounter) starsCounter->SetStartingValue(SaturatingSub(total, GameData::StarsForWin), 0, "");
   Object& screen = *congratulations;
   co_await Until([this] { return collectRewardsButtonClicked; });
 
@@ -359,7 +358,7 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
       if (RollingCounter* c = stars.Get()) {
         Object& icon = c->object().Parent()->At("icon");
         TweenEx::Scale(icon, glm::vec3(1.2f), glm::vec3(1.05f), 0.3f).Ease(Ease::OutBack);
-        c->StartRolling(static_cast<float>(Global().TotalStars()), 0, 0, 0, "");
+        c->StartRolling(Global().TotalStars(), 0, 0, 0, "");
       }
     });
   }

@@ -18,6 +18,7 @@
 #include "rewards/reward_random.h"
 #include "state/init_options.h"
 #include "state/player.h"
+#include "state/saturating.h"
 
 namespace ambrel {
 
@@ -46,7 +47,7 @@ void CoinCounter::Fields(FieldVisitor& f) {
   f("sfxCoinCollected", sfxCoinCollected);
 }
 
-void CoinCounter::AddPendingCoins(int amount) { Shared().pendingCoins += amount; }
+void CoinCounter::AddPendingCoins(int amount) { Shared().pendingCoins = SaturatingAdd(Shared().pendingCoins, amount); }
 void CoinCounter::ResetPendingCoins() { Shared().pendingCoins = 0; }
 int CoinCounter::PendingCoins() { return Shared().pendingCoins; }
 int CoinCounter::CoinsToDisplay() { return Shared().coinsToDisplay; }
@@ -58,9 +59,10 @@ void CoinCounter::UpdatePendingCoinsFromEventIfNeeded(int coinsCollectedFromEven
 void CoinCounter::Awake() {
   rollingCounter = object().At("counter").Need<RollingCounter>();
   coinIconGO = object().Find("icon");
-  // The "+N" labels are copies of this one, placed in the world rather than on the counter.
+  // The "+N" labels are copies of this one, placed in the world rather than on the counter, in the
+  // counter's own scene so that they go with it.
   if (Object* value = object().Find("coin_value")) {
-    value->SetParent(nullptr, true);
+    value->SetRootOfOwnScene();
     coinValueText = value->Need<TextRenderer>();
     coinValueText->SetAlpha(0);
   }
@@ -73,15 +75,15 @@ void CoinCounter::OnEnable() {
 void CoinCounter::OnDisable() { coinsChanged.Reset(); }
 
 void CoinCounter::Start() {
-  Shared().coinsToDisplay = ProfileCoins() - Shared().pendingCoins;
-  rollingCounter->SetStartingValue(static_cast<float>(Shared().coinsToDisplay), 0, "");
+  Shared().coinsToDisplay = SaturatingSub(ProfileCoins(), Shared().pendingCoins);
+  rollingCounter->SetStartingValue(Shared().coinsToDisplay, 0, "");
 }
 
 void CoinCounter::OnDestroy() {
   HandOver& s = Shared();
   s.pendingCoins = std::max(s.pendingCoins, 0);
   if (!Player::Instance().HasState()) return;
-  int global = ProfileCoins(), counter = s.coinsToDisplay + s.pendingCoins;
+  int global = ProfileCoins(), counter = SaturatingAdd(s.coinsToDisplay, s.pendingCoins);
   if (global == counter)
     Log::Info("COINY się zgadzają! Global: {} | Counter: {}", global, counter);
   else
@@ -91,7 +93,7 @@ void CoinCounter::OnDestroy() {
 void CoinCounter::UpdateCounter() {
   if (Shared().pendingCoins != 0) return;
   Shared().coinsToDisplay = ProfileCoins();
-  rollingCounter->StartRolling(static_cast<float>(Shared().coinsToDisplay), kChangeRollSeconds, 0, 0, "");
+  rollingCounter->StartRolling(Shared().coinsToDisplay, kChangeRollSeconds, 0, 0, "");
 }
 
 void CoinCounter::GenerateCoins(int amount, glm::vec3 centre, float width, float height, float interval,
@@ -139,7 +141,7 @@ void CoinCounter::PlayCoinSound() {
 
 void CoinCounter::FlyToCounter() {
   int sum = 0;
-  for (const Coin& c : coinsAtStage) sum += c.value;
+  for (const Coin& c : coinsAtStage) sum = SaturatingAdd(sum, c.value);
   Fly(sum);
 }
 
@@ -176,9 +178,9 @@ void CoinCounter::Fly(int value) {
     });
   }
   coinsAtStage.clear();
-  Shared().coinsToDisplay += value;
-  Shared().pendingCoins -= value;
-  rollingCounter->StartRolling(static_cast<float>(Shared().coinsToDisplay), kRollSeconds, 0, 0, "");
+  Shared().coinsToDisplay = SaturatingAdd(Shared().coinsToDisplay, value);
+  Shared().pendingCoins = SaturatingSub(Shared().pendingCoins, value);
+  rollingCounter->StartRolling(Shared().coinsToDisplay, kRollSeconds, 0, 0, "");
 }
 
 void CoinCounter::FlySingleCoin(glm::vec3 start, Object& target, std::function<void()> onArrival) {

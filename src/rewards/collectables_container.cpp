@@ -11,6 +11,7 @@
 #include "engine/object.h"
 #include "engine/text_renderer.h"
 #include "rewards/reward_random.h"
+#include "state/saturating.h"
 
 namespace ambrel {
 
@@ -81,8 +82,8 @@ void CollectablesContainer::Count(ECollectable kind, int amount, float rollSecon
     Log::Warning("Container was setup poorly!");
     return;
   }
-  it->second += amount;
-  rollingCountersDic[kind]->StartRolling(static_cast<float>(it->second), rollSeconds, 0, 0, "");
+  it->second = SaturatingAdd(it->second, amount);
+  rollingCountersDic[kind]->StartRolling(it->second, rollSeconds, 0, 0, "");
 }
 
 void CollectablesContainer::RiseAndFade(Object& label, glm::vec3 point, std::span<const char* const> fading) {

@@ -24,6 +24,7 @@
 #include "rewards/reward_random.h"
 #include "state/authored_records.h"
 #include "state/names.h"
+#include "state/saturating.h"
 
 namespace ambrel {
 
@@ -45,7 +46,8 @@ constexpr const char* kDoubleCoinLayouts = "window_base/root/items_positions/dou
 constexpr const char* kFlyingJarTag = "flying_coin_jar";
 constexpr int kHourlyCoinsButton = 2;
 
-constexpr float kShade = 0.4f, kShadeFade = 0.3f;
+// Dark enough that the screen beneath, its buttons too, reads as set aside while the rewards show.
+constexpr float kShade = 0.75f, kShadeFade = 0.3f;
 constexpr float kTitleFade = 0.5f;
 constexpr float kGrow = 1.0f, kJarScale = 1.75f, kZeroScale = 1e-10f;
 constexpr float kLidRise = 8.5f, kLidSeconds = 0.5f;
@@ -296,7 +298,7 @@ Routine InventoryView::ShowItemsAndHideTitleIfNeeded(Ref<RewardContainer> contai
     if (doubleCoins || piles.empty())
       piles.push_back({r.Quantity(), slots.at(slot)});
     else
-      piles.front().amount += r.Quantity();
+      piles.front().amount = SaturatingAdd(piles.front().amount, r.Quantity());
     ++slot;
   }
 

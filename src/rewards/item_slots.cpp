@@ -13,6 +13,7 @@
 #include "state/game_data.h"
 #include "state/init_options.h"
 #include "state/player.h"
+#include "state/saturating.h"
 
 namespace ambrel {
 
@@ -118,14 +119,14 @@ void ItemSlot::OnDisable() { ownedChanged.Reset(); }
 
 void ItemSlot::Start() {
   Pending() = 0;
-  Shown() = Owned() - Pending();
+  Shown() = SaturatingSub(Owned(), Pending());
   UpdateCounter();
 }
 
 void ItemSlot::UpdateCounter() {
   if (TextRenderer* price = priceText.Get()) price->SetText("<sprite name=coin>" + std::to_string(Price()));
   int owned = Owned();
-  Shown() = owned - Pending();
+  Shown() = SaturatingSub(owned, Pending());
   // An item used before its picture landed leaves owned below pending: nothing to use, so the price.
   if (owned <= Pending()) {
     priceGO->SetActive(true);
@@ -164,7 +165,7 @@ void ItemSlot::StoreBought(int bought) {
 void ItemSlot::Show(const Resource& item, glm::vec3 startPosition, glm::vec3 startScale, bool flyWhenAppear,
                     std::function<void()> onDestinationReached) {
   Object& clone = CreateItem(item, startPosition, kPowerups);
-  Pending() += item.Quantity();
+  Pending() = SaturatingAdd(Pending(), item.Quantity());
   auto grow = Tw().Scale(clone, startScale, appearTime);
   if (flyWhenAppear) grow.OnComplete([this, done = std::move(onDestinationReached)] { Fly(done); });
   items.emplace_back(clone);
@@ -175,7 +176,7 @@ void ItemSlot::Fly(std::function<void()> onDestinationReached) {
             [this, done = std::move(onDestinationReached)](Object& item) {
               if (done) done();
               ResetToDefaults();
-              Pending() -= QuantityOf(item);
+              Pending() = SaturatingSub(Pending(), QuantityOf(item));
               UpdateCounter();
             });
 }

@@ -14,6 +14,7 @@
 #include "engine/event.h"
 #include "engine/ref.h"
 #include "state/resource.h"
+#include "state/saturating.h"
 
 namespace ambrel {
 
@@ -98,7 +99,7 @@ class JokerSlot : public ItemSlot {
   void ShowJoker(const Resource& item, glm::vec3 startPosition, glm::vec3 startScale, bool flyWhenAppear,
                  std::function<void()> onDestinationReached = {});
   void FlyToSlot(std::function<void()> onDestinationReached = {}) { Fly(std::move(onDestinationReached)); }
-  void AddPendingJoker(int n) { Pending() += n; }
+  void AddPendingJoker(int n) { Pending() = SaturatingAdd(Pending(), n); }
 
  protected:
   int Owned() const override;
@@ -113,7 +114,7 @@ class UndoSlot : public ItemSlot {
   void ShowUndos(const Resource& item, glm::vec3 startPosition, glm::vec3 startScale, bool flyWhenAppear);
   void FlyToSlot() { Fly({}); }
   void UpdateBoughtUndos(int bought) { StoreBought(bought); }
-  void AddPendingUndos(int n) { Pending() += n; }
+  void AddPendingUndos(int n) { Pending() = SaturatingAdd(Pending(), n); }
 
  protected:
   int Owned() const override;

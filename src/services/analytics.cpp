@@ -59,6 +59,11 @@ Analytics::Analytics(Http& http, std::string dataFolder, std::string serverBaseU
       dataFileName(std::move(dataFolder) + "/stats_queue.dat"),
       sink(std::make_unique<StateSink>(*this)) {
   auto text = Files::ReadText(dataFileName);
+  if (!text.ok() && text.error.refused) {
+    // What no save of ours leaves (a pipe, a device) holds no events: the next save replaces it.
+    Log::Warning("TNAnalytics: {} is {}; it is taken as damaged", dataFileName, text.error.message);
+    return;
+  }
   if (!text.ok()) {
     // Events that the file may still hold would be lost to the first save: this run keeps its own in memory.
     if (!text.error.notFound) {
@@ -68,18 +73,34 @@ Analytics::Analytics(Http& http, std::string dataFolder, std::string serverBaseU
     }
     return;
   }
-  std::size_t start = 0;
+  // The newest lines, up to the limit, read from the end: a longer file lost its oldest, as adding does.
   const std::string& t = *text.value;
-  while (start < t.size()) {
-    std::size_t end = t.find('\n', start);
-    if (end == std::string::npos) end = t.size();
-    if (end > start) queue.push_back({nextId++, t.substr(start, end - start)});
-    start = end + 1;
+  std::vector<std::string_view> newestFirst;
+  std::size_t end = t.size();
+  bool dropped = false;
+  while (end > 0) {
+    std::size_t start = t.rfind('\n', end - 1);
+    start = start == std::string::npos ? 0 : start + 1;
+    if (end > start) {
+      if (newestFirst.size() == queueSizeLimit) {
+        dropped = true;
+        break;
+      }
+      newestFirst.push_back(std::string_view(t).substr(start, end - start));
+    }
+    end = start == 0 ? 0 : start - 1;
   }
+  for (auto line = newestFirst.rbegin(); line != newestFirst.rend(); ++line)
+    queue.push_back({nextId++, std::string(*line)});
   Log::Info("TNAnalytics: loaded queue of {}", queue.size());
+  if (dropped) {
+    Log::Warning("TNAnalytics: {} held more than {} lines; the oldest are dropped", dataFileName, queueSizeLimit);
+    saveDue = true;
+  }
 }
 
-Analytics::~Analytics() = default;
+// Events raised since the last frame are not lost with the run.
+Analytics::~Analytics() { SaveIfDue(); }
 
 void Analytics::TovaneEvent(const std::string& eventUrl, EventData data, const std::string& overrideGuid,
                             Analytics* analytics) {
@@ -188,10 +209,17 @@ void Analytics::AddToQueue(const std::string& url, const std::string& request) {
   std::lock_guard guard(lock);
   if (queue.size() >= queueSizeLimit) queue.pop_front();
   queue.push_back({nextId++, url + "~" + request});
-  SaveQueueLocked();
+  saveDue = true;
+  if (std::this_thread::get_id() != mainThread) SaveQueueLocked();
+}
+
+void Analytics::SaveIfDue() {
+  std::lock_guard guard(lock);
+  if (saveDue) SaveQueueLocked();
 }
 
 void Analytics::SaveQueueLocked() {
+  saveDue = false;
   if (fileUnreadable) return;
   std::string text;
   for (const Line& l : queue) {
@@ -206,7 +234,7 @@ void Analytics::SaveQueueLocked() {
 void Analytics::RemoveHeadLocked(uint64_t id) {
   if (queue.empty() || queue.front().id != id) return;
   queue.pop_front();
-  SaveQueueLocked();
+  saveDue = true;
   if (queue.empty()) Log::Info("TNAnalytics: queue cleared");
 }
 
@@ -224,6 +252,7 @@ void Analytics::Start() {
 }
 
 void Analytics::Update(double seconds) {
+  SaveIfDue();
   if (!started || inFlight) return;
   if (wait > 0) {
     wait -= seconds;

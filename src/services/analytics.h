@@ -1,6 +1,8 @@
 // The game's events for the server: each becomes one line of a queue file at the moment it is raised, and
 // an uploader sends the lines one at a time, oldest first, removing a line only once the server took it.
 // Nothing that raises an event waits for the network, and an event survives restarts until delivered.
+// The file is written once a frame however many events came in it (SaveIfDue, after every frame), and at
+// once for an event raised on another thread, which may end the process right after.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -62,6 +65,8 @@ class Analytics {
   void KeepPlayerId(const std::string& guid);
 
   void AddToQueue(const std::string& url, const std::string& request);
+  // Writes the queue when it changed since its last save.
+  void SaveIfDue();
   // Begins the uploader; Update then advances it by the frame's real seconds.
   void Start();
   void Update(double seconds);
@@ -88,6 +93,8 @@ class Analytics {
   std::deque<Line> queue;
   uint64_t nextId = 1;
   bool fileUnreadable = false;
+  bool saveDue = false;
+  std::thread::id mainThread = std::this_thread::get_id();
 
   bool started = false;
   bool inFlight = false;

@@ -1,5 +1,10 @@
 #include "services/player_sync.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "engine/files.h"
 #include "engine/log.h"
 #include "state/helpers.h"
 #include "state/installed.h"
@@ -22,6 +27,7 @@ struct PlayerSync::Round {
   // copy: merging against an older base would count the other device's gains a second time.
   std::unique_ptr<PlayerState> base;
   bool baseRead = false;
+  int conflicts = 0;
 };
 
 PlayerSync::PlayerSync(Http& http, std::string serverBaseUrl) : http(http), api(http, std::move(serverBaseUrl)) {}
@@ -37,14 +43,19 @@ PlayerSync* PlayerSync::Find() { return Installed<PlayerSync>::Find(); }
 void PlayerSync::SyncNow() {
   // A throw-away profile (the analyzer's) is never uploaded, nor written over the last synced copy.
   if (isSyncing || ThePlayer().IsDummy) return;
-  // What the server is given has landed here first: a kill now never leaves the device behind it.
-  Helpers::FlushFiles();
+  // What the server is given has landed here first: a kill now never leaves the device behind it, and
+  // the profile holds every copy that this device uploads.
+  ThePlayer().SaveNow();
   isSyncing = true;
   syncResult = ESyncResult::None;
   PlayerState& profile = Player::State();
   std::string baseId = profile.SyncSnapshotId();
   round = std::make_unique<Round>();
   round->snapshotId = Helpers::NewGuid();
+  if (!RememberUpload(round->snapshotId)) {
+    Log::Error("ProfileSync: the upload cannot be noted on the device, aborting");
+    return EndSync(ESyncResult::Error);
+  }
   // The snapshot carries its own id inside, while the profile keeps the base until the server takes it.
   profile.SetSyncSnapshotId(round->snapshotId);
   round->snapshot = ThePlayer().SaveToString();
@@ -110,13 +121,22 @@ void PlayerSync::AfterUpload() {
   }
 
   Log::Info("ProfileSync: snapshot conflict, merge needed! Server id: {}", remoteSnapshotId);
+  if (++round->conflicts > kMaxConflictRounds) {
+    Log::Warning("ProfileSync: still in conflict after {} merges, aborting", kMaxConflictRounds);
+    return EndSync(ESyncResult::Error);
+  }
   auto remote = Player::LoadAndUpgradeProfileFromJson(remoteSnapshot);
   if (!remote) {
     // Nothing to merge with: the profile and the synced copy stay as they are.
     Log::Warning("ProfileSync: the server's copy cannot be read, aborting");
     return EndSync(ESyncResult::Error);
   }
-  if (forceRemoteState) {
+  auto own = OwnUploads();
+  if (std::find(own.begin(), own.end(), remoteSnapshotId) != own.end()) {
+    // An upload of ours whose answer was lost: everything in it is in the profile already, which only
+    // builds on it from now on.
+    Log::Info("ProfileSync: conflict with this device's own upload; taken as the base");
+  } else if (forceRemoteState) {
     Log::Info("ProfileSync: conflict; FORCING REMOTE STATE");
     ThePlayer().ReplaceState(std::move(remote));
   } else {
@@ -128,14 +148,17 @@ void PlayerSync::AfterUpload() {
       }
     }
     Player::State().MergeWith(*remote, round->base.get());
-    ThePlayer().SaveToFile();
   }
   // The server's copy is now part of the profile: it is the base of the next round and of the next sync.
   round->base = Player::LoadAndUpgradeProfileFromJson(remoteSnapshot);
   round->baseRead = true;
   // The merged profile lands before its new base: a kill in between must not leave the old profile
   // beside the server's copy, which the next merge would take for a base that it already holds.
-  Helpers::FlushFiles();
+  ThePlayer().SaveNow();
+  if (!ThePlayer().Saved()) {
+    Log::Warning("ProfileSync: the merged profile could not be saved, aborting");
+    return EndSync(ESyncResult::Error);
+  }
   Helpers::SafeWriteAllText(ThePlayer().LastSyncedProfileFilePath, remoteSnapshot);
 
   Log::Info("ProfileSync: conflict; resolved, reuploading to server");
@@ -200,6 +223,29 @@ void PlayerSync::Authenticated(bool ok, const std::string& text) {
 void PlayerSync::SwitchPlayerProfile(const std::string& newPlayerUuid) {
   Player::State().ChangeGuid(newPlayerUuid);
   ThePlayer().DeleteLastSyncedProfile();
+}
+
+std::string PlayerSync::UploadsFilePath() { return Helpers::PersistentDataPath() + kUploadsFileName; }
+
+std::vector<std::string> PlayerSync::OwnUploads() {
+  std::vector<std::string> ids;
+  auto text = Files::ReadText(UploadsFilePath());
+  if (!text.ok()) return ids;
+  auto list = nlohmann::json::parse(*text.value, nullptr, false);
+  if (!list.is_array()) {
+    Log::Warning("ProfileSync: {} cannot be read; no upload of ours is known", UploadsFilePath());
+    return ids;
+  }
+  for (const auto& id : list)
+    if (id.is_string()) ids.push_back(id.get<std::string>());
+  return ids;
+}
+
+bool PlayerSync::RememberUpload(const std::string& snapshotId) {
+  std::vector<std::string> ids = OwnUploads();
+  ids.push_back(snapshotId);
+  if (ids.size() > kRememberedUploads) ids.erase(ids.begin(), ids.end() - kRememberedUploads);
+  return Helpers::SafeWriteAllText(UploadsFilePath(), nlohmann::json(ids).dump());
 }
 
 void PlayerSync::DeleteProfileRequest() {

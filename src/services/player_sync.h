@@ -4,6 +4,10 @@
 // before the upload is made again. An authentication ties the profile to a sign-in identity and may hand
 // the device another player id; a third request deletes the player on the server.
 //
+// An answer can be lost after the server stored the upload. So the id of every upload is noted in a file of
+// our own before it is sent, and a conflict whose copy is one of those ids is this device's own copy: it
+// becomes the base and nothing is merged, since the profile holds it already.
+//
 // Callers start a request and poll: IsSyncing until it is clear, then LastSyncResult.
 #pragma once
 
@@ -11,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/http.h"
 #include "services/api_request.h"
@@ -28,6 +33,12 @@ class PlayerSync {
   static constexpr int kRequestTimeout = 6;
   // A failed request is not sent again: the routine ends this long after the failure.
   static constexpr double kWaitAfterFailure = 2;
+  // A server that keeps answering with conflicts is given up on after merging this many of its copies.
+  static constexpr int kMaxConflictRounds = 5;
+  // How many of this device's latest upload ids are remembered.
+  static constexpr std::size_t kRememberedUploads = 16;
+  // Beside the profile: the ids of this device's latest uploads, newest last, as a JSON array of texts.
+  static constexpr const char* kUploadsFileName = "/player_sync_uploads.json";
 
   PlayerSync(Http& http, std::string serverBaseUrl);
   ~PlayerSync();
@@ -71,6 +82,10 @@ class PlayerSync {
   void Deleted(bool ok, const std::string& text);
   // Runs `then` kWaitAfterFailure seconds from now.
   void WaitThen(std::function<void()> then);
+  static std::string UploadsFilePath();
+  static std::vector<std::string> OwnUploads();
+  // False when the id could not be noted on the disk: then the upload is not sent.
+  static bool RememberUpload(const std::string& snapshotId);
 
   Http& http;
   ApiClient api;

@@ -1,6 +1,10 @@
 #include "services/purchaser.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 #include "engine/log.h"
 #include "services/analytics.h"
@@ -88,16 +92,26 @@ std::optional<std::string> Purchaser::GetProductPrice(const std::string& storeId
 }
 
 EProcessingResult Purchaser::ProcessPurchase(const StorePurchase& purchase) {
-  if (productInProgress && productInProgress->iapStoreId == purchase.storeId) {
+  bool inProgress = productInProgress && productInProgress->iapStoreId == purchase.storeId;
+  if (Player::State().IsPurchaseCredited(PurchaseKey(purchase))) {
+    Log::Info("Purchaser: '{}' was credited before; completed without crediting it again", purchase.storeId);
+    if (inProgress) {
+      purchaseStatus = EPurchaseStatus::Succeeded;
+      productInProgress.reset();
+      shopName.clear();
+    }
+    return CompleteIfSaved();
+  }
+  if (inProgress) {
     Log::Info("Purchaser: successfully purchased '{}'", purchase.storeId);
     ShopProduct product = *productInProgress;
-    Credit(product, shopName.empty() ? kRestoredShop : shopName, purchase);
+    bool saved = Credit(product, shopName.empty() ? kRestoredShop : shopName, purchase);
     if (!awaitingPresentation) ShopCrediting::ReleasePendingCoins(product);
     awaitingPresentation = false;
     purchaseStatus = EPurchaseStatus::Succeeded;
     productInProgress.reset();
     shopName.clear();
-    return EProcessingResult::Complete;
+    return saved ? EProcessingResult::Complete : EProcessingResult::Pending;
   }
   // Paid for while no purchase of it was held, as when the game closed during the payment: the goods
   // are credited all the same, and the purchase in progress, if any, goes on untouched.
@@ -109,13 +123,34 @@ EProcessingResult Purchaser::ProcessPurchase(const StorePurchase& purchase) {
     return EProcessingResult::Pending;
   }
   Log::Info("Purchaser: successfully purchased '{}'", purchase.storeId);
-  Credit(*it, kRestoredShop, purchase);
+  bool saved = Credit(*it, kRestoredShop, purchase);
   ShopCrediting::ReleasePendingCoins(*it);
-  return EProcessingResult::Complete;
+  return saved ? EProcessingResult::Complete : EProcessingResult::Pending;
 }
 
-void Purchaser::Credit(const ShopProduct& product, const std::string& place, const StorePurchase& purchase) {
+// A purchase left pending comes again from the store, and is then completed once its credit has landed.
+EProcessingResult Purchaser::CompleteIfSaved() const {
+  Player::Instance().SaveNow();
+  if (Player::Instance().Saved()) return EProcessingResult::Complete;
+  Log::Warning("Purchaser: the profile is not saved; the purchase stays with the store");
+  return EProcessingResult::Pending;
+}
+
+std::string Purchaser::PurchaseKey(const StorePurchase& purchase) {
+  // 64-bit FNV-1a: the same on every device and build.
+  uint64_t hash = 14695981039346656037ull;
+  auto mix = [&](std::string_view text) {
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  };
+  mix(purchase.storeId);
+  mix("\n");
+  mix(purchase.receipt);
+  return fmt::format("{:016x}", hash);
+}
+
+bool Purchaser::Credit(const ShopProduct& product, const std::string& place, const StorePurchase& purchase) {
   ShopCrediting::AcquirePurchasedResources(product, place);
+  Player::State().NoteCreditedPurchase(PurchaseKey(purchase));
   float revenue = product.price * DeveloperRevenueShareFromStore;
   Analytics::IapPurchase("shop", product.ProductId(), 1, "unity", product.iapStoreId, purchase.receipt, product.price,
                          revenue);
@@ -132,8 +167,10 @@ void Purchaser::Credit(const ShopProduct& product, const std::string& place, con
   }
   // The store forgets a purchase once it is told that the purchase is complete: the goods are on the
   // disk before that, so that no kill in between loses them.
-  Player::Instance().SaveIfDirty();
-  Helpers::FlushFiles();
+  Player::Instance().SaveNow();
+  if (Player::Instance().Saved()) return true;
+  Log::Warning("Purchaser: the goods of '{}' are not saved yet; the purchase stays with the store", purchase.storeId);
+  return false;
 }
 
 void Purchaser::OnPurchaseFailed(const StoreProduct& product, EPurchaseFailureReason reason) {

@@ -1,7 +1,9 @@
 // Buys the shop's products from the store, one at a time. It registers every product that has a store id,
 // and when the store delivers a purchase it credits the goods at once, reports the purchase and applies its
 // follow-ups to the profile; a purchase delivered with none held (the game closed while paying) is credited
-// the same way. The shop polls the status that it publishes.
+// the same way. The goods and the note that the purchase was credited land in one save before the store is
+// told that it is complete, so a purchase that the store delivers again after a kill is completed without
+// a second credit. The shop polls the status that it publishes.
 #pragma once
 
 #include <optional>
@@ -37,6 +39,8 @@ class Purchaser final : public StoreListener {
   bool PurchaseSucceeded() const { return purchaseStatus == EPurchaseStatus::Succeeded; }
   EPurchaseStatus Status() const { return purchaseStatus; }
   Event<>& OnInitizationSuccess() { return initialisationSuccess; }
+  // The purchase's mark in the profile: a digest of its store id and receipt; the receipt itself is not kept.
+  static std::string PurchaseKey(const StorePurchase& purchase);
   // A shop waits for the purchase in progress and hands it to an opener that shows it; otherwise the
   // coins of a delivery leave the pending amount at once, since no presentation will fly them.
   bool awaitingPresentation = false;
@@ -47,7 +51,9 @@ class Purchaser final : public StoreListener {
   void OnPurchaseFailed(const StoreProduct& product, EPurchaseFailureReason reason) override;
 
  private:
-  void Credit(const ShopProduct& product, const std::string& shopName, const StorePurchase& purchase);
+  // True once the goods are on the disk; the store is told that the purchase is complete only then.
+  bool Credit(const ShopProduct& product, const std::string& shopName, const StorePurchase& purchase);
+  EProcessingResult CompleteIfSaved() const;
 
   Store& store;
   std::vector<ShopProduct> products;

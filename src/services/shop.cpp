@@ -57,8 +57,8 @@ void ShowResourceRows(Object& card, const ShopProduct& product) {
   }
 }
 
-// A bundle card's goods: the coins, with the level ticket beside them when there is one, centred on the
-// first line, and the rest two to a line below it, centred too, so that none reaches the card's frame.
+// A bundle card's goods, and the starter pack's: the coins, with the level ticket beside them when there is one,
+// centred on the first line, and the rest two to a line below it, centred too, so that none reaches the card's frame.
 void LayOutBundleGoods(Object& card) {
   constexpr float kCoinsOnly = -0.2f, kCoinsWithTicket = -0.83f, kTicket = 0.92f;
   constexpr float kGoodsY = -0.85f, kLineHeight = 0.55f, kGoodsSpacing = 1.44f;
@@ -222,7 +222,7 @@ Routine Shop::Open() {
       if (!card) continue;
       Object& cardObject = card->object();
       cardObject.transform().SetLocalScale({0, 0, 0});
-      TweenPool().Scale(cardObject, {1, 1, 1}, kCardFade);
+      TweenPool().Scale(cardObject, {kLoneOfferScale, kLoneOfferScale, 1}, kCardFade);
       Object* exit = cardObject.Find("exit_button");
       SetShown(exit, true);
       Ref<Object> cardRef(cardObject);
@@ -343,6 +343,7 @@ ShopProductPanel* Shop::CreateCard(const ShopProduct& product, Object& parent) {
                                        : discount ? "shop_product_subtitle_special_offer"
                                                   : "shop_product_subtitle_special_offer_no_discount");
     if (!jar) ShowResourceRows(card, product);
+    if (product.subcategory == "starter_pack") LayOutBundleGoods(card);
   } else {
     SetShown(card.Find("body/img/" + id), true);
     if (product.category == "standard_bundle") SetLabelKey(card.Find("body/title"), "shop_product_title_" + id);

@@ -58,6 +58,8 @@ class ShopBuyIapButton : public Component {
 class Shop : public Component {
  public:
   static constexpr float kCardFade = 0.25f;
+  // An offer shown alone stands larger than in the shop's row, so that its goods and type read at a glance.
+  static constexpr float kLoneOfferScale = 1.4f;
   static constexpr float kOpening = 0.3f;
   static constexpr float kPageMove = 0.25f;
   static constexpr float kMarkerMove = 0.1f;

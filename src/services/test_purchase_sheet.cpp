@@ -1,18 +1,45 @@
 #include "services/test_purchase_sheet.h"
 
 #include "app/button_standard.h"
+#include "app/localized_label.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/object.h"
 #include "services/sheet_answer.h"
 #include "services/shop_labels.h"
+#include "state/authored_records.h"
+#include "state/strings.h"
 
 namespace ambrel {
+namespace {
 
-void TestPurchaseSheet::Open(const std::string& storeId, Choose choose) {
+// The shop's own name for a product: a bundle's or an offer's title, or else its amount of coins.
+std::string TitleOf(const ShopProduct& p) {
+  if (p.category == "standard_bundle") return Strings::Get("shop_product_title_" + p.ProductId());
+  if (p.category == "special_offer")
+    return Strings::Get(p.subcategory == "starter_pack" ? "shop_product_title_special_starter_pack"
+                        : p.IsCoinJar()                 ? "shop_header_coin_jar"
+                                                        : "shop_product_title_special_bundle");
+  if (p.category == "premium_food") return Strings::Get("shop_tab_premium_food");
+  for (const Resource& item : p.Resources())
+    if (item.Name() == "coins")
+      return LocalizedLabel::Format(Strings::Get("store_sheet_coins"), {std::to_string(item.Quantity())});
+  return p.ProductId();
+}
+
+std::string ProductTitle(const std::string& storeId) {
+  for (const ShopProduct& p : ShopProducts::LoadAllProducts())
+    if (p.iapStoreId == storeId) return TitleOf(p);
+  return storeId;
+}
+
+}  // namespace
+
+void TestPurchaseSheet::Open(const std::string& storeId, const std::string& price, Choose choose) {
   Object& sheet = Instantiate("shop/test_purchase_sheet");
-  SetLabelText(sheet.Find("root/product"), storeId);
+  SetLabelText(sheet.Find("root/title/label"), ProductTitle(storeId));
+  SetLabelText(sheet.Find("root/price"), price);
   auto* component = sheet.Get<TestPurchaseSheet>();
   if (!component) component = &sheet.Add<TestPurchaseSheet>();
   component->choose = std::move(choose);

@@ -14,8 +14,9 @@ class TestPurchaseSheet : public Component {
  public:
   using Choose = std::function<void(StandInStore::EOutcome)>;
 
-  // Opens a sheet over the active screen for the purchase of that store id.
-  static void Open(const std::string& storeId, Choose choose);
+  // Opens a sheet over the active screen for the purchase of that store id, named as the shop names the
+  // product and at the store's price.
+  static void Open(const std::string& storeId, const std::string& price, Choose choose);
 
   void Answer(StandInStore::EOutcome outcome);
 

@@ -26,18 +26,18 @@ bool RunsBonusPastDeadline(const std::string& id) { return id == "easter" || id 
 
 PetState::PetState(EPet pet) : petId(Pet::ToName(pet)), isDirty(true) {}
 
-int PetState::RemainingSeconds() const { return ClampToInt(int64_t{foodSecondsPurchased} - foodSecondsEaten); }
+int PetState::RemainingSeconds() const { return SaturatingSub(foodSecondsPurchased, foodSecondsEaten); }
 
 DateTime PetState::ActiveToTime() const { return Helpers::CurrentTime().AddSeconds(RemainingSeconds()); }
 
 void PetState::FeedPet(int seconds) {
-  foodSecondsPurchased = ClampToInt(int64_t{foodSecondsPurchased} + seconds);
+  foodSecondsPurchased = SaturatingAdd(foodSecondsPurchased, seconds);
   isDirty = true;
 }
 
 void PetState::SaveRemainingTime(int secondsElapsed) {
   if (RemainingSeconds() <= 0) return;
-  foodSecondsEaten = ClampToInt(int64_t{foodSecondsEaten} + secondsElapsed);
+  foodSecondsEaten = SaturatingAdd(foodSecondsEaten, secondsElapsed);
   isDirty = true;
 }
 
@@ -124,7 +124,7 @@ void PetsStates::AddPet(EPet pet) {
 }
 
 void PetsStates::AddPremiumPetFood(int count) {
-  premiumFood = ClampToInt(int64_t{premiumFood} + count);
+  premiumFood = SaturatingAdd(premiumFood, count);
   isDirty = true;
 }
 
@@ -266,7 +266,7 @@ void CollectionEventState::AddPiece(int pieceId, int amount) {
     return;
   }
   auto& slot = pieces[static_cast<std::size_t>(pieceId - 1)];
-  slot = ClampToInt(int64_t{slot} + amount);
+  slot = SaturatingAdd(slot, amount);
   isDirty = true;
 }
 

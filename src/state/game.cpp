@@ -63,7 +63,7 @@ Event<const QuestData&>& Game::OnQuestStarted() { return Rules().OnQuestStarted;
 Event<const QuestData&>& Game::OnQuestCompleted() { return Rules().OnQuestCompleted; }
 Event<const QuestData&>& Game::OnTaskCompleted() { return Rules().OnTaskCompleted; }
 
-int Game::CurrentLevel() { return ClampToInt(int64_t{Global().LevelsCompleted()} + 1); }
+int Game::CurrentLevel() { return SaturatingAdd(Global().LevelsCompleted(), 1); }
 
 void Game::StartPlaying() {
   PlayerState& profile = Profile();
@@ -212,7 +212,7 @@ void Game::CollectCoinsForQuest(const QuestData& quest) {
   int amount = QuestRewardValue();
   for (const char* trophy : {"cinco_de_mayo", "renaissance_fair"})
     if (IsThisTrophyActive(trophy)) amount += GameData::GetTrophyBonusValue(trophy, amount);
-  HandOver::Instance().pendingCoins += amount;
+  HandOver::Instance().pendingCoins = SaturatingAdd(HandOver::Instance().pendingCoins, amount);
   Profile().AddEarnedCoins(amount);
   StateAnalytics::ResourceEvent(Resource::ToName(EResource::Coins), amount, "quest_reward", quest.Id());
 }
@@ -441,7 +441,10 @@ bool Game::CanActivateEventOffers() { return IsEventActive() && CurrentLevel() >
 // Crediting and draws.
 
 void Game::AddPendingResource(const Resource& item) {
-  if (item.Type() == EResource::Coins) HandOver::Instance().pendingCoins += item.Quantity();
+  if (item.Type() == EResource::Coins) {
+    int& pending = HandOver::Instance().pendingCoins;
+    pending = SaturatingAdd(pending, item.Quantity());
+  }
 }
 
 void Game::AddResourceToPlayerState(const Resource& item, const std::string& source, const std::string& extraTag,
@@ -449,7 +452,7 @@ void Game::AddResourceToPlayerState(const Resource& item, const std::string& sou
   PlayerState& p = Profile();
   GlobalState& g = p.Global();
   int q = item.Quantity();
-  auto add = [q](int held) { return ClampToInt(int64_t{held} + q); };
+  auto add = [q](int held) { return SaturatingAdd(held, q); };
   switch (item.Type()) {
     case EResource::Coins:
       if (boughtWithRealMoney) {

@@ -17,6 +17,8 @@ class GameClock {
   void SetShift(const TimeShift* shift) { this->shift = shift; }
 
   DateTime DeviceUtcNow() const;
+  // The device clock in seconds, for pacing that must not follow the developer offset.
+  double DeviceSeconds() const { return clock.UnixNow(); }
   DateTime UtcNow() const;    // with the developer offset
   DateTime LocalNow() const;  // with the developer offset
   DateTime ToLocal(DateTime t) const;

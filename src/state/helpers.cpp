@@ -32,7 +32,7 @@ std::string Replaced(std::string_view text, std::string_view open, std::string_v
 std::string TwoDigits(int64_t v) { return v < 0 ? fmt::format("-{:02}", -v) : fmt::format("{:02}", v); }
 
 void Failed(const std::string& path, const FileError& error, const WriteFailure& onFail) {
-  Log::Info("Save file: error '{}' while saving {}", error.message, path);
+  Log::Error("Save file: error '{}' while saving {}", error.message, path);
   if (onFail) onFail(error);
 }
 

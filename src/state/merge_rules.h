@@ -3,13 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+
+#include "state/saturating.h"
 
 namespace ambrel {
-
-inline int ClampToInt(int64_t v) {
-  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
 
 // What each side gained or spent since the base, never below 0; without a base the larger side.
 inline int ThreeWay(int local, int remote, const int* base) {

@@ -7,6 +7,7 @@
 #include "engine/files.h"
 #include "engine/log.h"
 #include "state/analytics_sink.h"
+#include "state/game_clock.h"
 #include "state/game_data.h"
 #include "state/helpers.h"
 #include "state/installed.h"
@@ -117,15 +118,39 @@ bool Player::LoadPlayerState() {
 }
 
 void Player::SaveIfDirty() {
-  if (!state || !state->IsDirty()) return;
+  if (!state || (!state->IsDirty() && !writes->failed)) return;
+  // While the storage refuses, it is asked again once a second, not in every frame of play.
+  double now = GameClock::Instance().DeviceSeconds();
+  if (writes->failed && now >= lastWriteAt && now - lastWriteAt < kRetryPauseSeconds) return;
   SaveToFile();
-  // A failed write still clears the flags: the next change writes the whole profile again.
   state->MarkAsClean();
 }
 
+void Player::SaveNow() {
+  if (!state) return;
+  if (state->IsDirty() || writes->failed) {
+    SaveToFile();
+    state->MarkAsClean();
+  }
+  Helpers::FlushFiles();
+}
+
+bool Player::Saved() {
+  Helpers::FlushFiles();
+  return !writes->failed && !(state && state->IsDirty());
+}
+
+// Each write carries the whole profile, so only the newest one's failure leaves the profile unsaved.
 void Player::SaveToFile() {
   if (IsDummy || !state) return;
-  Helpers::SafeWriteInBackground(ProfileFilePath, WriteRecord(*state, true), ReportWriteFailure);
+  lastWriteAt = GameClock::Instance().DeviceSeconds();
+  uint64_t write = ++writes->asked;
+  writes->failed = false;
+  Helpers::SafeWriteInBackground(ProfileFilePath, WriteRecord(*state, true),
+                                 [writes = writes, write](const FileError& error) {
+                                   if (write == writes->asked) writes->failed = true;
+                                   ReportWriteFailure(error);
+                                 });
 }
 
 std::string Player::SaveToString() const { return state ? WriteRecord(*state, false) : "{}"; }

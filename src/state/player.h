@@ -1,8 +1,10 @@
 // The owner of the profile for the run: finds it on the device and loads it, recovers it from the copy the
 // server last accepted, or creates a new one; then writes the whole profile after any frame that changed it.
-// It knows the paths of the profile, the last-synced copy and the device settings.
+// A write that failed stays due and is tried again, at most once a second, until one lands. It knows the
+// paths of the profile, the last-synced copy and the device settings.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +34,15 @@ class Player {
 
   PlayerState& StateRef() { return *state; }
   bool HasState() const { return state != nullptr; }
+  // After every frame: writes a changed profile, or one whose last write failed (at most once a second).
   void SaveIfDirty();
   void SaveToFile();
+  // Writes what is due now, without the pause, and waits until it has landed or failed: at quit and when
+  // the game goes to the background.
+  void SaveNow();
+  // Every change so far is on the disk: nothing waits to be written and the last write did not fail.
+  // Waits for the writes in the background first.
+  bool Saved();
   std::string SaveToString() const;
   static std::unique_ptr<PlayerState> LoadAndUpgradeProfileFromJson(const std::optional<std::string>& text);
   void ReplaceState(std::unique_ptr<PlayerState> profile);
@@ -58,7 +67,15 @@ class Player {
     std::unique_ptr<PlayerState> state;
   };
   bool LoadPlayerState();
+  // Whether the newest write failed; shared with the failure callbacks, which may come after a new profile.
+  struct Writes {
+    uint64_t asked = 0;
+    bool failed = false;
+  };
+  static constexpr double kRetryPauseSeconds = 1;
   std::unique_ptr<PlayerState> state;
+  std::shared_ptr<Writes> writes = std::make_shared<Writes>();
+  double lastWriteAt = -1e18;
   EProfileType loadedProfileType = EProfileType::None;
   bool settingsResetNeeded = false;
 };

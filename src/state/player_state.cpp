@@ -46,6 +46,11 @@ void MergeEventRecord(R& local, const R& remote, const std::string& localId, con
   }
 }
 
+void KeepLatest(std::vector<std::string>& credited) {
+  if (credited.size() > PlayerState::kCreditedPurchasesKept)
+    credited.erase(credited.begin(), credited.end() - PlayerState::kCreditedPurchasesKept);
+}
+
 }  // namespace
 
 ProfileEvents& ProfileEvents::Instance() { return Installed<ProfileEvents>::Get(); }
@@ -91,7 +96,7 @@ void GlobalState::AddBooster(EBooster booster, int quantity) {
   int i = BoosterIndex(booster);
   if (!InRange(boostersQuantity, i)) return;
   auto& slot = boostersQuantity[static_cast<std::size_t>(i)];
-  slot = ClampToInt(int64_t{slot} + quantity);
+  slot = SaturatingAdd(slot, quantity);
   isDirty = true;
   OnBoostersChange().Raise();
 }
@@ -191,7 +196,7 @@ void GlobalState::SaveRemainingEnterLevelDiscountTimeIfNeeded() {
 
 void GlobalState::ReactivateEnterLevelDiscountIfNeeded() {
   if (IsRemainingEnterLevelDiscountSavingNeeded() || enterLevelDiscountSecondsRemaining <= 0) return;
-  enterLevelDiscountTimestamp = ClampToInt(int64_t{Helpers::Now()} + enterLevelDiscountSecondsRemaining);
+  enterLevelDiscountTimestamp = SaturatingAdd(Helpers::Now(), enterLevelDiscountSecondsRemaining);
   enterLevelDiscountSecondsRemaining = 0;
   isDirty = true;
 }
@@ -272,20 +277,20 @@ void PlayerState::ActivateEventTrophy(const std::string& trophyId, int days) {
 }
 
 void PlayerState::AddPurchasedCoins(int amount) {
-  global.coins = ClampToInt(int64_t{global.coins} + amount);
+  global.coins = SaturatingAdd(global.coins, amount);
   global.SetDirty(true);
   GlobalState::OnCoinsChange().Raise();
 }
 
 void PlayerState::AddEarnedCoins(int amount) {
-  global.coins = ClampToInt(int64_t{global.coins} + amount);
+  global.coins = SaturatingAdd(global.coins, amount);
   GlobalState::OnCoinsChange().Raise();
-  global.coinsFromGameplay = ClampToInt(int64_t{global.coinsFromGameplay} + amount);
+  global.coinsFromGameplay = SaturatingAdd(global.coinsFromGameplay, amount);
   global.SetDirty(true);
 }
 
 void PlayerState::SpendCoins(int amount) {
-  global.coins = ClampToInt(int64_t{global.coins} - amount);
+  global.coins = SaturatingSub(global.coins, amount);
   global.SetDirty(true);
   GlobalState::OnCoinsChange().Raise();
 }
@@ -363,6 +368,17 @@ void PlayerState::MarkAsClean() {
   crossPromo.SetDirty(false);
 }
 
+bool PlayerState::IsPurchaseCredited(const std::string& purchaseKey) const {
+  return std::find(creditedPurchases.begin(), creditedPurchases.end(), purchaseKey) != creditedPurchases.end();
+}
+
+void PlayerState::NoteCreditedPurchase(const std::string& purchaseKey) {
+  if (IsPurchaseCredited(purchaseKey)) return;
+  creditedPurchases.push_back(purchaseKey);
+  KeepLatest(creditedPurchases);
+  isDirty = true;
+}
+
 std::string PlayerState::CutName(std::string name) {
   // Counted in UTF-8 characters, and cut only where one begins.
   std::size_t characters = 0;
@@ -396,6 +412,8 @@ void PlayerState::MergeWith(const PlayerState& remote, const PlayerState* lastSy
   challenges.MergeWith(remote.challenges);
   pets.MergeWith(remote.pets, base ? &base->pets : nullptr);
   crossPromo.MergeWith(remote.crossPromo);
+  Helpers::MergeStringLists(creditedPurchases, remote.creditedPurchases);
+  KeepLatest(creditedPurchases);
   isDirty = true;
 }
 

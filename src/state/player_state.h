@@ -265,6 +265,11 @@ class PlayerState {
   bool IsLocationUnlocked(const std::string& id) const;
   void UnlockLocation(const std::string& id);
   void InitNewState(const std::string* guid);
+  // The store's purchases whose goods are in this profile, by a digest of each receipt, the latest few:
+  // the store may deliver one again when it was not told of the crediting before a kill.
+  static constexpr std::size_t kCreditedPurchasesKept = 20;
+  bool IsPurchaseCredited(const std::string& purchaseKey) const;
+  void NoteCreditedPurchase(const std::string& purchaseKey);
 
   bool IsDirty() const;
   void MarkAsClean();
@@ -290,6 +295,7 @@ class PlayerState {
     v("smallEvent", smallEvent);
     v("pets", pets);
     v("crossPromo", crossPromo);
+    v("creditedPurchases", creditedPurchases);
   }
 
   int formatVersion = currentProfileFormatVersion;
@@ -306,6 +312,7 @@ class PlayerState {
   SmallEventState smallEvent;
   PetsStates pets;
   CrossPromoState crossPromo;
+  std::vector<std::string> creditedPurchases;
 
  private:
   bool isDirty = false;

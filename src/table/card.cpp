@@ -116,6 +116,12 @@ void Card::MakeItLookLikeMagnet() {
     if (auto* r = Part(side) ? Part(side)->Get<SpriteRenderer>() : nullptr) r->SetSprite("ui_level", "card_magnet");
 }
 
+void Card::MakeItLookLikeSnowman(const std::string& atlas, const std::string& sprite) {
+  isSnowmanCard = true;
+  for (const char* side : {"front", "back"})
+    if (auto* r = Part(side) ? Part(side)->Get<SpriteRenderer>() : nullptr) r->SetSprite(atlas, sprite);
+}
+
 std::string Card::DebugInfo(bool longFormat) const {
   static constexpr const char* kStates[] = {"Table", "Deck", "Holder", "Shuffle", "Away"};
   auto p = object().transform().WorldPosition();
@@ -359,7 +365,7 @@ Object* Card::ReleaseFromCard(Ref<Object>& slot) {
   Object* o = slot.Get();
   slot.Reset();
   if (o) {
-    o->SetParent(nullptr, true);
+    o->SetRootOfOwnScene();
     for (auto* r : o->GetAllInChildren<Renderable>()) r->order += sortingOrder + 1;
   }
   SetBackSprite(backSpriteName);

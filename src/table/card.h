@@ -49,6 +49,8 @@ class Card : public ButtonBase, public CardBase {
   void SetSuitAndRank(ESuit s, ERank r);
   void SetBackSprite(const std::string& themeId);
   void MakeItLookLikeMagnet();
+  // Face and back show the given picture; it is the snowman card from then on.
+  void MakeItLookLikeSnowman(const std::string& atlas, const std::string& sprite);
   std::string DebugInfo(bool longFormat) const;
 
   EState State() const { return state; }

@@ -32,6 +32,8 @@ struct LevelEffects {
   std::vector<std::function<void(Card&)>> cardDrawn;
   // A table card matched onto the waste pile, as it leaves the table.
   std::vector<std::function<void(Card&)>> cardMatched;
+  // A table card that an effect knocks off the table into the deck, as it leaves the table pile.
+  std::vector<std::function<void(Card&)>> cardKnockedOff;
   // An undo that took back the reward of the match that filled the meter.
   std::vector<std::function<void()>> undoDisarmed;
 

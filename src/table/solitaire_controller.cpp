@@ -175,9 +175,10 @@ bool SolitaireController::SetupFromHandOver() {
   return true;
 }
 
-// The sequence on its panel, sized to the row, ticked off by the challenge.
+// The sequence on its panel, sized to the row, ticked off by the challenge. The longest sequence's panel
+// still fits between the coin counter and the collectables panel of the head-up bar.
 void SolitaireController::ShowChallenge(const std::string& sequence) {
-  constexpr float kSymbolScale = 0.45f, kPanelPerUnit = 0.5f, kPanelMargin = 2;
+  constexpr float kSymbolScale = 0.38f, kPanelPerUnit = 0.5f, kPanelMargin = 1.3f;
   challenge = std::make_unique<Challenge>(sequence);
   Scene* scene = object().GetScene();
   Object* panel = scene ? scene->Find("challenge_panel") : nullptr;
@@ -330,11 +331,7 @@ void SolitaireController::PayFullMeter() {
   for (auto& strike : effects.meterStrikes) strike();
   Card* card = nullptr;
   if (bonusMeter.HasJoker()) {
-    card = &base.CreateSpecialCard();
-    card->object().SetName("joker");
-    card->SetSuitAndRank(CardBase::ESuit::Wildcard, CardBase::ERank::Joker);
-    table.AddCardToDeckHolder(*card, table.deck.Empty() ? -1 : base.Rand().Range(0, table.deck.Count() - 1));
-    card->Reveal(true);
+    card = &access.CreateJokerCard();
     bonusMeter.RemoveJoker();
   } else {
     card = &table.AddRandomCardToDeckHolder();
@@ -342,17 +339,14 @@ void SolitaireController::PayFullMeter() {
   }
   Ref<Card> bonus = *card;
   card->ShowStreakCoins(table.streakReward);
-  card->object().transform().SetWorldPosition(kSequenceRewardPosition + glm::vec3(0, CameraAspect::BeyondBandNow(), 0));
-  card->object().transform().SetLocalScale(glm::vec3(0.3f));
-  card->object().transform().SetLocalEulerAngles({0, 0, -25});
   // The second lesson watches the bonus card on its way.
   float slowdown = host().CurrentTutorialStep() == TutorialBase::EStep::Tutorial2_2 ? 3.0f : 1.0f;
-  card->FlyToDeck([this, bonus] { return bonus ? table.DeckCardPosition(*bonus) : table.deckAnchor; },
-                  [this, bonus] {
-                    if (bonus) moves.OnBonusCardFlyCompleted(*bonus);
-                    table.AlignCardsInDeck();
-                  },
-                  slowdown);
+  access.FlyToDeckFrom(
+      *card, kSequenceRewardPosition + glm::vec3(0, CameraAspect::BeyondBandNow(), 0),
+      [this, bonus] {
+        if (bonus) moves.OnBonusCardFlyCompleted(*bonus);
+      },
+      slowdown);
   host().PlaySound("bonus_card");
   SetState(EState::Ready);
   judge.HandleNoMoreMovesAndLevelEnd();

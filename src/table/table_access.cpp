@@ -3,6 +3,7 @@
 #include "engine/clock.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "engine/transform.h"
 #include "table/level_host.h"
 #include "table/solitaire_controller.h"
 
@@ -40,6 +41,30 @@ Card& TableAccess::MakeCard(const std::string& name) const {
 }
 
 Card& TableAccess::PullNewRandomCard() const { return level.base.PullNewRandomCard(); }
+
+Card& TableAccess::CreateJokerCard() const {
+  Card& card = MakeCard("joker");
+  card.SetSuitAndRank(CardBase::ESuit::Wildcard, CardBase::ERank::Joker);
+  AddToDeck(card, RandomDeckIndex());
+  card.Reveal(true);
+  return card;
+}
+
+void TableAccess::FlyToDeckFrom(Card& card, glm::vec3 start, std::function<void()> almostDone, float slowdown) const {
+  constexpr float kStartScale = 0.3f, kStartTilt = -25;
+  Transform& t = card.object().transform();
+  t.SetWorldPosition(start);
+  t.SetLocalScale(glm::vec3(kStartScale));
+  t.SetLocalEulerAngles({0, 0, kStartTilt});
+  Ref<Card> ref = card;
+  Table& table = level.table;
+  card.FlyToDeck([&table, ref] { return ref ? table.DeckCardPosition(*ref) : table.deckAnchor; },
+                 [&table, done = std::move(almostDone)] {
+                   if (done) done();
+                   table.AlignCardsInDeck();
+                 },
+                 slowdown);
+}
 
 void TableAccess::AddToTable(Card& card, float x, float y, float angle) const {
   level.base.AddCardToTable(&card, x, y, angle);
@@ -83,6 +108,11 @@ void TableAccess::RemoveObstacleAndCheckLocks(Card& card) const {
   level.obstacles.RemoveLocksIfNoKeysRemain();
   level.obstacles.RemoveKeysIfNoLocksRemain();
 }
+
+void TableAccess::RemoveKeyObstacle(Card& card) const { level.StartRoutine(level.obstacles.RemoveKeyObstacle(card)); }
+void TableAccess::RemoveSpreadingKey(Card& card) const { level.StartRoutine(level.obstacles.RemoveSpreadingKey(card)); }
+
+void TableAccess::NextMoveOfObstacles() const { level.obstacles.HandleObstacleCardsNextMoveAction(); }
 
 void TableAccess::CollectRevealed() const {
   level.obstacles.CollectRevealedPowerups();

@@ -4,6 +4,7 @@
 // rules of covering and of the state are kept in one place.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,11 @@ class TableAccess {
   // A new card of the level in no pile (a joker, a magnet, a snowman ...), face up and inactive.
   Card& MakeCard(const std::string& name) const;
   Card& PullNewRandomCard() const;
+  // The joker that a full meter or an effect adds: into the deck under its top card, face up.
+  Card& CreateJokerCard() const;
+  // A card just put into the deck flies there from `start`, small and tilted at first; `almostDone` runs
+  // near the end of the flight, and the deck is aligned at its end.
+  void FlyToDeckFrom(Card& card, glm::vec3 start, std::function<void()> almostDone = {}, float slowdown = 1) const;
   void AddToTable(Card& card, float x, float y, float angle) const;
   // Out of the pile that holds it: the table, else the waste pile, else the deck. False when in none.
   bool TakeOutOfPiles(Card& card) const;
@@ -79,6 +85,12 @@ class TableAccess {
   // Obstacles: the card's obstacle goes with its animation, and then the locks whose keys are all gone
   // and the keys whose locks are all gone. A standalone key leaves the table.
   void RemoveObstacleAndCheckLocks(Card& card) const;
+  // A key card is collected once play is free: a single or multi key, or a spreading key with all its
+  // locks. Started, not awaited.
+  void RemoveKeyObstacle(Card& card) const;
+  void RemoveSpreadingKey(Card& card) const;
+  // The obstacle cards take their turn, as after a move.
+  void NextMoveOfObstacles() const;
   // The uncovered power-up cards, then the first uncovered standalone key card, are collected.
   void CollectRevealed() const;
 

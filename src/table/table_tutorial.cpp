@@ -1,6 +1,7 @@
 #include "table/table_tutorial.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "app/button_standard.h"
@@ -47,6 +48,15 @@ glm::vec3 RestingPosition(const Object& o, DashboardController* groups) {
   if (groups && groups->GetControlledGameObject(root->Name()))
     at += groups->GetObjectWorldDefaultPosition(root->Name()) - root->transform().WorldPosition();
   return Flat(at);
+}
+
+// A ring round a card, and the arrow and ring of a card to press: both keep by the card when the screen
+// changes shape.
+void MarkCard(Tutorial& t, const Card& c, bool alternative = false) {
+  Tutorial::Follow(t.ShowCircle(c.object().transform().WorldPosition(), alternative), Tutorial::PlaceOf(c.object()));
+}
+void PointAtCard(Tutorial& t, const Card& c) {
+  t.PointAt(c.object().transform().WorldPosition(), Tutorial::PlaceOf(c.object()));
 }
 
 // The size a ring needs to pass just outside an object: its press area, or else its picture.
@@ -98,13 +108,22 @@ Card* TableTutorial::PointAtFirstMatch(Tutorial& tutorial) {
   if (ranks.empty()) return nullptr;
   Card* card = FindValidCard(ranks.front(), std::nullopt, std::nullopt, std::nullopt, false);
   if (!card) return nullptr;
-  tutorial.PointAt(card->object().transform().WorldPosition());
+  PointAtCard(tutorial, *card);
   tutorial.WhitelistButton(*card);
   return card;
 }
 
+std::function<std::optional<glm::vec3>()> TableTutorial::RestingPlace(const Object& o) const {
+  return [this, ref = Ref<Object>(const_cast<Object&>(o))]() -> std::optional<glm::vec3> {
+    if (!ref) return std::nullopt;
+    return RestingPosition(*ref, level.Groups());
+  };
+}
+
 void TableTutorial::CircleWaste(Tutorial& tutorial, bool alternative) {
-  tutorial.ShowCircle(level.table.WastePosition() * glm::vec3(1, 1, 0), alternative);
+  Object& ring = tutorial.ShowCircle(Flat(level.table.WastePosition()), alternative);
+  // The deck row drops with the screen's bottom edge; the ring goes with it.
+  Tutorial::Follow(ring, [this]() -> std::optional<glm::vec3> { return Flat(level.table.WastePosition()); });
 }
 
 Card* TableTutorial::MatchWithObstacle(const std::vector<CardBase::EObstacle>& kinds) const {
@@ -122,7 +141,6 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
   // The lock lessons' text stands between their tables and the deck row, clear of the waste card's rank.
   constexpr glm::vec3 kLowest{0, -1.65f, 0};
   constexpr float kCatcherDelay = 1;
-  auto at = [](const Card& c) { return c.object().transform().WorldPosition(); };
   auto byCard = [&tutorial](const Card& c) {
     glm::vec3 p = tutorial.GetTextPositionForObject(c.object());
     return glm::vec3(p.x, p.y, 0);
@@ -143,15 +161,15 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
     tutorial.RegisterStep(s, {std::move(build), std::move(done)});
   };
 
-  auto circleLocks = [this, at](Tutorial& t, O kind, bool alternative) {
+  auto circleLocks = [this](Tutorial& t, O kind, bool alternative) {
     for (Card* c : level.base.tableCards.Cards())
-      if (c->ObstacleType() == kind) t.ShowCircle(at(*c), alternative);
+      if (c->ObstacleType() == kind) MarkCard(t, *c, alternative);
   };
 
   step(Step::SingleLock_1, [=, this](Tutorial& t) {
     t.onCatcherClickDelay = kCatcherDelay;
     t.ShowText(kLowest, "tutorial_single_lock_1", nullptr, false, true);
-    if (Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, true)) t.ShowCircle(at(*key));
+    if (Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, true)) MarkCard(t, *key);
     circleLocks(t, O::SingleLocks, false);
     catcher(t, Step::Finish);
   });
@@ -162,7 +180,7 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
         if (!key) return;
         t.ShowText(kLowest, "tutorial_single_lock_2", nullptr, false, true);
         circleLocks(t, O::SingleLocks, false);
-        t.ShowCircle(at(*key));
+        MarkCard(t, *key);
         catcher(t, Step::Finish);
       },
       takeKeys);
@@ -181,7 +199,7 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
       t.CompleteStep();
       return;
     }
-    t.PointAt(at(*card));
+    PointAtCard(t, *card);
     t.WhitelistButton(*card);
     t.ShowText(kLowest, "tutorial_multi_lock_2");
     t.nextStep = Step::MultiLock_2;
@@ -192,7 +210,7 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
         Card* card = FindValidCard(ERank::None, std::nullopt, true, std::nullopt, true);
         if (!card) return;
         t.ShowText(byCard(*card), "tutorial_supply_cards", nullptr, false, true);
-        t.ShowCircle(at(*card));
+        MarkCard(t, *card);
         catcher(t, Step::Finish);
       },
       takePowerups);
@@ -203,9 +221,9 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
                    "tutorial_cycling_lock_2", std::vector<O>{O::CyclingLock, O::CyclingReverse}}}) {
     step(first, [=, this](Tutorial& t) {
       if (Card* card = FindValidCard(ERank::None, false, false, true, false)) {
-        t.PointAt(at(*card));
+        PointAtCard(t, *card);
         t.ShowText(byCard(*card), firstText, nullptr, false, true);
-        if (first == Step::CyclingLock_1) t.ShowCircle(at(*card));
+        if (first == Step::CyclingLock_1) MarkCard(t, *card);
       }
       catcher(t, second);
     });
@@ -216,7 +234,7 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
         return;
       }
       t.ShowText(byCard(*card), secondText);
-      t.PointAt(at(*card));
+      PointAtCard(t, *card);
       CircleWaste(t);
       t.WhitelistButton(*card);
       t.nextStep = third;
@@ -229,11 +247,11 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
   step(Step::SpreadingLock_1, [=, this](Tutorial& t) {
     for (Card* c : level.base.tableCards.Cards())
       if (c->ObstacleType() == O::SpreadingLock) {
-        t.ShowCircle(at(*c));
+        MarkCard(t, *c);
         break;
       }
     if (Card* key = FindValidCard(ERank::None, true, std::nullopt, std::nullopt, true)) {
-      t.ShowCircle(at(*key));
+      MarkCard(t, *key);
       t.ShowText(byCard(*key), "tutorial_spreading_lock_1", nullptr, false, true);
     }
     catcher(t, Step::Finish);
@@ -245,7 +263,7 @@ void TableTutorial::RegisterObstacleLessons(Tutorial& tutorial) {
         t.nextStep = Step::SpreadingLock_2;
         if (!key) return;
         t.ShowText(byCard(*key), "tutorial_spreading_lock_2", nullptr, false, true);
-        t.ShowCircle(at(*key));
+        MarkCard(t, *key);
         catcher(t, Step::Finish);
       },
       takeKeys);
@@ -271,7 +289,8 @@ void TableTutorial::RegisterHelpLessons(Tutorial& tutorial) {
     t.nextStep = Step::Finish;
     if (!slot) return;
     if (auto* button = slot->object().GetInChildren<ButtonBase>(true)) {
-      t.PointAtRing(RestingPosition(button->object(), level.Groups()), RingSize(button->object()));
+      t.PointAtRing(RestingPosition(button->object(), level.Groups()), RingSize(button->object()),
+                    RestingPlace(button->object()));
       t.WhitelistButton(*button);
     }
   });
@@ -301,7 +320,7 @@ void TableTutorial::RegisterHelpLessons(Tutorial& tutorial) {
     // A slot that this level keeps away (the first lessons' joker) gets its gift but no pointer.
     for (Object* target : targets) {
       if (!target || !target->ActiveInHierarchy()) continue;
-      t.PointAtRing(RestingPosition(*target, level.Groups()), RingSize(*target));
+      t.PointAtRing(RestingPosition(*target, level.Groups()), RingSize(*target), RestingPlace(*target));
       if (auto* button = target->Get<ButtonBase>()) t.WhitelistButton(*button);
     }
     t.nextStep = Step::Finish;
@@ -331,7 +350,7 @@ void TableTutorial::Register(Tutorial& tutorial) {
     t.ShowText(kHighText, "tutorial_1");
     for (ERank r : {ERank::King, ERank::Two})
       if (Card* c = FindValidCard(r, std::nullopt, std::nullopt, std::nullopt, false)) {
-        t.PointAt(c->object().transform().WorldPosition());
+        PointAtCard(t, *c);
         t.WhitelistButton(*c);
       }
     CircleWaste(t);
@@ -351,7 +370,7 @@ void TableTutorial::Register(Tutorial& tutorial) {
   step(Step::Tutorial1_3, [this](Tutorial& t) {
     t.ShowText(kHighText, "tutorial_1_3");
     if (Card* top = level.table.DeckTopCard()) {
-      t.ShowCircle(top->object().transform().WorldPosition());
+      MarkCard(t, *top);
       t.WhitelistButton(*top);
     }
     t.nextStep = Step::Tutorial1_4;
@@ -401,7 +420,7 @@ void TableTutorial::Register(Tutorial& tutorial) {
     PointAtFirstMatch(t);
     CircleWaste(t);
     if (Object* meter = level.ScreenObject("$top_streak_meter/streak_meter/panel"))
-      t.ShowRing(RestingPosition(*meter, level.Groups()), RingSize(*meter));
+      Tutorial::Follow(t.ShowRing(RestingPosition(*meter, level.Groups()), RingSize(*meter)), RestingPlace(*meter));
     t.nextStep = Step::Tutorial2_1;
   });
   step(Step::Tutorial2_1, [this](Tutorial& t) {
@@ -426,7 +445,7 @@ void TableTutorial::Register(Tutorial& tutorial) {
     t.nextStep = Step::Tutorial2_3;
   });
   step(Step::Tutorial2_3, [this](Tutorial& t) {
-    if (Card* c = PointAtFirstMatch(t)) t.ShowCircle(c->object().transform().WorldPosition());
+    if (Card* c = PointAtFirstMatch(t)) MarkCard(t, *c);
     t.nextStep = Step::Tutorial2_4;
   });
   step(Step::Tutorial2_4, [](Tutorial& t) {

@@ -3,6 +3,9 @@
 // the cards that may be played and lets only those take presses.
 #pragma once
 
+#include <glm/vec3.hpp>
+
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -11,6 +14,7 @@
 namespace ambrel {
 
 class Card;
+class Object;
 class SolitaireController;
 class Tutorial;
 
@@ -29,6 +33,8 @@ class TableTutorial {
  private:
   Card* PointAtFirstMatch(Tutorial& tutorial);
   void CircleWaste(Tutorial& tutorial, bool alternative = true);
+  // Where a head-up object rests, read afresh: its group may slide, and the screen's edges move with its shape.
+  std::function<std::optional<glm::vec3>()> RestingPlace(const Object& o) const;
   void RegisterObstacleLessons(Tutorial& tutorial);
   // The lessons of the helps on the level screen's slots: a free undo after a missed match, a free joker
   // and deck restore when nothing is left to play.

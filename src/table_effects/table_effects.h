@@ -8,6 +8,11 @@
 
 #include "engine/component.h"
 #include "engine/ref.h"
+#include "table_effects/booster_queue.h"
+#include "table_effects/card_boosters.h"
+#include "table_effects/fan_booster.h"
+#include "table_effects/obstacle_boosters.h"
+#include "table_effects/snowman_card.h"
 #include "table_effects/trophy_figure.h"
 
 namespace ambrel {
@@ -19,6 +24,11 @@ class TableEffects : public Component {
  public:
   // The object whose children are the trophy figures that are not head-up groups.
   Ref<Object> trophiesParent;
+  // The booster banner, and the parent of the boosters' figures.
+  Ref<Object> boosterInfo;
+  Ref<Object> boostersFxRoot;
+  // The flying item with a trail that the effects throw (the snowman's snowballs).
+  Ref<Object> flyingItemWithTrail;
 
   TableEffects();
   ~TableEffects() override;
@@ -26,6 +36,11 @@ class TableEffects : public Component {
 
   const TableAccess& Access() const { return *access; }
   TrophyFigure& Trophy() { return *trophy; }
+  BoosterQueue& Boosters() { return *boosters; }
+  FanBooster& Fan() { return *fan; }
+  CardBoosters& Cards() { return *cards; }
+  SnowmanCard& Snowman() { return *snowman; }
+  ObstacleBoosters& ObstacleEffects() { return *obstacleBoosters; }
 
  protected:
   void Awake() override;
@@ -37,6 +52,11 @@ class TableEffects : public Component {
   Ref<SolitaireController> level;
   const TableAccess* access = nullptr;
   std::unique_ptr<TrophyFigure> trophy;
+  std::unique_ptr<FanBooster> fan;
+  std::unique_ptr<CardBoosters> cards;
+  std::unique_ptr<BoosterQueue> boosters;
+  std::unique_ptr<SnowmanCard> snowman;
+  std::unique_ptr<ObstacleBoosters> obstacleBoosters;
 };
 
 }  // namespace ambrel

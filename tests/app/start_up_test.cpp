@@ -9,11 +9,13 @@
 #include "app/localized_label.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/text_renderer.h"
 #include "shell_fixture.h"
 #include "state/game_settings.h"
 #include "state/init_options.h"
 #include "state/player.h"
 #include "state/player_state.h"
+#include "state/strings.h"
 
 namespace ambrel::test {
 namespace {
@@ -242,26 +244,31 @@ TEST_F(Root, AnotherScreenOpenedDirectlyGetsNoStartUpScreen) {
   EXPECT_FALSE(game.engine().scenes().Find("loader"));
 }
 
-TEST_F(Root, AFullStorageIsToldAtMostOnceAMinute) {
+TEST_F(Root, EveryFailedWriteIsToldAtMostOnceAMinuteAndAFullStorageSaysSo) {
   Ship("ui_common", GameBundle("ui_common"), {"ui_common"});
   Launch();
   auto dialogs = [&] { return game.engine().scenes().Active()->FindAll<InfoDialog>(); };
-  FileError full{"No space left on device", true, false};
-  GameController::ShowInfoIfDiskIsFull({"Permission denied", false, false});
-  EXPECT_FALSE(GameController::Instance()->MessageShown());
-  GameController::ShowInfoIfDiskIsFull(full);
+  auto says = [&](const char* key) {
+    for (TextRenderer* text : dialogs().at(0)->object().GetAllInChildren<TextRenderer>())
+      if (text->text.find(Strings::Get(key)) != std::string::npos) return true;
+    return false;
+  };
+  FileError denied{"Read-only file system", false, false}, full{"No space left on device", true, false};
+  GameController::ShowInfoOfFailedWrite(denied);
   ASSERT_EQ(1u, dialogs().size());
+  EXPECT_TRUE(says("dialog_info_file_save_error_message"));
   Wait(10);
-  GameController::ShowInfoIfDiskIsFull(full);
+  GameController::ShowInfoOfFailedWrite(full);
   EXPECT_EQ(1u, dialogs().size());
   dialogs()[0]->MainAction();
   Wait(2);
   EXPECT_TRUE(dialogs().empty());
-  GameController::ShowInfoIfDiskIsFull(full);
+  GameController::ShowInfoOfFailedWrite(full);
   EXPECT_TRUE(dialogs().empty());
   Wait(51);
-  GameController::ShowInfoIfDiskIsFull(full);
-  EXPECT_EQ(1u, dialogs().size());
+  GameController::ShowInfoOfFailedWrite(full);
+  ASSERT_EQ(1u, dialogs().size());
+  EXPECT_TRUE(says("dialog_info_file_write_error_message"));
 }
 
 }  // namespace

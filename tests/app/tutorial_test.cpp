@@ -168,5 +168,37 @@ TEST_F(TutorialTest, AnInvisibleCardRunsItsActionOnceAndKeepsThePressFromTheCard
   EXPECT_EQ(draws, 0);
 }
 
+// The screen changes shape and the deck row drops: the arrow and the ring go with the card they mark, the
+// arrow still bobbing, and a mark that is gone leaves them where they were.
+TEST_F(TutorialTest, TheArrowAndRingKeepByTheirMarkWhenItMoves) {
+  tutorial->RegisterStep(EStep::Tutorial1_3, {[this](Tutorial& t) {
+                                                t.PointAt(deck->transform().WorldPosition(), Tutorial::PlaceOf(*deck));
+                                                t.nextStep = EStep::Finish;
+                                              },
+                                              {}});
+  tutorial->RunStep(EStep::Tutorial1_3);
+  game.Wait(0.4f);
+  ASSERT_EQ(tutorial->OverlayCount(), 2u);
+  std::vector<glm::vec3> before;
+  for (int i = 0; i < tutorial->object().ChildCount(); ++i)
+    before.push_back(tutorial->object().Child(i).transform().WorldPosition());
+  deck->transform().SetLocalPosition({4, -5, 0});
+  game.Step();
+  int following = 0;
+  for (int i = 0; i < tutorial->object().ChildCount(); ++i) {
+    Object& piece = tutorial->object().Child(i);
+    if (!piece.Get<TutorialFollow>()) continue;
+    ++following;
+    EXPECT_NEAR(piece.transform().WorldPosition().y, before[static_cast<std::size_t>(i)].y - 2, 1e-4) << piece.Name();
+    EXPECT_NEAR(piece.transform().WorldPosition().x, before[static_cast<std::size_t>(i)].x, 1e-4) << piece.Name();
+  }
+  EXPECT_EQ(following, 2);
+  Destroy(*deck);
+  game.Step();
+  glm::vec3 kept = tutorial->object().Child(tutorial->object().ChildCount() - 1).transform().WorldPosition();
+  game.Step();
+  EXPECT_EQ(tutorial->object().Child(tutorial->object().ChildCount() - 1).transform().WorldPosition(), kept);
+}
+
 }  // namespace
 }  // namespace ambrel

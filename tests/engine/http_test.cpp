@@ -229,6 +229,34 @@ TEST(CurlHttp, WaitForAnswersReadiesEveryCallForTheNextPoll) {
   EXPECT_EQ(answered, 3);
 }
 
+// A server that takes the connection and never answers. A frame that waits for the answers in flight
+// waits for each only while it may still come: until its time-out, or for the longest wait counted from
+// its start when that is shorter, and not again in a later frame.
+TEST(CurlHttp, WaitingForAnswersEndsForCallsThatWillNotBeAnswered) {
+  int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(silent, 8), 0);
+  socklen_t len = sizeof addr;
+  getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+  std::string url = "http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/never";
+
+  auto http = MakeCurlHttp();
+  std::string timedOut;
+  http->Send(Get(url, 0.5), [&](HttpResponse r) { timedOut = r.error; });
+  http->Send(Get(url, 30), [](HttpResponse) {});
+  EXPECT_FALSE(http->WaitForAnswers(2));
+  http->Poll();
+  EXPECT_EQ(timedOut, "timeout");
+  auto begun = Clock::now();
+  for (int frame = 0; frame < 10; ++frame) EXPECT_FALSE(http->WaitForAnswers(2));
+  EXPECT_LT(Clock::now() - begun, std::chrono::seconds(2)) << "later frames waited again for the silent call";
+  EXPECT_EQ(http->InFlight(), 1);
+  close(silent);
+}
+
 TEST(FakeHttp, AnswersInALaterPollAsScripted) {
   FakeHttp http;
   http.AnswerAlways("GET", "https://game/profile", {200, "{}", "", 0});

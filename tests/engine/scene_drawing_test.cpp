@@ -164,7 +164,7 @@ TEST_F(SceneDrawingTest, DebugButtonsDrawOverTheFrame) {
 
 // Without a window's every frame the buttons are still laid out, listed where they lie, and pressed by the
 // frame's input as a mouse presses them: down in one frame, up over the button in the next.
-TEST_F(SceneDrawingTest, DebugButtonsArePressedThroughTheFramesInputWithoutDrawing) {
+TEST_F(SceneDrawingTest, DebugButtonsWithoutAWindowArePressedByTheFramesInputAndShownInShots) {
   int pressed = 0;
   renderer->SetDrawEveryFrame(false);
   renderer->SetDebugButtons([&](DebugPanel& panel) {
@@ -192,6 +192,14 @@ TEST_F(SceneDrawingTest, DebugButtonsArePressedThroughTheFramesInputWithoutDrawi
   input.PointerRelease();
   game.Step(1);
   EXPECT_EQ(pressed, 1);
+
+  // A shot shows them over the frame; once the tool takes them away, neither a shot nor the list has them.
+  glm::ivec2 at(button.screen);
+  EXPECT_FALSE(Near(testing::At(renderer->Shot(game.engine()), at.x, at.y), {0x1a, 0x14, 0x29, 255}));
+  renderer->SetDebugButtons(nullptr);
+  EXPECT_TRUE(renderer->DebugButtonsShown().ShownButtons().empty());
+  game.Step(1);
+  EXPECT_TRUE(Near(testing::At(renderer->Shot(game.engine()), at.x, at.y), {0x1a, 0x14, 0x29, 255}));
   game.engine().SetDrawer(nullptr);
 }
 

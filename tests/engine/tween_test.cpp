@@ -172,6 +172,29 @@ TEST_F(TweenTest, APathWithRepeatedPointsRunsAtConstantSpeedToItsEnd) {
   for (auto& p : seen) EXPECT_FALSE(glm::any(glm::isnan(p)));
 }
 
+TEST_F(TweenTest, APathTurnsItsObjectAlongTheWayAndItsPointsAtAFractionLieAtThatShareOfItsLength) {
+  std::vector<glm::vec3> points = {{0, 0, 0}, {0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {4, 4, 0}};
+  EXPECT_EQ(Tweens::PathPoint(points, 0), glm::vec3(0));
+  EXPECT_EQ(Tweens::PathPoint(points, 1), glm::vec3(4, 4, 0));
+  glm::vec3 half = Tweens::PathPoint(points, 0.5f);
+  EXPECT_NEAR(glm::distance(half, glm::vec3(4, 0, 0)), 0, 0.6f);  // the corner lies halfway
+  glm::vec3 early = Tweens::PathPoint(points, 0.001f);
+  EXPECT_GT(early.x, 0);
+  EXPECT_NEAR(early.y, 0, 1e-3f);
+  card.transform().SetLocalPosition({0, 0, 0});
+  card.transform().SetLocalEulerAngles({0, 0, 45});
+  std::vector<glm::vec3> route(points.begin() + 1, points.end());
+  tweens.Path(card, route, 1).Ease(Ease::Linear).OrientToPath();
+  game.Wait(0.1f);
+  EXPECT_NEAR(card.transform().LocalEulerAngles().z, 0, 15);  // heading right, dipping before the bend
+  game.Wait(0.75f);
+  EXPECT_NEAR(card.transform().LocalEulerAngles().z, 90, 15);  // heading up
+  game.Wait(0.5f);
+  float last = card.transform().LocalEulerAngles().z;
+  game.Wait(0.2f);
+  EXPECT_EQ(card.transform().LocalEulerAngles().z, last);  // kept once there
+}
+
 TEST_F(TweenTest, ABezierEndsOnItsEnd) {
   tweens.Bezier(card, {1, 0, 0}, {0, -2, 0}, {4, 4, 0}, 0.5f).Ease(Ease::OutCubic);
   game.Wait(0.25f);

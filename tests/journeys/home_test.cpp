@@ -261,6 +261,13 @@ TEST_F(Home, TheSettingsStoreEachSwitchAtOnceAndANewLanguageReloadsTheHouse) {
   EXPECT_TRUE(settings["musicDisabled"].get<bool>());
   EXPECT_TRUE(settings["sfxDisabled"].get<bool>());
 
+  // The list takes the window's place with the language in use marked, and its close button gives it back.
+  Tap("root/language_button/button");
+  EXPECT_TRUE(Shows("languages/en/mark"));
+  EXPECT_FALSE(Shows("languages/de/mark"));
+  EXPECT_FALSE(Shows("settings_window/root"));
+  Tap("language_picker/root/close");
+  EXPECT_TRUE(Shows("settings_window/root/language_button/button"));
   Tap("root/language_button/button");
   Tap("languages/de/button");
   ASSERT_TRUE(game->Until("rooms/play_btn", kArrival));

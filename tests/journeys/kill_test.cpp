@@ -1,7 +1,11 @@
-// The game is killed at random moments of play and of its syncs with the server's stand-in: six times in
-// the short form, AMBREL_KILLS times in the long one (tools/soak.sh runs a thousand). Every next start must
-// load, as it stands, the last profile that was saved or the one before it. The game runs in a child
-// process that the test kills; the test itself never opens the game, so each child starts afresh.
+// The game is killed at random moments of play, of its syncs with our server over HTTP (behind a proxy that
+// holds answers back and loses some of them) and of its purchases (some killed on purpose after the goods
+// were saved and before the store heard it): six times in the short form, AMBREL_KILLS times in the long
+// one (tools/soak.sh runs a thousand). Every next start must load, as it stands, the last profile that
+// was saved or the one before it, with its coins; a purchase that the store delivers again is not paid
+// twice; and no sync merges a copy into the profile, since every copy the server holds is this device's
+// own. The game runs in a child process that the test kills; the test itself never opens the game, so
+// each child starts afresh.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -12,23 +16,34 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <sstream>
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "game/application.h"
 #include "harness.h"
+#include "loopback_server.h"
 #include "pilot.h"
+#include "platform/stand_in/store.h"
+#include "services/purchaser.h"
+#include "state/authored_records.h"
 #include "state/player.h"
 #include "state/player_state.h"
 
 namespace ambrel {
 namespace {
 
-constexpr double kLongestLife = 4;  // seconds of a child's play before it is killed, at most
+constexpr double kLongestLife = 4;          // seconds of a child's play before it is killed, at most
+constexpr const char* kBought = "coins_1";  // what the child buys now and then
+constexpr int kStepsBetweenPurchases = 3;
+// One delivery in this many ends the child right after its goods were saved, before the store hears it.
+constexpr int kKilledDeliveries = 3;
 
 std::string Hash(const std::string& text) { return std::to_string(std::hash<std::string>{}(text)); }
 
@@ -43,26 +58,78 @@ class Kills : public ::testing::Test {
     root = std::filesystem::temp_directory_path() / ("ambrel_kills_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "data");
+    server = std::make_unique<LoopbackServer>((root / "server").string());
+    ASSERT_TRUE(server->Start());
+    proxy = std::make_unique<LosingProxy>(server->Url());
+    // Every third upload's answer is lost, and every answer takes a moment, so that kills meet the game
+    // while it waits.
+    proxy->lose = [this](const std::string& path) {
+      return path.ends_with("/set_player_profile") && ++uploads % 3 == 0;
+    };
+    proxy->delay = [this](const std::string& path) {
+      return std::chrono::milliseconds(path.ends_with("/set_player_profile") ? answerDelay(random) : 0);
+    };
+    ASSERT_TRUE(proxy->Start());
   }
-  void TearDown() override { std::filesystem::remove_all(root); }
+  void TearDown() override {
+    proxy.reset();
+    server.reset();
+    std::filesystem::remove_all(root);
+  }
 
   std::filesystem::path root;
+  std::unique_ptr<LoopbackServer> server;
+  std::unique_ptr<LosingProxy> proxy;
+  int uploads = 0;
+  std::mt19937 random{7};
+  std::uniform_int_distribution<int> answerDelay{0, 150};
 
   std::string Data(const std::string& name) const { return (root / "data" / name).string(); }
   std::string Journal() const { return (root / "journal").string(); }
 
-  // The child: starts the game, tells how its profile was loaded, then plays on, noting every profile
-  // that reaches the disk, until it is killed.
+  // The child: starts the game, tells how its profile was loaded, lets the store deliver again what it
+  // holds and tells what that did to the coins, then plays on, buying now and then and noting every
+  // profile that reaches the disk, until it is killed.
   [[noreturn]] void PlayUntilKilled(int report) const {
     Log::SetPrinting(false);
     HarnessOptions options;
     options.dataDir = (root / "data").string();
     options.seed = static_cast<uint64_t>(::getpid());
+    options.server = proxy->Url();
     auto started = Harness::Start(options);
     if (!started.harness) _exit(3);
+    Harness& game = *started.harness;
     const PlayerState& profile = Player::State();
+    StandInStore& store = game.app().store();
+    store.showSheet = [](const std::string&, std::function<void(StandInStore::EOutcome)> choose) {
+      choose(StandInStore::EOutcome::Deliver);
+    };
+    int held = 0, paid = 0;
+    for (const StorePurchase& p : store.Unfinished()) {
+      ++held;
+      paid += !profile.IsPurchaseCredited(Purchaser::PurchaseKey(p));
+    }
+    int coinsAtLoad = profile.Global().Coins();
+    Purchaser& purchaser = *Purchaser::Find();
+    std::optional<ShopProduct> bought;
+    for (const ShopProduct& p : ShopProducts::LoadAllProducts())
+      if (p.ProductId() == kBought) bought = p;
+    if (!bought) _exit(4);
+    int worth = 0;
+    for (const Resource& r : bought->Resources())
+      if (r.Type() == EResource::Coins) worth += r.Quantity();
+    // The store's deliveries of what was paid before come with its first opening.
+    purchaser.InitSetup();
+    game.Wait(0.2);
+    int coinsAfterDeliveries = profile.Global().Coins();
+    int deliveries = 0;
+    store.afterAnswer = [&](const StorePurchase&) {
+      if (++deliveries % kKilledDeliveries == 0) ::raise(SIGKILL);
+    };
     std::string loaded = std::to_string(static_cast<int>(Player::Instance().LoadedProfileType())) + " " +
-                         profile.Guid() + " " + std::to_string(profile.Global().LevelsCompleted()) + "\n";
+                         profile.Guid() + " " + std::to_string(profile.Global().LevelsCompleted()) + " " +
+                         std::to_string(coinsAtLoad) + " " + std::to_string(coinsAtLoad + paid * worth) + " " +
+                         std::to_string(coinsAfterDeliveries) + " " + std::to_string(held) + "\n";
     int journal = ::open(Journal().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, 0600);
     std::string last;
     auto note = [&] {
@@ -74,10 +141,26 @@ class Kills : public ::testing::Test {
     };
     note();
     (void)!::write(report, loaded.data(), loaded.size());
-    Pilot pilot(*started.harness);
-    for (;;) {
+    Pilot pilot(game);
+    std::size_t logRead = 0;
+    bool inConflict = false;
+    for (int step = 1;; ++step) {
       pilot.Step();
+      if (step % kStepsBetweenPurchases == 0 && purchaser.Status() != Purchaser::EPurchaseStatus::InProgress)
+        purchaser.BuyProductID(*bought, "shop");
       note();
+      // With one device every copy that the server holds is this device's own: a conflict must be met as
+      // such, or the merge that follows counts the device's coins twice.
+      const auto& lines = Log::Captured();
+      for (; logRead < lines.size(); ++logRead) {
+        const std::string& text = lines[logRead].text;
+        if (!text.starts_with("ProfileSync: ")) continue;
+        if (inConflict && !text.starts_with("ProfileSync: conflict with this device's own upload")) {
+          std::string line = "merged\n";
+          (void)!::write(journal, line.data(), line.size());
+        }
+        inConflict = text.starts_with("ProfileSync: snapshot conflict, merge needed!");
+      }
     }
   }
 };
@@ -87,6 +170,7 @@ TEST_F(Kills, EveryStartAfterAKillHasTheLastSavedProfileOrTheOneBefore) {
   std::uniform_real_distribution<double> life(0.05, kLongestLife);
   const int rounds = TrialSize("AMBREL_KILLS", 6);
   std::string onDisk;  // the profile that the last kill left
+  int redelivered = 0;
   for (int round = 0; round <= rounds; ++round) {
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
@@ -109,15 +193,19 @@ TEST_F(Kills, EveryStartAfterAKillHasTheLastSavedProfileOrTheOneBefore) {
     }
     ASSERT_FALSE(loaded.empty()) << "round " << round << ": the game did not start";
 
+    std::istringstream fields(loaded);
+    int type = -1, levels = -1, coins = -1, expectedAfterDeliveries = -1, afterDeliveries = -1, held = 0;
+    std::string guid;
+    fields >> type >> guid >> levels >> coins >> expectedAfterDeliveries >> afterDeliveries >> held;
+    redelivered += held;
+    EXPECT_EQ(afterDeliveries, expectedAfterDeliveries)
+        << "round " << round << ": the store's " << held << " purchases delivered again changed the coins wrongly";
     if (!onDisk.empty()) {
       nlohmann::json saved = nlohmann::json::parse(onDisk);
-      std::istringstream fields(loaded);
-      int type = -1, levels = -1;
-      std::string guid;
-      fields >> type >> guid >> levels;
       EXPECT_EQ(type, static_cast<int>(EProfileType::None)) << "round " << round << ": the profile was not loaded";
       EXPECT_EQ(guid, saved["guid"].get<std::string>()) << "round " << round;
       EXPECT_EQ(levels, saved["global"]["levelsCompleted"].get<int>()) << "round " << round;
+      EXPECT_EQ(coins, saved["global"]["coins"].get<int>()) << "round " << round << ": coins lost or gained";
     }
     if (round == rounds) break;
 
@@ -129,7 +217,10 @@ TEST_F(Kills, EveryStartAfterAKillHasTheLastSavedProfileOrTheOneBefore) {
     ASSERT_TRUE(nlohmann::json::accept(onDisk)) << "round " << round << ": the kill left a broken profile";
     std::vector<std::string> noted;
     std::ifstream journal(Journal());
-    for (std::string line; std::getline(journal, line);) noted.push_back(line);
+    for (std::string line; std::getline(journal, line);) {
+      EXPECT_NE(line, "merged") << "round " << round << ": a copy of this device's own was merged into it";
+      if (line != "merged") noted.push_back(line);
+    }
     // What the disk holds is the last profile noted, or one saved after it that the kill left unnoted.
     auto found = std::find(noted.rbegin(), noted.rend(), Hash(onDisk));
     EXPECT_TRUE(found == noted.rend() || found == noted.rbegin())
@@ -137,6 +228,8 @@ TEST_F(Kills, EveryStartAfterAKillHasTheLastSavedProfileOrTheOneBefore) {
     if (std::string synced = ReadOrEmpty(Data("player_synced.json")); !synced.empty())
       EXPECT_TRUE(nlohmann::json::accept(synced)) << "round " << round << ": the kill left a broken synced copy";
   }
+  std::printf("%d kills; %d uploads, %d of their answers lost; %d purchases delivered again\n", rounds, uploads,
+              uploads / 3, redelivered);
 }
 
 }  // namespace

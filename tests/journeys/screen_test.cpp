@@ -22,6 +22,7 @@
 #include "state/player.h"
 #include "state/player_state.h"
 #include "state/state_services.h"
+#include "state/strings.h"
 #include "table/table_probe.h"
 
 namespace ambrel {
@@ -261,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenShapes,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A full storage is told at most once a minute, and the notice closes by its button or the back key.
-TEST_F(Screens, AFullStorageShowsOneNoticeAMinuteClosedByItsButtonOrTheBackKey) {
+TEST_F(Screens, AFailedWriteShowsOneNoticeAMinuteClosedByItsButtonOrTheBackKey) {
   ArriveAtHouse({{"levelsCompleted", 3}});
   const FileError full{"No space left on device", true, false};
   auto fail = [&](const FileError& error) {
@@ -269,11 +270,10 @@ TEST_F(Screens, AFullStorageShowsOneNoticeAMinuteClosedByItsButtonOrTheBackKey) 
     game->Wait(0.1);
   };
   fail({"Permission denied", false, false});
-  EXPECT_EQ(Notices(), 0);
-
-  fail(full);
   ASSERT_TRUE(game->Until("info_dialog(Clone)/window_root/button_main", 2));
   EXPECT_NE(TextAt("info_dialog(Clone)/window_root/info").find("1.21.0"), std::string::npos);
+  EXPECT_NE(TextAt("info_dialog(Clone)/window_root/info").find(Strings::Get("dialog_info_file_save_error_message")),
+            std::string::npos);
   EXPECT_FALSE(Shows("info_dialog(Clone)/window_root/button_cancel"));
   game->Wait(10);
   fail(full);
@@ -287,6 +287,8 @@ TEST_F(Screens, AFullStorageShowsOneNoticeAMinuteClosedByItsButtonOrTheBackKey) 
   game->Wait(50);
   fail(full);
   ASSERT_TRUE(game->WaitFor(NoticeOpen, 2));
+  EXPECT_NE(TextAt("info_dialog(Clone)/window_root/info").find(Strings::Get("dialog_info_file_write_error_message")),
+            std::string::npos);
   game->Key("back");
   EXPECT_TRUE(game->WaitFor([] { return Notices() == 0; }, 2));
   // The key that closed the notice opened nothing beneath it.

@@ -10,6 +10,7 @@
 #include "platform/stand_in/game_server.h"
 #include "platform/stand_in/store.h"
 #include "rewards/coin_counter.h"
+#include "services/purchaser.h"
 #include "state/game.h"
 #include "state/init_options.h"
 #include "state/names.h"
@@ -95,6 +96,8 @@ TEST_F(ShopJourney, APurchaseIsCreditedOnceReportedAndSynced) {
   Tap("bundles/card_bundle(Clone)/button");
   ASSERT_TRUE(game->Until("test_purchase_sheet(Clone)/root/deliver", 2)) << "our store says it is a test";
   EXPECT_TRUE(ShowsText("Test purchase: no money is taken."));
+  EXPECT_EQ(TextAt("test_purchase_sheet(Clone)/root/title/label"), "Little helper") << "named as the shop names it";
+  EXPECT_EQ(TextAt("test_purchase_sheet(Clone)/root/price"), "$2.99");
   EXPECT_TRUE(Shows("wait_dialog(Clone)/root/button_cancel"));
   Tap("test_purchase_sheet(Clone)/root/deliver");
   game->Wait(2);
@@ -227,6 +230,36 @@ TEST_F(ShopJourney, OverTheHouseTheLevelAndItsPauseMenu) {
   game->Wait(2);
   auto* counter = game->FindActive("$top_coins_panel/coins_counter")->Get<CoinCounter>();
   EXPECT_EQ(static_cast<int>(counter->Number().DisplayedValue()), Player::State().Global().Coins());
+}
+
+// While our store's sheet is up, every tap goes to the sheet: no card of the shop's row, on the screen or
+// scrolled beyond its edge, is within reach, and a tap on one changes nothing; the coins counted are those
+// of the one purchase.
+TEST_F(ShopJourney, ThePurchaseSheetTakesEveryTap) {
+  launch.seed = 3;
+  Launch();
+  ArriveAtHouse({{"levelsCompleted", 3}});
+  int coins = Player::State().Global().Coins();
+  ASSERT_TRUE(game->Until("$top_coins_panel/counter_root/plus_btn", 15));
+  Tap("$top_coins_panel/counter_root/plus_btn");
+  ASSERT_TRUE(game->Until("shop/root/exit", 5));
+  game->Wait(0.5);
+  Tap("coins/card_coins(Clone)/button");
+  ASSERT_TRUE(game->Until("test_purchase_sheet(Clone)/root/deliver", 2));
+  game->Wait(0.5);
+  for (const ScreenButton& b : game->Buttons())
+    EXPECT_NE(b.path.find("test_purchase_sheet(Clone)"), std::string::npos)
+        << b.path << " is reachable under the sheet";
+  for (const char* card : {"coins/card_coins(Clone)/button", "bundles/card_bundle(Clone)/button"}) {
+    game->Tap(card);
+    game->Wait(0.3);
+    ASSERT_TRUE(Shows("test_purchase_sheet(Clone)/root/deliver")) << "a tap on " << card << " closed the sheet";
+  }
+  EXPECT_EQ(Purchaser::Find()->Status(), Purchaser::EPurchaseStatus::InProgress);
+  Tap("test_purchase_sheet(Clone)/root/deliver");
+  ASSERT_TRUE(game->WaitFor([&] { return !ShopOpen(); }, 10));
+  game->Wait(3);
+  EXPECT_EQ(Player::State().Global().Coins(), coins + CoinsOfFirstCoinPack());
 }
 
 // On a screen of aspect 2 the view reaches 120 canvas units further out on each side and the pages

@@ -87,6 +87,17 @@ class Storage : public Journey {
     std::filesystem::remove(File("filler_tail"));
   }
 
+  // The failed writes are errors of their own; no other error may come with them. The server's stand-in
+  // keeps its players in the same folder and says so when it cannot.
+  static void ExpectOnlyStorageErrors() {
+    for (const auto& line : Log::Captured())
+      if (line.level == LogLevel::Error)
+        EXPECT_TRUE(line.text.starts_with("Stand-in server: ") || line.text.starts_with("Save file: error ") ||
+                    line.text.starts_with("ProfileSync: the upload cannot be noted"))
+            << line.text;
+    Log::Clear();
+  }
+
   std::string folder, disk;
 };
 
@@ -167,13 +178,15 @@ TEST_F(Storage, AFullDiskShowsTheNoticeKeepsTheLastProfileAndSavesOnceThereIsRoo
   EXPECT_EQ(Read(File("player_v1.json")), saved);
   EXPECT_FALSE(Files::Exists(File("player_v1.json._new")));
 
+  // Once there is room again, the failed save lands by itself within a second or two, with no new change.
   FreeDisk();
-  ASSERT_TRUE(pilot.StepUntil([&] { return Read(File("player_v1.json")) != saved; }, 200));
+  game->Wait(2);
+  Helpers::FlushFiles();
   auto onDisk = Player::LoadAndUpgradeProfileFromJson(Read(File("player_v1.json")));
   ASSERT_TRUE(onDisk);
-  pilot.Step();
-  game->Wait(1);
+  EXPECT_EQ(onDisk->Global().Coins(), Player::State().Global().Coins());
   EXPECT_EQ(onDisk->Global().LevelsCompleted(), Player::State().Global().LevelsCompleted());
+  ExpectOnlyStorageErrors();
 }
 
 // A folder that cannot be written is refused at the start with one line, and nothing in it changes; a
@@ -198,15 +211,24 @@ TEST_F(Storage, AReadOnlyDataFolderIsRefusedAtTheStartAndSurvivedDuringPlay) {
   std::string saved = Read(File("player_v1.json"));
   ASSERT_EQ(::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
   int levels = Player::State().Global().LevelsCompleted();
-  ASSERT_TRUE(pilot.StepUntil([&] { return Player::State().Global().LevelsCompleted() > levels; }, 300));
+  bool told = false;
+  auto tells = [&] { return told |= ShownNotice() != nullptr; };
+  ASSERT_TRUE(pilot.StepUntil(
+      [&] {
+        tells();
+        return Player::State().Global().LevelsCompleted() > levels;
+      },
+      300));
+  // The notice waits for no lesson to be running over the screen.
+  EXPECT_TRUE(pilot.StepUntil(tells, 100)) << "the player was not told";
   EXPECT_EQ(Read(File("player_v1.json")), saved);
+  // Writable again and quit at once, before any further change: the won level is kept.
+  int won = Player::State().Global().LevelsCompleted();
   ASSERT_EQ(::mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr), 0);
-  ASSERT_TRUE(pilot.StepUntil([&] { return Read(File("player_v1.json")) != saved; }, 200));
-  EXPECT_TRUE(Player::LoadAndUpgradeProfileFromJson(Read(File("player_v1.json"))));
-  // The server's stand-in keeps its players in the same folder and says so when it cannot.
-  for (const auto& line : Log::Captured())
-    if (line.level == LogLevel::Error) EXPECT_TRUE(line.text.starts_with("Stand-in server: ")) << line.text;
-  Log::Clear();
+  Quit();
+  nlohmann::json onDisk = nlohmann::json::parse(Read(File("player_v1.json")), nullptr, false);
+  EXPECT_EQ(onDisk["global"]["levelsCompleted"], won);
+  ExpectOnlyStorageErrors();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 
 namespace ambrel {
 namespace {
@@ -82,6 +83,34 @@ TEST_F(GameServerTest, RefusalsNameTheirReason) {
   EXPECT_EQ(Ask(server, "set_player_profile", Upload("p1", "s1", "s3", "{}", 12200))["error_code"], "profile_deleted");
   // The deleted player's identity is gone: signing in again makes a new link, not a switch to it.
   EXPECT_EQ(Ask(server, "auth_profile", Auth("p2", "fb-1"))["status"], "created");
+}
+
+// A record that does not reach the disk is an error, and the server holds nothing of it: the copy before
+// stays the one to build on, in this run and after a restart.
+TEST_F(GameServerTest, WhatCannotBeSavedIsAnsweredWithAnErrorAndNotHeld) {
+  std::filesystem::create_directories(folder);
+  {
+    GameServer server(folder);
+    EXPECT_EQ(Ask(server, "set_player_profile", Upload("p1", "", "s1", R"({"coins":1})"))["status"], "ok");
+    std::filesystem::rename(folder + "/players", folder + "/players_away");
+    std::ofstream(folder + "/players") << "in the way";
+    ServerReply reply = server.Handle("set_player_profile", Upload("p1", "s1", "s2", R"({"coins":2})").dump());
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(Json::parse(reply.body)["status"], "error");
+    EXPECT_EQ(server.SnapshotOf("p1"), "s1");
+    EXPECT_EQ(server.Handle("delete_player_profile", Standard("p1").dump()).status, 500);
+    std::filesystem::remove(folder + "/identities.json");
+    std::filesystem::create_directory(folder + "/identities.json._new");
+    std::ofstream(folder + "/identities.json._new/x") << "in the way";
+    EXPECT_EQ(server.Handle("auth_profile", Auth("p1", "fb-1").dump()).status, 500);
+  }
+  std::filesystem::remove(folder + "/players");
+  std::filesystem::rename(folder + "/players_away", folder + "/players");
+  std::filesystem::remove_all(folder + "/identities.json._new");
+  GameServer restarted(folder);
+  EXPECT_EQ(restarted.SnapshotOf("p1"), "s1");
+  EXPECT_EQ(Ask(restarted, "set_player_profile", Upload("p1", "s1", "s2", R"({"coins":2})"))["status"], "ok");
+  EXPECT_EQ(Ask(restarted, "auth_profile", Auth("p1", "fb-1"))["status"], "created");
 }
 
 TEST_F(GameServerTest, IdentitiesLinkOnceAndSwitchOtherDevicesAcrossRestarts) {

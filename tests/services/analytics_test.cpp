@@ -1,7 +1,13 @@
 #include "services/analytics.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <thread>
+
 #include "engine/fake_http.h"
 #include "services/api_request.h"
+#include "state/helpers.h"
 #include "state/state_fixture.h"
 #include "state/time_shift.h"
 
@@ -165,12 +171,66 @@ TEST_F(AnalyticsTest, AQueueFileThatCannotBeReadIsLeftAlone) {
   EXPECT_TRUE(std::filesystem::is_directory(DataFile("stats_queue.dat/kept")));
 }
 
+// A pipe or a device in the queue's place holds nothing to keep: the start does not wait on it, and the
+// first save puts a whole file there.
+TEST_F(AnalyticsTest, APipeOrADeviceInTheQueuesPlaceIsReplacedByTheNextSave) {
+  for (bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "pipe" : "device");
+    services.reset();
+    analytics.reset();
+    std::filesystem::remove(DataFile("stats_queue.dat"));
+    if (pipe)
+      ASSERT_EQ(::mkfifo(DataFile("stats_queue.dat").c_str(), 0600), 0);
+    else
+      std::filesystem::create_symlink("/dev/zero", DataFile("stats_queue.dat"));
+    MakeQueue();
+    Analytics::GameEvent("after", "");
+    analytics->SaveIfDue();
+    Helpers::FlushFiles();
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(DataFile("stats_queue.dat"))));
+    EXPECT_NE(ReadData("stats_queue.dat").find("after"), std::string::npos);
+  }
+}
+
 TEST_F(AnalyticsTest, AFullQueueDropsItsOldestLine) {
   for (int i = 0; i < 1000; ++i) analytics->AddToQueue("game_event", std::to_string(i));
   auto lines = analytics->Queue();
   ASSERT_EQ(lines.size(), 1000u);
   EXPECT_EQ(lines.front(), "game_event~0");
   EXPECT_EQ(lines.back(), "game_event~999");
+}
+
+// A queue file longer than the queue may be is read from its end: its newest lines stay, the oldest go as
+// adding would push them out, and the file is written back at that length.
+TEST_F(AnalyticsTest, AnOverlongQueueFileKeepsItsNewestLinesOnly) {
+  services.reset();
+  analytics.reset();
+  std::string text;
+  for (int i = 0; i < 1500; ++i) text += "game_event~" + std::to_string(i) + "\n";
+  WriteData("stats_queue.dat", text);
+  MakeQueue();
+  auto lines = analytics->Queue();
+  ASSERT_EQ(lines.size(), 1000u);
+  EXPECT_EQ(lines.front(), "game_event~500");
+  EXPECT_EQ(lines.back(), "game_event~1499");
+  analytics->SaveIfDue();
+  std::string saved = ReadData("stats_queue.dat");
+  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1000);
+  EXPECT_TRUE(saved.starts_with("game_event~500\n"));
+}
+
+// The events of one frame are written together at its end, not the whole queue once for each; one raised
+// on another thread is in the file when the call returns.
+TEST_F(AnalyticsTest, TheEventsOfAFrameAreWrittenOnceAtItsEnd) {
+  Frame();
+  std::string before = ReadData("stats_queue.dat");
+  for (const char* name : {"first", "second", "third"}) Analytics::GameEvent(name, "");
+  EXPECT_EQ(ReadData("stats_queue.dat"), before);
+  analytics->SaveIfDue();
+  std::string saved = ReadData("stats_queue.dat");
+  for (const char* name : {"first", "second", "third"}) EXPECT_NE(saved.find(name), std::string::npos) << name;
+  std::thread([&] { Analytics::GameEvent("from_afar", "", "", analytics.get()); }).join();
+  EXPECT_NE(ReadData("stats_queue.dat").find("from_afar"), std::string::npos);
 }
 
 TEST_F(AnalyticsTest, ALinePushedOutWhileInFlightRemovesNoOtherOnSuccess) {

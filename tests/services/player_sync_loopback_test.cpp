@@ -5,8 +5,11 @@
 #include <chrono>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/curl_http.h"
 #include "engine/files.h"
+#include "journeys/loopback_server.h"
 #include "services/player_sync.h"
 #include "state/state_fixture.h"
 #include "support/loopback_http.h"
@@ -52,7 +55,63 @@ class BrokenServer {
   LoopbackHttp http;
 };
 
-class PlayerSyncLoopbackTest : public StateTest {};
+class PlayerSyncLoopbackTest : public StateTest {
+ protected:
+  // Frames of 50 ms until the sync ends, at most 15 s of them.
+  static PlayerSync::ESyncResult Sync(Http& http, const std::string& url) {
+    PlayerSync sync(http, url);
+    sync.SyncNow();
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (sync.IsSyncing() && std::chrono::steady_clock::now() < deadline) {
+      http.Poll();
+      sync.Update(0.05);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return sync.LastSyncResult();
+  }
+  std::string ServerFolder() const { return (root / "server").string(); }
+};
+
+// 8706 coins synced, 6695 earned and uploaded, the answer lost, the game closed; then a 500-coin entry.
+// The next sync meets the lost upload as the server's copy, and counts neither the gain nor the price twice.
+TEST_F(PlayerSyncLoopbackTest, AnUploadWhoseAnswerIsLostIsCountedOnce) {
+  LoopbackServer server(ServerFolder());
+  ASSERT_TRUE(server.Start());
+  LosingProxy proxy(server.Url());
+  ASSERT_TRUE(proxy.Start());
+  auto http = MakeCurlHttp();
+  Start();
+  Global().SetCoins(8706);
+  ASSERT_EQ(Sync(*http, proxy.Url()), PlayerSync::ESyncResult::Success);
+  Global().SetCoins(15401);
+  proxy.loseNext = true;
+  EXPECT_EQ(Sync(*http, proxy.Url()), PlayerSync::ESyncResult::Error);
+  Player::Instance().SaveIfDirty();
+
+  Restart();
+  Profile().SpendCoins(500);
+  ASSERT_EQ(Sync(*http, proxy.Url()), PlayerSync::ESyncResult::Success);
+  EXPECT_EQ(Global().Coins(), 14901);
+  auto received = server.Received();
+  EXPECT_EQ(std::count(received.begin(), received.end(), "set_player_profile"), 4) << "ok, lost, conflict, ok";
+  Restart();
+  EXPECT_EQ(Global().Coins(), 14901);
+}
+
+// A server that cannot keep an upload says so, and the game does not take the upload as accepted.
+TEST_F(PlayerSyncLoopbackTest, AnUploadTheServerCouldNotKeepIsAFailedSync) {
+  std::filesystem::create_directories(ServerFolder());
+  std::ofstream(ServerFolder() + "/players") << "not a folder";
+  LoopbackServer server(ServerFolder());
+  ASSERT_TRUE(server.Start());
+  auto http = MakeCurlHttp();
+  Start();
+  std::string id = Profile().SyncSnapshotId();
+  EXPECT_EQ(Sync(*http, server.Url()), PlayerSync::ESyncResult::Error);
+  EXPECT_EQ(Profile().SyncSnapshotId(), id);
+  EXPECT_FALSE(Files::Exists(DataFile("player_synced.json")));
+  Log::Clear();
+}
 
 TEST_F(PlayerSyncLoopbackTest, EveryBrokenAnswerEndsInErrorAndLeavesTheProfile) {
   BrokenServer server;

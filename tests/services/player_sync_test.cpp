@@ -7,6 +7,7 @@
 #include "services/facebook_controller.h"
 #include "services/game_accounts.h"
 #include "services/user_identity.h"
+#include "state/record_json.h"
 #include "state/state_fixture.h"
 
 namespace ambrel::test {
@@ -132,6 +133,59 @@ TEST_F(PlayerSyncTest, ConflictsAddTheOtherDevicesGainsOnce) {
   Finish();
   EXPECT_EQ(sync->LastSyncResult(), PlayerSync::ESyncResult::Success);
   EXPECT_EQ(Global().Coins(), 1500);
+}
+
+// The server stored an upload whose answer never came, and the game was closed while it waited. The next
+// sync meets that very upload as the server's copy: it is the new base, nothing is merged, and what the
+// player did since stays on top. Coins 8706 synced, 15401 uploaded with the lost answer, 15501 since.
+TEST_F(PlayerSyncTest, AConflictWithTheDevicesOwnLostUploadCountsNothingTwice) {
+  Global().SetCoins(8706);
+  AnswerUpload(R"({"status":"ok"})");
+  sync->SyncNow();
+  Finish();
+  Global().SetCoins(15401);
+  http.AnswerOnce("PUT", kUpload, FakeHttp::Failure("timeout"));
+  sync->SyncNow();
+  Finish();
+  ASSERT_EQ(sync->LastSyncResult(), PlayerSync::ESyncResult::Error);
+  Json lost = SentBody(1);
+  Global().SetCoins(15501);
+  Player::Instance().SaveIfDirty();
+
+  sync.reset();
+  Restart();
+  sync = std::make_unique<PlayerSync>(http, kServer);
+  AnswerUpload(Conflict(lost["snapshot_uuid"], lost["profile"]));
+  AnswerUpload(R"({"status":"ok"})");
+  sync->SyncNow();
+  Finish();
+  EXPECT_EQ(sync->LastSyncResult(), PlayerSync::ESyncResult::Success);
+  EXPECT_EQ(Global().Coins(), 15501);
+  ASSERT_EQ(http.Sent().size(), 4u);
+  EXPECT_EQ(SentBody(3)["base_snapshot_uuid"], lost["snapshot_uuid"]);
+  EXPECT_EQ(Json::parse(SentBody(3)["profile"].get<std::string>())["global"]["coins"], 15501);
+
+  // Another device's copy is still merged as before: its 300 coins since the agreed copy count once.
+  std::string agreed = Profile().SyncSnapshotId();
+  std::string base = ReadData("player_synced.json");
+  auto other = Player::LoadAndUpgradeProfileFromJson(base);
+  other->Global().SetCoins(15801);
+  AnswerUpload(Conflict("other-device", WriteRecord(*other, false)));
+  AnswerUpload(R"({"status":"ok"})");
+  sync->SyncNow();
+  Finish();
+  EXPECT_EQ(Global().Coins(), 15801);
+  EXPECT_EQ(SentBody(4)["base_snapshot_uuid"], agreed);
+}
+
+// A server that answers every upload with a conflict is given up on: five merges, then Error.
+TEST_F(PlayerSyncTest, ASyncGivesUpAfterFiveConflicts) {
+  for (int i = 0; i < 8; ++i) AnswerUpload(Conflict("s-" + std::to_string(i), ServerCopy(1000 + i)));
+  sync->SyncNow();
+  Finish();
+  EXPECT_FALSE(sync->IsSyncing());
+  EXPECT_EQ(sync->LastSyncResult(), PlayerSync::ESyncResult::Error);
+  EXPECT_EQ(http.Sent().size(), 1u + PlayerSync::kMaxConflictRounds);
 }
 
 TEST_F(PlayerSyncTest, AForcedConflictAdoptsTheServersCopyBeforeTheReupload) {

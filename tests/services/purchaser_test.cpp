@@ -124,6 +124,59 @@ TEST_F(PurchaserTest, AStarterPackIsCreditedReportedAndEndsItsOffer) {
   EXPECT_TRUE(purchaser->PurchaseSucceeded());
 }
 
+// The game is killed after the goods and the note of their crediting landed, before the store heard that
+// the purchase is complete: the store delivers it again at the next start, and it is completed without a
+// second credit or report.
+TEST_F(PurchaserTest, APurchaseDeliveredAgainAfterItsCreditLandedIsNotCreditedTwice) {
+  Open();
+  int coins = Global().Coins();
+  std::map<std::string, std::string> atTheKill;
+  store->afterAnswer = [&](const StorePurchase&) {
+    for (const char* name : {"player_v1.json", "stand_in_store.json"}) atTheKill[name] = ReadData(name);
+  };
+  ASSERT_TRUE(purchaser->BuyProductID(Product("coins_1"), "main_shop"));
+  Frames();
+  ASSERT_TRUE(purchaser->PurchaseSucceeded());
+  ASSERT_NE(atTheKill["stand_in_store.json"].find("ambrel.coins1"), std::string::npos) << "not completed yet";
+
+  purchaser.reset();
+  store.reset();
+  for (auto& [name, text] : atTheKill) WriteData(name, text);
+  Restart();
+  MakeStore();
+  EXPECT_EQ(Global().Coins(), coins + 1200);
+  EXPECT_EQ(store->Unfinished().size(), 1u);
+  Open();
+  Frames();
+  EXPECT_EQ(Global().Coins(), coins + 1200);
+  EXPECT_TRUE(store->Unfinished().empty()) << "completed";
+  EXPECT_EQ(Purchases().size(), 1u) << "reported once, in the first run";
+}
+
+// Goods that could not be saved are not completed with the store: it delivers the purchase again, and it
+// is completed, without a second credit, once the profile is on the disk.
+TEST_F(PurchaserTest, APurchaseStaysWithTheStoreUntilItsGoodsAreSaved) {
+  Open();
+  int coins = Global().Coins();
+  const std::string path = Player::Instance().ProfileFilePath;
+  Player::Instance().ProfileFilePath = data() + "/not_yet/player_v1.json";
+  ASSERT_TRUE(purchaser->BuyProductID(Product("coins_1"), "main_shop"));
+  Frames();
+  EXPECT_TRUE(purchaser->PurchaseSucceeded());
+  EXPECT_EQ(Global().Coins(), coins + 1200);
+  EXPECT_EQ(store->Unfinished().size(), 1u) << "left with the store";
+
+  Player::Instance().ProfileFilePath = path;
+  MakeStore();
+  Open();
+  Frames();
+  EXPECT_TRUE(store->Unfinished().empty());
+  EXPECT_EQ(Global().Coins(), coins + 1200);
+  Restart();
+  EXPECT_EQ(Global().Coins(), coins + 1200);
+  Log::Clear();
+}
+
 TEST_F(PurchaserTest, RefusalsAndFailures) {
   Open();
   ShopProduct unknown = Product("coins_1");

@@ -258,18 +258,49 @@ TEST_F(ProfileTest, SettingsWriteAtEveryChangeAndMissingMembersReadAsDefaults) {
   EXPECT_NE(ReadData("settings.json").find("\"appTrackingEnabled\": true"), std::string::npos);
 }
 
-TEST_F(ProfileTest, AFailedWriteIsReportedAndWaitsForTheNextChange) {
+// A failed write is an error, reported once per try, and stays due: it is tried again once a second with
+// no further change, and at quit, until it lands.
+TEST_F(ProfileTest, AFailedWriteIsReportedAndTriedAgainOnceASecondUntilItLands) {
   Start();
   int failures = 0;
   Subscription s = StateEnvironment::Instance().onWriteFailure.Subscribe([&](const FileError&) { ++failures; });
-  Player::Instance().ProfileFilePath = data() + "/missing_folder/player_v1.json";
+  const std::string folder = data() + "/not_yet";
+  Player::Instance().ProfileFilePath = folder + "/player_v1.json";
   Global().SetCoins(10);
   Player::Instance().SaveIfDirty();
   EXPECT_EQ(failures, 1);
-  EXPECT_FALSE(Profile().IsDirty());
-  bool logged = false;
-  for (auto& line : Log::Captured()) logged |= line.text.rfind("Save file: error '", 0) == 0;
-  EXPECT_TRUE(logged);
+  EXPECT_FALSE(Player::Instance().Saved());
+  int errors = 0;
+  for (auto& line : Log::Captured())
+    errors += line.level == LogLevel::Error && line.text.starts_with("Save file: error '");
+  EXPECT_EQ(errors, 1);
+
+  // Frames within the second ask the storage nothing, changes or not.
+  Global().SetCoins(11);
+  for (int frame = 0; frame < 50; ++frame) Player::Instance().SaveIfDirty();
+  EXPECT_EQ(failures, 1);
+  clock.Advance(1);
+  Player::Instance().SaveIfDirty();
+  EXPECT_EQ(failures, 2);
+
+  std::filesystem::create_directories(folder);
+  clock.Advance(0.5);
+  Player::Instance().SaveIfDirty();
+  EXPECT_FALSE(Files::Exists(folder + "/player_v1.json"));
+  clock.Advance(0.5);
+  Player::Instance().SaveIfDirty();
+  EXPECT_NE(ReadData("not_yet/player_v1.json").find("\"coins\": 11"), std::string::npos);
+  EXPECT_TRUE(Player::Instance().Saved());
+  EXPECT_EQ(failures, 2);
+
+  // A failure just before the quit is written at the quit, without the pause.
+  std::filesystem::remove_all(folder);
+  Global().SetCoins(12);
+  Player::Instance().SaveIfDirty();
+  std::filesystem::create_directories(folder);
+  Player::Instance().SaveNow();
+  EXPECT_NE(ReadData("not_yet/player_v1.json").find("\"coins\": 12"), std::string::npos);
+  Log::Clear();
 }
 
 TEST_F(ProfileTest, TheDummyPlayerIsNeverWritten) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -12,10 +13,13 @@
 #include "engine/json_fields.h"
 #include "game/application.h"
 #include "harness.h"
+#include "home/dashboard.h"
+#include "home/home_lock.h"
 #include "platform/stand_in/ads.h"
 #include "state/game_data.h"
 #include "state/init_options.h"
 #include "state/names.h"
+#include "state/player.h"
 #include "table/solitaire_controller.h"
 #include "table/table_probe.h"
 
@@ -113,6 +117,51 @@ std::string MakeMagnet() {
   return "";
 }
 
+// The booster of that name, lower case as the enum names it; None for another name.
+EBooster BoosterNamed(const std::string& name) {
+  constexpr std::pair<const char*, EBooster> kNames[] = {{"fan", EBooster::Fan},
+                                                         {"magnet", EBooster::Magnet},
+                                                         {"joker", EBooster::Joker},
+                                                         {"sequence", EBooster::Sequence},
+                                                         {"perfectmatch", EBooster::PerfectMatch},
+                                                         {"speed", EBooster::Speed}};
+  for (auto [text, booster] : kNames)
+    if (name == text) return booster;
+  return EBooster::None;
+}
+
+// The next story level, entered by the house's level-entry window with those boosters chosen: the window
+// is opened when it is not, and its play press hands them over; the profile must hold each of them.
+std::string EnterLevel(Harness& h, const std::vector<std::string>& names) {
+  constexpr double kOpening = 10, kStep = 0.1;
+  std::vector<EBooster> chosen;
+  for (const std::string& name : names) {
+    EBooster booster = BoosterNamed(name);
+    if (booster == EBooster::None) return "no booster " + name + " (fan, magnet, joker)";
+    chosen.push_back(booster);
+  }
+  for (EBooster booster : chosen) {
+    auto wanted = std::count(chosen.begin(), chosen.end(), booster);
+    if (Player::State().Global().BoosterQuantity(booster) < wanted) return "the profile holds too few of a booster";
+  }
+  auto find = [] { return Engine::Current().scenes().FindComponent<Dashboard>(); };
+  if (!find()) return "the house is not showing";
+  if (!find()->entry.IsOpenForPresses()) {
+    find()->PlayButton();
+    for (double waited = 0; waited < kOpening && find() && !find()->entry.IsOpenForPresses(); waited += kStep)
+      h.Wait(kStep);
+  }
+  Dashboard* house = find();
+  if (!house || !house->entry.IsOpenForPresses()) return "the level-entry window did not open";
+  house->entry.chosenBoosters = chosen;
+  house->EnterLocationButton();
+  if (!HandOver::Instance().solitaire) {
+    house->entry.chosenBoosters.clear();
+    return "the level-entry window did not enter the level";
+  }
+  return "";
+}
+
 // One command; `rest` is the line after the command's name.
 Json Run(Harness& h, const std::string& name, const std::vector<std::string>& args, const std::string& rest) {
   auto numbers = [&](std::size_t count, std::vector<double>& out) {
@@ -189,6 +238,7 @@ Json Run(Harness& h, const std::string& name, const std::vector<std::string>& ar
     if (args.size() != 1) return Fail("usage: challenge LOCATION");
     return Done(OpenChallenge(args[0]));
   }
+  if (name == "enter") return Done(EnterLevel(h, args));
   if (name == "magnet") {
     if (!args.empty()) return Fail("usage: magnet");
     return Done(MakeMagnet());

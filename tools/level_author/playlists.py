@@ -22,6 +22,8 @@ UNSHOWN_BONUS = 8  # the idle line's pull towards tables the story leaves out
 FIRST_LEVELS, FIRST_LEVELS_RATE = 13, 0.9
 STORY_RATE = (0.62, 0.8)
 HARDEST_GRADE, HARDEST_AFTER = 5, 38
+# A new player reads every card of the first story levels without turning the head.
+UPRIGHT_LEVELS, READABLE_TURN = 20, 30
 MIN_RUNS = 100
 MIN_STORY_AND_IDLE, MIN_CHALLENGES = 300, 80
 
@@ -56,12 +58,19 @@ def wanted_size(level, rng):
     return rng.choice((16, 20, 24, 28, 32, 36, 40))
 
 
-def _pick(pool, position, last_used, last_seen, taught, tier, most, rng, fresh, shown_elsewhere=frozenset()):
+def most_turn(layout):
+    return max((abs(c.angle) for c in layout.cards), default=0)
+
+
+def _pick(pool, position, last_used, last_seen, taught, tier, most, rng, fresh, shown_elsewhere=frozenset(),
+          upright=False):
     best, best_score = None, None
     size = wanted_size(position + 1, rng)
     combo_due = len(taught) >= 2 and position - last_seen.get("combo", -99) >= 12
     for e in pool:
         if any(k not in taught for k in e.kinds) or len(e.layout.cards) > most:
+            continue
+        if upright and most_turn(e.layout) > READABLE_TURN:
             continue
         # Grades 5 and 6 come only where a very hard level is asked for; a grade 7 never ships in a line.
         if e.tier == 7 or (e.tier >= 5 and tier < 5):
@@ -86,7 +95,8 @@ def _pick(pool, position, last_used, last_seen, taught, tier, most, rng, fresh, 
     return best
 
 
-def _line(pool, length, fixed, tier_of, size_of, taught_at, seed, fresh=FRESH_START, shown_elsewhere=None):
+def _line(pool, length, fixed, tier_of, size_of, taught_at, seed, fresh=FRESH_START, shown_elsewhere=None,
+          upright_levels=0):
     rng = random.Random(seed)
     out, last_used, last_seen = [], {}, {}
     for position in range(length):
@@ -96,7 +106,8 @@ def _line(pool, length, fixed, tier_of, size_of, taught_at, seed, fresh=FRESH_ST
         else:
             taught = {k: at for k, at in taught_at.items() if at < position}
             e = _pick(pool, position, last_used, last_seen, taught, tier_of(level, rng), size_of(level), rng, fresh,
-                      shown_elsewhere if shown_elsewhere is not None else {e.name for e in pool})
+                      shown_elsewhere if shown_elsewhere is not None else {e.name for e in pool},
+                      upright=level <= upright_levels)
             if e is None:
                 raise RuntimeError(f"no layout fits level {level}")
         out.append(e.name)
@@ -116,7 +127,8 @@ def build(entries):
     for name, (position, kind) in LESSONS.items():
         fixed[position] = by_name[name]
         taught_at[kind] = position
-    lists = {"normal": _line(story, STORY_LENGTH, fixed, story_tier, story_size, taught_at, 1)}
+    lists = {"normal": _line(story, STORY_LENGTH, fixed, story_tier, story_size, taught_at, 1,
+                             upright_levels=UPRIGHT_LEVELS)}
     everything = {k: -1 for k in TAUGHT_ORDER}
     lists["idle"] = _line(story, IDLE_LENGTH, {}, lambda level, rng: story_tier(level + 40, rng), lambda level: 45,
                           everything, 2, shown_elsewhere=set(lists["normal"]))
@@ -184,6 +196,9 @@ def problems(folder, layouts):
         if name == "normal":
             if paths[:2] != [PREFIX + "tutorial_1", PREFIX + "tutorial_2"]:
                 out.append("normal: the story does not open with the two lessons of play")
+            turned = [i + 1 for i, r in enumerate(records[:UPRIGHT_LEVELS]) if most_turn(r) > READABLE_TURN]
+            if turned:
+                out.append(f"normal: levels {turned} turn a card past {READABLE_TURN} degrees")
             for lesson, (position, kind) in LESSONS.items():
                 if paths[position] != PREFIX + lesson:
                     out.append(f"normal: level {position + 1} is not {lesson}")

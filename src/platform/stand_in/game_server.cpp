@@ -27,6 +27,11 @@ constexpr std::array<std::string_view, 9> kAcceptedAnyhow = {"set_player_faceboo
 
 ServerReply Reply(const Json& body) { return {200, body.dump()}; }
 ServerReply BadRequest(std::string_view why) { return {400, Json{{"error", why}}.dump()}; }
+// What was asked could not be kept: nothing of it is held, and the game treats it as a failed request.
+ServerReply NotStored() {
+  return {500,
+          Json{{"status", "error"}, {"error_code", "not_stored"}, {"error_text", "The server could not save."}}.dump()};
+}
 
 // A text field of the request, or null when it is missing or not a text.
 const std::string* Text(const Json& request, const char* key) {
@@ -117,7 +122,7 @@ ServerReply GameServer::SetProfile(const std::string& playerId, const std::strin
                   {"error_text", "A newer version of the game has saved this profile. Please update."}});
   if (!held || base == held->snapshot) {
     PlayerRecord record{snapshot, profile, build, false};
-    SavePlayer(playerId, record);
+    if (!SavePlayer(playerId, record)) return NotStored();
     players[playerId] = std::move(record);
     return Reply({{"status", "ok"}});
   }
@@ -131,7 +136,10 @@ ServerReply GameServer::Authenticate(const std::string& playerId, const std::str
   auto linked = identities.find(key);
   if (linked == identities.end()) {
     identities[key] = playerId;
-    SaveIdentities();
+    if (!SaveIdentities()) {
+      identities.erase(key);
+      return NotStored();
+    }
     return Reply({{"status", "created"}});
   }
   if (linked->second == playerId) return Reply({{"status", "exists"}});
@@ -143,10 +151,10 @@ ServerReply GameServer::Delete(const std::string& playerId) {
   if (const PlayerRecord* held = Find(playerId)) record = *held;
   record.deleted = true;
   record.profile.clear();
-  SavePlayer(playerId, record);
+  if (!SavePlayer(playerId, record)) return NotStored();
   players[playerId] = record;
   std::erase_if(identities, [&](const auto& entry) { return entry.second == playerId; });
-  SaveIdentities();
+  if (!SaveIdentities()) return NotStored();
   return Reply({{"status", "ok"}});
 }
 
@@ -192,20 +200,26 @@ const GameServer::PlayerRecord* GameServer::Find(const std::string& playerId) co
   return &(players[playerId] = std::move(record));
 }
 
-void GameServer::SavePlayer(const std::string& playerId, const PlayerRecord& record) const {
+bool GameServer::SavePlayer(const std::string& playerId, const PlayerRecord& record) const {
   Files::MakeFolders(folder + "/players", true);
   Json stored = {
       {"snapshot", record.snapshot}, {"profile", record.profile}, {"build", record.build}, {"deleted", record.deleted}};
-  if (auto error = Files::WriteAtomic(PlayerPath(playerId), stored.dump()))
+  if (auto error = Files::WriteAtomic(PlayerPath(playerId), stored.dump())) {
     Log::Error("Stand-in server: could not save player {}: {}", playerId, error->message);
+    return false;
+  }
+  return true;
 }
 
-void GameServer::SaveIdentities() const {
+bool GameServer::SaveIdentities() const {
   Files::MakeFolders(folder, true);
   Json stored = Json::object();
   for (auto& [key, player] : identities) stored[key] = player;
-  if (auto error = Files::WriteAtomic(folder + "/identities.json", stored.dump()))
+  if (auto error = Files::WriteAtomic(folder + "/identities.json", stored.dump())) {
     Log::Error("Stand-in server: could not save identities: {}", error->message);
+    return false;
+  }
+  return true;
 }
 
 // Only ids that passed IsSafeId reach this.

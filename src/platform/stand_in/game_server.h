@@ -66,8 +66,9 @@ class GameServer {
 
   PlayerRecord* Find(const std::string& playerId);
   const PlayerRecord* Find(const std::string& playerId) const;
-  void SavePlayer(const std::string& playerId, const PlayerRecord& record) const;
-  void SaveIdentities() const;
+  // False when the record did not reach the disk: the request is then answered with an error.
+  bool SavePlayer(const std::string& playerId, const PlayerRecord& record) const;
+  bool SaveIdentities() const;
   std::string PlayerPath(const std::string& playerId) const;
 
   std::string folder;

@@ -73,7 +73,9 @@ void StandInStore::Choose(const std::string& storeId, EOutcome outcome) {
 }
 
 void StandInStore::Deliver(const StorePurchase& purchase) {
-  if (listener->ProcessPurchase(purchase) != EProcessingResult::Complete) return;
+  EProcessingResult result = listener->ProcessPurchase(purchase);
+  if (afterAnswer) afterAnswer(purchase);
+  if (result != EProcessingResult::Complete) return;
   auto it = std::find_if(unfinished.begin(), unfinished.end(),
                          [&](const StorePurchase& p) { return p.receipt == purchase.receipt; });
   if (it == unfinished.end()) return;

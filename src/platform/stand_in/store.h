@@ -27,6 +27,9 @@ class StandInStore final : public Store {
   // Shows the test sheet and hands on the player's choice. Without one, every purchase is delivered.
   using ShowSheet = std::function<void(const std::string& storeId, std::function<void(EOutcome)> choose)>;
   ShowSheet showSheet;
+  // Runs between the game's answer to a delivery and the store's own record of it: a trial ends the game
+  // there, as a kill would.
+  std::function<void(const StorePurchase&)> afterAnswer;
 
   void Initialize(std::vector<std::string> consumableStoreIds, StoreListener& listener) override;
   const StoreProduct* Product(const std::string& storeId) const override;

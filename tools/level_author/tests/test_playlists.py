@@ -53,6 +53,14 @@ class PlayOrder(unittest.TestCase):
                 found = self.problems_with("normal", line)
                 self.assertTrue(any(fault in p for p in found), found)
 
+    def test_a_sideways_card_among_the_first_levels_is_caught(self):
+        normal = list(self.lists["normal"])
+        turned = next(p for p in normal[30:] if playlists.most_turn(self.layouts[p.split("/")[-1]]) >= 60
+                      and not catalogue.kinds_of(self.layouts[p.split("/")[-1]]))
+        normal[5] = turned
+        found = self.problems_with("normal", normal)
+        self.assertTrue(any("levels [6] turn a card past" in p for p in found), found)
+
     def test_a_challenge_line_holds_only_challenges_once_each(self):
         alps = list(self.lists["alps"])
         alps[3] = alps[2]
