@@ -32,8 +32,9 @@ FileError Refused(std::string message) {
 FileError TooLarge() { return Refused("larger than " + std::to_string(Files::kMaxReadBytes >> 20) + " MB"); }
 
 // Opened without waiting, so that a pipe with no writer is refused at once rather than awaited.
+// With a tail, only the last tail bytes of a longer file are read, and a longer file is no fault.
 template <class T>
-FileResult<T> ReadAll(const std::string& path) {
+FileResult<T> ReadAll(const std::string& path, std::int64_t tail = -1, bool* beganInside = nullptr) {
   FileResult<T> r;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -48,15 +49,20 @@ FileResult<T> ReadAll(const std::string& path) {
     problem = FromErrno(EISDIR);
   else if (!S_ISREG(st.st_mode))
     problem = Refused("not a regular file");
-  else if (st.st_size > Files::kMaxReadBytes)
+  else if (tail < 0 && st.st_size > Files::kMaxReadBytes)
     problem = TooLarge();
+  else if (tail >= 0 && st.st_size > tail) {
+    if (::lseek(fd, st.st_size - tail, SEEK_SET) < 0) problem = FromErrno(errno);
+    if (beganInside) *beganInside = true;
+  }
+  const std::int64_t limit = tail >= 0 ? std::min(tail, Files::kMaxReadBytes) : Files::kMaxReadBytes;
   if (problem) {
     r.error = std::move(*problem);
     ::close(fd);
     return r;
   }
   T data;
-  data.reserve(static_cast<std::size_t>(st.st_size));
+  data.reserve(static_cast<std::size_t>(std::min<std::int64_t>(st.st_size, limit)));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -68,7 +74,7 @@ FileResult<T> ReadAll(const std::string& path) {
     }
     if (n == 0) break;
     // A file that grows while it is read is held to the same limit.
-    if (static_cast<std::int64_t>(data.size()) + n > Files::kMaxReadBytes) {
+    if (static_cast<std::int64_t>(data.size()) + n > limit) {
       r.error = TooLarge();
       ::close(fd);
       return r;
@@ -83,6 +89,17 @@ FileResult<T> ReadAll(const std::string& path) {
 }  // namespace
 
 FileResult<std::string> Files::ReadText(const std::string& path) { return ReadAll<std::string>(path); }
+
+FileResult<std::string> Files::ReadTextTail(const std::string& path, std::int64_t maxBytes) {
+  bool beganInside = false;
+  auto r = ReadAll<std::string>(path, maxBytes, &beganInside);
+  // A read that began inside the file drops the line it began in.
+  if (r.ok() && beganInside) {
+    std::size_t firstWhole = r.value->find('\n');
+    r.value->erase(0, firstWhole == std::string::npos ? r.value->size() : firstWhole + 1);
+  }
+  return r;
+}
 FileResult<std::vector<uint8_t>> Files::ReadBytes(const std::string& path) {
   return ReadAll<std::vector<uint8_t>>(path);
 }

@@ -33,6 +33,8 @@ class Files {
   static constexpr std::int64_t kMaxReadBytes = 64LL << 20;
 
   static FileResult<std::string> ReadText(const std::string& path);
+  // The whole lines within the last maxBytes of a text file of any length (maxBytes up to kMaxReadBytes).
+  static FileResult<std::string> ReadTextTail(const std::string& path, std::int64_t maxBytes);
   static FileResult<std::vector<uint8_t>> ReadBytes(const std::string& path);
   // Writes PATH + "._new" then renames it over PATH. Returns nullopt on success.
   static std::optional<FileError> WriteAtomic(const std::string& path, std::string_view data);

@@ -17,6 +17,7 @@
 #include "rewards/inventory_view.h"
 #include "state/game_data.h"
 #include "state/player.h"
+#include "state/saturating.h"
 #include "table/card.h"
 #include "table/solitaire_controller.h"
 
@@ -219,7 +220,7 @@ Routine CollectionTokens::CollectTokensFromDeckCards(int tokensFromCards, int to
   const CollectionEventData* data = state ? GameData::GetCollectionEventById(state->EventId()) : nullptr;
   const int tokensOnStart = state ? state->Tokens() : 0;
   const int total = tokensFromCards + tokensFromPet;
-  if (state) state->SetTokens(tokensOnStart + total);
+  if (state) state->SetTokens(SaturatingAdd(tokensOnStart, total));
   end.level->summary.eventTokens = total;
   if (!data) {
     end.isEventAnimRunning = false;
@@ -256,7 +257,7 @@ Routine CollectionTokens::CollectTokensFromDeckCards(int tokensFromCards, int to
 
   bool isTokensRemaining = false, max = false;
   if (remainingTokens + barValue < barMaxValue) {
-    tokensTotal = tokensOnStart + remainingTokens;
+    tokensTotal = SaturatingAdd(tokensOnStart, remainingTokens);
     remainingTokens = 0;
     barValue = GameData::EventCountValueProgressBar(*data, tokensTotal);
     bar.UpdateBarInTime(static_cast<float>(barValue), kBarFill);
@@ -270,13 +271,13 @@ Routine CollectionTokens::CollectTokensFromDeckCards(int tokensFromCards, int to
       max = false;
       int filled = barMaxValue - barValue;
       remainingTokens -= filled;
-      tokensTotal += filled;
+      tokensTotal = SaturatingAdd(tokensTotal, filled);
       barValue = GameData::EventCountValueProgressBar(*data, tokensTotal);
       barMaxValue =
           GameData::EventCountMaxValueProgressBar(*data, GameData::EventCountCurrentRewardTier(*data, tokensTotal));
       if (barValue + remainingTokens < barMaxValue) {
         isTokensRemaining = false;
-        tokensTotal += remainingTokens;
+        tokensTotal = SaturatingAdd(tokensTotal, remainingTokens);
         barValue = GameData::EventCountValueProgressBar(*data, tokensTotal);
       } else {
         max = true;

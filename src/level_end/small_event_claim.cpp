@@ -15,6 +15,7 @@
 #include "level_end/level_end.h"
 #include "level_end/level_end_sequence.h"
 #include "state/player.h"
+#include "state/saturating.h"
 
 namespace ambrel {
 
@@ -40,7 +41,8 @@ void SmallEventClaim::Fields(FieldVisitor& f) {
 }
 
 void SmallEventClaim::WriteTokens(int tokensToCollect) {
-  if (SmallEventState* event = Player::State().SmallEvent()) event->SetTokens(event->Tokens() + tokensToCollect);
+  if (SmallEventState* event = Player::State().SmallEvent())
+    event->SetTokens(SaturatingAdd(event->Tokens(), tokensToCollect));
 }
 
 Routine SmallEventClaim::CollectTokensForSmallEvent(int tokensToCollect) {

@@ -58,7 +58,8 @@ Analytics::Analytics(Http& http, std::string dataFolder, std::string serverBaseU
       serverBaseUrl(std::move(serverBaseUrl)),
       dataFileName(std::move(dataFolder) + "/stats_queue.dat"),
       sink(std::make_unique<StateSink>(*this)) {
-  auto text = Files::ReadText(dataFileName);
+  // Only the end of a longer file is read: the newest lines are all that is kept of it.
+  auto text = Files::ReadTextTail(dataFileName, kQueueReadBytes);
   if (!text.ok() && text.error.refused) {
     // What no save of ours leaves (a pipe, a device) holds no events: the next save replaces it.
     Log::Warning("TNAnalytics: {} is {}; it is taken as damaged", dataFileName, text.error.message);

@@ -30,6 +30,8 @@ using EventData = std::vector<std::pair<std::string, EventValue>>;
 class Analytics {
  public:
   static constexpr std::size_t queueSizeLimit = 1000;
+  // Room for the newest queueSizeLimit lines many times over; a longer file is read from this far before its end.
+  static constexpr std::int64_t kQueueReadBytes = 8LL << 20;
 
   // `deviceClock` is the real clock: event times never carry the developer offset.
   Analytics(Http& http, std::string dataFolder, std::string serverBaseUrl, const Clock& deviceClock);

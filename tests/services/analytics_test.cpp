@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <thread>
 
 #include "engine/fake_http.h"
@@ -203,20 +204,28 @@ TEST_F(AnalyticsTest, AFullQueueDropsItsOldestLine) {
 // A queue file longer than the queue may be is read from its end: its newest lines stay, the oldest go as
 // adding would push them out, and the file is written back at that length.
 TEST_F(AnalyticsTest, AnOverlongQueueFileKeepsItsNewestLinesOnly) {
-  services.reset();
-  analytics.reset();
-  std::string text;
-  for (int i = 0; i < 1500; ++i) text += "game_event~" + std::to_string(i) + "\n";
-  WriteData("stats_queue.dat", text);
-  MakeQueue();
-  auto lines = analytics->Queue();
-  ASSERT_EQ(lines.size(), 1000u);
-  EXPECT_EQ(lines.front(), "game_event~500");
-  EXPECT_EQ(lines.back(), "game_event~1499");
-  analytics->SaveIfDue();
-  std::string saved = ReadData("stats_queue.dat");
-  EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1000);
-  EXPECT_TRUE(saved.starts_with("game_event~500\n"));
+  // A file past any size that a save of ours leaves still gives its newest lines: only its end is read.
+  for (std::int64_t before : {std::int64_t{0}, std::int64_t{100} << 20}) {
+    SCOPED_TRACE(before);
+    services.reset();
+    analytics.reset();
+    std::string text;
+    for (int i = 0; i < 1500; ++i) text += "game_event~" + std::to_string(i) + "\n";
+    {
+      std::ofstream file(DataFile("stats_queue.dat"), std::ios::binary | std::ios::trunc);
+      file.seekp(before);
+      file << text;
+    }
+    MakeQueue();
+    auto lines = analytics->Queue();
+    ASSERT_EQ(lines.size(), 1000u);
+    EXPECT_EQ(lines.front(), "game_event~500");
+    EXPECT_EQ(lines.back(), "game_event~1499");
+    analytics->SaveIfDue();
+    std::string saved = ReadData("stats_queue.dat");
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), 1000);
+    EXPECT_TRUE(saved.starts_with("game_event~500\n"));
+  }
 }
 
 // The events of one frame are written together at its end, not the whole queue once for each; one raised
