@@ -1,7 +1,10 @@
 #include "app/game_controller.h"
 
+#include <algorithm>
+
 #include "app/asset_bundles_repo.h"
 #include "app/camera_aspect.h"
+#include "app/date_picker.h"
 #include "app/info_dialog.h"
 #include "app/input_controller.h"
 #include "app/localized_label.h"
@@ -10,11 +13,15 @@
 #include "app/tutorial.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
+#include "engine/field_visitor.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/renderer.h"
 #include "state/analytics_sink.h"
+#include "state/feature_states.h"
+#include "state/game.h"
+#include "state/game_data.h"
 #include "state/game_settings.h"
 #include "state/helpers.h"
 #include "state/init_options.h"
@@ -24,6 +31,7 @@
 #include "state/saturating.h"
 #include "state/state_services.h"
 #include "state/strings.h"
+#include "state/time_shift.h"
 
 namespace ambrel {
 namespace {
@@ -36,6 +44,8 @@ constexpr float kTempCameraDistance = -10;
 }  // namespace
 
 GameController* GameController::Instance() { return instance; }
+
+void GameController::Fields(FieldVisitor& f) { f("datePicker", datePicker); }
 
 bool GameController::CheatsEnabled() { return instance && instance->cheatsEnabled; }
 void GameController::SetCheatsEnabled(bool on) {
@@ -68,6 +78,8 @@ Routine GameController::Begin() {
     sound->SetSfxActive(!GameSettings::Instance().sfxDisabled);
   }
   StartNewSession();
+  if (DatePicker* picker = datePicker.Get())
+    picker->onDateApplied.Subscribe(*this, [](DateTime at) { TimeShift::Instance().ApplyTimeShiftOnMobiles(at); });
   // A developer who opened another screen directly gets no start-up screen.
   Scenes& scenes = Engine::Current().scenes();
   if (scenes.Count() == 1) {
@@ -135,6 +147,28 @@ void GameController::ShowInfoOfFailedWrite(const FileError& error) {
   if (!instance) return;
   instance->ShowNotice(Helpers::IsDiskFull(error) ? "dialog_info_file_write_error_message"
                                                   : "dialog_info_file_save_error_message");
+}
+
+void GameController::ShowDiskIsFullInfo() {
+  if (instance) instance->ShowNotice("dialog_info_file_write_error_message");
+}
+
+bool GameController::CheatCompleteQuest() {
+  QuestState* active = Game::ActiveQuestState();
+  GlobalState& global = Player::State().Global();
+  if (!active || global.IsIdleQuestStarted() || Game::CurrentQuest() > GameData::LastQuestInStory) return false;
+  const QuestData* quest = GameData::GetQuestById(active->Id());
+  if (!quest) return false;
+  // The count that first derives the next quest: the first level of that quest.
+  int next = Game::CurrentQuest() + 1;
+  int count = std::max(global.LevelsCompleted(), 0);
+  for (;; ++count) {
+    int levels = count;
+    if (Game::GetCurrentNormalQuest(levels) >= next) break;
+  }
+  global.SetLevelsCompleted(count);
+  active->CheatCompleteQuest(*quest);
+  return true;
 }
 
 // At most one notice a minute, and none over a tutorial step or another message; the failures in

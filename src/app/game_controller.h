@@ -7,10 +7,13 @@
 
 #include "engine/component.h"
 #include "engine/files.h"
+#include "engine/ref.h"
 #include "engine/routine.h"
 #include "state/date_time.h"
 
 namespace ambrel {
+
+class DatePicker;
 
 class GameController : public Component {
  public:
@@ -22,12 +25,23 @@ class GameController : public Component {
 
   static GameController* Instance();
 
+  // The developers' date panel, hidden in the root scene.
+  Ref<DatePicker> datePicker;
+  void Fields(FieldVisitor& f) override;
+
   void StartNewSession();
   // The failure callback of the safe writes: every failed write shows the notice, whose text says
   // whether the storage is full.
   static void ShowInfoOfFailedWrite(const FileError& error);
   // The application tells the root when the window gains or loses the player's attention.
   void ApplicationFocus(bool gained);
+
+  // The storage notice as when a write found the storage full.
+  static void ShowDiskIsFullInfo();
+  // Completes the active story quest for a developer: the completed levels jump to the first level of
+  // the next quest and every task of the quest is done. False, changing nothing, without an active story
+  // quest (none, or the idle line).
+  static bool CheatCompleteQuest();
 
   // The developer panel shows it and hides it again.
   static bool CheatsEnabled();

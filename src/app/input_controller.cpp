@@ -8,6 +8,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "state/helpers.h"
 
@@ -193,6 +194,14 @@ void InputController::ShowScriptedCursor() {
 
 void InputController::Dispatch(const Input& input) {
   ApplyWhitelistEdits();
+  // A press on a debug button is the debug GUI's alone: nothing beneath sees it, up to its release.
+  if (!Autoplay::isActive) {
+    if (input.PointerDown() && Renderer::DebugButtonAt(input.PointerScreen())) pressOnDebugGui = true;
+    if (pressOnDebugGui) {
+      if (!input.PointerHeld()) pressOnDebugGui = false;
+      return;
+    }
+  }
 
   bool scripted = Autoplay::isActive;
   glm::vec2 pointer = input.PointerWorld();

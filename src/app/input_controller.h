@@ -86,6 +86,7 @@ class InputController : public Component, public PointerDispatcher {
   static inline std::vector<Ref<Collider>> whitelistToRemove;
   static inline bool clearWhitelistRequest = false;
   static inline uint64_t pressSerial = 0;
+  bool pressOnDebugGui = false;  // held since it went down on a debug button
 };
 
 }  // namespace ambrel

@@ -71,10 +71,21 @@ Routine InputFieldStandard::Edit() {
       CloseKeyboard();
       co_return;
     }
+    bool changed = keyboard.Text() != textToEdit;
     textToEdit = keyboard.Text();
     if (TextRenderer* t = activeText.Get()) t->SetText(textToEdit);
+    if (changed && OnValueChanged) OnValueChanged(textToEdit);
     co_await NextFrame();
   }
+}
+
+void InputFieldStandard::SetText(const std::string& text) {
+  textToEdit = text;
+  if (keyboard.Editing()) keyboard.Open(textToEdit, characterLimit);
+  if (TextRenderer* t = activeText.Get()) t->SetText(textToEdit);
+  bool typing = inputFieldState == EInputFieldState::Edit;
+  Show(activeText.Get(), typing || !textToEdit.empty());
+  Show(inactiveText.Get(), !typing && textToEdit.empty());
 }
 
 void InputFieldStandard::CloseKeyboard() {

@@ -25,6 +25,8 @@ class InputFieldStandard : public Component {
   enum class EInputFieldState { None, KeyboardVisible, KeyboardNotVisible, Edit };
 
   std::function<void(const std::string&)> OnEditEnd;
+  // Each time typing changed the text, with the new text.
+  std::function<void(const std::string&)> OnValueChanged;
   Ref<ButtonStandard> fieldButton;
   Ref<TextRenderer> activeText;
   Ref<TextRenderer> inactiveText;  // the placeholder while nothing is typed
@@ -41,6 +43,8 @@ class InputFieldStandard : public Component {
   void SetRoot(Object* root) { rootObject = root; }
   EInputFieldState State() const { return inputFieldState; }
   const std::string& Text() const { return textToEdit; }
+  // Shows this text, also to the typing under way (which goes on behind it); reports no change.
+  void SetText(const std::string& text);
 
  protected:
   void Start() override;

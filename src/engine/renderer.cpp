@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 
 #include "engine/component_types.h"
@@ -72,9 +73,12 @@ Renderer::CreateResult Renderer::Create(Window& window, SpriteSource* sprites, F
 }
 
 Renderer::Renderer(Window& window, std::unique_ptr<SpriteBatch> batch, SpriteSource* sprites, Font* font)
-    : window(window), batch(std::move(batch)), sprites(sprites), font(font) {}
+    : window(window), batch(std::move(batch)), sprites(sprites), font(font) {
+  current = this;
+}
 
 Renderer::~Renderer() {
+  if (current == this) current = nullptr;
   if (debugReady) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
@@ -164,11 +168,11 @@ void Renderer::Draw(Engine& engine) {
   DrawFrame(engine, false);
 }
 
-bool DebugPanel::Button(const char* label) {
-  bool pressed = ImGui::Button(label);
+bool DebugPanel::Button(const char* label, glm::vec2 size) {
+  bool pressed = ImGui::Button(label, ImVec2(size.x, size.y));
   if (ImGui::IsItemVisible()) {
     ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    shown.push_back({label, {(min.x + max.x) / 2, (min.y + max.y) / 2}});
+    shown.push_back({label, {(min.x + max.x) / 2, (min.y + max.y) / 2}, {max.x - min.x, max.y - min.y}});
   }
   return pressed;
 }
@@ -209,6 +213,13 @@ void Renderer::DebugButtons(Engine& engine) {
   debugButtons(debugPanel);
   ImGui::Render();
   if (drawEveryFrame) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool Renderer::DebugButtonAt(glm::vec2 screen) {
+  if (!current || !current->debugButtons) return false;
+  for (const DebugPanel::Shown& b : current->debugPanel.ShownButtons())
+    if (std::abs(screen.x - b.screen.x) <= b.size.x / 2 && std::abs(screen.y - b.screen.y) <= b.size.y / 2) return true;
+  return false;
 }
 
 Image Renderer::Shot(Engine& engine) {

@@ -40,9 +40,10 @@ class DebugPanel {
   struct Shown {
     std::string label;
     glm::vec2 screen{0};  // its centre, in window pixels
+    glm::vec2 size{0};    // in window pixels
   };
-  // True in the frame in which it is pressed.
-  bool Button(const char* label);
+  // True in the frame in which it is pressed. A zero size fits the label.
+  bool Button(const char* label, glm::vec2 size = {0, 0});
   // The buttons of the last frame, in the order they were made.
   const std::vector<Shown>& ShownButtons() const { return shown; }
 
@@ -64,6 +65,9 @@ class Renderer : public Drawer {
   // The debug buttons read the frame's Input, as the game does: a mouse, or the driver's taps, press them
   // in the window and without one. They are drawn over every frame drawn, shots too.
   void DebugButtons(Engine& engine) override;
+  // Whether a debug button of the last frame lies at this window pixel: a press there is the debug
+  // GUI's, and the game's pointer dispatcher leaves it alone.
+  static bool DebugButtonAt(glm::vec2 screen);
   int PicturesPending() const override { return picturesPending; }
   bool DrawsEveryFrame() const override { return drawEveryFrame; }
   // Debug buttons that a tool adds: `draw` makes them each frame through the panel.
@@ -105,6 +109,7 @@ class Renderer : public Drawer {
   std::function<void(DebugPanel&)> debugButtons;
   DebugPanel debugPanel;
   bool debugReady = false;
+  static inline Renderer* current = nullptr;  // the one drawing now
 };
 
 struct Renderer::CreateResult {

@@ -12,6 +12,7 @@
 #include "app/shell_environment.h"
 #include "app/ui_font.h"
 #include "app/ui_sound.h"
+#include "devtools/cheat_panel.h"
 #include "engine/audio.h"
 #include "engine/curl_http.h"
 #include "engine/engine.h"
@@ -286,6 +287,8 @@ std::string Application::Begin(Window* window) {
     if (!made.renderer) return "cannot draw: " + made.error;
     drawing = std::move(made.renderer);
     drawing->SetDrawEveryFrame(!options.headless);
+    // The one debug GUI of the game; a tool that draws its own buttons replaces it.
+    drawing->SetDebugButtons(CheatPanel::Draw);
     game->SetDrawer(drawing.get());
   }
   game->scenes().Load(options.firstScene);

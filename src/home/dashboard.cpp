@@ -24,6 +24,7 @@
 #include "home/rooms_view.h"
 #include "rewards/coin_counter.h"
 #include "services/test_ad_sheet.h"
+#include "state/feature_states.h"
 #include "state/game.h"
 #include "state/game_data.h"
 #include "state/names.h"
@@ -109,6 +110,13 @@ void Dashboard::Update(float dt) {
       HouseController::state == HouseController::EHouseState::Ready && exitGameWindow && !InfoDialog::Exists() &&
       !AnyTestSheetShown())
     exitGameWindow->ShowWindow();
+  // A developer's key: the New York set's reward waits, to be paid as a finished set's.
+  PlayerState& profile = Player::State();
+  if (Engine::Current().input().KeyDown(Key::F1) && profile.IsDevMode())
+    if (ChallengesSetState* set = profile.Challenges().GetChallengesSetState("new_york")) {
+      set->isRewardWaiting = true;
+      profile.Challenges().SetDirty(true);
+    }
 }
 
 void Dashboard::HideAllDashboardUIComponents() {

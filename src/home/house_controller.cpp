@@ -242,6 +242,14 @@ Routine HouseController::DailyReward() {
   HomeLock::SetReadyIf(EState::DailyReward);
 }
 
+void HouseController::RunDailyRewardCheck() { StartRoutine(DailyRewardAgain()); }
+
+Routine HouseController::DailyRewardAgain() {
+  EHouseState before = state;
+  co_await DailyReward();
+  state = before;
+}
+
 Routine HouseController::CompleteQuestAndShowIfNeeded() {
   QuestState* active = Game::ActiveQuestState();
   if (!active) co_return;

@@ -67,6 +67,10 @@ class HouseController : public Component {
   // Coins were collected on this visit: a good moment to ask whether the game may send reminders.
   void RightTimeToShowPermissionRequest() { isRightTimeToShowPermissionRequest = true; }
 
+  // The developers' panel asks for the day's reward check again, as at the start; the house's state is
+  // as before once it ends.
+  void RunDailyRewardCheck();
+
   // Offered for a later use: nothing starts them.
   Routine CheckIfGameIsUpToDate();
   Routine ShowSpecialUpgradeInfo();
@@ -89,6 +93,7 @@ class HouseController : public Component {
   Routine Opening();
   Routine NewContent();
   Routine DailyReward();
+  Routine DailyRewardAgain();
   Routine CompleteQuestAndShowIfNeeded();
   Routine CheckForEndGameInfo();
   void ToggleQuestMode();

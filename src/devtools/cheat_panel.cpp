@@ -1,0 +1,165 @@
+#include "devtools/cheat_panel.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "app/autoplay.h"
+#include "app/date_picker.h"
+#include "app/game_controller.h"
+#include "app/input_controller.h"
+#include "app/scene_controller.h"
+#include "devtools/level_autoplay.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "engine/renderer.h"
+#include "home/dashboard.h"
+#include "home/house_controller.h"
+#include "level_end/level_end.h"
+#include "level_end/level_shop.h"
+#include "state/game.h"
+#include "state/game_settings.h"
+#include "state/helpers.h"
+#include "state/init_options.h"
+#include "state/player.h"
+#include "state/player_state.h"
+#include "state/time_shift.h"
+#include "table/solitaire_controller.h"
+
+namespace ambrel {
+namespace {
+
+struct Placed {
+  float scale = 1;
+};
+
+constexpr ImGuiWindowFlags kCell = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
+                                   ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+
+// One button in its own borderless window, so that only the button itself takes the pointer.
+bool ButtonAt(DebugPanel& panel, const Placed& at, const char* label, float x, float y, float w, float h) {
+  ImGui::SetNextWindowPos({x * at.scale, y * at.scale});
+  ImGui::SetNextWindowSize({w * at.scale, h * at.scale});
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0);
+  std::string id = std::string("##cheat ") + label;
+  bool pressed = false;
+  if (ImGui::Begin(id.c_str(), nullptr, kCell)) {
+    ImGui::SetWindowFontScale(at.scale);
+    pressed = panel.Button(label, {w * at.scale, h * at.scale});
+  }
+  ImGui::End();
+  ImGui::PopStyleVar(2);
+  return pressed;
+}
+
+}  // namespace
+
+void CheatPanel::Draw(DebugPanel& panel) {
+  GameController* root = GameController::Instance();
+  if (!root || !GameController::CheatsEnabled()) return;
+  ImVec2 screen = ImGui::GetIO().DisplaySize;
+  Placed at{std::min({1.0f, screen.x / kLaidOutWidth, screen.y / kLaidOutHeight})};
+  DrawTableOverlay(panel, at.scale);
+
+  // The frame rate sits at the bottom edge whatever the scale, and takes no pointer.
+  ImGui::SetNextWindowPos({10 * at.scale, screen.y - 20});
+  ImGui::SetNextWindowSize({120 * at.scale, 20});
+  if (ImGui::Begin("##cheat fps", nullptr, kCell | ImGuiWindowFlags_NoInputs)) {
+    float frame = root->DeltaTime();
+    ImGui::Text("%.1f", frame > 0 ? 1 / frame : 0.0f);
+  }
+  ImGui::End();
+
+  CheatsState& cheats = CheatsState::Instance();
+  if (ButtonAt(panel, at, "Shop", 10, 500, 120, 50)) OpenShop();
+  if (ButtonAt(panel, at, "Togglec Coin Font", 10, 300, 150, 50))
+    cheats.AlternativeCoinsFontColor = !cheats.AlternativeCoinsFontColor;
+  if (ButtonAt(panel, at, "Togglec Coin Anim", 400, 300, 150, 50))
+    cheats.AlternativeFlyingCoinAnim = !cheats.AlternativeFlyingCoinAnim;
+  if (ButtonAt(panel, at, "Show New Content Widoow", 10, 550, 250, 50)) {
+    LocalState::Instance().NewContent = true;
+    GoTo("house");
+  }
+  if (ButtonAt(panel, at, "ShowDailyReward", 10, 600, 250, 50)) ShowDailyReward(false);
+  if (ButtonAt(panel, at, "ShowDailyReward with Trophy", 300, 600, 250, 50)) ShowDailyReward(true);
+  // The room is shown by the house: both come back to it.
+  if (ButtonAt(panel, at, "Complete current quest", 300, 800, 200, 50) && GameController::CheatCompleteQuest())
+    GoTo("house");
+  if (ButtonAt(panel, at, "Reset room", 1000, 800, 250, 50)) GoTo("house");
+  if (ButtonAt(panel, at, "Show disk space is full", 710, 400, 200, 50)) GameController::ShowDiskIsFullInfo();
+  // The system's own pickers exist on phones only: the date panel stands in for them.
+  TimeShift& shift = TimeShift::Instance();
+  if (ButtonAt(panel, at, "Timeshift Date", 510, 250, 100, 50)) {
+    Log::Info("Select timeshift date");
+    Log::Info("Picking date on android");
+    shift.PickupDateOnAndroid();
+    ShowDatePanel(*root);
+  }
+  if (ButtonAt(panel, at, "Timeshift Time", 610, 250, 100, 50)) {
+    Log::Info("Select timeshift time");
+    Log::Info("Picking time on android");
+    shift.PickupTimeOnAndroid();
+    ShowDatePanel(*root);
+  }
+  if (ButtonAt(panel, at, "Timeshift Theme", 710, 250, 120, 50)) {
+    Log::Info("Changing android themeResId for pickers");
+    shift.NextAndroidTheme();
+  }
+}
+
+void CheatPanel::ShowDatePanel(GameController& root) {
+  if (DatePicker* picker = root.datePicker.Get()) picker->Show(Helpers::CurrentTime());
+}
+
+// The table's own row along the top edge, while a level is on screen.
+void CheatPanel::DrawTableOverlay(DebugPanel& panel, float scale) {
+  Scenes& scenes = Engine::Current().scenes();
+  SolitaireController* level = scenes.FindComponent<SolitaireController>();
+  if (!level) return;
+  Placed at{scale};
+  if (ButtonAt(panel, at, "Finish", 130, 10, 100, 40) && level->State() == ELevelState::Ready) {
+    if (LevelEnd* end = scenes.FindComponent<LevelEnd>(true)) end->FinishLevel();
+    GameController::SetCheatsEnabled(false);
+  }
+  InputController* dispatcher = InputController::Instance();
+  const char* autoplay = Autoplay::isActive ? "Autoplay off" : "Autoplay on";
+  if (ButtonAt(panel, at, autoplay, 350, 10, 100, 40) && dispatcher) {
+    dispatcher->ToggleAutoplay();
+    if (Autoplay::isActive) LevelAutoplay::AttachToLoadedTable();
+  }
+  if (ButtonAt(panel, at, "Fast fwd", 790, 10, 100, 40) && dispatcher) dispatcher->ToggleFastForward();
+}
+
+void CheatPanel::GoTo(const std::string& scene) {
+  if (SceneController* switcher = SceneController::Instance()) switcher->TryChangeScene(scene);
+}
+
+// Over the current screen, its purchases told to the home overlay or to the table's shop.
+void CheatPanel::OpenShop() {
+  Scenes& scenes = Engine::Current().scenes();
+  ShopInitOptions options;
+  if (Dashboard* overlay = scenes.FindComponent<Dashboard>()) {
+    options.OnPurchaseCompleted = [home = Ref<Dashboard>(*overlay)](const ShopProduct& product) {
+      if (Dashboard* found = home.Get()) found->OnPurchaseCompleted(product);
+    };
+  } else if (LevelShop* table = scenes.FindComponent<LevelShop>(true)) {
+    options.OnPurchaseCompleted = [shop = Ref<LevelShop>(*table)](const ShopProduct& product) {
+      if (LevelShop* found = shop.Get()) found->OnPurchaseCompleted(product);
+    };
+  }
+  Game::LoadShopScene(std::move(options));
+}
+
+void CheatPanel::ShowDailyReward(bool withTrophy) {
+  HouseController* house = Engine::Current().scenes().FindComponent<HouseController>();
+  if (!house) return;
+  PlayerState& profile = Player::State();
+  if (withTrophy)
+    if (EventTrophyState* trophy = profile.EventTrophy()) trophy->SetLastUseTimestamp(0);
+  profile.Global().SetLastSessionTimestamp(1);
+  house->RunDailyRewardCheck();
+}
+
+}  // namespace ambrel
