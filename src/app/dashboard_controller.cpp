@@ -236,6 +236,13 @@ void DashboardController::ChangeObjectXPosition(const std::string& name, float x
   o.transform().SetLocalPosition({x, p.y, p.z});
 }
 
+std::vector<Object*> DashboardController::ControlledObjects() const {
+  std::vector<Object*> out;
+  for (const Default& d : objectsAndDefaultPos)
+    if (Object* o = d.object.Get()) out.push_back(o);
+  return out;
+}
+
 Object* DashboardController::GetControlledGameObject(const std::string& name) const {
   if (const Default* d = LastNamed(objectsAndDefaultWorldPos, name)) return d->object.Get();
   Log::Warning("Object is not controlled by dashboard controller!!!");

@@ -51,6 +51,8 @@ class DashboardController {
   void ApplyOffsetToComponents(float dx, float dy, const std::vector<Object*>& objects);
   void ChangeObjectXPosition(const std::string& name, float x);
   Object* GetControlledGameObject(const std::string& name) const;
+  // The objects under control that are still there, in the order they came.
+  std::vector<Object*> ControlledObjects() const;
   glm::vec3 GetObjectWorldDefaultPosition(const std::string& name) const;
   glm::vec3 GetObjectLocalDefaultPosition(const std::string& name) const;
 

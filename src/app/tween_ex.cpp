@@ -1,6 +1,7 @@
 #include "app/tween_ex.h"
 
 #include "app/button_standard.h"
+#include "app/camera_aspect.h"
 
 #include "engine/engine.h"
 #include "engine/object.h"
@@ -153,6 +154,20 @@ void TreeFade::In(Object& root, float time) {
 
 void TreeFade::Out(Object& root, float time) {
   TweenEx::ProcessTree(root, [&](Object& o) { FadeShares(o, 1, 0, time, [](Renderable& r) { return r.GetAlpha(); }); });
+}
+
+}  // namespace ambrel
+
+namespace ambrel {
+
+Tween TweenEx::MoveOnCurve(Object& o, glm::vec3 target, float time) {
+  constexpr float kNearSide = 2.0f, kShare = 0.3f;
+  glm::vec3 start = o.transform().WorldPosition();
+  float room = CameraAspect::RealSceneWidthNow() / 2 - std::abs(start.x);
+  float aside = room < kNearSide ? room * kShare : -(room * kShare);
+  float up = (CameraAspect::VisibleSceneHeightNow() / 2 - std::abs(start.y)) * kShare;
+  const glm::vec3 points[] = {start, {start.x + aside, start.y + up, 0}, target, target};
+  return Engine::Current().tweens().Path(o, points, time).Ease(Ease::OutQuad);
 }
 
 }  // namespace ambrel

@@ -37,6 +37,10 @@ class TweenEx {
   // `following`, when given, hears the target at every step. It ends on the target, upright.
   static Tween Throw(Object& o, std::function<glm::vec3()> target, float time, float gravity,
                      std::function<void(glm::vec3)> following = {});
+  // A flight that first swings up and aside from where the object is: aside by 0.3 of its room to the
+  // nearer side edge of the scene (to the right within 2 units of either edge, else to the left), up by
+  // 0.3 of its room to the top, then on to `target` at an even pace, easing out. The object keeps its turn.
+  static Tween MoveOnCurve(Object& o, glm::vec3 target, float time);
   // The object's own pictures and texts, not its children's.
   static Tween Alpha(Object& o, float from, float to, float time);
   static void AlphaTree(Object& o, float from, float to, float time);

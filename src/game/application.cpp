@@ -63,6 +63,7 @@ namespace {
 constexpr const char* kStandInAddress = "http://stand-in.local";
 // The stand-in keeps its players apart from the player's own files.
 constexpr const char* kStandInFolder = "/stand_in_server";
+constexpr uint64_t kAdsSeed = 0xad5;
 
 // What the shell and the house keep in class statics for the whole run: the tutorial's whitelist and
 // the scripted input with its pointer, the pool of copies, the widgets' sound, the house's state and
@@ -106,6 +107,7 @@ Application::~Application() {
   if (offers) HandOver::Instance().hooks.checkAndUpdateActiveOffers = nullptr;
   notifications.reset();
   ads.reset();
+  adsRandom.reset();
   testNotifications.reset();
   testAds.reset();
   bridge.reset();
@@ -229,7 +231,9 @@ std::string Application::Begin(Window* window) {
   saveFailures = game->Answers().Subscribe([this] { saving->writer.ReportFailures(); });
   facebook = std::make_unique<FacebookController>(*social, *network, build.serverBaseUrl,
                                                   [this](float scale) { game->SetTimeScale(scale); });
-  ads = std::make_unique<AdsController>(*testAds, *bridge, *options.clock);
+  // The ads space their loads with a source of their own, so that they never change what the game deals.
+  adsRandom = MakeRandom(options.seed + kAdsSeed);
+  ads = std::make_unique<AdsController>(*testAds, *bridge, *options.clock, *adsRandom);
   notifications = std::make_unique<NotificationsManager>(*testNotifications, *bridge);
   services = game->Answers().Subscribe([this] {
     if (state->Started() && Player::Instance().HasState()) analytics->KeepPlayerId(Player::State().Guid());

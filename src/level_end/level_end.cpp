@@ -8,6 +8,7 @@
 #include "app/dashboard_controller.h"
 #include "app/info_dialog.h"
 #include "app/input_controller.h"
+#include "app/sound_controller.h"
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
@@ -16,14 +17,20 @@
 #include "engine/scene.h"
 #include "engine/text_renderer.h"
 #include "level_end/challenge_windows.h"
+#include "level_end/collection_tokens.h"
+#include "level_end/level_end_sequence.h"
+#include "level_end/level_end_trophies.h"
+#include "level_end/level_pets.h"
 #include "level_end/level_screen_host.h"
 #include "level_end/pause_menu.h"
 #include "rewards/coin_counter.h"
 #include "rewards/collectables_container.h"
 #include "services/analytics.h"
+#include "state/analytics_sink.h"
 #include "state/game.h"
 #include "state/game_data.h"
 #include "state/game_settings.h"
+#include "state/helpers.h"
 #include "state/player.h"
 #include "state/saturating.h"
 #include "table/level_screen_groups.h"
@@ -74,6 +81,32 @@ void LevelEnd::Fields(FieldVisitor& f) {
   f("pauseMenu", pauseMenu);
   f("endGameWindow", endGameWindow);
   f("challengeWindows", challengeWindows);
+  f("sequence", sequence);
+  f("pets", pets);
+  f("collectionTokens", collectionTokens);
+  f("trophies", trophies);
+}
+
+LevelEndSequence* LevelEnd::Sequence() const { return sequence.Get(); }
+
+void LevelEnd::ReadLevelEvents() {
+  if (!level) return;
+  events = LevelEventFlags::AtLevelStart(!level->IsChallengeLevel());
+  level->summary.collectionEventName = events.collectionEventName;
+  level->summary.smallEventName = events.smallEventName;
+  if (LevelPets* p = pets.Get()) {
+    p->petRewardResources.clear();
+    p->FindAndAssignPetGO();
+    if (!events.isSelectedPetFed) p->StartRoutine(p->HidePetIconGO());
+  }
+  if (LevelEndTrophies* t = trophies.Get()) t->ResetForNewDeal();
+  // The panel counts the small event's tokens too while it runs.
+  CollectablesContainer* panel = collectables.Get();
+  if (!panel || panel->Icon(ECollectable::Coins)) return;
+  std::vector<Collectable> kinds{{ECollectable::Coins, "", ""}};
+  if (events.isSmallEventEnabled)
+    kinds.push_back({ECollectable::SmallTokens, events.smallEventAtlasAssetName, "token"});
+  panel->SetupContainer(kinds);
 }
 
 void LevelEnd::Awake() {
@@ -121,7 +154,10 @@ void LevelEnd::ShowAllGroups() {
   if (DashboardController* dashboard = Groups()) dashboard->ShowAllUIComponents();
 }
 
-void LevelEnd::ResetForNewDeal() { finalBonusesStarted = areDeckCardsDiscarded = ended = isFinishingLevel = false; }
+void LevelEnd::ResetForNewDeal() {
+  finalBonusesStarted = areDeckCardsDiscarded = ended = isFinishingLevel = false;
+  isEventAnimRunning = isDolphinAnimRunning = collectionTokensTutorialRunning = false;
+}
 
 void LevelEnd::FinishLevelButton() {
   if (!level || ended || isFinishingLevel || level->State() == EState::Finished) return;
@@ -242,21 +278,58 @@ Routine LevelEnd::AddFinalBonuses() {
   if (DashboardController* dashboard = Groups()) dashboard->HideAllUIComponents();
 
   bool storyLevel = !table.IsChallengeLevel();
+  int tokensFromCards = storyLevel && events.isCollectionEventEnabled ? TokensFromDeckCards() : 0;
+  int tokensFromPet = 0;
+  if (events.isCollectionEventDrawnByDolphin) {
+    tokensFromPet = GameData::GetPetBonusValue("dolphin", 0);
+    table.summary.modifiers.push_back("pet_" + events.petId + "_event");
+    isDolphinAnimRunning = true;
+  }
+  if ((tokensFromCards > 0 || tokensFromPet > 0) && collectionTokens) {
+    isEventAnimRunning = true;
+    collectionTokens->StartRoutine(collectionTokens->CollectTokensFromDeckCards(tokensFromCards, tokensFromPet));
+  }
   bool challengeWon = table.IsChallengeLevel() && table.base.tableCards.Count() == 0 && table.challenge &&
                       table.challenge->IsCompleted();
-  if (!table.table.deck.Empty() && (storyLevel || challengeWon)) co_await DiscardDeckCards();
-  areDeckCardsDiscarded = true;
+  if (!table.table.deck.Empty() && (storyLevel || challengeWon)) {
+    co_await DiscardDeckCards(isEventAnimRunning);
+    areDeckCardsDiscarded = true;
+  }
+  if (events.isCollectionEventDrawnByDolphin) co_await DolphinAppearance();
+  co_await Until([this] { return !isEventAnimRunning; });
 
   if (DashboardController* dashboard = Groups()) dashboard->HideAllUIComponents();
+  // The season's balloons carry their coins into the panel, which must stay in view for them.
+  if (events.IsThisTrophyActive("new_year") && table.base.tableCards.Count() == 0) ShowGroups({kPanelGroup});
   if (!ended && level) level->SetState(EState::Finishing);
+}
+
+int LevelEnd::TokensFromDeckCards() const {
+  int tokens = 0;
+  for (Card* card : level->table.deck.Cards()) tokens += IsSpecial(*card) ? 2 : 1;
+  return tokens;
+}
+
+Routine LevelEnd::DolphinAppearance() {
+  LevelPets* p = pets.Get();
+  if (p) {
+    if (SoundController* sound = SoundController::Instance()) sound->PlaySound(std::string("sfx_dolphin"));
+    co_await p->ShowPetGOFade();
+    co_await p->ShowPetBonus(EPet::Dolphin, EPetStep::Step2);
+  }
+  isDolphinAnimRunning = false;
+  areDeckCardsDiscarded = true;
+  if (LevelPets* again = pets.Get()) again->StartRoutine(again->HidePetGOFade());
+  HideGroups({kDeckGroup, kHolderGroup});
 }
 
 float LevelEnd::DiscardPause(int cardCounter) {
   return std::clamp(0.4f - 0.025f * static_cast<float>(cardCounter), 0.2f, 0.35f);
 }
 
-Routine LevelEnd::DiscardDeckCards() {
+Routine LevelEnd::DiscardDeckCards(bool eventAnimRunning) {
   ShowGroups({kDeckGroup, kHolderGroup, kPanelGroup});
+  co_await Until([this] { return !collectionTokensTutorialRunning; });
   // The top card goes first; the cards stay in the pile, shrunk to nothing.
   std::vector<Card*> cards = level->table.deck.Cards();
   int k = 0;
@@ -268,10 +341,12 @@ Routine LevelEnd::DiscardDeckCards() {
     Tw().MoveAxis(o, Axis::Y, o.transform().WorldPosition().y + kDiscardRise, kDiscardRiseSeconds).Ease(Ease::InSine);
     Tw().Scale(o, glm::vec3(0), kDiscardShrinkSeconds).Delay(kDiscardShrinkDelay).Ease(Ease::InSine);
     GenerateCoinOnDeckCardDiscard(k, card);
+    if (eventAnimRunning && collectionTokens) collectionTokens->GenerateCollectionTokenOnDeckCardDicard(k, card);
     co_await Seconds(DiscardPause(k));
   }
   co_await Seconds(kAfterLastDiscard);
-  HideGroups({kDeckGroup, kHolderGroup});
+  // The dolphin's appearance hides them once its tokens are out.
+  if (!events.isCollectionEventDrawnByDolphin) HideGroups({kDeckGroup, kHolderGroup});
 }
 
 void LevelEnd::GenerateCoinOnDeckCardDiscard(int cardCounter, Card& card) {
@@ -312,14 +387,23 @@ void LevelEnd::FinishLevel() {
   // A tutorial level teaches its obstacle whether it is won or lost.
   Game::CompleteTutorialFromTutorialLevel(level->tutorialStep);
 
+  // A fed dog's reward is drawn whether the level is won or not; only a won level credits it here.
+  if (events.IsFedPet("dog") && pets) pets->petRewardResources.push_back(pets->DrawDogReward());
   if (won) {
     if (level->IsChallengeLevel())
       CommitChallengeLevel();
     else
       CommitStoryLevel();
     PayPanelCoins();
-    if (collectables && collectables->Icon(ECollectable::SmallTokens)) {
-      int tokens = collectables->GetQuantity(ECollectable::SmallTokens);
+    CommitPetAndTrophies(won);
+    if (events.isSmallEventEnabled) {
+      int tokens = collectables && collectables->Icon(ECollectable::SmallTokens)
+                       ? collectables->GetQuantity(ECollectable::SmallTokens)
+                       : 0;
+      if (events.isSmallEventDrawnByDolphin) {
+        tokens += GameData::GetPetBonusValue("dolphin", 0);
+        s.modifiers.push_back("pet_" + events.petId + "_smallevent");
+      }
       if (tokens > 0) s.smallEventTokens = tokens;
     }
   }
@@ -384,6 +468,30 @@ void LevelEnd::PayPanelCoins() {
   const LevelSummaryData& s = level->summary;
   for (const CoinSource& source : kCoinSources)
     if (s.*source.amount > 0) Analytics::ResourceEvent(EResource::Coins, s.*source.amount, source.place, s.levelId);
+}
+
+// The pet's reward is credited without a pending amount: the reward flight stages it with the rest.
+void LevelEnd::CommitPetAndTrophies(bool won) {
+  if (!won) return;
+  const std::string& levelId = level->summary.levelId;
+  if (pets && !pets->petRewardResources.empty())
+    Game::AddResourceToPlayerState(pets->petRewardResources.front(), "pet_" + events.petId, levelId, false);
+  LevelEndTrophies* t = trophies.Get();
+  if (!t) return;
+  auto credit = [](const char* trophy, int amount) {
+    StateAnalytics::ResourceEvent(Resource::ToName(EResource::Coins), amount, "trophy", trophy);
+    CoinCounter::AddPendingCoins(amount);
+    Profile().AddEarnedCoins(amount);
+  };
+  if (events.IsThisTrophyActive("st_patricks")) credit("st_patricks", t->StPatricksCoinsToGive());
+  if (events.IsThisTrophyActive("casino"))
+    if (int coins = t->CasinoCoinsToGive(); coins > 0) credit("casino", coins);
+  if (events.IsThisTrophyActive("new_year")) {
+    t->DrawNewYearTrophyCoinsIfNeeded();
+    int sum = 0;
+    for (int c : t->NewYearCoins()) sum += c;
+    if (sum > 0) credit("new_year", sum);
+  }
 }
 
 void LevelEnd::Exit() {

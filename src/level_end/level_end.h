@@ -9,6 +9,7 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
+#include "level_end/level_events.h"
 #include "level_end/level_stats.h"
 
 namespace ambrel {
@@ -16,6 +17,10 @@ namespace ambrel {
 class Card;
 class ChallengeWindows;
 class CollectablesContainer;
+class CollectionTokens;
+class LevelEndSequence;
+class LevelEndTrophies;
+class LevelPets;
 class DashboardController;
 class LevelScreenGroups;
 class PauseMenu;
@@ -38,11 +43,24 @@ class LevelEnd : public Component {
   // A story level's question before giving up a blocked table: what the player would leave behind.
   Ref<WindowBaseOld> endGameWindow;
   Ref<ChallengeWindows> challengeWindows;
+  Ref<LevelEndSequence> sequence;
+  Ref<LevelPets> pets;
+  Ref<CollectionTokens> collectionTokens;
+  Ref<LevelEndTrophies> trophies;
   // The end screens that follow the commit; won or not is in the summary.
   std::function<void()> levelEndSequence;
   // While the analyzer's batch runs it takes each end once the summary holds the counts: true when it
   // dealt the next run, and then nothing is committed.
   std::function<bool()> analyzerBranch;
+
+  // The trophy, pet and events of this level, as they were when it started.
+  LevelEventFlags events;
+  // The collection event's presentation runs (the discard then raises tokens too); its lesson holds the
+  // discard; the dolphin's appearance runs; the deck's cards are gone.
+  bool isEventAnimRunning = false;
+  bool collectionTokensTutorialRunning = false;
+  bool isDolphinAnimRunning = false;
+  bool areDeckCardsDiscarded = false;
 
   LevelEnd();
   ~LevelEnd() override;
@@ -58,7 +76,12 @@ class LevelEnd : public Component {
   // The table is cleared: pays the deck and hands over to the commit. Once per deal.
   void StartFinalBonuses();
   Routine AddFinalBonuses();
-  Routine DiscardDeckCards();
+  Routine DiscardDeckCards(bool eventAnimRunning);
+  // The deck's cards as collection tokens: each counts once, a joker, magnet or snowman card twice.
+  int TokensFromDeckCards() const;
+  LevelEndSequence* Sequence() const;
+  // Reads the trophy, pet and events from the profile; the table's own start calls it.
+  void ReadLevelEvents();
   void GenerateCoinOnDeckCardDiscard(int cardCounter, Card& card);
   // A fresh deal of the same level may end again.
   void ResetForNewDeal();
@@ -100,8 +123,10 @@ class LevelEnd : public Component {
   void PayPanelCoins();
   void ChallengeFinishButton();
 
+  void CommitPetAndTrophies(bool won);
+  Routine DolphinAppearance();
+
   bool finalBonusesStarted = false;
-  bool areDeckCardsDiscarded = false;
   bool ended = false;
   bool isFinishingLevel = false;
   Ref<LevelScreenGroups> screenGroups;

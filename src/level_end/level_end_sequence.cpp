@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "app/asset_bundle_loader.h"
+#include "app/asset_references.h"
 #include "app/button_standard.h"
+#include "app/camera_aspect.h"
 #include "app/counters.h"
 #include "app/dashboard_controller.h"
 #include "app/scene_controller.h"
@@ -20,9 +22,14 @@
 #include "engine/text_renderer.h"
 #include "level_end/challenge_windows.h"
 #include "level_end/level_end.h"
+#include "level_end/level_end_trophies.h"
+#include "level_end/level_pets.h"
+#include "level_end/small_event_claim.h"
+#include "level_end/table_coin_stage.h"
 #include "rewards/coin_counter.h"
 #include "rewards/collectables_container.h"
 #include "services/analytics.h"
+#include "state/game.h"
 #include "state/game_data.h"
 #include "state/init_options.h"
 #include "state/names.h"
@@ -82,6 +89,34 @@ void LevelEndSequence::Fields(FieldVisitor& f) {
   f("consolationPrize", consolationPrize);
   f("sfxWinSound", sfxWinSound);
   f("congratulationsMusic", congratulationsMusic);
+  f("rewardSpritesHolder", rewardSpritesHolder);
+  f("cameraObject", cameraObject);
+  f("sfxPetDog", sfxPetDog);
+  f("sfxPetDolphin", sfxPetDolphin);
+}
+
+Object* LevelEndSequence::GetResourceIconGO(EResource type) const {
+  Object* holder = rewardSpritesHolder.Get();
+  if (!holder) return nullptr;
+  const char* folder = Resource::IsBooster(type)        ? "root/booster/"
+                       : Resource::IsPowerup(type)      ? "root/powerup/"
+                       : type == EResource::LevelTicket ? "root/other/"
+                                                        : nullptr;
+  return folder ? holder->Find(folder + Resource::ToName(type)) : nullptr;
+}
+
+float LevelEndSequence::CameraLift(float visibleHeight) {
+  return std::clamp((1 - visibleHeight / CameraAspect::SceneHeight) * 4, 0.0f, 1.0f) * kCameraLift;
+}
+
+// The camera rises for the end screens, which keep to its height as it goes.
+void LevelEndSequence::StartCameraOutro() {
+  Object* camera = cameraObject.Get();
+  if (!camera) return;
+  cameraIsInOutro = true;
+  glm::vec3 end =
+      camera->transform().WorldPosition() + glm::vec3(0, CameraLift(CameraAspect::VisibleSceneHeightNow()), 0);
+  Tw().Move(*camera, end, zoomOutLenght).Ease(Ease::InOutCubic).OnComplete([this] { cameraIsInOutro = false; });
 }
 
 void LevelEndSequence::Start() {
@@ -129,13 +164,26 @@ Routine LevelEndSequence::Run() {
     if (challengeLevel && windows && level->base.tableCards.Count() == 0) co_await windows->ShowChallengesFailWindow();
     if (int prize = ConsolationPrize(level->table.consolationPrize); prize > 0) {
       PayConsolationPrize(prize);
+      LevelPets* pets = levelEnd ? levelEnd->pets.Get() : nullptr;
+      if (pets && levelEnd->events.IsFedPet("dog")) {
+        if (pets->petRewardResources.empty()) pets->petRewardResources.push_back(pets->DrawDogReward());
+        Game::AddResourceToPlayerState(pets->petRewardResources.front(), "pet_" + levelEnd->events.petId,
+                                       level->summary.levelId, false);
+      }
       co_await ShowConsolationPrize(prize);
     }
+    StartCameraOutro();
     co_await Seconds(kPause);
     Return(storyLevel, challengeLevel, won);
     co_return;
   }
 
+  LevelEndTrophies* trophies = levelEnd ? levelEnd->trophies.Get() : nullptr;
+  if (trophies && levelEnd->events.IsThisTrophyActive("new_year")) {
+    co_await trophies->ExecuteNewYear();
+    if (levelEnd) levelEnd->HideGroups({"$top_collectables_container"});
+  }
+  StartCameraOutro();
   Object& screen = *congratulations;
   screen.SetActive(true);
   // The table is done: its waste pile gives way to the claim button, which stands where it lay.
@@ -176,15 +224,45 @@ Routine LevelEndSequence::Run() {
   co_await Seconds(kPause);
   PlayCongratulations();
   co_await Seconds(kPause);
+  co_await PetPresentations();
 
   Object& claim = screen.At("button_claim");
   claim.SetActive(true);
-  claim.Need<ButtonStandard>().onClick.Add(*this, [this] { CollectRewardsButtonClicked(); });
+  claim.Need<ButtonStandard>().onClick.Add(*this, [this] {
+    CollectRewardsButtonClicked();
+    if (LevelPets* pets = levelEnd ? levelEnd->pets.Get() : nullptr) pets->StartRoutine(pets->HidePetGOFade());
+  });
   TweenEx::AlphaTree(claim, 0, 1, kButtonFade);
   co_await CollectRewardAndStar(storyLevel);
   if (levelEnd) levelEnd->HideAllGroups();
   co_await Seconds(kPause);
   Return(storyLevel, challengeLevel, won);
+}
+
+// The season's trophy and the fed pet show what they bring before the claim.
+Routine LevelEndSequence::PetPresentations() {
+  if (!levelEnd) co_return;
+  const LevelEventFlags& events = levelEnd->events;
+  LevelEndTrophies* trophies = levelEnd->trophies.Get();
+  if (trophies && events.IsThisTrophyActive("farmers_market")) co_await trophies->ExecuteFarmersMarket();
+  LevelPets* pets = levelEnd->pets.Get();
+  auto appear = [](const std::string& sound) {
+    if (SoundController* s = SoundController::Instance()) s->PlaySound(sound);
+  };
+  if (pets && events.IsFedPet("dog")) {
+    co_await Until([this] { return !cameraIsInOutro; });
+    appear(sfxPetDog);
+    co_await pets->ShowPetGOFade();
+    co_await pets->ShowPetBonus(EPet::Dog, EPetStep::None);
+  }
+  if (pets && events.isSmallEventDrawnByDolphin && events.IsFedPet("dolphin")) {
+    co_await Until([this] { return !cameraIsInOutro; });
+    appear(sfxPetDolphin);
+    co_await pets->ShowPetGOFade();
+    co_await pets->ShowPetBonus(EPet::Dolphin, EPetStep::Step1);
+  }
+  if (trophies && events.IsThisTrophyActive("st_patricks")) co_await trophies->ExecuteStPatricks();
+  if (trophies && events.IsThisTrophyActive("casino")) co_await trophies->ExecuteCasino();
 }
 
 // A jingle over the paused music, which comes back a moment later.
@@ -215,6 +293,16 @@ Routine LevelEndSequence::ShowConsolationPrize(int prizeValue) {
     for (const char* part : kPrizeParts) TweenEx::Alpha(scalable.At(part), 0, 1, kPrizeIn).Ease(Ease::InSine);
     TweenEx::Scale(scalable, glm::vec3(0), glm::vec3(kPrizeScale), kPrizeIn).Ease(Ease::OutBack);
     co_await Seconds(kPrizeShown);
+  }
+  LevelPets* pets = levelEnd ? levelEnd->pets.Get() : nullptr;
+  if (pets && levelEnd->events.IsFedPet("dog")) {
+    if (SoundController* s = SoundController::Instance()) s->PlaySound(sfxPetDog);
+    co_await pets->ShowPetGOFade();
+    co_await pets->ShowPetBonus(EPet::Dog, EPetStep::None);
+    co_await pets->HidePetGOFade();
+    if (Object* prize = shown.Get())
+      if (Object* reward = prize->Find("scalable/pet_reward")) TweenEx::AlphaTree(*reward, 1, 0, kPrizeOut);
+    prizeValue += LevelPets::SumCoinsFromResources(pets->petRewardResources);
   }
   if (Object* prize = shown.Get()) {
     Object& scalable = prize->At("scalable");
@@ -264,17 +352,32 @@ void LevelEndSequence::CreateRewards() {
   if (!suitcase || !collectables) return;
   Object& parent = suitcase->At("collectables");
   Object& prefab = screen.At("collectables_prefab");
-  auto add = [&](int quantity, const char* name) {
+  auto add = [&](int quantity, const std::string& name) -> Object& {
     Object& item = Instantiate(prefab, &parent);
     item.SetActive(true);
     item.SetName(name);
     item.transform().SetLocalScale(item.transform().LocalScale() * kItemGrowth);
     item.At("quantity").Need<TextRenderer>().SetText(std::to_string(quantity));
+    return item;
   };
   if (int coins = collectables->GetQuantity(ECollectable::Coins); coins > 0) add(coins, "reward_coins");
   if (collectables->Icon(ECollectable::SmallTokens))
-    if (int tokens = collectables->GetQuantity(ECollectable::SmallTokens); tokens > 0)
-      add(tokens, "reward_small_event");
+    if (int tokens = collectables->GetQuantity(ECollectable::SmallTokens); tokens > 0) {
+      Object& item = add(tokens, "reward_small_event");
+      if (auto* icon = item.At("icon").Get<ABSpriteReference>())
+        icon->Set(levelEnd ? levelEnd->events.smallEventAtlasAssetName : std::string(), "token");
+    }
+  // The dog's item comes into view as the dog brings it; its coins have no item of their own.
+  if (LevelPets* pets = levelEnd ? levelEnd->pets.Get() : nullptr)
+    for (std::size_t i = 0; i < pets->petRewardResources.size(); ++i) {
+      const Resource& reward = pets->petRewardResources[i];
+      if (reward.Type() == EResource::Coins) continue;
+      Object& item = add(reward.Quantity(), "reward_pet_" + std::to_string(i + 1));
+      Object& icon = item.At("icon");
+      if (auto* ref = icon.Get<ABSpriteReference>()) ref->Unset();
+      if (Object* iconTemplate = GetResourceIconGO(reward.Type())) Instantiate(*iconTemplate, &icon).SetActive(true);
+      TweenEx::AlphaTree(item, 0, 0, 0);
+    }
   int count = parent.ChildCount();
   for (int i = 0; i < count; ++i) {
     Object& item = parent.Child(i);
@@ -316,12 +419,32 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
   Object& screen = *congratulations;
   co_await Until([this] { return collectRewardsButtonClicked; });
 
-  int coinsCollected = collectables ? collectables->GetQuantity(ECollectable::Coins) : 0;
-  // The counters that the rewards fly to come back, and nothing else.
+  DashboardController* groups = levelEnd ? levelEnd->Groups() : nullptr;
+  // The camera has risen for the end screens: the groups come back where it now sees them.
+  float offset = cameraObject ? CameraLift(CameraAspect::VisibleSceneHeightNow()) : 0;
+  if (groups && offset != 0) groups->ApplyOffsetToComponents(0, offset);
   std::vector<std::string> hud;
   if (storyLevel) hud.emplace_back(kStarsGroup);
+  auto claimRunning = std::make_shared<bool>(false);
+  if (storyLevel) StartSmallEventClaim(claimRunning);
+  if (storyLevel && *claimRunning) hud.emplace_back("$left_small_event");
+
+  LevelPets* pets = levelEnd ? levelEnd->pets.Get() : nullptr;
+  LevelEndTrophies* trophies = levelEnd ? levelEnd->trophies.Get() : nullptr;
+  int coinsCollected = collectables ? collectables->GetQuantity(ECollectable::Coins) : 0;
+  if (pets) coinsCollected += LevelPets::SumCoinsFromResources(pets->petRewardResources);
+  if (trophies && levelEnd->events.IsThisTrophyActive("st_patricks"))
+    coinsCollected += trophies->StPatricksCoinsToGive();
+  if (trophies && levelEnd->events.IsThisTrophyActive("casino")) coinsCollected += trophies->CasinoCoinsToGive();
+  if (trophies && levelEnd->events.IsThisTrophyActive("farmers_market"))
+    coinsCollected += trophies->FarmersMarketCoins();
+  // The counters that the rewards fly to come back, and nothing else.
   if (coinsCollected > 0) hud.emplace_back(kCoinsGroup);
-  DashboardController* groups = levelEnd ? levelEnd->Groups() : nullptr;
+  if (pets && groups && (levelEnd->events.IsFedPet("dog") || (storyLevel && levelEnd->events.IsFedPet("dolphin"))))
+    if (Object* figure = pets->PetFigure()) {
+      groups->ApplyOffsetToComponents(0, -offset, {figure});
+      hud.push_back(figure->Name());
+    }
   if (groups) groups->ShowUIComponentsTemporarly(hud);
   Object* suitcase = screen.Find("lagguge_clone");
   if (coinsCollected > 0 && coinCounter) {
@@ -350,7 +473,7 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
     }
     Tw().Scale(star, glm::vec3(kStarSmall), kStarFlight);
     Tw().Rotate(star, {0, 0, 180}, kStarFlight);
-    Tw().Move(star, target, kStarFlight).Ease(Ease::InOutSine);
+    TweenEx::MoveOnCurve(star, target, kStarFlight);
     Ref<Object> starRef = star;
     Ref<RollingCounter> stars = starsCounter;
     Tw().Call(object(), kStarLands, [starRef, stars] {
@@ -372,6 +495,25 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
     TweenEx::AlphaTree(*suitcase, 1, 0, kSuitcaseExit);
   }
   co_await Seconds(kRest);
+  co_await Until([claimRunning] { return !*claimRunning; });
+}
+
+// The small event's tokens go to the event when the reward is claimed. Without a token in the panel the
+// suitcase has no slot to show them from: the dolphin's tokens are then written without the show.
+void LevelEndSequence::StartSmallEventClaim(const std::shared_ptr<bool>& running) {
+  if (!levelEnd || !levelEnd->events.isSmallEventEnabled) return;
+  int tokens = collectables && collectables->Icon(ECollectable::SmallTokens)
+                   ? collectables->GetQuantity(ECollectable::SmallTokens)
+                   : 0;
+  int dolphin = levelEnd->events.isSmallEventDrawnByDolphin ? GameData::GetPetBonusValue("dolphin", 0) : 0;
+  SmallEventClaim* claim = object().Get<SmallEventClaim>();
+  if (tokens <= 0 || !claim) {
+    SmallEventClaim::WriteTokens(tokens + dolphin);
+    return;
+  }
+  *running = true;
+  claim->OnSmallEventProgressShown.Subscribe(*this, [running] { *running = false; });
+  claim->StartRoutine(claim->CollectTokensForSmallEvent(tokens + dolphin));
 }
 
 void LevelEndSequence::Return(bool storyLevel, bool challengeLevel, bool won) {

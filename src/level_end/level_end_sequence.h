@@ -4,11 +4,14 @@
 // counters. Then the home screen takes over.
 #pragma once
 
+#include <memory>
+
 #include <glm/vec3.hpp>
 
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
+#include "state/resource.h"
 
 namespace ambrel {
 
@@ -37,14 +40,26 @@ class LevelEndSequence : public Component {
   // Shown over the table when a level that was not won pays its prize: "shade" and "scalable" with
   // "value", "label", "coin" and "pet_reward".
   Ref<Object> consolationPrize;
+  // Icons of rewards by their names under "root/booster/", "root/powerup/" and "root/other/".
+  Ref<Object> rewardSpritesHolder;
+  Ref<Object> cameraObject;
   std::string sfxWinSound;
   std::string congratulationsMusic;
+  std::string sfxPetDog;
+  std::string sfxPetDolphin;
+  static constexpr float zoomOutLenght = 3.0f;
+  static constexpr float kCameraLift = 1.8f;
 
   void Fields(FieldVisitor& f) override;
 
   // The prize of a level not won: its streak coins rounded down to 25s, at least 25; 0 for none.
   static int ConsolationPrize(int streakCoins);
   Routine Run();
+  // The template of a reward's icon; none for a kind without one.
+  Object* GetResourceIconGO(EResource type) const;
+  // How far the camera rises for the end screens: more the less of the scene's height it shows.
+  static float CameraLift(float visibleHeight);
+  bool CameraIsInOutro() const { return cameraIsInOutro; }
   void CollectRewardsButtonClicked();
   bool Claimed() const { return collectRewardsButtonClicked; }
 
@@ -60,6 +75,11 @@ class LevelEndSequence : public Component {
   void PlayCongratulations();
   void FlashSuitcaseCoins(Object& suitcase);
   void Return(bool storyLevel, bool challengeLevel, bool won);
+  void StartCameraOutro();
+  Routine PetPresentations();
+  void StartSmallEventClaim(const std::shared_ptr<bool>& running);
+
+  bool cameraIsInOutro = false;
 
   bool collectRewardsButtonClicked = false;
   bool running = false;

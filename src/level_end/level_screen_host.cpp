@@ -31,3 +31,12 @@ bool LevelScreenHost::IsWindowOpen() {
 }
 
 }  // namespace ambrel
+
+namespace ambrel {
+
+void LevelScreenHost::LevelStarted(LevelSummaryData& summary) {
+  ProfileLevelHost::LevelStarted(summary);
+  if (LevelEnd* e = end.Get()) e->ReadLevelEvents();
+}
+
+}  // namespace ambrel

@@ -18,6 +18,8 @@ class LevelScreenHost : public ProfileLevelHost {
   void CoinsUp(int amount, glm::vec3 at, bool onlyInfo) override;
   void FlyCoins(int amount, glm::vec3 from) override;
   void StartFinalBonuses() override;
+  // The level's trophy, pet and events are read as its play starts.
+  void LevelStarted(LevelSummaryData& summary) override;
   bool IsWindowOpen() override;
 
  private:

@@ -41,6 +41,13 @@ void SetOrder(Object& o, int order) {
 
 }  // namespace
 
+CoinSplit CoinSplit::Of(int amount) {
+  constexpr int kMax = CoinCounter::kMaxCoinSprites, kWorth = CoinCounter::kCoinWorth;
+  if (amount >= (kMax + 1) * kWorth) return {kMax, amount / kMax, amount % kMax};
+  if (amount >= kWorth) return {amount / kWorth, kWorth, amount % kWorth};
+  return {};
+}
+
 void CoinCounter::Fields(FieldVisitor& f) {
   f("coinPrefab", coinPrefab);
   f("targetPosition", targetPosition);
@@ -98,13 +105,8 @@ void CoinCounter::UpdateCounter() {
 
 void CoinCounter::GenerateCoins(int amount, glm::vec3 centre, float width, float height, float interval,
                                 bool showValue) {
-  int count = 0, worth = 0, remainder = 0;
-  if (amount >= (kMaxCoinSprites + 1) * kCoinWorth) {
-    count = kMaxCoinSprites, worth = amount / kMaxCoinSprites, remainder = amount % kMaxCoinSprites;
-  } else if (amount >= kCoinWorth) {
-    count = amount / kCoinWorth, worth = kCoinWorth, remainder = amount % kCoinWorth;
-  }
-  for (int i = 0; i < count; ++i) {
+  CoinSplit split = CoinSplit::Of(amount);
+  for (int i = 0; i < split.count; ++i) {
     Object& coin = Instantiate(*coinPrefab);
     coin.SetActive(true);
     coin.transform().SetWorldPosition(
@@ -112,7 +114,7 @@ void CoinCounter::GenerateCoins(int amount, glm::vec3 centre, float width, float
     coin.transform().SetLocalEulerAngles(glm::vec3(0));
     coin.transform().SetLocalScale(glm::vec3(0));
     SetOrder(coin, kFirstCoinOrder + i);
-    coinsAtStage.push_back({coin, worth + (i == 0 ? remainder : 0)});
+    coinsAtStage.push_back({coin, split.ValueOf(i)});
     float delay = interval > 0 ? static_cast<float>(i) * interval : RandomBetween(kMinPopDelay, kMaxPopDelay);
     Ref<Object> ref = coin;
     Tw().Scale(coin, glm::vec3(1), kPopSeconds).Delay(delay).OnComplete([this, ref] {

@@ -25,6 +25,14 @@ struct Coin {
   int value = 0;
 };
 
+// How an amount is staged as coin sprites: up to fifty, ten coins apiece below 510, and the first
+// sprite carrying what does not divide evenly. Nothing for less than ten.
+struct CoinSplit {
+  int count = 0, worth = 0, remainder = 0;
+  static CoinSplit Of(int amount);
+  int ValueOf(int index) const { return worth + (index == 0 ? remainder : 0); }
+};
+
 class CoinCounter : public Component {
  public:
   static constexpr int kMaxCoinSprites = 50;

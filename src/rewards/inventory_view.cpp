@@ -1,6 +1,7 @@
 #include "rewards/inventory_view.h"
 
 #include <cmath>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -23,6 +24,7 @@
 #include "rewards/coin_counter.h"
 #include "rewards/reward_random.h"
 #include "state/authored_records.h"
+#include "state/game.h"
 #include "state/names.h"
 #include "state/saturating.h"
 
@@ -46,7 +48,8 @@ constexpr const char* kDoubleCoinLayouts = "window_base/root/items_positions/dou
 constexpr const char* kFlyingJarTag = "flying_coin_jar";
 constexpr int kHourlyCoinsButton = 2;
 
-constexpr float kShade = 0.4f, kShadeFade = 0.3f;
+// Dark enough that the screen beneath, its buttons too, reads as set aside while the rewards show.
+constexpr float kShade = 0.75f, kShadeFade = 0.3f;
 constexpr float kTitleFade = 0.5f;
 constexpr float kGrow = 1.0f, kJarScale = 1.75f, kZeroScale = 1e-10f;
 constexpr float kLidRise = 8.5f, kLidSeconds = 0.5f;
@@ -187,6 +190,7 @@ Routine InventoryView::ShowRewards(Ref<RewardContainer> container, EInventoryEve
   Window().Need<WindowBaseOld>().ShowWindow(WindowBaseOld::EOpenEffect::ScaleUp, kShade, kShadeFade);
   ShowTitle(event);
   co_await ShowContainer(container, event);
+  if (event == EInventoryEvent::DailyReward) co_await HandlePicnicTrophyIfNeeded();
   co_await TakeTopFromContainer(container);
   co_await ShowItemsAndHideTitleIfNeeded(container, event);
   if (RewardContainer* c = container.Get())
@@ -228,6 +232,84 @@ void InventoryView::ShowTitle(EInventoryEvent event) {
 }
 
 void InventoryView::HideTitle() { TweenEx::AlphaTree(object().At(kTitles), 1, 0, kTitleFade); }
+
+Routine InventoryView::HandlePicnicTrophyIfNeeded() {
+  constexpr float kRise = 5, kMove = 0.5f, kShakeAngle = 4, kShakeSwing = 0.12f, kCaptionIn = 0.3f;
+  constexpr float kCaptionRise = 1.25f, kCaptionTime = 1.33f, kCaptionOut = 0.5f, kBurst = 1.0f;
+  constexpr float kBurstPull = 2.5f, kBurstPush = 5, kCaptionGone = 1.0f, kBack = 3.5f;
+  constexpr int kSwings = 2;
+  if (!Game::IsThisTrophyActive("picnic")) co_return;
+  Scene* house = AllScenes().Find(SceneName::House);
+  Object* hud = nullptr;
+  for (int i = 0; house && i < house->RootCount(); ++i)
+    if (house->Root(i).Name() == "hud") hud = &house->Root(i);
+  Object* panel = hud ? hud->Find("bottom_panel") : nullptr;
+  Object* trophy = panel ? panel->Find("$down_trophy_btn") : nullptr;
+  auto* group = panel ? panel->Get<SortingGroup>() : nullptr;
+  if (!trophy || !group) co_return;
+  Layer layer = group->layer;
+  glm::vec3 rest = trophy->transform().WorldPosition(), up = rest + glm::vec3(0, kRise, 0);
+  group->layer = Layer::Top;
+  auto done = std::make_shared<bool>(false);
+  Ref<Object> trophyRef = *trophy, panelRef = *panel, self = object();
+  Ref<Object> caption = doubleRewardText;
+  Ref<InventoryView> view = *this;
+  Tw().Move(*trophy, up, kMove).OnComplete([=] {
+    Object* t = trophyRef.Get();
+    if (!t) return;
+    // Rocks between the two angles and settles upright.
+    Tw().Rotate(*t, {0, 0, kShakeAngle}, kShakeSwing / 2).OnComplete([=] {
+      if (Object* t = trophyRef.Get())
+        Tw().Rotate(*t, {0, 0, -kShakeAngle}, kShakeSwing).Loops(2 * kSwings - 1, LoopType::Yoyo).OnComplete([=] {
+          if (Object* t = trophyRef.Get()) Tw().Rotate(*t, glm::vec3(0), kShakeSwing / 2);
+        });
+    });
+    Object* c = caption.Get();
+    InventoryView* v = view.Get();
+    if (!c || !v) return;
+    c->transform().SetWorldPosition(up);
+    c->SetActive(true);
+    TweenEx::Alpha(*c, 0, 1, kCaptionIn);
+    UiSound::Play(v->sfxPicnicTrigger);
+    Tw().Move(*c, up + glm::vec3(0, kCaptionRise, 0), kCaptionTime).OnComplete([=] {
+      Object* c = caption.Get();
+      InventoryView* v = view.Get();
+      if (c) {
+        TweenEx::AlphaTree(*c, 1, 0, kCaptionOut);
+        Destroy(*c, kCaptionGone);
+      }
+      if (!v) return;
+      if (Object* burst = v->object().Find("window_base/root/picnic_effect")) {
+        burst->transform().SetWorldPosition(up);
+        burst->SetActive(true);
+        Ref<InventoryView> again = view;
+        Tw().Bezier(*burst, up + glm::vec3(0, kBurstPull, 0), up + glm::vec3(0, kBurstPush, 0), glm::vec3(0), kBurst)
+            .OnComplete([again] {
+              InventoryView* v = again.Get();
+              if (!v) return;
+              if (Object* stars = v->object().Find("window_base/root/picnic_effect_stars")) stars->SetActive(true);
+              UiSound::Play(v->sfxPicnicReward);
+            });
+      }
+    });
+  });
+  Tw().Call(object(), kMove + kBack, [=] {
+    Object* t = trophyRef.Get();
+    if (!t) {
+      *done = true;
+      return;
+    }
+    Tw().Move(*t, rest, kMove).OnComplete([=] {
+      if (Object* p = panelRef.Get())
+        if (auto* g = p->Get<SortingGroup>()) g->layer = layer;
+      *done = true;
+      if (InventoryView* v = view.Get())
+        if (Object* burst = v->object().Find("window_base/root/picnic_effect")) burst->SetActive(false);
+    });
+  });
+  doubleRewardText = Ref<Object>();
+  co_await Until([done] { return *done; });
+}
 
 Routine InventoryView::ShowContainer(Ref<RewardContainer> container, EInventoryEvent event) {
   Object& c = container->object();

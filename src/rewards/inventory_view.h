@@ -80,6 +80,9 @@ class InventoryView : public Component {
 
  private:
   Routine ShowContainer(Ref<RewardContainer> container, EInventoryEvent event);
+  // With the picnic trophy the house's trophy rises over the overlay, shakes and sends a burst into the
+  // box, which holds the daily reward twice.
+  Routine HandlePicnicTrophyIfNeeded();
   Routine TakeTopFromContainer(Ref<RewardContainer> container);
   Routine ShowItemsAndHideTitleIfNeeded(Ref<RewardContainer> container, EInventoryEvent event);
   Routine HideContainer(Ref<RewardContainer> container, EInventoryEvent event);

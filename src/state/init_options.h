@@ -73,6 +73,8 @@ struct HandOver {
   std::optional<HouseInitOptions> house;
   std::optional<ChallengeViewInitOptions> challengeView;
   int pendingCoins = 0;
+  // Coins that the level's end screen announced for its own coin stage and has not flown yet.
+  int stagePendingCoins = 0;
   // The coins that the counters on screen show, shared by all of them and kept across scenes.
   int coinsToDisplay = 0;
   // Items credited whose picture still flies to its slot, and the numbers the slots last showed.

@@ -258,11 +258,38 @@ void Card::FlipCard() {
 }
 
 void Card::RefreshCoins() {
-  Object* coins = Part("coins");
-  if (!coins) return;
   bool locked = obstacleType == EObstacle::SpreadingLock || obstacleType == EObstacle::SingleLocks ||
                 obstacleType == EObstacle::MultiLocks;
+  if (Object* t = token.Get()) t->SetActive(frontShown && !locked);
+  Object* coins = Part("coins");
+  if (!coins) return;
   coins->SetActive(HasCoins() && frontShown && !locked);
+}
+
+Routine Card::AttachToken(Ref<Object> tokenObject) {
+  constexpr int kOverFace = 40;
+  co_await Until([this] { return !isRevealing; });
+  Object* t = tokenObject.Get();
+  if (!t) co_return;
+  t->SetParent(&object(), false);
+  t->transform().SetLocalPosition(kTokenDock);
+  t->transform().SetLocalEulerAngles(glm::vec3(0));
+  for (Renderable* r : t->GetAllInChildren<Renderable>()) {
+    r->layer = Layer::Cards;
+    r->order = kOverFace;
+  }
+  token = *t;
+  RefreshCoins();
+}
+
+Object* Card::DetachToken() {
+  Object* t = token.Get();
+  token.Reset();
+  if (t) {
+    t->SetActive(true);
+    t->SetParent(nullptr, true);
+  }
+  return t;
 }
 
 void Card::SwitchToBack() { ShowSide(false); }

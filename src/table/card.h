@@ -12,6 +12,7 @@
 #include "app/button_base.h"
 #include "engine/component.h"
 #include "engine/ref.h"
+#include "engine/routine.h"
 #include "state/card_base.h"
 
 namespace ambrel {
@@ -71,6 +72,9 @@ class Card : public ButtonBase, public CardBase {
   bool wasBlockedBeforeShuffle = false;
   float introDelay = 0;
   int coveredDepth = 0;  // how deep in its stack, as the bot and the table effects count it
+  // Whether a key lies under it, once asked: kept for the rest of the level.
+  bool keyUnder = false;
+  bool isKeyUnderCalculated = false;
 
   // Where the card rests for good: covering and undo read this, never the pose of a shake or flight.
   glm::vec3 RestPosition() const { return restPosition; }
@@ -148,6 +152,16 @@ class Card : public ButtonBase, public CardBase {
   void EnableHover(bool enabled);
   // Where a named part of the card is in the world (the card's own place when it has none).
   glm::vec3 PartPosition(const char* name) const;
+  // The small event's token riding on the card, where it docks at its top right.
+  static constexpr glm::vec3 kTokenDock{0.422f, 0.775f, 0};
+  bool HasToken() const { return token.Get() != nullptr; }
+  // Takes the token once the card is not flipping; it shows over the face (or the obstacle) while the
+  // face shows and no lock holds the card.
+  Routine AttachToken(Ref<Object> tokenObject);
+  // Gives up its token, none when it has none.
+  Object* DetachToken();
+  // The pile of scattered coins drawn on the card, which a trophy's flight borrows for a moment.
+  Object* CoinsPile() const { return Part("coins"); }
   // The glow of a card that can be played now.
   void ShowHint();
   void HideHint();
@@ -205,6 +219,7 @@ class Card : public ButtonBase, public CardBase {
   void Kick(std::function<glm::vec3()> target, float gravity);
   void HopTo(glm::vec3 target);
   Object* Part(const char* name) const;
+  Ref<Object> token;
 
   CardHost* host = nullptr;
   ESuit suit = ESuit::None;

@@ -314,6 +314,27 @@ bool LevelBase::CalculateCardsCoveredDepth() {
   return true;
 }
 
+bool LevelBase::IsKeyUnderCard(Card& card, bool firstCall) {
+  if (firstCall && card.isKeyUnderCalculated) return card.keyUnder;
+  bool found = false;
+  auto& visited = cardsUsedInStandaloneKeySearch;
+  for (Card* other : tableCards.Cards()) {
+    if (other == &card || !other->IsCovered() || other->coveredDepth <= card.coveredDepth) continue;
+    if (std::find(visited.begin(), visited.end(), other) != visited.end()) continue;
+    if (!Card::ShapesOverlap(*other, card)) continue;
+    visited.push_back(other);
+    if (other->HasKey() || IsKeyUnderCard(*other, false)) {
+      found = true;
+      break;
+    }
+  }
+  if (firstCall) {
+    card.keyUnder = found;
+    card.isKeyUnderCalculated = true;
+  }
+  return found;
+}
+
 Card& LevelBase::AddRandomCardToTable(float x, float y, float angle) {
   Card& card = PullNewRandomCard();
   AddCardToTable(&card, x, y, angle);

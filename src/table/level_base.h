@@ -73,6 +73,11 @@ class LevelBase {
   // Each table card's depth: one more than that of the last card peeled off over it, peeling uncovered
   // cards (and locks under one card) pass by pass. False when the passes ran out.
   bool CalculateCardsCoveredDepth();
+  // A covered table card that overlaps the card and lies deeper holds a key, directly or through a chain
+  // of such cards; each card is visited once a search (`cardsUsedInStandaloneKeySearch`). The first call
+  // keeps its answer in the card and gives a kept answer at once.
+  bool IsKeyUnderCard(Card& card, bool firstCall);
+  std::vector<Card*> cardsUsedInStandaloneKeySearch;
 
   // The editor's work on a dealt table.
   Card& AddRandomCardToTable(float x, float y, float angle);

@@ -32,6 +32,13 @@ int TableAccess::RandomDeckIndex() const {
 
 void TableAccess::AddToWaste(Card& card) const { level.table.AddCardToWasteHolder(card); }
 
+void TableAccess::AddToWasteBottom(Card& card) const {
+  level.table.waste.Insert(card, 0);
+  level.table.CheckCardsShadows(0, true);
+}
+
+void TableAccess::EnableHints() const { level.hintBoosterEnabled = true; }
+
 Card& TableAccess::FlyRandomCardToDeck(glm::vec3 origin) const { return level.table.FlyRandomCardToDeckHolder(origin); }
 
 Card& TableAccess::MakeCard(const std::string& name) const {
@@ -88,6 +95,12 @@ int TableAccess::TopSortingOrder() const { return level.base.TopSortingOrder(); 
 void TableAccess::AlignDeck() const { level.table.AlignCardsInDeck(); }
 void TableAccess::CheckShadows(float delay, bool showTopCardShadow) const {
   level.table.CheckCardsShadows(delay, showTopCardShadow);
+}
+
+bool TableAccess::IsKeyUnderCard(Card& card) const {
+  level.base.CalculateCardsCoveredDepth();
+  level.base.cardsUsedInStandaloneKeySearch.clear();
+  return level.base.IsKeyUnderCard(card, true);
 }
 
 std::vector<Card*> TableAccess::CardsUnder(Card& card) const { return level.base.CardsUnder(card); }

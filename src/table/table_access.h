@@ -53,6 +53,10 @@ class TableAccess {
   // A uniformly random place under the deck's top card; -1 (the only card) for an empty deck.
   int RandomDeckIndex() const;
   void AddToWaste(Card& card) const;
+  // Under every card of the waste pile, where it takes no part in play.
+  void AddToWasteBottom(Card& card) const;
+  // From now on the cards that can be played on the waste top glow, after every judgement.
+  void EnableHints() const;
   // A random card thrown from `origin` into the deck at a random depth.
   Card& FlyRandomCardToDeck(glm::vec3 origin) const;
   // A new card of the level in no pile (a joker, a magnet, a snowman ...), face up and inactive.
@@ -74,6 +78,9 @@ class TableAccess {
 
   // Covering.
   std::vector<Card*> CardsUnder(Card& card) const;
+  // Whether a key lies under the card, through the cards it covers deeper in its stack; the answer is
+  // kept in the card for the rest of the level. The depths are counted first.
+  bool IsKeyUnderCard(Card& card) const;
   // The cards under it that now lie free turn up.
   void RevealCardsUnder(Card& card) const;
   // The card leaves the table pile; every card dealt before it that it overlaps loses one cover, and

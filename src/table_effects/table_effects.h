@@ -12,13 +12,18 @@
 #include "table_effects/card_boosters.h"
 #include "table_effects/fan_booster.h"
 #include "table_effects/obstacle_boosters.h"
+#include "table_effects/small_event_tokens.h"
 #include "table_effects/snowman_card.h"
+#include "table_effects/table_strikes.h"
 #include "table_effects/trophy_figure.h"
+#include "table_effects/trophy_launch.h"
 
 namespace ambrel {
 
 class SolitaireController;
 class TableAccess;
+class LevelEnd;
+class TrophyFigureView;
 
 class TableEffects : public Component {
  public:
@@ -39,6 +44,9 @@ class TableEffects : public Component {
   BoosterQueue& Boosters() { return *boosters; }
   FanBooster& Fan() { return *fan; }
   CardBoosters& Cards() { return *cards; }
+  TrophyLaunch& Launch() { return *launch; }
+  TableStrikes& Strikes() { return *strikes; }
+  SmallEventTokens& Tokens() { return *tokens; }
   SnowmanCard& Snowman() { return *snowman; }
   ObstacleBoosters& ObstacleEffects() { return *obstacleBoosters; }
 
@@ -48,6 +56,7 @@ class TableEffects : public Component {
 
  private:
   void Install();
+  bool FedFalcon() const;
 
   Ref<SolitaireController> level;
   const TableAccess* access = nullptr;
@@ -55,6 +64,13 @@ class TableEffects : public Component {
   std::unique_ptr<FanBooster> fan;
   std::unique_ptr<CardBoosters> cards;
   std::unique_ptr<BoosterQueue> boosters;
+  std::unique_ptr<TrophyLaunch> launch;
+  std::unique_ptr<TableStrikes> strikes;
+  std::unique_ptr<SmallEventTokens> tokens;
+  // The level screen's end, which knows the pet and events of the level.
+  Ref<LevelEnd> levelEnd;
+  // The figure as the level end's trophies show it.
+  std::unique_ptr<TrophyFigureView> endFigure;
   std::unique_ptr<SnowmanCard> snowman;
   std::unique_ptr<ObstacleBoosters> obstacleBoosters;
 };

@@ -215,32 +215,29 @@ TEST_F(DriveCommands, TheTableGivesItsMeterModifiersAndWhatEachCardCarries) {
   for (Card* c : level->base.tableCards.Cards())
     if (c->IsOpenMatchFor(level->table.WasteTopCard()) && !c->HasObstacle() && !c->HasPowerup()) match = c;
   ASSERT_TRUE(match) << "the level opens with a match";
-  glm::vec3 at = match->object().transform().WorldPosition();
-  Ask(*game, "tap " + std::to_string(at.x) + " " + std::to_string(at.y));
-  game->Wait(1);
-  EXPECT_EQ(Ask(*game, "table")["meter"]["filled"], 1);
 
-  // What the table effects and the hint booster will set.
-  Card* first = level->base.tableCards.Cards().front();
-  first->hasToken = true;
-  first->isTarget = true;
+  // What the table effects and the hint booster will set, on a card other than the match.
+  const std::vector<Card*>& cards = level->base.tableCards.Cards();
+  std::size_t marked = cards.front() == match ? 1 : 0;
+  cards[marked]->hasToken = true;
+  cards[marked]->isTarget = true;
   level->summary.modifiers = {"earthday", "pet_dog_event"};
   level->hintBoosterEnabled = true;
   level->judge.RefreshHints();
   table = Ask(*game, "table");
   EXPECT_EQ(table["modifiers"], "earthday,pet_dog_event");
-  EXPECT_EQ(table["table"][0]["token"], 1);
-  EXPECT_EQ(table["table"][0]["target"], true);
-  int hints = 0, open = 0;
-  for (std::size_t i = 0; i < level->base.tableCards.Cards().size(); ++i) {
-    Card* c = level->base.tableCards.Cards()[i];
-    bool playable = c->IsOpenMatchFor(level->table.WasteTopCard()) && !c->HasPowerup();
-    open += playable;
-    hints += table["table"][i]["hint"].get<bool>();
+  EXPECT_EQ(table["table"][marked]["token"], 1);
+  EXPECT_EQ(table["table"][marked]["target"], true);
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    bool playable = cards[i]->IsOpenMatchFor(level->table.WasteTopCard()) && !cards[i]->HasPowerup();
     EXPECT_EQ(table["table"][i]["hint"], playable) << i;
+    if (cards[i] == match) EXPECT_EQ(table["table"][i]["hint"], true);
   }
-  EXPECT_GT(open, 0);
-  EXPECT_EQ(hints, open);
+
+  glm::vec3 at = match->object().transform().WorldPosition();
+  Ask(*game, "tap " + std::to_string(at.x) + " " + std::to_string(at.y));
+  game->Wait(1);
+  EXPECT_EQ(Ask(*game, "table")["meter"]["filled"], 1);
 }
 
 }  // namespace

@@ -23,6 +23,11 @@ class ScreenHost : public FakeHost {
     FakeHost::StartFinalBonuses();
     end->StartFinalBonuses();
   }
+  // As the game's screen does: the level reads the player's trophy, pet and events as it starts.
+  void LevelStarted(LevelSummaryData& summary) override {
+    FakeHost::LevelStarted(summary);
+    if (end) end->ReadLevelEvents();
+  }
 };
 
 class LevelScreenTest : public RewardsTest {
