@@ -25,15 +25,15 @@ LESSONS = ["tutorial_1", "tutorial_2", "single_lock", "multi_lock", "supply_card
            "collection_event_2", "hourly_coins", "enter_location", "challenges_1", "challenges_2",
            "tutorial_challenges", "pet_1", "pet_2"]
 BACK = "back key"  # Escape, which opens the table's pause menu
-# Each change: the buttons clicked in turn, and the scene whose load ends it (None: a window on the same one).
-# A window's own clicks first wait for the game to log that it opened.
+# Each change: the buttons clicked in turn, and what the game logs once it has come (None: nothing to wait
+# for, a window on the same screen).
 WINDOW_OPEN = "Changing state to : EState.EnterLocationWindow"
-ROAD = [("start-up to house", ["connect_group/play_btn"], "house"),
+ROAD = [("start-up to house", ["connect_group/play_btn"], "Loading scene house took"),
         (None, ["rooms/play_btn"], WINDOW_OPEN),
-        ("house to table", ["location_window/root/play_btn"], "solitaire_new"),
-        ("table to house", [BACK, "pause_menu/root/leave"], "house"),
+        ("house to table", ["location_window/root/play_btn"], "Loading scene solitaire_new took"),
+        ("table to house", [BACK, "pause_menu/root/leave"], "Loading scene house took"),
         (None, ["location_window/root/close"], None),  # the house offers the level again
-        ("house to shop", ["counter_root/plus_btn"], "shop")]
+        ("house to shop", ["counter_root/plus_btn"], "Changing state to : EState.Shop")]
 SETTLE = 3  # seconds the new screen is watched after its load
 CLICK_TRIES = 3
 SLOW = re.compile(r"Window: a frame took (\d+) ms")
@@ -108,12 +108,10 @@ def main():
         time.sleep(SETTLE)
         worst = {}
         clicked = 0
-        for change, buttons, scene in ROAD:
+        for change, buttons, awaited in ROAD:
             start = len(window.lines())
-            loaded = scene if scene == WINDOW_OPEN else f"Loading scene {scene} took"
-            loads = window.count(loaded) if scene else 0
-            if change is None and scene is None:
-                window.wait_for_log(WINDOW_OPEN, window.count(WINDOW_OPEN), 20)
+            loads = window.count(awaited) if awaited else 0
+            if awaited is None:
                 time.sleep(SETTLE)
             points = clicks[clicked:clicked + len(buttons)]
             clicked += len(buttons)
@@ -127,11 +125,11 @@ def main():
                     else:
                         window.click(point)
                     time.sleep(2)
-                if not scene or window.wait_for_log(loaded, loads + 1, 20):
+                if not awaited or window.wait_for_log(awaited, loads + 1, 20):
                     break
             else:
                 told = [line for line in window.lines() if not SLOW.search(line)]
-                fail(f"the clicks never led to {scene}; the game's log:\n" + "\n".join(told[-40:]))
+                fail(f"the clicks never led to '{awaited}'; the game's log:\n" + "\n".join(told[-40:]))
             time.sleep(SETTLE)
             if change:
                 frames = [int(m.group(1)) for line in window.lines()[start:] if (m := SLOW.search(line))]

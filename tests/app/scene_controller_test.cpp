@@ -68,6 +68,27 @@ TEST_F(Switching, AFullFadeLastsItsDurationAndTheCoverFollowsIt) {
   EXPECT_FALSE(cover.ActiveSelf());
 }
 
+// A window draws every frame and leaves out the pictures it is still decoding: the cover stays up over
+// the new screen until none is left out.
+TEST_F(Switching, InAWindowTheCoverWaitsForTheNewScreensPictures) {
+  struct Window : Drawer {
+    int pending = 0;
+    void Draw(Engine&) override {}
+    int PicturesPending() const override { return pending; }
+    bool DrawsEveryFrame() const override { return true; }
+  } window;
+  game.engine().SetDrawer(&window);
+  window.pending = 3;
+  switcher->TryChangeScene("one");
+  ASSERT_TRUE(game.Until([&] { return game.engine().scenes().Find("one") != nullptr; }, 2));
+  for (int frame = 0; frame < 60; ++frame) game.Step();
+  EXPECT_EQ(1, switcher->Alpha());
+  window.pending = 0;
+  EXPECT_LT(FramesUntilClear(), 30);
+  EXPECT_EQ(0, switcher->Alpha());
+  game.engine().SetDrawer(nullptr);
+}
+
 TEST_F(Switching, SeveralScenesLoadInTheirOrderAndTheLastBecomesActive) {
   Log::Clear();
   switcher->TryChangeScene(std::vector<std::string>{"one", "two"});

@@ -16,6 +16,7 @@
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "game/application.h"
+#include "pilot.h"
 #include "state/game_data.h"
 #include "state/names.h"
 #include "state/player.h"
@@ -176,16 +177,12 @@ void Run::ClearHouse() {
 }
 
 bool Run::EnterLevelFromHouse() {
-  constexpr const char* kEntry = "location_window/root/play_btn";
-  // After a win the house may have opened the next level's window by itself.
-  for (const char* button : {"rooms/play_btn", kEntry}) {
-    if (button != kEntry && Reachable(kEntry)) continue;
-    if (!Tap(button, 30)) {
-      std::fprintf(stderr, "bench: no tap reaches %s\n", button);
-      return false;
-    }
-  }
-  return TableReady(30);
+  // The pilot's taps: the play button, the level's window, and whatever the house shows on the way.
+  Pilot pilot(*game);
+  if (pilot.StepUntil([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 200)) return true;
+  std::fprintf(stderr, "bench: no table came; the next tap was %s\n",
+               pilot.NextTap() ? pilot.NextTap()->path.c_str() : "none");
+  return false;
 }
 
 bool Run::TableReady(double seconds) {

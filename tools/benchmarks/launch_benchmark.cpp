@@ -114,13 +114,14 @@ BENCHMARK(LaunchToPlay)->Iterations(3)->Unit(benchmark::kSecond);
 void LaunchAlone(benchmark::State& state) {
   const char* dataDir = std::getenv("AMBREL_BENCH_LAUNCH");
   const char* started = std::getenv("AMBREL_BENCH_STARTED");
-  REQUIRE(dataDir && started, "started by LaunchToPlay");
   std::fflush(stdout);
-  int result = LaunchInThisProcess(dataDir, std::atof(started));
+  int result = dataDir && started ? LaunchInThisProcess(dataDir, std::atof(started)) : 1;
   std::fflush(stdout);
   std::_Exit(result);
 }
-BENCHMARK(LaunchAlone)->Iterations(1);
+const auto* launchAlone = std::getenv("AMBREL_BENCH_LAUNCH")
+                              ? benchmark::RegisterBenchmark("LaunchAlone", LaunchAlone)->Iterations(1)
+                              : nullptr;
 
 }  // namespace
 }  // namespace ambrel

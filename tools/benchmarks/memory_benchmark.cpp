@@ -128,18 +128,18 @@ BENCHMARK(PeakMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Runs only in the process that PeakMemory starts, which it ends.
 void PeakMemoryAlone(benchmark::State& state) {
-  REQUIRE(std::getenv("AMBREL_BENCH_MEMORY"), "started by PeakMemory");
   std::fflush(stdout);
   int result = MeasureInThisProcess();
   std::fflush(stdout);
   std::_Exit(result);
 }
-BENCHMARK(PeakMemoryAlone)->Iterations(1);
+const auto* peakMemoryAlone = std::getenv("AMBREL_BENCH_MEMORY")
+                                  ? benchmark::RegisterBenchmark("PeakMemoryAlone", PeakMemoryAlone)->Iterations(1)
+                                  : nullptr;
 
 // An empty GL window of the game's size, shown on the display for a second: its resident memory, which
 // the real window's trial (tools/soak.sh real) measures the game against.
 void EmptyWindowAlone(benchmark::State& state) {
-  REQUIRE(std::getenv("AMBREL_BENCH_EMPTY_WINDOW"), "started by tools/soak.sh real");
   WindowOptions options;
   options.width = kWidth;
   options.height = kHeight;
@@ -150,7 +150,9 @@ void EmptyWindowAlone(benchmark::State& state) {
   std::fflush(stdout);
   std::_Exit(0);
 }
-BENCHMARK(EmptyWindowAlone)->Iterations(1);
+const auto* emptyWindowAlone = std::getenv("AMBREL_BENCH_EMPTY_WINDOW")
+                                   ? benchmark::RegisterBenchmark("EmptyWindowAlone", EmptyWindowAlone)->Iterations(1)
+                                   : nullptr;
 
 }  // namespace
 }  // namespace ambrel
