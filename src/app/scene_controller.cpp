@@ -125,6 +125,7 @@ Routine SceneController::Switch(std::vector<std::string> scenes) {
   AfterSceneLoad.Raise();
   // What the old screens held was given back by their references as they went; one frame lets that settle.
   co_await NextFrame();
+  co_await PicturesDecoded();
   co_await Fade(0);
 }
 
@@ -136,6 +137,7 @@ Routine SceneController::Swap(std::string toLoad, std::string toUnload) {
   co_await loaded.Load(toLoad, LoadMode::Additive);
   AfterSceneLoad.Raise();
   co_await NextFrame();
+  co_await PicturesDecoded();
   co_await Fade(0);
 }
 
@@ -143,7 +145,16 @@ Routine SceneController::Begin(std::vector<std::string> scenes) {
   alpha = 1;
   co_await LoadNamed(std::move(scenes));
   AfterSceneLoad.Raise();
+  co_await PicturesDecoded();
   co_await Fade(0);
+}
+
+// The new screen shows whole: the cover stays while its pictures are decoded, which a window's frames
+// leave out meanwhile, from the first frame drawn with the new screen on. Without drawing nothing waits.
+Routine SceneController::PicturesDecoded() {
+  if (!Engine::Current().DrawsEveryFrame()) co_return;
+  co_await NextFrame();
+  co_await Until([] { return Engine::Current().PicturesPending() == 0; });
 }
 
 void SceneController::LateUpdate(float dt) {

@@ -53,6 +53,7 @@ class SceneController : public Component {
   Routine Swap(std::string toLoad, std::string toUnload);
   Routine Begin(std::vector<std::string> scenes);
   Routine LoadNamed(std::vector<std::string> scenes);
+  Routine PicturesDecoded();
   void ShowCover();
 
   bool isFading = false;

@@ -35,6 +35,7 @@ void LevelAnalyzerRun::Awake() {
 void LevelAnalyzerRun::Start() {
   if (!requested || !level) return;
   isAnalyzing = true;
+  level->isAnalyzing = true;
   // A batch plays at least one run.
   analyzerBatchSize = std::max(options.analyzeRepeats, 1);
   analyzeEndTime = Engine::Current().UnixNow() + kMaxAnalyzeTime;

@@ -65,40 +65,51 @@ bool PolygonCollider::Contains(glm::vec2 world) const {
   return inside;
 }
 
+void Collider::OnEnable() { Engine::Current().LiveColliders().push_back(this); }
+
+void Collider::OnDisable() { std::erase(Engine::Current().LiveColliders(), this); }
+
 namespace {
+
+// Where an object stands in the order of the loaded scenes, depth first: its scene, then the index of
+// each object on the way down from its root.
+std::vector<int> TreePlace(const Object& o) {
+  std::vector<int> place;
+  for (const Object* at = &o; at; at = at->Parent()) place.push_back(at->SiblingIndex());
+  Scenes& scenes = Engine::Current().scenes();
+  int scene = 0;
+  while (scene < scenes.Count() && &scenes.At(scene) != o.GetScene()) ++scene;
+  place.push_back(scene);
+  std::reverse(place.begin(), place.end());
+  return place;
+}
+
+int ComponentIndex(const Collider& c) {
+  const Object& o = c.object();
+  for (int i = 0; i < o.ComponentCount(); ++i)
+    if (&o.ComponentAt(i) == &c) return i;
+  return 0;
+}
 
 struct Hit {
   Collider* collider;
   float z;
-  int order;
-  std::size_t seq;
+  std::vector<int> place;
+  int component;
 };
-
-void Gather(const Object& o, glm::vec2 world, std::vector<Hit>& hits, int& order) {
-  if (!o.ActiveInHierarchy()) return;
-  for (int i = 0; i < o.ComponentCount(); ++i) {
-    auto* c = dynamic_cast<Collider*>(&o.ComponentAt(i));
-    if (c && c->Enabled() && c->Contains(world))
-      hits.push_back({c, c->transform().WorldPosition().z, order, hits.size()});
-  }
-  ++order;
-  for (int i = 0; i < o.ChildCount(); ++i) Gather(o.Child(i), world, hits, order);
-}
 
 }  // namespace
 
 std::vector<Collider*> PointTest(glm::vec2 world) {
   std::vector<Hit> hits;
-  int order = 0;
-  Scenes& scenes = Engine::Current().scenes();
-  for (int s = 0; s < scenes.Count(); ++s) {
-    Scene& scene = scenes.At(s);
-    for (int i = 0; i < scene.RootCount(); ++i) Gather(scene.Root(i), world, hits, order);
-  }
+  for (Collider* c : Engine::Current().LiveColliders())
+    if (c->Contains(world))
+      hits.push_back({c, c->transform().WorldPosition().z, TreePlace(c->object()), ComponentIndex(*c)});
+  // Nearest first; on a tie the later in the scene order, and on one object the earlier component.
   std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
     if (a.z != b.z) return a.z < b.z;
-    if (a.order != b.order) return a.order > b.order;
-    return a.seq < b.seq;
+    if (a.place != b.place) return a.place > b.place;
+    return a.component < b.component;
   });
   std::vector<Collider*> found;
   found.reserve(hits.size());

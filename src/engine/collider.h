@@ -22,6 +22,9 @@ class Collider : public Component {
   void Fields(FieldVisitor& f) override;
 
  protected:
+  // The live ones are listed with the engine, so that the point test asks them alone.
+  void OnEnable() override;
+  void OnDisable() override;
   // The point in the shape's own frame (offset removed); nullopt-like false when the transform
   // collapses the shape to nothing (a scale of 0).
   bool ToLocal(glm::vec2 world, glm::vec2& local) const;

@@ -50,8 +50,9 @@ class Component : public Lifetime {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update(float dt) {}
-  virtual void LateUpdate(float dt) {}
+  // The base hooks mark the component as one without them, so that the frame stops calling it.
+  virtual void Update(float dt) { withoutHooks |= kWithoutUpdate; }
+  virtual void LateUpdate(float dt) { withoutHooks |= kWithoutLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -60,9 +61,13 @@ class Component : public Lifetime {
   friend class Lifecycle;
   friend class Routines;
   friend struct ObjectAccess;
+  static constexpr uint8_t kWithoutUpdate = 1, kWithoutLateUpdate = 2;
   Object* owner = nullptr;
-  uint64_t serial = 0;   // creation order, for the update order
-  int routineCount = 0;  // routines it owns
+  uint64_t serial = 0;  // creation order, for the update order
+  // Its places in the frame's lists of per-frame hooks, -1 when in neither.
+  int hookSlot[2] = {-1, -1};
+  uint8_t withoutHooks = 0;  // kWithoutUpdate, kWithoutLateUpdate
+  int routineCount = 0;      // routines it owns
   bool enabled = true;
   bool awoken = false;
   bool live = false;  // OnEnable ran and OnDisable has not yet

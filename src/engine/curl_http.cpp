@@ -117,7 +117,7 @@ class CurlHttp final : public Http {
   int InFlight() const override { return static_cast<int>(calls.size()); }
 
   // Waits only for answers that will come: a call is waited for until its own time-out, or for
-  // maxSeconds from its start when it has none or a longer one, counted once and not again in every frame.
+  // maxSeconds from its start when that is longer, counted once and not again in every frame.
   bool WaitForAnswers(double maxSeconds) override {
     for (;;) {
       int running = 0;
@@ -128,9 +128,8 @@ class CurlHttp final : public Http {
       for (auto& [id, call] : calls) {
         if (!call.easy || call.ended) continue;
         allEnded = false;
-        double limit = call.request.timeoutSeconds > 0
-                           ? std::min(call.request.timeoutSeconds + kTimeoutSlack, maxSeconds)
-                           : maxSeconds;
+        double timeout = call.request.timeoutSeconds > 0 ? call.request.timeoutSeconds : kDefaultHttpTimeoutSeconds;
+        double limit = std::min(timeout + kTimeoutSlack, maxSeconds);
         awaited |= std::chrono::duration<double>(now - call.started).count() < limit;
       }
       if (allEnded) return true;

@@ -14,10 +14,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ambrel {
 
 class Engine;
+class Collider;
 class Lifecycle;
 
 // Drawing is done by a later layer; the frame calls it after destruction.
@@ -26,6 +28,10 @@ class Drawer {
   virtual ~Drawer() = default;
   virtual void Draw(Engine& engine) = 0;
   virtual void DebugButtons(Engine& engine) {}
+  // Pictures of the last frame drawn that were left out while they are being decoded.
+  virtual int PicturesPending() const { return 0; }
+  // Every frame is drawn, as in a window.
+  virtual bool DrawsEveryFrame() const { return false; }
 };
 
 // The shipped content beside the program: <folder of the program>/../content ("content" when the program
@@ -66,6 +72,8 @@ class Engine {
   Routines& routines() { return *routineList; }
   Input& input() { return inputState; }
   Lifecycle& lifecycle() { return *hooks; }
+  // Every enabled collider on an active object, for the point test.
+  std::vector<Collider*>& LiveColliders() { return colliders; }
 
   // Frames begun so far; the first frame is 1.
   uint64_t FrameCount() const { return frame; }
@@ -86,6 +94,9 @@ class Engine {
   void SetScreenSize(glm::ivec2 pixels) { screenSize = pixels; }
 
   void SetDrawer(Drawer* drawer) { this->drawer = drawer; }
+  // Pictures that the screen shows and that are still being decoded: none without drawing.
+  int PicturesPending() const { return drawer ? drawer->PicturesPending() : 0; }
+  bool DrawsEveryFrame() const { return drawer && drawer->DrawsEveryFrame(); }
   void SetPointerDispatcher(PointerDispatcher* dispatcher) { pointer = dispatcher; }
   PointerDispatcher* Pointer() const { return pointer; }
   // Raised first in every frame, after input: platform stand-ins and HTTP deliver their answers here.
@@ -105,6 +116,7 @@ class Engine {
   std::unique_ptr<Scenes> sceneList;
   Event<> answers;
   Drawer* drawer = nullptr;
+  std::vector<Collider*> colliders;
   PointerDispatcher* pointer = nullptr;
   Engine* previous = nullptr;
   glm::ivec2 screenSize{1920, 1080};

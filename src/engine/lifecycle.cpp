@@ -85,6 +85,7 @@ void Lifecycle::EnabledChanged(Component& c) {
 void Lifecycle::Enable(Component& c) {
   c.live = true;
   live[{c.UpdateOrder(), c.serial}] = &c;
+  stale = stale || c.started;
   Guarded(c, "OnEnable", [&] { c.OnEnable(); });
   if (c.live && !c.started && !c.startQueued) {
     c.startQueued = true;
@@ -94,7 +95,7 @@ void Lifecycle::Enable(Component& c) {
 
 void Lifecycle::Disable(Component& c, bool objectGoing) {
   c.live = false;
-  live.erase({c.UpdateOrder(), c.serial});
+  Unlist(c);
   if (objectGoing) Engine::Current().routines().StopOwnedBy(c);
   Guarded(c, "OnDisable", [&] { c.OnDisable(); });
 }
@@ -115,7 +116,7 @@ void Lifecycle::RemoveComponent(Component& c) {
   if (c.live) Disable(c, true);
   Engine::Current().routines().StopOwnedBy(c);
   if (c.awoken) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
-  live.erase({c.UpdateOrder(), c.serial});
+  Unlist(c);
   Object& o = c.object();
   auto it = std::find_if(o.components.begin(), o.components.end(), [&](auto& p) { return p.get() == &c; });
   if (it == o.components.end()) return;
@@ -143,7 +144,7 @@ void Lifecycle::TearDown(Object& object) {
   destroyHooks(destroyHooks, object);
   auto end = [this](auto& self, Object& o) -> void {
     for (auto& c : o.components) {
-      live.erase({c->UpdateOrder(), c->serial});
+      Unlist(*c);
       c->EndLifetime();
     }
     for (auto& child : o.children) self(self, *child);
@@ -163,27 +164,58 @@ void Lifecycle::RunStarts() {
       c->startQueued = false;
       if (!c->live || c->started) continue;
       c->started = true;
+      stale = true;
       Guarded(*c, "Start", [&] { c->Start(); });
     }
   }
 }
 
-void Lifecycle::RunHooks(bool late, float dt) {
-  struct Due {
-    Component* c;
-    std::weak_ptr<void> token;
-  };
-  std::vector<Due> due;
-  due.reserve(live.size());
-  for (auto& [key, c] : live)
-    if (c->started) due.push_back({c, c->Token()});
-  for (auto& d : due) {
-    if (d.token.expired() || !d.c->live) continue;
-    if (late) {
-      Guarded(*d.c, "LateUpdate", [&] { d.c->LateUpdate(dt); });
-    } else {
-      Guarded(*d.c, "Update", [&] { d.c->Update(dt); });
+void Lifecycle::Unlist(Component& c) {
+  live.erase({c.UpdateOrder(), c.serial});
+  for (int late = 0; late < 2; ++late) {
+    int& slot = c.hookSlot[late];
+    if (slot >= 0 && slot < static_cast<int>(hooked[late].size()) && hooked[late][slot] == &c)
+      hooked[late][slot] = nullptr;
+    slot = -1;
+  }
+}
+
+void Lifecycle::Relist() {
+  stale = false;
+  for (int late = 0; late < 2; ++late) {
+    for (Component* c : hooked[late])
+      if (c) c->hookSlot[late] = -1;
+    hooked[late].clear();
+  }
+  for (auto& [key, c] : live) {
+    if (!c->started) continue;
+    if (!(c->withoutHooks & Component::kWithoutUpdate)) {
+      c->hookSlot[0] = static_cast<int>(hooked[0].size());
+      hooked[0].push_back(c);
     }
+    if (!(c->withoutHooks & Component::kWithoutLateUpdate)) {
+      c->hookSlot[1] = static_cast<int>(hooked[1].size());
+      hooked[1].push_back(c);
+    }
+  }
+}
+
+void Lifecycle::RunHooks(bool late, float dt) {
+  if (stale) Relist();
+  // Components started or enabled by a hook wait for the next frame's lists; an index loop, as the list
+  // is only ever nulled while it is walked.
+  std::vector<Component*>& list = hooked[late ? 1 : 0];
+  const uint8_t without = late ? Component::kWithoutLateUpdate : Component::kWithoutUpdate;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c || !c->live) continue;
+    if (late) {
+      Guarded(*c, "LateUpdate", [&] { c->LateUpdate(dt); });
+    } else {
+      Guarded(*c, "Update", [&] { c->Update(dt); });
+    }
+    // It may have been ended by its own hook: its place in the list says whether it is still there.
+    if (list[i] == c && (c->withoutHooks & without)) stale = true;
   }
 }
 

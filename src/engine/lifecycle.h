@@ -70,9 +70,17 @@ class Lifecycle {
   void SetTreeState(Object& object, bool on);
   void RunHooks(bool late, float dt);
   void RemoveComponent(Component& c);
+  // The component leaves the live ones and the frame's lists.
+  void Unlist(Component& c);
+  // Lists anew, in update order, the started components that have each per-frame hook.
+  void Relist();
 
   using Key = std::pair<int, uint64_t>;  // update order, then creation
   std::map<Key, Component*> live;
+  // The frame's calls of Update and of LateUpdate. A component that leaves meanwhile leaves a null in
+  // its place, so that a hook may end others while the list is walked.
+  std::vector<Component*> hooked[2];
+  bool stale = false;  // the lists miss a component started or enabled since
   std::vector<Ref<Component>> starts;
   struct Doomed {
     Ref<Object> object;

@@ -56,12 +56,18 @@ void Object::SetParent(Object* newParent, bool keepWorldPose) {
   if (newParent == parent && (newParent || scene)) return;
   for (Object* p = newParent; p; p = p->parent)
     if (p == this) throw EngineError("cannot put " + Path() + " under its own child " + newParent->Path());
-  Scene* target = newParent ? newParent->scene : nullptr;
-  if (!newParent) {
-    Engine& engine = Engine::Current();
-    target = engine.scenes().Active();
-    if (!target) throw EngineError("no scene is active for " + Path());
-  }
+  Scene* target = newParent ? newParent->scene : Engine::Current().scenes().Active();
+  if (!target) throw EngineError("no scene is active for " + Path());
+  MoveTo(newParent, target, keepWorldPose);
+}
+
+void Object::SetRootOfOwnScene(bool keepWorldPose) {
+  if (!scene) throw EngineError("cannot move a template: " + Name());
+  if (!parent) return;
+  MoveTo(nullptr, scene, keepWorldPose);
+}
+
+void Object::MoveTo(Object* newParent, Scene* target, bool keepWorldPose) {
   glm::vec3 position = xform.WorldPosition();
   glm::quat rotation = xform.WorldRotation();
   glm::vec3 scale = xform.LossyScale();

@@ -53,6 +53,8 @@ class Object : public Lifetime {
   // Moves the object under `newParent` (null: a root of the active scene), across scenes too.
   // With keepWorldPose the object stays where it is on screen.
   void SetParent(Object* newParent, bool keepWorldPose = true);
+  // Makes the object a root of the scene it is in, so that it goes when that scene is unloaded.
+  void SetRootOfOwnScene(bool keepWorldPose = true);
   // Names from the root object down, joined by "/": "window/root/play_btn".
   std::string Path() const;
   // True once Destroy has been asked for, before it happens.
@@ -111,6 +113,7 @@ class Object : public Lifetime {
   friend struct ObjectAccess;
 
   void Attach(std::unique_ptr<Component> component);
+  void MoveTo(Object* newParent, Scene* target, bool keepWorldPose);
   std::string MissingComponent(const std::type_info& type) const;
   template <class T>
   void Collect(std::vector<T*>& found) const {

@@ -4,6 +4,8 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 
 #include "engine/component_types.h"
 #include "engine/files.h"
@@ -11,11 +13,20 @@
 #include "engine/object.h"
 #include "engine/renderable.h"
 #include "engine/scene.h"
+#include "engine/texture.h"
 #include "engine/window.h"
 
 namespace ambrel {
 
 namespace {
+
+// A picture is left out of the frames while it is decoded, but no longer than this: then the frame
+// waits for it. A scene's change keeps its cover up until nothing is left out.
+constexpr std::chrono::milliseconds kLongestLeftOut{2000};
+// Uploads of decoded pictures stop for the frame once they have taken this long; the rest go next frame.
+constexpr std::chrono::milliseconds kUploadBudget{12};
+// A picture not wanted for this many frames is let go, and read again when it is next wanted.
+constexpr uint64_t kKeptFrames = 120;
 
 template <class T>
 T* EnabledOn(const Object& object) {
@@ -98,10 +109,51 @@ void Renderer::Collect(Engine& engine, DrawList& into) {
   }
 }
 
-void Renderer::DrawFrame(Engine& engine) {
+void Renderer::DrawFrame(Engine& engine, bool whole) {
   FitCamera(engine);
   Collect(engine, list);
-  batch->Draw(list, camera.ViewProjection(), camera.ClipPixels(), camera.Screen(), background);
+  picturesPending = 0;
+  if (!whole) PreparePictures();
+  batch->Draw(list, camera.ViewProjection(), camera.ClipPixels(), camera.Screen(), background, !whole);
+}
+
+void Renderer::PreparePictures() {
+  if (!decoder) decoder = std::make_unique<PictureDecoder>();
+  ++frame;
+  // What lies within a screen of the view is wanted: a picture further off is neither decoded nor
+  // kept, and one that comes near is decoded before it shows.
+  glm::vec2 low = camera.ScreenToWorld({0, static_cast<float>(camera.Screen().y)});
+  glm::vec2 high = camera.ScreenToWorld({static_cast<float>(camera.Screen().x), 0});
+  glm::vec2 margin = high - low;
+  low -= margin;
+  high += margin;
+  const auto& vertices = list.Vertices();
+  auto near = [&](uint32_t first, uint32_t quads) {
+    glm::vec2 a(std::numeric_limits<float>::max()), b(std::numeric_limits<float>::lowest());
+    for (uint32_t v = first; v < first + quads * 4; ++v) {
+      a = glm::min(a, vertices[v].position);
+      b = glm::max(b, vertices[v].position);
+    }
+    return a.x <= high.x && a.y <= high.y && b.x >= low.x && b.y >= low.y;
+  };
+  auto began = std::chrono::steady_clock::now();
+  auto want = [&](Texture* texture) {
+    texture->wantedIn = frame;
+    if (texture->Uploaded()) return;
+    texture->Prepare(*decoder);
+    auto now = std::chrono::steady_clock::now();
+    if (now - texture->PreparedAt() > kLongestLeftOut) {
+      texture->Handle();  // waits for it
+    } else if (now - began < kUploadBudget) {
+      texture->UploadIfDecoded();
+    }
+    if (!texture->Uploaded()) ++picturesPending;
+  };
+  for (const DrawList::Item& item : list.Items())
+    if (item.texture && item.quadCount > 0 && near(item.firstVertex, item.quadCount)) want(item.texture);
+  for (const DrawList::Mask& mask : list.Masks())
+    if (mask.texture) want(mask.texture);
+  if (frame > kKeptFrames) decoder->ForgetWantedBefore(frame - kKeptFrames);
 }
 
 void Renderer::Draw(Engine& engine) {
@@ -109,7 +161,7 @@ void Renderer::Draw(Engine& engine) {
     FitCamera(engine);  // pointers still map to the world
     return;
   }
-  DrawFrame(engine);
+  DrawFrame(engine, false);
 }
 
 bool DebugPanel::Button(const char* label) {
@@ -160,7 +212,7 @@ void Renderer::DebugButtons(Engine& engine) {
 }
 
 Image Renderer::Shot(Engine& engine) {
-  DrawFrame(engine);
+  DrawFrame(engine, true);
   if (ImDrawData* debug = debugButtons && debugReady ? ImGui::GetDrawData() : nullptr)
     ImGui_ImplOpenGL3_RenderDrawData(debug);
   return batch->ReadFrame(camera.Screen());

@@ -19,6 +19,7 @@
 namespace ambrel {
 
 class Font;
+class PictureDecoder;
 class SpriteSource;
 class Window;
 
@@ -63,6 +64,8 @@ class Renderer : public Drawer {
   // The debug buttons read the frame's Input, as the game does: a mouse, or the driver's taps, press them
   // in the window and without one. They are drawn over every frame drawn, shots too.
   void DebugButtons(Engine& engine) override;
+  int PicturesPending() const override { return picturesPending; }
+  bool DrawsEveryFrame() const override { return drawEveryFrame; }
   // Debug buttons that a tool adds: `draw` makes them each frame through the panel.
   void SetDebugButtons(std::function<void(DebugPanel&)> draw);
   const DebugPanel& DebugButtonsShown() const { return debugPanel; }
@@ -81,7 +84,11 @@ class Renderer : public Drawer {
  private:
   Renderer(Window& window, std::unique_ptr<SpriteBatch> batch, SpriteSource* sprites, Font* font);
   void FitCamera(Engine& engine);
-  void DrawFrame(Engine& engine);
+  // `whole`: every picture drawn, decoded here when it must be; otherwise a picture still being decoded
+  // is left out, for a while.
+  void DrawFrame(Engine& engine, bool whole);
+  // Hands the frame's new pictures to the decoder and uploads those it has done, within a budget.
+  void PreparePictures();
 
   Window& window;
   std::unique_ptr<SpriteBatch> batch;
@@ -91,6 +98,9 @@ class Renderer : public Drawer {
   CameraFit fit;
   Color background{0.1f, 0.08f, 0.16f, 1};
   DrawList list;
+  std::unique_ptr<PictureDecoder> decoder;  // made by the first frame drawn for the window
+  int picturesPending = 0;
+  uint64_t frame = 0;  // frames drawn for the window
   bool drawEveryFrame = true;
   std::function<void(DebugPanel&)> debugButtons;
   DebugPanel debugPanel;

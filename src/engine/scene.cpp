@@ -237,7 +237,10 @@ class SceneBuilder {
  public:
   SceneBuilder(Templates& templates, std::string contentRoot) : templates(templates), root(std::move(contentRoot)) {}
 
-  static YAML::Node Parse(const Source& src) {
+  // A file is read and parsed once a run: a scene met again is built from the same parse.
+  YAML::Node Parse(const Source& src);
+
+  static YAML::Node ParseFile(const Source& src) {
     auto text = Files::ReadText(src.file);
     if (!text.value) throw EngineError(fmt::format("{}: cannot read: {}", src.file, text.error.message));
     try {
@@ -422,7 +425,16 @@ class SceneBuilder {
 struct Templates::Store {
   std::map<std::string, std::unique_ptr<Object>, std::less<>> built;
   std::set<std::string, std::less<>> building;
+  std::map<std::string, YAML::Node, std::less<>> parsed;  // by file
 };
+
+YAML::Node SceneBuilder::Parse(const Source& src) {
+  auto& parsed = templates.store->parsed;
+  if (auto it = parsed.find(src.file); it != parsed.end()) return it->second;
+  YAML::Node doc = ParseFile(src);
+  parsed.emplace(src.file, doc);
+  return doc;
+}
 
 Templates::Templates() : store(std::make_unique<Store>()) {}
 Templates::~Templates() = default;
@@ -443,7 +455,10 @@ Object& Templates::Get(std::string_view name) {
   }
 }
 
-void Templates::Clear() { store->built.clear(); }
+void Templates::Clear() {
+  store->built.clear();
+  store->parsed.clear();
+}
 
 // Scene
 

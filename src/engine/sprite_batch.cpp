@@ -126,7 +126,7 @@ struct Program {
 };
 
 // The program of pictures that use this many units, then the text's and the mask shapes'.
-constexpr std::array<int, 2> kProgramUnits{1, 2};
+constexpr std::array<int, 3> kProgramUnits{1, 2, 3};
 constexpr std::size_t kFieldProgram = kProgramUnits.size();
 constexpr std::size_t kShapeProgram = kFieldProgram + 1;
 std::size_t PictureProgram(int units) {
@@ -265,7 +265,7 @@ SpriteBatch::SpriteBatch(std::unique_ptr<State> s) : state(std::move(s)) {}
 SpriteBatch::~SpriteBatch() = default;
 
 void SpriteBatch::Draw(const DrawList& list, const glm::mat4& viewProjection, glm::ivec4 viewport, glm::ivec2 target,
-                       Color clear) {
+                       Color clear, bool leaveOutDecoding) {
   State& s = *state;
   stats = {};
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -311,6 +311,7 @@ void SpriteBatch::Draw(const DrawList& list, const glm::mat4& viewProjection, gl
   for (uint32_t i : order) {
     const DrawList::Item& item = items[i];
     if (item.quadCount == 0) continue;
+    if (leaveOutDecoding && item.texture && !item.texture->Uploaded()) continue;
     bool field = (vertices[item.firstVertex].params & 0xff) != 0;
     bool wide = Area(vertices, item) > kWideArea;
     int unit = -1;

@@ -1,6 +1,6 @@
 // Draws a DrawList: consecutive pictures of one mask become one draw call while they use no more than
 // kTextureUnits textures between them (each vertex names its unit), so cards that alternate between the
-// face and the back atlas still draw together; text draws with a program of its own. A picture as large
+// face, the back and the obstacle atlas still draw together; text draws with a program of its own. A picture as large
 // as a background keeps to one texture, so its many pixels pay for no choice. An item with no texture
 // draws solid. Masks are drawn into the stencil buffer (each nested mask one level deeper) whenever the
 // run of items changes mask.
@@ -25,9 +25,9 @@ struct BatchStats {
 
 class SpriteBatch {
  public:
-  // Two are enough for the table's faces and backs; each more costs every pixel of its run a sample on a
-  // software driver.
-  static constexpr int kTextureUnits = 2;
+  // Three hold the table's faces, backs and obstacles in one run; each more costs every pixel of its run
+  // a sample on a software driver, so a run takes a program of only as many as it uses.
+  static constexpr int kTextureUnits = 3;
   struct CreateResult;
   // Needs a current GL ES 3.0 context (a Window).
   static CreateResult Create();
@@ -37,7 +37,10 @@ class SpriteBatch {
 
   // Clears the whole target to `clear`, then draws, cut to `viewport` (pixels from the bottom left: x, y,
   // width, height); what shows keeps its place on the whole target.
-  void Draw(const DrawList& list, const glm::mat4& viewProjection, glm::ivec4 viewport, glm::ivec2 target, Color clear);
+  // With `leaveOutDecoding`, items whose picture is not uploaded (still being decoded, or far off the
+  // view) are not drawn.
+  void Draw(const DrawList& list, const glm::mat4& viewProjection, glm::ivec4 viewport, glm::ivec2 target, Color clear,
+            bool leaveOutDecoding = false);
   const BatchStats& LastStats() const { return stats; }
   // The pixels of the frame just drawn, top row first, as the window shows them.
   Image ReadFrame(glm::ivec2 size) const;

@@ -1,17 +1,69 @@
 // A GPU texture whose picture is read and decoded only when it is first drawn, so that loading a scene
 // or an atlas costs no decoding. Pictures are kept premultiplied: one marked as premultiplied already
-// (the content build's atlases) is used as it is, any other is premultiplied once on decoding.
+// (the content build's atlases) is used as it is, any other is premultiplied once on decoding. A window
+// hands the decoding (and the smaller copies) to a PictureDecoder's thread, so that no frame waits for it.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/image.h"
 
 namespace ambrel {
+
+class Texture;
+
+// One picture's decoding, handed from the main thread to the decoder and back.
+struct DecodeJob {
+  std::string name;
+  std::string bytes;  // the PNG, read on the main thread, or an error text starting with "!"
+  Image given;        // or the picture itself, decoded already
+  bool premultiplied = true;
+  bool mipmaps = true;
+  std::atomic<bool> taken{false};  // the decoder or the main thread has begun it
+  std::mutex lock;
+  bool done = false;
+  std::vector<Image> levels;  // the picture, then its halves when mipmapped
+  std::string error;
+  // Decodes on the calling thread.
+  void Run();
+};
+
+// Threads that decode pictures in the order asked. Only bytes and pixels cross them: the files are
+// read, and the textures made, on the main thread.
+class PictureDecoder {
+ public:
+  // Two: a screen's large pictures decode side by side, and no more than two are held half done.
+  static constexpr int kThreads = 2;
+  PictureDecoder();
+  ~PictureDecoder();
+  PictureDecoder(const PictureDecoder&) = delete;
+  PictureDecoder& operator=(const PictureDecoder&) = delete;
+  void Add(std::shared_ptr<DecodeJob> job);
+  // Lets go of every texture it decoded that was not wanted since `frame`; each is read again when it
+  // is next drawn. A picture handed in decoded (not read) is kept.
+  void ForgetWantedBefore(uint64_t frame);
+
+ private:
+  friend class Texture;
+  void Work();
+  std::vector<Texture*> uploaded;
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<std::shared_ptr<DecodeJob>> queue;
+  bool stopping = false;
+  std::vector<std::thread> workers;
+};
 
 class Texture {
  public:
@@ -33,22 +85,42 @@ class Texture {
   // draws as transparent.
   uint32_t Handle();
   bool Uploaded() const { return handle != 0; }
+  // Reads the picture now and hands its decoding to the decoder, once; later calls do nothing.
+  void Prepare(PictureDecoder& decoder);
+  // Prepared and not yet uploaded.
+  bool Decoding() const { return job != nullptr; }
+  // Uploads a prepared picture whose decoding is done; false while it is still decoding.
+  bool UploadIfDecoded();
+  // When Prepare handed it over.
+  std::chrono::steady_clock::time_point PreparedAt() const { return preparedAt; }
+  // The renderer's frame in which it was last wanted; see PictureDecoder::ForgetWantedBefore.
+  uint64_t wantedIn = 0;
   // Known only once uploaded; zero before.
   glm::ivec2 Size() const { return size; }
   const std::string& Name() const { return name; }
 
   // How many pictures have been decoded in this process, for the rule that nothing decodes before drawing.
   static int DecodedCount();
+  // The bytes of every texture uploaded and not yet let go, halves included.
+  static int64_t UploadedBytes();
 
  private:
+  friend class PictureDecoder;
   Texture(std::string name, Options options) : name(std::move(name)), options(options) {}
-  void Upload(const Image& image);
+  void Upload(const std::vector<Image>& levels);
+  void Forget();
+  // Reads the picture, once, into a job for whoever decodes it.
+  std::shared_ptr<DecodeJob> MakeJob();
 
   std::string name;
   Options options;
   std::function<std::string()> read;
   std::unique_ptr<Image> pending;
+  std::shared_ptr<DecodeJob> job;
+  PictureDecoder* decoder = nullptr;  // the one that decoded it, which lists it while it is uploaded
+  std::chrono::steady_clock::time_point preparedAt;
   uint32_t handle = 0;
+  int64_t bytes = 0;  // uploaded
   glm::ivec2 size{0, 0};
 };
 

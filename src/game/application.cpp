@@ -1,5 +1,9 @@
 #include "game/application.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/asset_bundle_loader.h"
 #include "app/game_controller.h"
 #include "app/input_controller.h"
@@ -55,10 +59,13 @@
 namespace ambrel {
 namespace {
 
+[[maybe_unused]] constexpr int kLargeBlockBytes = 256 * 1024;
+
 // The address under which the stand-in inside the process answers; it opens no socket.
 constexpr const char* kStandInAddress = "http://stand-in.local";
 // The stand-in keeps its players apart from the player's own files.
 constexpr const char* kStandInFolder = "/stand_in_server";
+constexpr uint64_t kAdsSeed = 0xad5;
 
 // What the shell and the house keep in class statics for the whole run: the tutorial's whitelist and
 // the scripted input with its pointer, the pool of copies, the widgets' sound, the house's state and
@@ -102,6 +109,7 @@ Application::~Application() {
   if (offers) HandOver::Instance().hooks.checkAndUpdateActiveOffers = nullptr;
   notifications.reset();
   ads.reset();
+  adsRandom.reset();
   testNotifications.reset();
   testAds.reset();
   bridge.reset();
@@ -131,6 +139,12 @@ Application::~Application() {
 }
 
 Application::StartResult Application::Start(ApplicationOptions options, Window* window) {
+#ifdef __GLIBC__
+  // A picture's pixels are megabytes, decoded on one thread and let go on another. Left to itself the
+  // allocator would raise its threshold to their size and keep what they used in its heaps for good;
+  // fixed, every block that large comes from the system and goes back to it.
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+#endif
   std::unique_ptr<Application> app(new Application(std::move(options)));
   std::string error = app->Begin(window);
   if (!error.empty()) return {nullptr, error};
@@ -219,7 +233,9 @@ std::string Application::Begin(Window* window) {
   saveFailures = game->Answers().Subscribe([this] { saving->writer.ReportFailures(); });
   facebook = std::make_unique<FacebookController>(*social, *network, build.serverBaseUrl,
                                                   [this](float scale) { game->SetTimeScale(scale); });
-  ads = std::make_unique<AdsController>(*testAds, *bridge, *options.clock);
+  // The ads space their loads with a source of their own, so that they never change what the game deals.
+  adsRandom = MakeRandom(options.seed + kAdsSeed);
+  ads = std::make_unique<AdsController>(*testAds, *bridge, *options.clock, *adsRandom);
   notifications = std::make_unique<NotificationsManager>(*testNotifications, *bridge);
   services = game->Answers().Subscribe([this] {
     if (state->Started() && Player::Instance().HasState()) analytics->KeepPlayerId(Player::State().Guid());

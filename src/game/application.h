@@ -121,6 +121,7 @@ class Application {
   std::unique_ptr<GameAccounts> accounts;
   std::unique_ptr<StandInAndroidBridge> bridge;
   std::unique_ptr<StandInAdNetwork> testAds;
+  std::unique_ptr<Random> adsRandom;
   std::unique_ptr<StandInNotifications> testNotifications;
   std::unique_ptr<AdsController> ads;
   std::unique_ptr<NotificationsManager> notifications;

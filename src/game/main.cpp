@@ -9,6 +9,8 @@
 
 #include "engine/http.h"
 #include "engine/input.h"
+#include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/sdl_input.h"
 #include "engine/window.h"
 #include "game/application.h"
@@ -17,6 +19,8 @@
 #include "state/init_options.h"
 
 namespace {
+
+constexpr double kSlowFrameMs = 50;
 
 // Feeds the window's events to the game, whose debug buttons read them too; false once the player closed
 // the window.
@@ -86,6 +90,12 @@ int main(int argc, char** argv) {
     started.app->Frame(std::chrono::duration<double>(now - last).count());
     last = now;
     opened.window->Present();
+    // A frame slow enough to be seen is told, with the screen it was on, so that a player's log shows it.
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - now).count();
+    if (ms > kSlowFrameMs) {
+      auto scenes = started.app->engine().scenes().Names();
+      ambrel::Log::Info("Window: a frame took {:.0f} ms on {}", ms, scenes.empty() ? "" : scenes.back());
+    }
   }
   started.app.reset();
   return 0;

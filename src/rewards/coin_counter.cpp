@@ -59,9 +59,10 @@ void CoinCounter::UpdatePendingCoinsFromEventIfNeeded(int coinsCollectedFromEven
 void CoinCounter::Awake() {
   rollingCounter = object().At("counter").Need<RollingCounter>();
   coinIconGO = object().Find("icon");
-  // The "+N" labels are copies of this one, placed in the world rather than on the counter.
+  // The "+N" labels are copies of this one, placed in the world rather than on the counter, in the
+  // counter's own scene so that they go with it.
   if (Object* value = object().Find("coin_value")) {
-    value->SetParent(nullptr, true);
+    value->SetRootOfOwnScene();
     coinValueText = value->Need<TextRenderer>();
     coinValueText->SetAlpha(0);
   }

@@ -46,7 +46,8 @@ constexpr const char* kDoubleCoinLayouts = "window_base/root/items_positions/dou
 constexpr const char* kFlyingJarTag = "flying_coin_jar";
 constexpr int kHourlyCoinsButton = 2;
 
-constexpr float kShade = 0.4f, kShadeFade = 0.3f;
+// Dark enough that the screen beneath, its buttons too, reads as set aside while the rewards show.
+constexpr float kShade = 0.75f, kShadeFade = 0.3f;
 constexpr float kTitleFade = 0.5f;
 constexpr float kGrow = 1.0f, kJarScale = 1.75f, kZeroScale = 1e-10f;
 constexpr float kLidRise = 8.5f, kLidSeconds = 0.5f;

@@ -10,7 +10,6 @@
 #include "state/game_settings.h"
 #include "state/helpers.h"
 #include "state/player.h"
-#include "state/state_services.h"
 
 namespace ambrel {
 
@@ -31,8 +30,8 @@ void AdNetworkController::InitAds(std::function<void()> success, FeaturesData::A
   Combine(onInitializationSuccess, std::move(success));
 }
 
-AdMobController::AdMobController(AdNetwork& network, const Clock& deviceClock)
-    : network(network), deviceClock(deviceClock), adLoadRequestDelayTime(deviceClock.UnixNow()) {}
+AdMobController::AdMobController(AdNetwork& network, const Clock& deviceClock, Random& random)
+    : network(network), deviceClock(deviceClock), random(random), adLoadRequestDelayTime(deviceClock.UnixNow()) {}
 
 AdMobController::~AdMobController() { *alive = false; }
 
@@ -79,7 +78,7 @@ void AdMobController::CreateAndLoadRewardedAd() {
     Log::Info("Ads: AdMob: Too early to create and load new ad...");
     return;
   }
-  adLoadRequestDelayTime = now + StateEnvironment::Instance().random->Range(kLoadPacingMin, kLoadPacingMax);
+  adLoadRequestDelayTime = now + random.Range(kLoadPacingMin, kLoadPacingMax);
   if (rewardedAd) {
     network.Destroy(rewardedAd);
     rewardedAd = 0;
@@ -166,15 +165,16 @@ void AdMobController::OnAdClose() {
   isPlaying = false;
 }
 
-AdsController::AdsController(AdNetwork& network, AndroidBridge& device, const Clock& deviceClock)
-    : network(network), device(device), deviceClock(deviceClock) {}
+AdsController::AdsController(AdNetwork& network, AndroidBridge& device, const Clock& deviceClock, Random& random)
+    : network(network), device(device), deviceClock(deviceClock), random(random) {}
 
 AdsController::~AdsController() = default;
 
 void AdsController::Start() {
   if (started) return;
   started = true;
-  if (adPlatform == EAdPlatform::AdMob) adNetworkController = std::make_unique<AdMobController>(network, deviceClock);
+  if (adPlatform == EAdPlatform::AdMob)
+    adNetworkController = std::make_unique<AdMobController>(network, deviceClock, random);
   untilNextTry = 0;
 }
 

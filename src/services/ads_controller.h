@@ -49,7 +49,7 @@ class AdMobController final : public AdNetworkController {
   static constexpr float kLoadPacingMin = 10;
   static constexpr float kLoadPacingMax = 15;
 
-  AdMobController(AdNetwork& network, const Clock& deviceClock);
+  AdMobController(AdNetwork& network, const Clock& deviceClock, Random& random);
   ~AdMobController() override;
 
   bool IsPlaying() const override { return isPlaying; }
@@ -71,6 +71,7 @@ class AdMobController final : public AdNetworkController {
 
   AdNetwork& network;
   const Clock& deviceClock;
+  Random& random;
   AdNetwork::AdId rewardedAd = 0;
   bool isPlaying = false;
   bool isAdAvailabilityChangeCalled = false;
@@ -89,7 +90,8 @@ class AdsController {
  public:
   static constexpr float kInitRetry = 5;
 
-  AdsController(AdNetwork& network, AndroidBridge& device, const Clock& deviceClock);
+  // `random` spaces the loads; it is the ads' own, so that they never change a deal.
+  AdsController(AdNetwork& network, AndroidBridge& device, const Clock& deviceClock, Random& random);
   ~AdsController();
   AdsController(const AdsController&) = delete;
   AdsController& operator=(const AdsController&) = delete;
@@ -117,6 +119,7 @@ class AdsController {
   AdNetwork& network;
   AndroidBridge& device;
   const Clock& deviceClock;
+  Random& random;
   std::unique_ptr<AdNetworkController> adNetworkController;
   bool isInitialized = false;
   bool started = false;

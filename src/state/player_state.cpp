@@ -368,6 +368,17 @@ void PlayerState::MarkAsClean() {
   crossPromo.SetDirty(false);
 }
 
+bool PlayerState::IsPurchaseCredited(const std::string& purchaseKey) const {
+  return std::find(creditedPurchases.begin(), creditedPurchases.end(), purchaseKey) != creditedPurchases.end();
+}
+
+void PlayerState::NoteCreditedPurchase(const std::string& purchaseKey) {
+  if (IsPurchaseCredited(purchaseKey)) return;
+  creditedPurchases.push_back(purchaseKey);
+  KeepLatest(creditedPurchases);
+  isDirty = true;
+}
+
 std::string PlayerState::CutName(std::string name) {
   // Counted in UTF-8 characters, and cut only where one begins.
   std::size_t characters = 0;
@@ -379,17 +390,6 @@ std::string PlayerState::CutName(std::string name) {
     }
   }
   return name;
-}
-
-bool PlayerState::IsPurchaseCredited(const std::string& purchaseKey) const {
-  return std::find(creditedPurchases.begin(), creditedPurchases.end(), purchaseKey) != creditedPurchases.end();
-}
-
-void PlayerState::NoteCreditedPurchase(const std::string& purchaseKey) {
-  if (IsPurchaseCredited(purchaseKey)) return;
-  creditedPurchases.push_back(purchaseKey);
-  KeepLatest(creditedPurchases);
-  isDirty = true;
 }
 
 void PlayerState::MergeWith(const PlayerState& remote, const PlayerState* lastSynced) {

@@ -365,7 +365,7 @@ Object* Card::ReleaseFromCard(Ref<Object>& slot) {
   Object* o = slot.Get();
   slot.Reset();
   if (o) {
-    o->SetParent(nullptr, true);
+    o->SetRootOfOwnScene();
     for (auto* r : o->GetAllInChildren<Renderable>()) r->order += sortingOrder + 1;
   }
   SetBackSprite(backSpriteName);

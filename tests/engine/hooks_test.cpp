@@ -147,6 +147,41 @@ TEST_F(HooksTest, DisablingAComponentStopsItsFrameHooks) {
   EXPECT_EQ(Take(), (Lines{"r.OnEnable"}));
 }
 
+// The frame's lists of hooks are kept between frames: changes made by a hook while they are walked count
+// at once for what leaves and from the next frame for what comes.
+TEST_F(HooksTest, AHookThatEndsOrBringsOthersIsHeardByTheSameFrame) {
+  struct Switcher : Recorder {
+    Recorder* off = nullptr;
+    Recorder* on = nullptr;
+    void Update(float dt) override {
+      Recorder::Update(dt);
+      if (off) off->SetEnabled(false);
+      if (on) on->SetEnabled(true);
+      off = on = nullptr;
+    }
+  };
+  Object& o = CreateObject("o");
+  auto& first = o.Add<Switcher>();
+  first.label = "first";
+  auto& later = Make(o, "later");
+  auto& woken = Make(CreateObject("other"), "woken");
+  woken.SetEnabled(false);
+  game.Step();
+  Take();
+  first.off = &later;
+  first.on = &woken;
+  game.Step();
+  EXPECT_EQ(Take(), (Lines{"first.Update", "later.OnDisable", "woken.OnEnable", "first.LateUpdate"}));
+  game.Step();
+  EXPECT_EQ(Take(), (Lines{"woken.Start", "first.Update", "woken.Update", "first.LateUpdate", "woken.LateUpdate"}));
+  first.on = &later;
+  game.Step();
+  game.Step();
+  EXPECT_EQ(Take(), (Lines{"first.Update", "later.OnEnable", "woken.Update", "first.LateUpdate", "later.LateUpdate",
+                           "woken.LateUpdate", "first.Update", "later.Update", "woken.Update", "first.LateUpdate",
+                           "later.LateUpdate", "woken.LateUpdate"}));
+}
+
 // The frame runs its steps in a fixed order; each step here writes one word.
 struct FrameProbe : Component {
   std::vector<std::string>& out;

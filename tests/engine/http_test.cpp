@@ -230,8 +230,8 @@ TEST(CurlHttp, WaitForAnswersReadiesEveryCallForTheNextPoll) {
 }
 
 // A server that takes the connection and never answers. A frame that waits for the answers in flight
-// waits for each only while it may still come: a call with a time-out until that, one without for the
-// longest wait counted from its start, and neither again in a later frame.
+// waits for each only while it may still come: until its time-out, or for the longest wait counted from
+// its start when that is shorter, and not again in a later frame.
 TEST(CurlHttp, WaitingForAnswersEndsForCallsThatWillNotBeAnswered) {
   int silent = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
@@ -246,7 +246,7 @@ TEST(CurlHttp, WaitingForAnswersEndsForCallsThatWillNotBeAnswered) {
   auto http = MakeCurlHttp();
   std::string timedOut;
   http->Send(Get(url, 0.5), [&](HttpResponse r) { timedOut = r.error; });
-  http->Send(Get(url, 0), [](HttpResponse) {});
+  http->Send(Get(url, 30), [](HttpResponse) {});
   EXPECT_FALSE(http->WaitForAnswers(2));
   http->Poll();
   EXPECT_EQ(timedOut, "timeout");

@@ -72,6 +72,26 @@ TEST_F(ObjectTest, ReparentingKeepsTheWorldPoseAcrossScenes) {
   EXPECT_EQ(card.GetScene(), &game.scene());
 }
 
+// A child taken out of its parent into its own scene's roots stays where it is on screen, and goes when
+// that scene is unloaded, whichever scene is active.
+TEST_F(ObjectTest, AChildMadeARootStaysInItsOwnSceneAndGoesWithIt) {
+  Scene& screen = game.engine().scenes().Create("screen");
+  game.engine().scenes().SetActive(screen);
+  Object& counter = CreateObject("counter");
+  counter.transform().SetLocalPose({2, 1, 0}, {0, 0, 0}, {2, 2, 1});
+  Object& label = CreateObject("label", &counter);
+  label.transform().SetLocalPosition({1, 0, 0});
+  game.engine().scenes().SetActive(game.scene());
+  label.SetRootOfOwnScene();
+  EXPECT_EQ(label.Parent(), nullptr);
+  EXPECT_EQ(label.GetScene(), &screen);
+  EXPECT_TRUE(Near(label.transform().WorldPosition(), {4, 1, 0}));
+  Ref<Object> kept(label);
+  game.engine().scenes().Unload("screen");
+  game.Step();
+  EXPECT_FALSE(kept);
+}
+
 TEST_F(ObjectTest, PathsFindInactiveChildrenAndMissingOnesNameThePath) {
   Object& root = CreateObject("root");
   Object& btn = CreateObject("play_btn", &CreateObject("panel", &root));

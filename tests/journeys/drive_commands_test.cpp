@@ -215,10 +215,6 @@ TEST_F(DriveCommands, TheTableGivesItsMeterModifiersAndWhatEachCardCarries) {
   for (Card* c : level->base.tableCards.Cards())
     if (c->IsOpenMatchFor(level->table.WasteTopCard()) && !c->HasObstacle() && !c->HasPowerup()) match = c;
   ASSERT_TRUE(match) << "the level opens with a match";
-  glm::vec3 at = match->object().transform().WorldPosition();
-  Ask(*game, "tap " + std::to_string(at.x) + " " + std::to_string(at.y));
-  game->Wait(1);
-  EXPECT_EQ(Ask(*game, "table")["meter"]["filled"], 1);
 
   // What the table effects and the hint booster will set.
   Card* first = level->base.tableCards.Cards().front();
@@ -241,6 +237,11 @@ TEST_F(DriveCommands, TheTableGivesItsMeterModifiersAndWhatEachCardCarries) {
   }
   EXPECT_GT(open, 0);
   EXPECT_EQ(hints, open);
+
+  glm::vec3 at = match->object().transform().WorldPosition();
+  Ask(*game, "tap " + std::to_string(at.x) + " " + std::to_string(at.y));
+  game->Wait(1);
+  EXPECT_EQ(Ask(*game, "table")["meter"]["filled"], 1);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ namespace {
 
 constexpr double kLongestLife = 4;          // seconds of a child's play before it is killed, at most
 constexpr const char* kBought = "coins_1";  // what the child buys now and then
-constexpr int kStepsBetweenPurchases = 12;
+constexpr int kStepsBetweenPurchases = 3;
 // One delivery in this many ends the child right after its goods were saved, before the store hears it.
 constexpr int kKilledDeliveries = 3;
 
@@ -146,7 +146,7 @@ class Kills : public ::testing::Test {
     bool inConflict = false;
     for (int step = 1;; ++step) {
       pilot.Step();
-      if (step % kStepsBetweenPurchases == 0 && purchaser.Status() == Purchaser::EPurchaseStatus::None)
+      if (step % kStepsBetweenPurchases == 0 && purchaser.Status() != Purchaser::EPurchaseStatus::InProgress)
         purchaser.BuyProductID(*bought, "shop");
       note();
       // With one device every copy that the server holds is this device's own: a conflict must be met as

@@ -144,6 +144,18 @@ bool Pilot::AtRest() const {
   return (has("rooms/play_btn") && !has("shade")) || has("location_window/root/play_btn");
 }
 
+int LevelsWon() {
+  const GlobalState& global = Player::State().Global();
+  return global.LevelsCompleted() + global.IdleLevelsCompleted();
+}
+
+bool PlayToTheNextWin(Harness& game, int restoresATable, int steps) {
+  Pilot pilot(game);
+  pilot.restoresATable = restoresATable;
+  int before = LevelsWon();
+  return pilot.StepUntil([&] { return LevelsWon() != before && pilot.AtRest(); }, steps);
+}
+
 std::vector<std::string> MissingTextKeys() {
   std::vector<std::string> missing;
   const auto& table = Strings::AllStrings();

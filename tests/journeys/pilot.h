@@ -48,6 +48,12 @@ class Pilot {
   int restoresBought = 0;
 };
 
+// Levels won, the story's and the idle line's together.
+int LevelsWon();
+// A pilot plays on, buying up to `restoresATable` deck restores at a blocked table, until the next level is
+// won and the house is at rest; false when that does not come within `steps` of its steps.
+bool PlayToTheNextWin(Harness& game, int restoresATable, int steps = 600);
+
 // Keys that a visible label shows and the loaded string table lacks.
 std::vector<std::string> MissingTextKeys();
 // What each coin counter on screen shows, when it has come to rest.

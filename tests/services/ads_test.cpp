@@ -35,7 +35,7 @@ class AdsTest : public StateTest {
   void StartAds(int level) {
     Global().SetLevelsCompleted(level - 1);
     network = std::make_unique<StandInAdNetwork>(device);
-    ads = std::make_unique<AdsController>(*network, device, clock);
+    ads = std::make_unique<AdsController>(*network, device, clock, *random);
     ads->Start();
   }
   void Frames(float seconds) {

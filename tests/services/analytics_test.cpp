@@ -185,6 +185,7 @@ TEST_F(AnalyticsTest, APipeOrADeviceInTheQueuesPlaceIsReplacedByTheNextSave) {
       std::filesystem::create_symlink("/dev/zero", DataFile("stats_queue.dat"));
     MakeQueue();
     Analytics::GameEvent("after", "");
+    analytics->SaveIfDue();
     Helpers::FlushFiles();
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(DataFile("stats_queue.dat"))));
     EXPECT_NE(ReadData("stats_queue.dat").find("after"), std::string::npos);

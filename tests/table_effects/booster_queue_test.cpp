@@ -106,6 +106,28 @@ TEST_F(BoosterQueueTest, FanMagnetAndJokerEachShowTheirBannerActAndAreChargedInT
   EXPECT_EQ(level->summary.boosterFanUsed + level->summary.boosterMagnetUsed + level->summary.boosterJokerUsed, 3);
 }
 
+TEST_F(BoosterQueueTest, WithTheSummerSolsticeItsFigureStandsThroughTheQueueAndAddsOneOfEach) {
+  layout = Open();
+  host.activeTrophy = "summer_solstice";
+  Object& figure = CreateObject("summer_solstice_figure", &CreateObject("trophies"));
+  onMade = [made = onMade, this, &figure](SolitaireController& l) {
+    made(l);
+    effects->trophiesParent = *figure.Parent();
+    l.activeBoosters = {EBooster::Fan, EBooster::Magnet, EBooster::Joker};
+  };
+  Play(false);
+  ASSERT_TRUE(game.Until([&] { return level->State() == St::Boosters; }));
+  EXPECT_TRUE(figure.ActiveSelf());
+  int deck = level->table.deck.Count(), table = level->base.tableCards.Count();
+  ASSERT_TRUE(game.Until([&] { return level->State() != St::Boosters; }, 40));
+  EXPECT_FALSE(figure.ActiveSelf());
+  EXPECT_EQ(level->base.tableCards.Count(), table - 4);
+  EXPECT_EQ(level->table.deck.Count(), deck + 4 + 3 + 3);
+  auto& cards = level->table.deck;
+  EXPECT_EQ(Count(cards, [](const Card& c) { return c.isMagnetCard; }), 3);
+  EXPECT_EQ(Count(cards, [](const Card& c) { return c.Rank() == CardBase::ERank::Joker; }), 3);
+}
+
 TEST_F(BoosterQueueTest, AnEmptyTableShowsNoBannerButChargesAndABoosterWithoutEffectOnlyShowsOne) {
   layout.cards = {Slot(0, 0, "5H")};
   layout.deckCards = {DeckCard("4C"), DeckCard("4D"), DeckCard("9S")};

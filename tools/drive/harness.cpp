@@ -91,10 +91,12 @@ Harness::StartResult Harness::Start(HarnessOptions options) {
 }
 
 void Harness::Step() {
+  auto began = std::chrono::steady_clock::now();
   if (options.server) game->http().WaitForAnswers(kServerWaitSeconds);
   deviceClock.Advance(kStep);
   if (botOn) LevelAutoplay::AttachToLoadedTable();
   game->Frame(kStep);
+  if (afterFrame) afterFrame(began);
 }
 
 void Harness::SetWatchdogPaused(bool paused) {

@@ -5,6 +5,7 @@
 
 #include <glm/vec2.hpp>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,6 +99,9 @@ class Harness {
   std::string PressDebugButton(std::string_view label);
   // Draws this frame into a PNG; an error text when it cannot.
   std::string Shot(const std::string& file);
+
+  // Called after each frame with the moment it began, for a tool that times the frames.
+  std::function<void(std::chrono::steady_clock::time_point)> afterFrame;
 
   // The active object whose path ends with PATH, or null.
   Object* FindActive(std::string_view path) const;

@@ -30,8 +30,8 @@ void StandInAndroidBridge::RunUiTasks() {
 void StandInAndroidBridge::Sleep(int milliseconds, ThreadInterrupt& interrupt) { interrupt.SleepFor(milliseconds); }
 
 // The main thread may be stuck in the frame that hangs: no destructor may run, but the saves land first.
+// Nothing lets that thread go on meanwhile, so what lands is what stood when the end was decided.
 void StandInAndroidBridge::Exit(int status) {
-  MarkExited();
   if (beforeExit) beforeExit();
   Log::Info("StandInAndroid: the process ends with status {}", status);
   std::_Exit(status);

@@ -42,7 +42,7 @@ class StandInAndroidBridge : public AndroidBridge {
   void RaiseLowMemory() {
     if (lowMemory) lowMemory();
   }
-  // Whether Exit was called; a replaced Exit sets it too.
+  // Whether a test's replacement of Exit was called: the process goes on, and a hanging ad lets go.
   bool Exited() const;
   int calls = 0;
 
