@@ -28,6 +28,9 @@
 namespace ambrel {
 namespace {
 
+// Room for the profile, the queue and every bundle that the game keeps in its data folder.
+constexpr const char* kDiskSize = "96m";
+
 const char* const kDataFiles[] = {"player_v1.json", "player_synced.json", "settings.json", "stats_queue.dat"};
 
 std::string Read(const std::string& path) {
@@ -160,7 +163,7 @@ InfoDialog* ShownNotice() { return Engine::Current().scenes().FindComponent<Info
 // The notice tells the player; the last whole profile stays on the disk, and once there is room again
 // the next change is saved.
 TEST_F(Storage, AFullDiskShowsTheNoticeKeepsTheLastProfileAndSavesOnceThereIsRoom) {
-  if (!MountPrivateDisk("24m")) GTEST_SKIP() << "no private mount here";
+  if (!MountPrivateDisk(kDiskSize)) GTEST_SKIP() << "no private mount here";
   Launch();
   PlayOnce();
   Launch();
@@ -192,7 +195,7 @@ TEST_F(Storage, AFullDiskShowsTheNoticeKeepsTheLastProfileAndSavesOnceThereIsRoo
 // A folder that cannot be written is refused at the start with one line, and nothing in it changes; a
 // folder that turns read-only during play keeps its files, and the game saves again once it can.
 TEST_F(Storage, AReadOnlyDataFolderIsRefusedAtTheStartAndSurvivedDuringPlay) {
-  if (!MountPrivateDisk("24m")) GTEST_SKIP() << "no private mount here";
+  if (!MountPrivateDisk(kDiskSize)) GTEST_SKIP() << "no private mount here";
   Launch();
   PlayOnce();
   std::map<std::string, std::string> before;
