@@ -22,8 +22,10 @@
 #include "engine/renderer.h"
 #include "engine/version.h"
 #include "engine/window.h"
+#include "features/feature_steps.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
+#include "home/house_steps.h"
 #include "platform/stand_in/ads.h"
 #include "platform/stand_in/android_bridge.h"
 #include "platform/stand_in/game_server.h"
@@ -291,6 +293,9 @@ std::string Application::Begin(Window* window) {
     drawing->SetDebugButtons(CheatPanel::Draw);
     game->SetDrawer(drawing.get());
   }
+  houseSteps = std::make_unique<HouseSteps>();
+  HouseController::RegisterSteps(*houseSteps);
+  RegisterFeatureSteps(*houseSteps);
   game->scenes().Load(options.firstScene);
   return "";
 }

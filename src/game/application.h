@@ -14,6 +14,7 @@
 
 namespace ambrel {
 
+class HouseSteps;
 class Window;
 class Font;
 class Renderer;
@@ -101,6 +102,8 @@ class Application {
   std::unique_ptr<Clock> ownClock;
   std::unique_ptr<TimeZone> ownZone;
   std::unique_ptr<Random> ownRandom;
+  // The house's start-up steps and main-loop checks, filled once for the run.
+  std::unique_ptr<HouseSteps> houseSteps;
   std::unique_ptr<Http> network;
   InProcessServer* standIn = nullptr;
   std::unique_ptr<Analytics> analytics;

@@ -7,6 +7,7 @@
 #include "app/dialogue_view.h"
 #include "app/info_dialog.h"
 #include "app/localized_label.h"
+#include "app/scene_controller.h"
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
@@ -19,6 +20,7 @@
 #include "engine/version.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
+#include "home/house_steps.h"
 #include "home/reward_box.h"
 #include "home/room_controller.h"
 #include "home/rooms_view.h"
@@ -85,16 +87,56 @@ Routine HouseController::Run() {
   initOptions = handOver.house.value_or(HouseInitOptions{});
   handOver.house.reset();
 
-  // The challenges section comes with a later feature: the house always shows the rooms for now.
-  currentSection = ESection::Main;
-  co_await AllScenes().Load(SceneName::Rooms, LoadMode::Additive);
-  SetupRoomsScene();
+  // The section lasts for the run: back from a challenge, or from any other screen, the house shows
+  // the section that was left.
+  if (currentSection == ESection::None) currentSection = ESection::Main;
+  if (currentSection == ESection::Challenges) {
+    co_await AllScenes().Load(SceneName::Challenges, LoadMode::Additive);
+  } else if (currentSection == ESection::Main) {
+    co_await AllScenes().Load(SceneName::Rooms, LoadMode::Additive);
+    SetupRoomsScene();
+  }
   dashboard->SetupDashboard(Game::ActiveQuestState());
 
   state = EHouseState::Loader;
   co_await Seconds(kOpeningWait);
   co_await StartingSequence();
   if (state == EHouseState::ReadyForMainLoop) StartRoutine(MainLoop());
+}
+
+void HouseController::MoveToChallengesSceneButton() {
+  // Between start-up steps the lock can be Ready while a step is about to present over the rooms.
+  if (!HomeLock::IsReady() || state != EHouseState::Ready) return;
+  MoveToChallengesScene();
+}
+
+void HouseController::MoveToChallengesScene() { StartRoutine(SwitchSection(SceneName::Challenges, SceneName::Rooms)); }
+
+void HouseController::MoveToRoomsSceneButton(const std::string& unload) {
+  if (HomeLock::IsReady()) MoveToRoomsScene(unload);
+}
+
+void HouseController::MoveToRoomsScene(const std::string& unload) {
+  StartRoutine(SwitchSection(SceneName::Rooms, unload));
+}
+
+// The switcher fades out, swaps the sections and raises its after-load event while the screen is
+// black; the lock is given back before the fade-in ends.
+Routine HouseController::SwitchSection(std::string load, std::string unload) {
+  SceneController* switcher = SceneController::Instance();
+  if (!switcher || !switcher->TryChangeAdditiveScenes(load, unload)) co_return;
+  bool toChallenges = load == SceneName::Challenges;
+  EState taken = toChallenges ? EState::MoveToChallenges : EState::MoveToRooms;
+  if (toChallenges) SkipPlayLevelWindow();
+  HomeLock::SetState(taken);
+  auto done = std::make_shared<bool>(false);
+  Subscription loaded = switcher->AfterSceneLoad.Subscribe([this, toChallenges, done] {
+    currentSection = toChallenges ? ESection::Challenges : ESection::Main;
+    if (!toChallenges) SetupRoomsScene();
+    *done = true;
+  });
+  co_await Until([done] { return *done; });
+  HomeLock::SetReadyIf(taken);
 }
 
 RoomsView* HouseController::Rooms() const {
@@ -170,20 +212,45 @@ void HouseController::SetupQuestModeObjects(bool idleQuestRunning) {
   if (!idleQuestRunning) play.At("text").Need<TextRenderer>().SetText(std::to_string(Game::CurrentLevel()));
 }
 
-// Each step runs to its end before the next; a step whose condition does not hold ends at once.
+// The house's own steps; the features register theirs beside them.
+void HouseController::RegisterSteps(HouseSteps& steps) {
+  using S = EStartupStep;
+  using C = EMainLoopCheck;
+  steps.Register(S::Opening, HouseSteps::Flow([](HouseController& h) { return h.Opening(); }));
+  steps.Register(S::NewContent, HouseSteps::Flow([](HouseController& h) { return h.NewContent(); }));
+  steps.Register(S::DailyReward, HouseSteps::Flow([](HouseController& h) { return h.DailyReward(); }));
+  steps.Register(S::NewOffers,
+                 HouseSteps::Action([](HouseController&) { SpecialOffers::CheckAndActivateNewOffers(); }));
+  steps.Register(S::QuestCompletion,
+                 HouseSteps::Flow([](HouseController& h) { return h.CompleteQuestAndShowIfNeeded(); }));
+  steps.Register(S::EndOfStory, HouseSteps::Flow([](HouseController& h) { return h.CheckForEndGameInfo(); }));
+  steps.Register(S::QuestModeAndNextQuest, HouseSteps::Action([](HouseController& h) { h.ToggleQuestMode(); }));
+  steps.Register(S::QuestModeAndNextQuest,
+                 HouseSteps::Action([](HouseController& h) { h.CheckAndStartQuestIfNeeded(); }));
+  steps.Register(S::QuestModeAndNextQuest, HouseSteps::Flow([](HouseController& h) { return h.ShowNewQuest(); }));
+  steps.Register(S::DialogueBetweenLocations,
+                 HouseSteps::Flow([](HouseController& h) { return h.RunDialogBetweenLocationsIfNeeded(); }));
+  steps.Register(S::ReviewRequest, HouseSteps::Flow([](HouseController& h) { return h.RequestReviewIfNeeded(); }));
+  steps.Register(S::SyncAndHandOver, HouseSteps::Flow([](HouseController& h) { return h.SyncAndHandOver(); }));
+
+  steps.Register(C::ActiveOffer, HouseSteps::Flow([](HouseController& h) { return h.PresentActiveOffer(); }));
+  steps.Register(C::PermissionRequest,
+                 HouseSteps::Flow([](HouseController& h) { return h.RequestPermissionIfNeeded(); }));
+  steps.Register(C::CrossPromo, HouseSteps::Flow([](HouseController& h) { return h.ShowCrossPromoIfNeeded(); }));
+}
+
+// Each step runs to its end before the next; a step whose condition does not hold ends at once. A step
+// that leaves for the event screen (state Closing) ends the sequence, with no sync and no main loop.
 Routine HouseController::StartingSequence() {
-  co_await Opening();
-  co_await NewContent();
-  co_await DailyReward();
-  SpecialOffers::CheckAndActivateNewOffers();
-  co_await CompleteQuestAndShowIfNeeded();
-  co_await CheckForEndGameInfo();
-  ToggleQuestMode();
-  CheckAndStartQuestIfNeeded();
-  co_await ShowNewQuest();
-  co_await RunDialogBetweenLocationsIfNeeded();
-  co_await RequestReviewIfNeeded();
-  co_await SyncAndHandOver();
+  const HouseSteps* steps = HouseSteps::Instance();
+  if (!steps) co_return Log::Error("The house has no list of start-up steps");
+  for (const HouseSteps::Entry* entry : steps->Startup()) {
+    if (entry->flow)
+      co_await entry->flow(*this);
+    else
+      entry->action(*this);
+    if (state == EHouseState::Closing) co_return;
+  }
 }
 
 Routine HouseController::Opening() {
@@ -362,9 +429,8 @@ Routine HouseController::MainLoop() {
   for (;;) {
     // The exit question leaves the lock free: nothing the loop starts may open over it.
     co_await Until([this] { return !dashboard->ExitWindowOpen(); });
-    co_await PresentActiveOffer();
-    co_await RequestPermissionIfNeeded();
-    co_await ShowCrossPromoIfNeeded();
+    if (const HouseSteps* steps = HouseSteps::Instance())
+      for (const HouseSteps::Flow* check : steps->Checks()) co_await (*check)(*this);
     co_await Seconds(kMainLoopPause);
     if (state != EHouseState::Ready) {
       dashboard->SetupDashboard(Game::ActiveQuestState());
@@ -384,7 +450,9 @@ Routine HouseController::MainLoop() {
 // One offer a run, shown as the shop's offer page over the home screen.
 Routine HouseController::PresentActiveOffer() {
   LocalState& session = LocalState::Instance();
-  if (!HomeLock::IsReady() || !Global().HasAnyActiveOffer() || session.offerPresentedInCurrentSession) co_return;
+  if (!HomeLock::IsReady() || !Global().HasAnyActiveOffer() || session.offerPresentedInCurrentSession ||
+      wasChallengesTutorialShown)
+    co_return;
   initOptions.showPlayLevelWindow = false;
   state = EHouseState::SpecialOffer;
   HomeLock::SetState(EState::SpecialOffer);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "engine/component.h"
 #include "engine/ref.h"
@@ -15,6 +16,7 @@
 namespace ambrel {
 
 class Dashboard;
+class HouseSteps;
 class Object;
 class RoomsView;
 struct QuestData;
@@ -59,10 +61,28 @@ class HouseController : public Component {
   // Back to the values of a fresh run.
   static void Reset();
 
+  // The rooms' challenges button: only once the house is Ready, never between start-up steps.
+  void MoveToChallengesSceneButton();
+  void MoveToChallengesScene();
+  // Back to the rooms from the named section: the button form only while the lock is Ready.
+  void MoveToRoomsSceneButton(const std::string& unload);
+  void MoveToRoomsScene(const std::string& unload);
+
   RoomsView* Rooms() const;
   void SetAvailableRooms();
   void CheckAndShowQuestItems();
   void SetupQuestModeObjects(bool idleQuestRunning);
+
+  // Registers the house's own start-up steps and main-loop checks.
+  static void RegisterSteps(HouseSteps& steps);
+
+  // A step that presents something keeps the level entry from opening by itself after it.
+  void SkipPlayLevelWindow() { initOptions.showPlayLevelWindow = false; }
+  // The level entry must not open by itself any more during this visit.
+  void MarkEnterLocationWindowShown() { enterLocationWindowShown = true; }
+
+  // The challenges were introduced on this visit: no offer opens over the rooms after it.
+  void MarkChallengesTutorialShown() { wasChallengesTutorialShown = true; }
 
   // Coins were collected on this visit: a good moment to ask whether the game may send reminders.
   void RightTimeToShowPermissionRequest() { isRightTimeToShowPermissionRequest = true; }
@@ -83,6 +103,7 @@ class HouseController : public Component {
 
  private:
   Routine Run();
+  Routine SwitchSection(std::string load, std::string unload);
   Routine StartingSequence();
   Routine MainLoop();
   void SetupRoomsScene();
@@ -113,6 +134,7 @@ class HouseController : public Component {
   HouseInitOptions initOptions;
   bool enterLocationWindowShown = false;
   bool isRightTimeToShowPermissionRequest = false;
+  bool wasChallengesTutorialShown = false;
 };
 
 }  // namespace ambrel

@@ -41,6 +41,7 @@ constexpr int kQuestWindowRows = 4;
 constexpr float kTaskRowTop = 1.35f, kTaskRowStep = 1.05f, kRewardColumnMiddle = 0.2f;
 constexpr float kFlowStartPause = 0.1f;
 constexpr float kBubbleOpenWait = 0.5f;
+constexpr float kHeroDialogPause = 0.5f;
 constexpr float kTapWindowSettle = 0.5f;
 constexpr float kAfterItemFlight = 2.0f;
 constexpr float kCoinSpread = 1.5f;
@@ -381,6 +382,17 @@ Routine QuestPresenter::ShowDialogBetweenLocations(int task) {
       dashboard.QuestIcon());
   co_await Seconds(kBubbleOpenWait);
   co_await WaitForBubble();
+}
+
+Routine QuestPresenter::ShowDialog(DialogueView::Dialog dialog, std::vector<std::string> visibleGroups) {
+  co_await Seconds(kHeroDialogPause);
+  dashboard.HideAllDashboardUIComponents();
+  if (!visibleGroups.empty()) dashboard.ShowOnly(visibleGroups);
+  co_await Seconds(kHeroDialogPause);
+  if (!dashboard.dialogueView) co_return;
+  dashboard.dialogueView->OpenNewVersion(dialog);
+  co_await WaitForBubble();
+  if (DialogueView* bubble = dashboard.dialogueView.Get()) bubble->StartRoutine(bubble->ResetToOldVersion());
 }
 
 }  // namespace ambrel

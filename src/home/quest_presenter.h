@@ -3,6 +3,8 @@
 // keeps the buttons' handlers; its flows run on the overlay, each under the home lock.
 #pragma once
 
+#include "app/dialogue_view.h"
+
 #include <glm/vec3.hpp>
 
 #include "engine/ref.h"
@@ -37,6 +39,9 @@ class QuestPresenter {
   // False when the finished task has no lines of its own.
   bool HasDialogBetweenLocations(int task) const;
   Routine ShowDialogBetweenLocations(int task);
+  // A dialogue in the hero layout, for the start-up steps that introduce a feature; the named head-up
+  // groups stay in view beside it.
+  Routine ShowDialog(DialogueView::Dialog dialog, std::vector<std::string> visibleGroups);
 
  private:
   Routine QuestWindowFlow();

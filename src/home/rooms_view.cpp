@@ -17,6 +17,7 @@
 #include "engine/version.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
+#include "home/house_controller.h"
 #include "services/delete_account_button.h"
 #include "state/game_settings.h"
 #include "state/helpers.h"
@@ -31,6 +32,7 @@ namespace ambrel {
 AMBREL_COMPONENT(RoomsView);
 AMBREL_HANDLER(RoomsView, PlayButton);
 AMBREL_HANDLER(RoomsView, QuestButton);
+AMBREL_HANDLER(RoomsView, ChallengesButton);
 AMBREL_HANDLER(RoomsView, ShowSettingsWindow);
 
 namespace {
@@ -42,6 +44,7 @@ Dashboard* FindDashboard() { return Engine::Current().scenes().FindComponent<Das
 void RoomsView::Fields(FieldVisitor& f) {
   f("playButton", playButton);
   f("questButton", questButton);
+  f("challengesButton", challengesButton);
   f("pages", pages);
   f("pager", pager);
   f("settingsWindow", settingsWindow);
@@ -57,6 +60,13 @@ std::vector<Object*> RoomsView::Groups() const {
 
 void RoomsView::OnEnable() {
   if (Dashboard* dashboard = FindDashboard()) dashboard->AddGroups(Groups());
+  SetupChallengesButton();
+}
+
+// The button alone fills its group, so a hidden button leaves nothing of the group in view; hiding
+// the group by name as well would keep it out of the overlay's default look for good.
+void RoomsView::SetupChallengesButton() {
+  if (challengesButton) challengesButton->SetActive(Player::State().Global().ChallengesEnabled());
 }
 
 void RoomsView::OnDisable() {
@@ -116,6 +126,11 @@ void RoomsView::PlayButton() {
 void RoomsView::QuestButton() {
   if (HomeLock::IsState(HomeLock::EState::BoughtBoostersAnim)) return;
   if (Dashboard* dashboard = FindDashboard()) dashboard->OpenQuestWindowButton();
+}
+
+void RoomsView::ChallengesButton() {
+  if (HouseController* house = Engine::Current().scenes().FindComponent<HouseController>())
+    house->MoveToChallengesSceneButton();
 }
 
 void RoomsView::ShowSettingsWindow() {

@@ -22,11 +22,14 @@ class RoomsView : public Component {
  public:
   Ref<Object> playButton;
   Ref<Object> questButton;
+  // Shown only once the challenges are unlocked.
+  Ref<Object> challengesButton;
   Ref<Object> pages;   // "room_root/root": the rooms side by side
   Ref<UiPager> pager;  // on "room_root", whose collider is the drag area behind the buttons
   Ref<WindowBaseOld> settingsWindow;
   // The section's own head-up groups, slid with the overlay's while the view is enabled.
   std::vector<Ref<Object>> dashboardObjects;
+  static constexpr const char* kChallengesGroup = "$down_challenges_button";
   static constexpr int kShortIdLength = 13;
   // Room for the account-deletion button under the ids, while the window shows it.
   static constexpr float kDeletionRowLift = 0.25f;
@@ -45,6 +48,9 @@ class RoomsView : public Component {
 
   void PlayButton();
   void QuestButton();
+  void ChallengesButton();
+  // The challenges button shows once the challenges are unlocked.
+  void SetupChallengesButton();
   void ShowSettingsWindow();
   void SetupSettingsWindow();
   void HandleSettingsWindowAfterClosing();

@@ -30,26 +30,14 @@ constexpr const char* kDeckRestore = "$down_deck_restore/button";
 constexpr int kHelpCoins = 100000;
 
 // What moves the game on, first match first.
-constexpr auto kForward = std::to_array<std::string_view>({"tap_window/shade",
-                                                           "envelope_window/shade",
-                                                           "end_game_window/root/ok",
-                                                           "end_game_window/root/yes",
-                                                           "no_more_moves",
-                                                           "button_agree_and_play",
-                                                           "connect_group/play_btn",
-                                                           "button_claim",
-                                                           "dialogue/shade",
-                                                           kLevelEntry,
-                                                           "rooms/play_btn",
-                                                           "button_ok",
-                                                           "languages/en/button",
-                                                           "root/close",
-                                                           "root/exit",
-                                                           "test_purchase_sheet(Clone)/root/cancel",
-                                                           "exit_button",
-                                                           "cross_promo_window/root/button_close",
-                                                           "permission_window/root/button_no",
-                                                           "test_permission_request(Clone)/root/deny"});
+constexpr auto kForward = std::to_array<std::string_view>(
+    {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", "end_game_window/root/yes",
+     "no_more_moves", "button_agree_and_play", "connect_group/play_btn", "button_claim", "dialogue/shade",
+     "$down_challenges_back/back_btn", kLevelEntry, "rooms/play_btn",
+     // Only while its lesson leaves nothing else.
+     "$down_challenges_button/challenges_btn", "button_ok", "languages/en/button", "root/close", "root/exit",
+     "test_purchase_sheet(Clone)/root/cancel", "exit_button", "cross_promo_window/root/button_close",
+     "permission_window/root/button_no", "test_permission_request(Clone)/root/deny"});
 // What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers; and
 // everything that sells, on the shop's cards, the offers and the store's sheet.
 constexpr auto kSelling = std::to_array<std::string_view>({"/card_", "test_purchase_sheet"});

@@ -2,6 +2,7 @@
 #include <random>
 
 #include "app/dashboard_controller.h"
+#include "app/tutorial.h"
 #include "engine/object.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
@@ -68,6 +69,10 @@ class Story : public Home {
       if (notice && !noticeShown) ++endOfStoryNotices;
       noticeShown = notice;
       if (notice) game->Tap("end_game_window/root/ok");
+      // The challenges' lesson lets only their button be pressed; the story goes on in the rooms.
+      Tutorial* lesson = Tutorial::Instance();
+      if (lesson && lesson->IsActive() && Shows("challenges_btn")) game->Tap("challenges_btn");
+      if (Shows("$down_challenges_back/back_btn")) game->Tap("$down_challenges_back/back_btn");
       for (const char* catcher : {"dialogue/shade", "tap_window/shade", "envelope_window/shade", "shop/root/exit",
                                   "exit_button", "base_root/button_no", "negative_root/button_ok", "root/close"})
         if (Shows(catcher)) {
