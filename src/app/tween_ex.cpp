@@ -160,13 +160,21 @@ void TreeFade::Out(Object& root, float time) {
 
 namespace ambrel {
 
-Tween TweenEx::MoveOnCurve(Object& o, glm::vec3 target, float time) {
+glm::vec3 TweenEx::CurveBend(glm::vec3 start, float sceneWidth, float sceneHeight) {
   constexpr float kNearSide = 2.0f, kShare = 0.3f;
-  glm::vec3 start = o.transform().WorldPosition();
-  float room = CameraAspect::RealSceneWidthNow() / 2 - std::abs(start.x);
+  float room = sceneWidth / 2 - std::abs(start.x);
   float aside = room < kNearSide ? room * kShare : -(room * kShare);
-  float up = (CameraAspect::VisibleSceneHeightNow() / 2 - std::abs(start.y)) * kShare;
-  const glm::vec3 points[] = {start, {start.x + aside, start.y + up, 0}, target, target};
+  float up = (sceneHeight / 2 - std::abs(start.y)) * kShare;
+  return {start.x + aside, start.y + up, 0};
+}
+
+Tween TweenEx::MoveOnCurve(Object& o, glm::vec3 target, float time) {
+  return MoveOnCurve(o, target, time, CameraAspect::RealSceneWidthNow(), CameraAspect::VisibleSceneHeightNow());
+}
+
+Tween TweenEx::MoveOnCurve(Object& o, glm::vec3 target, float time, float sceneWidth, float sceneHeight) {
+  glm::vec3 start = o.transform().WorldPosition();
+  const glm::vec3 points[] = {start, CurveBend(start, sceneWidth, sceneHeight), target, target};
   return Engine::Current().tweens().Path(o, points, time).Ease(Ease::OutQuad);
 }
 

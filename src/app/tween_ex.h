@@ -41,6 +41,9 @@ class TweenEx {
   // nearer side edge of the scene (to the right within 2 units of either edge, else to the left), up by
   // 0.3 of its room to the top, then on to `target` at an even pace, easing out. The object keeps its turn.
   static Tween MoveOnCurve(Object& o, glm::vec3 target, float time);
+  // The same in a view of that width and height centred on the origin, and the bend it swings through.
+  static Tween MoveOnCurve(Object& o, glm::vec3 target, float time, float sceneWidth, float sceneHeight);
+  static glm::vec3 CurveBend(glm::vec3 start, float sceneWidth, float sceneHeight);
   // The object's own pictures and texts, not its children's.
   static Tween Alpha(Object& o, float from, float to, float time);
   static void AlphaTree(Object& o, float from, float to, float time);

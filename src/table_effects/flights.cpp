@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/camera_aspect.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 
@@ -41,24 +40,6 @@ void Throw(Object& object, glm::vec3 target, float gravity, std::function<void(f
 }
 
 }  // namespace
-
-glm::vec3 CurveBend(glm::vec3 start, float sceneWidth, float sceneHeight) {
-  float across = sceneWidth / 2 - std::abs(start.x);
-  float side = across < kNearSide ? across * kShare : -(across * kShare);
-  float up = (sceneHeight / 2 - std::abs(start.y)) * kShare;
-  return {start.x + side, start.y + up, 0};
-}
-
-Tween MoveObjectOnCurve(Object& object, glm::vec3 target, float seconds) {
-  return MoveObjectOnCurve(object, target, seconds, CameraAspect::RealSceneWidthNow(),
-                           CameraAspect::VisibleSceneHeightNow());
-}
-
-Tween MoveObjectOnCurve(Object& object, glm::vec3 target, float seconds, float sceneWidth, float sceneHeight) {
-  glm::vec3 start = object.transform().WorldPosition();
-  const glm::vec3 points[] = {start, CurveBend(start, sceneWidth, sceneHeight), target, target};
-  return Engine::Current().tweens().Path(object, points, seconds).Ease(Ease::OutQuad);
-}
 
 void KickObjectToPos(Object& object, glm::vec3 target, std::function<void()> onCompleted) {
   glm::vec3 angles = object.transform().LocalEulerAngles();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/tween_ex.h"
 #include "effects_fixture.h"
 #include "engine/renderer.h"
 #include "table_effects/flights.h"
@@ -72,13 +73,13 @@ TEST_F(FiguresTest, ACurveBowsUpAndAwayFromTheSideItStartsNear) {
     bool bowsRight;
   } cases[] = {{{8.5f, 0, 0}, true}, {{-8.5f, 0, 0}, true}, {{3, -2, 0}, false}, {{-3, 2, 0}, false}};
   for (const Case& c : cases) {
-    glm::vec3 bend = flights::CurveBend(c.start, 19.2f, 10.8f);
+    glm::vec3 bend = TweenEx::CurveBend(c.start, 19.2f, 10.8f);
     EXPECT_EQ(bend.x > c.start.x, c.bowsRight) << c.start.x;
     EXPECT_GT(bend.y, c.start.y) << c.start.x;
   }
   Object& star = CreateObject("star");
   star.transform().SetWorldPosition({-8.5f, -3, 0});
-  flights::MoveObjectOnCurve(star, {2, 4, 0}, 1.25f, 19.2f, 10.8f);
+  TweenEx::MoveOnCurve(star, {2, 4, 0}, 1.25f, 19.2f, 10.8f);
   game.Wait(0.3f);
   EXPECT_GT(star.transform().WorldPosition().x, -8.5f);
   game.Wait(1);
