@@ -107,6 +107,8 @@ OBJECTS = {
     "steamer": ["...#...#...", "...#...#...", ".#########.", "###########", ".#########.", "..#######.."],
     "bus": ["###########", "#.#.#.#.#.#", "###########", "###########", ".##.....##."],
     "fort": ["#.#.....#.#", "###.#.#.###", "###########", "###.....###", "###..#..###"],
+    "bottle": ["..#..", "..#..", ".###.", "#####", "#####", "#####", "#####"],
+    "chair": ["#....", "#....", "#....", "#####", "#...#", "#...#"],
     "saucer": ["....###....", "...#####...", ".#########.", "###########", ".#.#.#.#.#.", "..#.....#.."],
 }
 
@@ -168,11 +170,13 @@ def _loop(rx, ry, cx=0.0, cy=0.8, start=90.0, sweep=360.0, clear_of=()):
 
 
 def sun(rays=8):
+    """Rays standing out round a disc, which lies on them, and a card in its middle."""
     groups = [_ray(0.0, 0.8, 3.7, 90 + 360 * k / rays) for k in range(rays)]
     return groups + _loop(2.7, 1.35, clear_of=sh.poses(groups)) + [sh.single(0.0, 0.8)]
 
 
 def smiley():
+    """A round face lying on its eyes and smile."""
     face = _loop(4.4, 2.15)
     eyes = [sh.single(-1.9, 1.5), sh.single(1.9, 1.5)]
     smile = [sh.single(-1.4, 0.15, -25), sh.single(0.0, -0.2), sh.single(1.4, 0.15, 25)]
@@ -180,12 +184,14 @@ def smiley():
 
 
 def glasses():
+    """Two rims and the bridge between them."""
     left = _loop(2.5, 1.5, cx=-3.4)
     right = _loop(2.5, 1.5, cx=3.4, clear_of=sh.poses(left))
     return left + right + [sh.single(0.0, 1.5)]
 
 
 def crescent():
+    """A waxing moon: the outer rim round from its top horn to the bottom one, then the inner rim back."""
     def curve(f):
         if f < 0.6:
             t = math.radians(80 + 200 * f / 0.6)
@@ -196,6 +202,7 @@ def crescent():
 
 
 def bicycle():
+    """Two wheels and the frame that joins their hubs."""
     wheels = _loop(2.3, 1.2, cx=-4.6, cy=-0.3) + _loop(2.3, 1.2, cx=4.6, cy=-0.3)
     frame = sh.bridged(sh.broken_line([(-4.6, -0.3), (-1.4, 2.2), (2.4, 2.2), (4.6, -0.3)]),
                      clear_of=sh.poses(wheels))
@@ -203,21 +210,25 @@ def bicycle():
 
 
 def _gate():
+    """A great arch over a small one, as a gateway through a wall."""
     outer = sh.arch(rx=5.4, ry=2.9, pillar=1)
     return outer + sh.arch(rx=2.6, ry=1.6, pillar=1, clear_of=sh.poses(outer))
 
 
 def _bridge():
-    deck = [sh.single(x * 1.5, 2.4) for x in range(-5, 6)]
-    return sh.arcade(3, 5.0, base=-0.9, ry=1.5, pillar=1, clear_of=sh.poses(deck)) + deck
+    """A road of cards carried over three vaults."""
+    deck = [sh.single(x * 1.5, 2.7) for x in range(-5, 6)]
+    return sh.arcade(3, 5.0, base=-0.9, ry=1.4, pillar=1, clear_of=sh.poses(deck)) + deck
 
 
 def _aqueduct():
+    """Two tiers of vaults, the upper of smaller ones."""
     low = sh.arcade(2, 7.4, base=-0.9, ry=1.6, pillar=1)
     return low + sh.arcade(4, 3.7, base=1.9, ry=1.0, pillar=1, clear_of=sh.poses(low))
 
 
-def pinwheel(hands=4, count=4, spread=50, drop=1.2, reach=2.4):
+def pinwheel(hands=6, count=3, spread=40, drop=1.0, reach=2.6):
+    """Small hands of cards turned outwards round a middle card, as the sails of a pinwheel."""
     groups = []
     for k in range(hands):
         t = 90 + 360 * k / hands
@@ -378,7 +389,7 @@ def recipes():
         add(f"landmark_{name}", _tall_picture(_mirror_fill(rows), 1.0))
         add(f"landmark_{name}_wide", _tall_picture(_mirror_fill(rows), 1.5))
 
-    # Objects, tall letters, outlines, arches, spirals and hands of cards scattered over the table.
+    # Objects, tall letters, outlines, arches, a pair of spirals and hands of cards scattered over the table.
     for name, rows in OBJECTS.items():
         add(f"picture_{name}", _tall_picture(rows, 1.5))
     for letter, rows in TALL_LETTERS.items():
@@ -394,11 +405,7 @@ def recipes():
         ("rainbow_gate", _gate()), ("bridge", _bridge()), ("aqueduct", _aqueduct()),
     ]:
         add(f"arches_{name}", groups)
-    for name, groups in [
-        ("three_arms", sh.spiral_arms(3, 0.45)), ("four_arms", sh.spiral_arms(4, 0.35, r1=3.6)),
-        ("s_curve", sh.s_curve(turns=0.8, gap=3.6, r1=2.6)),
-    ]:
-        add(f"swirl_{name}", groups)
+    add("swirl_s_curve", sh.s_curve(turns=0.8, gap=3.6, r1=2.6))
     for name, hands in [
         ("three", [(-5.8, 1.0, 6, 60, 1.8, 25), (0.0, 2.2, 7, 70, 1.8, 0), (5.8, 0.4, 6, 60, 1.8, -25)]),
         ("corners", [(-6.2, 2.6, 5, 50, 1.6, -35), (6.2, 2.6, 5, 50, 1.6, 35), (-6.2, -0.4, 5, 50, 1.6, 35),
@@ -413,7 +420,7 @@ def recipes():
                      (6.6, 0.2, 5, 70, 1.5, 70)]),
     ]:
         add(f"hands_{name}", sh.scattered_fans(hands))
-    add("hands_pinwheel", pinwheel(6, 3, 40, 1.0, 2.6))
+    add("hands_pinwheel", pinwheel())
 
     # Pairs of families on one table.
     for k, (left, right) in enumerate([

@@ -275,7 +275,6 @@ def settle(groups, band=(-1.3, 3.1), xmax=8.6, keep_centre=True):
     return kept
 
 
-
 # Lines and outlines drawn with cards
 
 
@@ -286,20 +285,19 @@ def _readable(angle):
 SAMPLES = 800
 
 
-def _walk(curve, count, fits, turn=1.0, clear_of=(), samples=SAMPLES):
+def _walk(curve, fits, clear_of=(), samples=SAMPLES):
     """Poses along a curve, curve(f) for f from 0 to 1, each standing across it (its width along the curve,
-    turned with it by the share turn): a pose is taken where fits(previous, pose) holds and it lies clearly
-    apart from or over every pose so far and those of clear_of. At most count poses, with their f."""
+    turned with it): a pose is taken where fits(previous, pose) holds and it lies clearly apart from or over
+    every pose so far and those of clear_of. Gives the poses, the sample each lies at, and the pose of any
+    sample."""
     pts = [curve(k / samples) for k in range(samples + 1)]
 
     def pose(k):
         (x0, y0), (x1, y1) = pts[max(0, k - 2)], pts[min(samples, k + 2)]
-        return (pts[k][0], pts[k][1], _readable(math.degrees(math.atan2(y1 - y0, x1 - x0))) * turn)
+        return (pts[k][0], pts[k][1], _readable(math.degrees(math.atan2(y1 - y0, x1 - x0))))
 
     placed, at = [pose(0)], [0]
     for k in range(1, samples + 1):
-        if len(placed) >= count:
-            break
         p = pose(k)
         if fits(placed[-1], p) and all(geometry.clearly_apart_or_over(q, p) for q in list(clear_of) + placed):
             placed.append(p)
@@ -307,10 +305,10 @@ def _walk(curve, count, fits, turn=1.0, clear_of=(), samples=SAMPLES):
     return placed, at, pose
 
 
-def bridged(curve, count=45, gap=0.16, turn=1.0, clear_of=(), closed=False):
+def bridged(curve, gap=0.16, clear_of=(), closed=False):
     """Cards along a curve a little apart, and on each gap a card lying on both its neighbours, as bricks
     laid along it: the lower cards are covered until the ones over them are played."""
-    placed, at, pose = _walk(curve, count, lambda q, p: geometry.separation(q, p) >= gap, turn, clear_of)
+    placed, at, pose = _walk(curve, lambda q, p: geometry.separation(q, p) >= gap, clear_of)
     if closed and len(placed) > 2 and not geometry.clearly_apart_or_over(placed[0], placed[-1]):
         placed, at = placed[:-1], at[:-1]
     groups = [single(*p) for p in placed]
@@ -331,20 +329,18 @@ def ellipse(rx, ry, cx=0.0, cy=0.8, start=90.0, sweep=360.0):
                       cy + ry * math.sin(math.radians(start + sweep * f)))
 
 
-def broken_line(vertices, closed=False):
-    """The curve along straight edges between the vertices, at an even pace."""
-    vs = list(vertices) + ([vertices[0]] if closed else [])
-    lengths = [math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in zip(vs, vs[1:])]
-    total = sum(lengths)
+def broken_line(vertices):
+    """The curve along straight edges from vertex to vertex, at an even pace."""
+    edges = list(zip(vertices, vertices[1:]))
+    lengths = [math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in edges]
 
     def at(f):
-        d = f * total
-        for (a, b), n in zip(zip(vs, vs[1:]), lengths):
-            if d <= n or n == lengths[-1]:
+        d = f * sum(lengths)
+        for k, ((a, b), n) in enumerate(zip(edges, lengths)):
+            if d <= n or k == len(edges) - 1:
                 u = min(1.0, d / n) if n else 0.0
                 return a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u
             d -= n
-        return vs[-1]
     return at
 
 
@@ -397,20 +393,8 @@ def arcade(arches=3, span=4.2, base=-0.2, ry=1.8, pillar=2, clear_of=()):
 # Spirals
 
 
-def spiral_arms(arms=3, turns=0.6, r0=0.7, r1=3.4, cy=0.8, sx=1.9, sy=0.62, per_arm=8):
-    """Arms that wind out of a middle card, evenly round it, each card turned along its arm."""
-    groups = [single(0.0, cy)]
-    for arm in range(arms):
-        def curve(f, arm=arm):
-            t = 2 * math.pi * (turns * f + arm / arms)
-            r = r0 + (r1 - r0) * f
-            return r * math.cos(t) * sx, cy + r * math.sin(t) * sy
-        groups += bridged(curve, per_arm, clear_of=poses(groups))
-    return groups
-
-
 def s_curve(turns=1.0, r0=0.4, r1=2.2, gap=2.6, cy=0.8, sx=1.7, sy=0.62):
-    """Two spirals wound in opposite senses and joined through the middle, as a letter S lying on its side."""
+    """Two spiral arms wound in opposite senses, one on each side of the middle, as a letter S lying on its side."""
     def curve(f):
         g = abs(2 * f - 1)
         t = 2 * math.pi * turns * (1 - g)
