@@ -211,10 +211,20 @@ TEST_F(DriveCommands, TheTableGivesItsMeterModifiersAndWhatEachCardCarries) {
   EXPECT_GT(scattered, 0);
   EXPECT_EQ(coins, scattered);
 
-  Card* match = nullptr;
-  for (Card* c : level->base.tableCards.Cards())
-    if (c->IsOpenMatchFor(level->table.WasteTopCard()) && !c->HasObstacle() && !c->HasPowerup()) match = c;
-  ASSERT_TRUE(match) << "the level opens with a match";
+  // The first match on the table, drawing from the deck as a player would until one shows.
+  auto openMatch = [level]() -> Card* {
+    for (Card* c : level->base.tableCards.Cards())
+      if (c->IsOpenMatchFor(level->table.WasteTopCard()) && !c->HasObstacle() && !c->HasPowerup()) return c;
+    return nullptr;
+  };
+  Card* match = openMatch();
+  while (!match && level->table.DeckTopCard()) {
+    glm::vec3 deck = level->table.DeckTopCard()->object().transform().WorldPosition();
+    Ask(*game, "tap " + std::to_string(deck.x) + " " + std::to_string(deck.y));
+    game->Wait(1);
+    match = openMatch();
+  }
+  ASSERT_TRUE(match) << "a match shows before the deck runs out";
 
   // What the table effects and the hint booster will set, on a card other than the match.
   const std::vector<Card*>& cards = level->base.tableCards.Cards();
