@@ -211,20 +211,21 @@ TEST_F(DriveCommands, TheTableGivesItsMeterModifiersAndWhatEachCardCarries) {
   EXPECT_GT(scattered, 0);
   EXPECT_EQ(coins, scattered);
 
-  // The first match on the table, drawing from the deck as a player would until one shows.
-  auto openMatch = [level]() -> Card* {
+  // A player draws from the deck until an open card matches the waste top.
+  auto findMatch = [&]() -> Card* {
     for (Card* c : level->base.tableCards.Cards())
       if (c->IsOpenMatchFor(level->table.WasteTopCard()) && !c->HasObstacle() && !c->HasPowerup()) return c;
     return nullptr;
   };
-  Card* match = openMatch();
-  while (!match && level->table.DeckTopCard()) {
-    glm::vec3 deck = level->table.DeckTopCard()->object().transform().WorldPosition();
-    Ask(*game, "tap " + std::to_string(deck.x) + " " + std::to_string(deck.y));
+  Card* match = findMatch();
+  for (int draws = 0; !match && draws < 20; ++draws) {
+    auto deck = FindTableProbe()->ProbeDeck();
+    ASSERT_FALSE(deck.empty()) << "the deck ran out before an open card matched";
+    game->TapAt({deck.back().x, deck.back().y});
     game->Wait(1);
-    match = openMatch();
+    match = findMatch();
   }
-  ASSERT_TRUE(match) << "a match shows before the deck runs out";
+  ASSERT_TRUE(match) << "a match after at most 20 draws";
 
   // What the table effects and the hint booster will set, on a card other than the match.
   const std::vector<Card*>& cards = level->base.tableCards.Cards();

@@ -69,6 +69,19 @@ class PlayOrder(unittest.TestCase):
         self.assertTrue(any("comes twice" in p for p in found), found)
         self.assertTrue(any("is not a challenge" in p for p in found), found)
 
+    def test_challenge_sets_out_of_grade_order_are_caught(self):
+        grade = lambda p: playlists.challenge_grade(self.layouts[p.split("/")[-1]])
+        paris = list(self.lists["paris"])
+        paris[0], paris[9] = paris[9], paris[0]
+        new_york = list(self.lists["new_york"])
+        hard = max(new_york[10:], key=grade)
+        new_york[0], new_york[9] = new_york[9], hard
+        for name, line, fault in (("paris", paris, "set 1 does not rise"),
+                                  ("new_york", new_york, "the first set has the grades")):
+            with self.subTest(name=name):
+                found = self.problems_with(name, line)
+                self.assertTrue(any(fault in p for p in found), found)
+
 
 class Variety(unittest.TestCase):
     def test_one_shape_is_counted_once_whatever_its_order_turn_or_obstacles(self):
