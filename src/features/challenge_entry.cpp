@@ -35,9 +35,10 @@ using EState = HomeLock::EState;
 
 // Where the lesson finds the sequence, from the screen's root.
 constexpr const char* kSequencePath = "UI/windows_root/enter_challenge_window/root/normal/challenge_sequencer";
+// The text sits under the sequence and the arrow comes down onto it from above.
 constexpr glm::vec3 kLessonText{0, -1.8f, 0};
-constexpr glm::vec3 kLessonArrowLift{0, 1, 0};
-constexpr float kLessonArrowAngle = 180;
+constexpr glm::vec3 kLessonArrowLift{0, -1.4f, 0};
+constexpr float kLessonArrowAngle = 0;
 constexpr float kLessonArrowDistance = 0.6f;
 
 GlobalState& Global() { return Player::State().Global(); }
