@@ -1,11 +1,11 @@
 #include "features/feature_steps.h"
 
+#include "features/challenges_unlock.h"
 #include "home/house_steps.h"
 
 namespace ambrel {
 
-// One line a feature; the order here matters only within a step number. The challenges' unlock
-// (ChallengesUnlock::Register) joins once the journeys whose players stand past level 38 meet its lesson.
-void RegisterFeatureSteps(HouseSteps& steps) { (void)steps; }
+// One line a feature; the order here matters only within a step number.
+void RegisterFeatureSteps(HouseSteps& steps) { ChallengesUnlock::Register(steps); }
 
 }  // namespace ambrel

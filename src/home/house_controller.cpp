@@ -133,6 +133,8 @@ Routine HouseController::SwitchSection(std::string load, std::string unload) {
   Subscription loaded = switcher->AfterSceneLoad.Subscribe([this, toChallenges, done] {
     currentSection = toChallenges ? ESection::Challenges : ESection::Main;
     if (!toChallenges) SetupRoomsScene();
+    // Rooms loaded after the start-up take drags at once, as the first ones did once it ended.
+    if (!toChallenges && state == EHouseState::Ready) dashboard->EnablePagerInput();
     *done = true;
   });
   co_await Until([done] { return *done; });

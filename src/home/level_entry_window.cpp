@@ -59,14 +59,6 @@ constexpr int kHardDifficulty = 4;
 
 GlobalState& Global() { return Player::State().Global(); }
 
-// Free entry runs while a "valentines" or "easter" trophy is active and its period since the last use lasts.
-bool FreeEntryRuns() {
-  const EventTrophyState* trophy = Player::State().EventTrophy();
-  if (!trophy || !Game::IsTrophyActive()) return false;
-  if (trophy->Id() != "valentines" && trophy->Id() != "easter") return false;
-  return trophy->LastUseTimestamp() + GameData::GetTrophyBonusValue(trophy->Id(), 0) > Helpers::Now();
-}
-
 bool HardLevel() {
   GlobalState& global = Global();
   const LayoutData* layout = global.IsIdleQuestStarted()
@@ -96,6 +88,14 @@ void SetText(Object& o, const std::string& text) {
 }
 
 }  // namespace
+
+// Free entry runs while a "valentines" or "easter" trophy is active and its period since the last use lasts.
+bool LevelEntryWindow::FreeEntryRuns() {
+  const EventTrophyState* trophy = Player::State().EventTrophy();
+  if (!trophy || !Game::IsTrophyActive()) return false;
+  if (trophy->Id() != "valentines" && trophy->Id() != "easter") return false;
+  return trophy->LastUseTimestamp() + GameData::GetTrophyBonusValue(trophy->Id(), 0) > Helpers::Now();
+}
 
 // A press during the window's opening is ignored: a close then would be dropped and leave the window
 // open under the next one, with a dead play button.

@@ -35,6 +35,9 @@ class LevelEntryWindow {
   // The window is open and takes presses.
   bool IsOpenForPresses() const { return LocationWindowShown() && !RefusedDuringOpening(); }
 
+  // Entering costs nothing while the trophy's free entry runs; the challenges' entry shares the rule.
+  static bool FreeEntryRuns();
+
   // The boosters chosen for the next level, in the order they play; handed over with the entry.
   std::vector<EBooster> chosenBoosters;
 

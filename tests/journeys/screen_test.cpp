@@ -13,6 +13,8 @@
 #include "engine/scene.h"
 #include "engine/text_renderer.h"
 #include "game/application.h"
+#include "home/home_lock.h"
+#include "home/house_controller.h"
 #include "home/rooms_view.h"
 #include "journey.h"
 #include "state/feature_states.h"
@@ -141,18 +143,33 @@ TEST_F(Screens, AQuestDialogueTypesItselfOutATapCompletesTheLineTheNextAdvancesA
 // page, and the strip settles exactly on it. An open window keeps drags from the rooms beneath.
 TEST_F(Screens, TheRoomsFollowADragTurnOnAFlickAndSettle) {
   ArriveAtHouse({{"levelsCompleted", 60}});
+  // A player this far is told of the challenges first, and looks at them before coming back.
+  ASSERT_TRUE(game->Until("dialogue/shade", 5));
+  for (int taps = 0; taps < 30 && Shows("dialogue/shade"); ++taps) {
+    game->Tap("dialogue/shade");
+    game->Wait(0.4);
+  }
+  Tap("$down_challenges_button/challenges_btn");
+  const char* newYork = "new_york/content/available/locked/button";
+  if (game->Until(newYork, 3)) Tap(newYork);
+  for (const char* away :
+       {"unlock_location_window/root/close", "not_enough_stars_window/root/close", "$down_challenges_back/back_btn"})
+    if (game->Until(away, 3)) Tap(away);
+  ASSERT_TRUE(game->Until("rooms/play_btn", 5));
   RoomsView& rooms = *game->FindActive("rooms/room_root")->Parent()->Get<RoomsView>();
   ASSERT_GE(rooms.AvailablePages(), 2);
   Object& strip = *game->FindActive("rooms/room_root/root");
   auto x = [&] { return strip.transform().LocalPosition().x; };
   auto settlesAt = [&](float at) { return game->WaitFor([&] { return x() == at; }, 5); };
 
-  // A player this far is offered the starter pack first.
-  if (Shows("shop/shade")) {
-    game->Key("back");
-    ASSERT_TRUE(game->WaitFor([&] { return !Shows("shop/shade"); }, 2));
-    game->Wait(1);
+  // A player this far is offered the starter pack too; the rooms follow the finger once the house is free.
+  auto free = [] { return HomeLock::IsReady() && HouseController::state == HouseController::EHouseState::Ready; };
+  for (int tries = 0; tries < 10 && !(free() && !Shows("shop/shade")); ++tries) {
+    if (Shows("shop/shade")) game->Key("back");
+    game->Wait(0.5);
   }
+  ASSERT_TRUE(free());
+  game->Wait(1);
   // The house opens on the room of the current quest, the second.
   ASSERT_EQ(rooms.Page(), 2);
   ASSERT_EQ(x(), -24);

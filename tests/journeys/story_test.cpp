@@ -69,10 +69,14 @@ class Story : public Home {
       if (notice && !noticeShown) ++endOfStoryNotices;
       noticeShown = notice;
       if (notice) game->Tap("end_game_window/root/ok");
-      // The challenges' lesson lets only their button be pressed; the story goes on in the rooms.
+      // The challenges' lessons let only their buttons be pressed: the rooms' way to the challenges, then
+      // New York's first set; the story goes on in the rooms.
       Tutorial* lesson = Tutorial::Instance();
-      if (lesson && lesson->IsActive() && Shows("challenges_btn")) game->Tap("challenges_btn");
-      if (Shows("$down_challenges_back/back_btn")) game->Tap("$down_challenges_back/back_btn");
+      bool lessonShown = lesson && lesson->IsActive();
+      if (lessonShown && Shows("challenges_btn")) game->Tap("challenges_btn");
+      if (lessonShown && Shows("new_york/content/available/locked/button"))
+        game->Tap("new_york/content/available/locked/button");
+      if (!lessonShown && Shows("$down_challenges_back/back_btn")) game->Tap("$down_challenges_back/back_btn");
       for (const char* catcher : {"dialogue/shade", "tap_window/shade", "envelope_window/shade", "shop/root/exit",
                                   "exit_button", "base_root/button_no", "negative_root/button_ok", "root/close"})
         if (Shows(catcher)) {
@@ -196,7 +200,8 @@ TEST_P(RandomPresses, NeverLeaveTheHouseStuck) {
   Player::State().CompleteTutorial(ETutorial::EnterLocation);
   std::mt19937 random(GetParam());
   auto leavesTheHouse = [](const std::string& path) {
-    for (const char* way : {"location_window/root/play_btn", "exit_window/root/yes", "languages/", "deliver"})
+    for (const char* way : {"location_window/root/play_btn", "enter_challenge_window/root/enter_btn",
+                            "exit_window/root/yes", "languages/", "deliver"})
       if (path.find(way) != std::string::npos) return true;
     return false;
   };
@@ -216,7 +221,7 @@ TEST_P(RandomPresses, NeverLeaveTheHouseStuck) {
         game->TapAt(buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(random)].at);
       game->Wait(std::uniform_real_distribution<double>(0.02, 0.6)(random));
       std::vector<std::string> scenes = game->Scenes();
-      ASSERT_NE(std::ranges::find(scenes, "rooms"), scenes.end()) << "still at home";
+      ASSERT_NE(std::ranges::find(scenes, "house"), scenes.end()) << "still at home";
     }
     for (int key = 0; key < 4; ++key) {
       game->Key("back");
