@@ -147,9 +147,15 @@ std::vector<std::string> AnalyzerResult::Summary() const {
   return lines;
 }
 
-std::string AnalyzerResult::EditorSummaryLine(const std::string& layoutName) const {
-  return fmt::format("<color=red>ANALIZER SUMMARY: LEVEL:{} - BOOSTER: - TOTAL WINS:{} - TOTAL LOSSES:{}</color>",
-                     layoutName, analyzerWins, analyzerLosses);
+std::string AnalyzerResult::EditorSummaryLine(const std::string& layoutName,
+                                              const std::vector<EBooster>& boosters) const {
+  static const char* const kNames[] = {"None", "Fan", "Magnet", "Joker", "Sequence", "PerfectMatch", "Speed"};
+  std::string named;
+  for (EBooster b : boosters)
+    if (auto i = static_cast<std::size_t>(b); b != EBooster::None && i < std::size(kNames))
+      named += std::string(kNames[i]) + ", ";
+  return fmt::format("<color=red>ANALIZER SUMMARY: LEVEL:{} - BOOSTER:{} - TOTAL WINS:{} - TOTAL LOSSES:{}</color>",
+                     layoutName, named, analyzerWins, analyzerLosses);
 }
 
 AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {

@@ -31,6 +31,9 @@ void LevelAnalyzerRun::Awake() {
   if (!slot || !slot->analyzeLevel) return;
   requested = true;
   options = *slot;
+  // A batch from the editor plays every run with the boosters chosen there; the table takes them for the
+  // first run from the hand-over record itself.
+  if (options.backToEditor) autoplayBoosters = options.activeBoosters;
   Player::Instance().CreateDummyPlayer();
   KeepPetFed();
   if (LevelEnd* end = levelEnd.Get()) end->analyzerBranch = [this] { return RunEnded(); };
@@ -109,7 +112,8 @@ bool LevelAnalyzerRun::RunEnded() {
   times = {};
   for (const auto& line : result.Summary()) Say(line);
   isAnalyzing = false;
-  if (options.backToEditor && level->base.Layout()) Say(result.EditorSummaryLine(level->base.Layout()->name));
+  if (options.backToEditor && level->base.Layout())
+    Say(result.EditorSummaryLine(level->base.Layout()->name, autoplayBoosters));
   return false;
 }
 
@@ -128,6 +132,7 @@ void LevelAnalyzerRun::ResetLevelToAnalyze() {
   table.judge.noMoveMovesCount = 0;
   table.table.superStreaksCount = 0;
   table.DestroyAllCards();
+  table.activeBoosters = autoplayBoosters;
   table.bonusMeter.Restart();
   table.table.RestartState(ELevelState::None);
   table.base.SetupCards();

@@ -59,6 +59,8 @@ class LevelAnalyzerRun : public Component {
   void Say(const std::string& line) const;
 
   SolitaireInitOptions options;
+  // The boosters that every fresh deal of the batch starts with.
+  std::vector<EBooster> autoplayBoosters;
   bool requested = false, isAnalyzing = false;
   int analyzerBatchSize = 50, analyzerStep = 0;
   double analyzeEndTime = 0;

@@ -106,15 +106,18 @@ LevelBot::EMove LevelBot::AutoplayStep(bool simulateMouse) {
     pathAnalyzed = false;
     return EMove::PlayCard;
   }
-  if (pathAnalyzed && chosen) {
-    const auto& open = level.base.tableCards.Cards();
-    if (std::find(open.begin(), open.end(), chosen) == open.end() || chosen->IsCovered()) pathAnalyzed = false;
-  }
+  // A choice that waits is played only on the table it was weighed on.
+  const auto& open = level.base.tableCards.Cards();
+  if (pathAnalyzed && (table.WasteTopCard() != analyzedWaste || open.size() != analyzedTableCount ||
+                       (chosen && (std::find(open.begin(), open.end(), chosen) == open.end() || chosen->IsCovered()))))
+    pathAnalyzed = false;
   if (!pathAnalyzed) {
     auto paths = AnalyzePaths();
     const SequencePathHelperNEW* best = ChoosePath(paths);
     chosen = best ? best->cards.front() : nullptr;
     pathAnalyzed = true;
+    analyzedWaste = table.WasteTopCard();
+    analyzedTableCount = open.size();
     if (writeToLog)
       for (const std::string& line : lastLog) Log::Info(line);
   }

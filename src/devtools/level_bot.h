@@ -126,6 +126,8 @@ class LevelBot {
   Card* chosen = nullptr;
   // The choice in `chosen` was weighed on the table as it is and waits to be played.
   bool pathAnalyzed = false;
+  const Card* analyzedWaste = nullptr;
+  std::size_t analyzedTableCount = 0;
   // Values kept for a card's lifetime, as the search first computed them.
   std::map<const Card*, int> cardsUnder;
   std::map<const Card*, bool> onSpreadingLockPath;

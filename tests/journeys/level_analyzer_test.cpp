@@ -42,7 +42,7 @@ class LevelAnalyzerJourney : public Journey {
 
   // From the first table, as a developer's starter would: the hand-over record, the bot on, the table.
   LevelAnalyzerRun* StartBatch(const std::string& layout, int repeats, bool pressNoMoreMoves = true,
-                               EPet pet = EPet::None) {
+                               EPet pet = EPet::None, std::vector<EBooster> boosters = {}) {
     Tap("button_agree_and_play");
     Tap("connect_group/play_btn");
     if (!game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 10)) return nullptr;
@@ -56,6 +56,7 @@ class LevelAnalyzerJourney : public Journey {
     options.analyzeRepeats = repeats;
     options.autoplayUsePowerups = !pressNoMoreMoves;
     options.analyzePetType = pet;
+    options.activeBoosters = boosters;
     HandOver::Instance().solitaire = options;
     if (!HandOver::Instance().hooks.tryChangeScene({"solitaire_new"})) return nullptr;
     game->SetBot(true);
@@ -144,6 +145,21 @@ TEST_F(LevelAnalyzerJourney, ARunThatCannotEndIsDealtAgainByTheWatchdogUncounted
   game->SetBot(true);
   EXPECT_TRUE(game->WaitFor([&] { return !run->IsAnalyzing(); }, 60));
   EXPECT_EQ(run->Result().analyzerWins, 1);
+}
+
+TEST_F(LevelAnalyzerJourney, EveryRunOfABatchFromTheEditorPlaysWithItsBoosters) {
+  LevelAnalyzerRun* run = StartBatch("tutorial_1", 2, true, EPet::None, {EBooster::Joker});
+  ASSERT_NE(run, nullptr);
+  run->analizerLogEnabled = true;
+  ASSERT_TRUE(game->WaitFor([&] { return !run->IsAnalyzing(); }, 300));
+  auto* level = Engine::Current().scenes().FindComponent<SolitaireController>();
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->summary.boosterJokerUsed, 1) << "the last run's deal played the joker too";
+  auto lines = Log::Captured();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine& l) {
+    return l.text ==
+           "<color=red>ANALIZER SUMMARY: LEVEL:tutorial_1 - BOOSTER:Joker,  - TOTAL WINS:2 - TOTAL LOSSES:0</color>";
+  }));
 }
 
 TEST_F(LevelAnalyzerJourney, ThePetAskedForPlaysFedAndStepByStepHoldsTheWatchdogAndTapsEachMove) {
