@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "level_end/level_end.h"
 #include "state/names.h"
 #include "table/level_host.h"
 #include "table/solitaire_controller.h"
@@ -148,8 +149,7 @@ std::vector<std::string> AnalyzerResult::Summary() const {
 }
 
 std::string AnalyzerResult::EditorSummaryLine(const std::string& layoutName) const {
-  return fmt::format("<color=red>ANALIZER SUMMARY: LEVEL:{} - BOOSTER: - TOTAL WINS:{} - TOTAL LOSSES:{}</color>",
-                     layoutName, analyzerWins, analyzerLosses);
+  return LevelEnd::EditorSummaryLine(layoutName, {}, analyzerWins, analyzerLosses);
 }
 
 AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {

@@ -1,14 +1,20 @@
 #include "devtools/level_analyzer_run.h"
 
+#include <fmt/format.h>
+
 #include "app/autoplay.h"
 #include "app/button_standard.h"
+#include "app/shell_environment.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "level_end/level_end.h"
+#include "state/feature_states.h"
+#include "state/names.h"
 #include "state/player.h"
+#include "state/player_state.h"
 #include "table/solitaire_controller.h"
 
 namespace ambrel {
@@ -29,11 +35,29 @@ void LevelAnalyzerRun::Awake() {
   requested = true;
   options = *slot;
   Player::Instance().CreateDummyPlayer();
-  if (LevelEnd* end = levelEnd.Get()) end->analyzerBranch = [this] { return RunEnded(); };
+  KeepPetFed();
+  if (LevelEnd* end = levelEnd.Get()) {
+    end->analyzerBranch = [this] { return RunEnded(); };
+    end->analyzerTotals = [this] { return std::pair(result.analyzerWins, result.analyzerLosses); };
+  }
+}
+
+// The throw-away profile holds no pet: the batch's pet is given to it, chosen and fed for the whole batch.
+void LevelAnalyzerRun::KeepPetFed() {
+  if (options.analyzePetType == EPet::None) return;
+  constexpr int kBatchFood = 7 * 24 * 3600;
+  PetsStates& pets = Player::State().Pets();
+  std::string name = Pet::ToName(options.analyzePetType);
+  if (!pets.HasPet(name)) pets.AddPet(options.analyzePetType);
+  pets.SelectPet(name);
+  if (PetState* pet = pets.FindPetState(name); pet && !pet->IsThisPetFed()) pet->FeedPet(kBatchFood);
 }
 
 void LevelAnalyzerRun::Start() {
   if (!requested || !level) return;
+  // Inside the game the timing file goes with the player's other files, not wherever the game was started.
+  if (timingFolder.empty())
+    if (ShellEnvironment* shell = ShellEnvironment::Find()) timingFolder = shell->dataFolder;
   isAnalyzing = true;
   level->isAnalyzing = true;
   // A batch plays at least one run.
@@ -70,6 +94,13 @@ void LevelAnalyzerRun::AnalyzerReset(const std::string& additionalMsg) {
       additionalMsg.empty() ? "Level Result: " + LevelResultName(level->judge.CheckLevelResult()) : additionalMsg;
   Log::Info("Analyzer RESET!!!! " + message);
   ++result.restarts;
+  if (++restartsInARow >= kMaxRestartsInARow) {
+    // A level that never ends would hold the batch for good.
+    Log::Error(fmt::format("Analyzer: {} restarts in a row: the level never ends", restartsInARow));
+    isAnalyzing = false;
+    if (LevelEnd* end = levelEnd.Get()) end->FinishLevel();
+    return;
+  }
   ResetLevelToAnalyze();
 }
 
@@ -79,6 +110,7 @@ bool LevelAnalyzerRun::RunEnded() {
   bool cleared = level->base.tableCards.Empty();
   bool tableWon = (options.section == ESection::Main || options.section == ESection::Challenges) && cleared;
   result.CountRun(*level, tableWon);
+  restartsInARow = 0;
   if (++analyzerStep < analyzerBatchSize) {
     ResetLevelToAnalyze();
     return true;
@@ -87,12 +119,12 @@ bool LevelAnalyzerRun::RunEnded() {
   times = {};
   for (const auto& line : result.Summary()) Say(line);
   isAnalyzing = false;
-  if (options.backToEditor && level->base.Layout()) Say(result.EditorSummaryLine(level->base.Layout()->name));
   return false;
 }
 
 // Every card dealt anew from the layout, and every part of the table that a level's end touched put back.
 void LevelAnalyzerRun::ResetLevelToAnalyze() {
+  KeepPetFed();
   analyzeEndTime = Engine::Current().UnixNow() + kMaxAnalyzeTime;
   LevelEnd* end = levelEnd.Get();
   if (end) {

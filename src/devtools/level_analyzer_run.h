@@ -23,6 +23,7 @@ class SolitaireController;
 class LevelAnalyzerRun : public Component {
  public:
   static constexpr double kMaxAnalyzeTime = LevelAnalyzer::kMaxAnalyzeTime;
+  static constexpr int kMaxRestartsInARow = LevelAnalyzer::kMaxRestartsInARow;
 
   Ref<SolitaireController> level;
   Ref<LevelEnd> levelEnd;
@@ -52,12 +53,14 @@ class LevelAnalyzerRun : public Component {
   bool RunEnded();
   void ResetLevelToAnalyze();
   void NewBot();
+  void KeepPetFed();
   void SaveAnalyzerPathSpeed();
   void Say(const std::string& line) const;
 
   SolitaireInitOptions options;
   bool requested = false, isAnalyzing = false;
   int analyzerBatchSize = 50, analyzerStep = 0;
+  int restartsInARow = 0;
   double analyzeEndTime = 0;
   AnalyzerResult result;
   LevelBot::SearchTimes times;

@@ -92,15 +92,10 @@ TEST_F(LevelAnalyzerJourney, ABatchStartedThroughTheHandOverCountsEveryRunAndLea
   EXPECT_EQ(result.Summary().front(), "Total Wins - 3");
   EXPECT_TRUE(std::filesystem::exists(run->TimingFile())) << run->TimingFile();
 
-  // The batch's end goes on as any level's, on the throw-away profile: home, where a sync would start.
+  // A batch of a layout file ends in the editor that starts such batches, with nothing committed.
   game->SetBot(false);
-  Tap("level_end/congratulations/button_claim");
-  auto atHome = [&] {
-    auto scenes = game->Scenes();
-    return std::find(scenes.begin(), scenes.end(), "house") != scenes.end();
-  };
-  EXPECT_TRUE(game->WaitFor(atHome, 30));
-  // The sync the house asks for once its windows are through, asked for here at once.
+  EXPECT_TRUE(game->WaitFor([&] { return game->Scenes() == std::vector<std::string>{"bootstrap", "editor"}; }, 5));
+  // A sync, as the house would ask for, sends nothing of the throw-away profile either.
   if (PlayerSync* sync = PlayerSync::Find()) sync->SyncNow();
   game->Wait(10);
   auto after = ProfileFiles();
