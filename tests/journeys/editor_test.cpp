@@ -8,6 +8,7 @@
 #include "devtools/editor_controller.h"
 #include "devtools/fan_controller.h"
 #include "devtools/level_analyzer.h"
+#include "engine/collider.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -151,6 +152,30 @@ TEST_F(EditorJourney, OpensBesideTheRootAndShowsATypedLayoutWithItsFacesObstacle
   EXPECT_EQ(Text("CurrentLevel"), "layouts/journey/sample");
   EXPECT_EQ(Text("CardsCount"), "Cards on table: 6, in deck: 21");
   EXPECT_EQ(Text("CardsLayers"), "Layers: (6,)");
+
+  // One layer: "h" hides it whole, and "y" brings it back.
+  game->Key("h");
+  for (Card* c : pile.Cards()) {
+    EXPECT_FLOAT_EQ(c->object().Find("front")->Get<SpriteRenderer>()->color.a, 0.15f);
+    EXPECT_FALSE(c->object().Get<BoxCollider>()->Enabled());
+  }
+  game->Key("y");
+  for (Card* c : pile.Cards()) EXPECT_TRUE(c->object().Get<BoxCollider>()->Enabled());
+
+  // Stored again, the green card is a spawning point only, and the fixed face keeps its suit and rank.
+  game->Key("s");
+  LayoutData stored;
+  ASSERT_FALSE(ReadRecord(Bytes(content / "layouts/journey/sample.json"), stored));
+  ASSERT_EQ(stored.cards.size(), 5u);
+  ASSERT_EQ(stored.spawningPoints.size(), 1u);
+  EXPECT_EQ(stored.spawningPoints[0].x, 600);
+  EXPECT_EQ(stored.cards[0].suit, CardBase::ESuit::Hearts);
+  EXPECT_EQ(stored.cards[0].rank, CardBase::ERank::Queen);
+  EXPECT_EQ(stored.cards[3].rank, CardBase::ERank::None);
+  EXPECT_EQ(stored.cards[1].obstacleCount, 2);
+  EXPECT_EQ(stored.cards[2].powerupCount, 3);
+  EXPECT_EQ(stored.cardsInDeck, 21);
+  EXPECT_EQ(stored.analyzerData.wins, 7);
 }
 
 TEST_F(EditorJourney, StepsThroughAFolderInNameOrderAndAWrongPathChangesNothing) {
@@ -216,6 +241,23 @@ TEST_F(EditorJourney, AClickPlacesOneRoundedCardAndOnlyADragUpOpensAFanThatBecom
   }
   EXPECT_FLOAT_EQ(cards.back()->RestAngle(), 30);
   EXPECT_FLOAT_EQ(cards[2]->RestAngle(), 15);
+
+  // A card wholly above the table is stored all the same, with a warning that names it.
+  game->TapAt({-3, 5.3f});
+  ASSERT_EQ(cards.size(), 15u);
+  std::string outside = cards.back()->object().Name();
+  game->Key("s");
+  ASSERT_TRUE(Shows("save_dialog"));
+  Tap("save_dialog/InputField/field");
+  game->Type("fan_check");
+  game->Key("enter");
+  Tap("save_dialog/ok");
+  EXPECT_EQ(EditorController::levelFileName, "layouts/editor/fan_check");
+  EXPECT_TRUE(fs::exists(content / "layouts/editor/fan_check.json"));
+  bool warned = false;
+  for (const auto& line : Log::Captured())
+    warned |= line.level == LogLevel::Warning && line.text == "Found: 1 card(s) outside table!\n- " + outside + " ";
+  EXPECT_TRUE(warned);
 }
 
 TEST_F(EditorJourney, AnEditedLayoutIsStoredAsShownPlaysInTheAnalyzerAndReopensAfterARestart) {
