@@ -18,6 +18,7 @@
 #include "game/application.h"
 #include "journey.h"
 #include "level_end/level_end.h"
+#include "state/feature_states.h"
 #include "state/game_data.h"
 #include "state/helpers.h"
 #include "state/player.h"
@@ -362,9 +363,14 @@ TEST_F(EditorJourney, ABatchEndsByItselfInTheEditorWithTheSummaryAndLeavesThePro
   game->Key("backspace");
   game->Type("3");
   game->Key("enter");
+  Tap("settings_dialog/pet");
   game->Key("escape");
   Tap("bottom_panel/batch");
   ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() != nullptr; }, 10));
+  // The throw-away profile has the batch's pet, chosen and fed.
+  const PetsStates& pets = Player::State().Pets();
+  EXPECT_EQ(pets.SelectedPetId(), Pet::AvailablePets().front());
+  EXPECT_TRUE(pets.IsSelectedPetFed());
   ASSERT_TRUE(game->Until("bottom_panel/open", 240));
   std::string summary;
   for (const auto& line : Log::Captured())

@@ -131,5 +131,23 @@ TEST_F(LevelAnalyzerJourney, ARunThatCannotEndIsDealtAgainByTheWatchdogUncounted
   EXPECT_EQ(run->Result().analyzerWins, 1);
 }
 
+TEST_F(LevelAnalyzerJourney, TenRestartsInARowEndTheBatchWithAnError) {
+  LevelAnalyzerRun* run = StartBatch("tutorial_1", 5);
+  ASSERT_NE(run, nullptr);
+  game->SetBot(false);
+  // The level ends as a batch does, back where it was started from; the table and its run are gone.
+  EXPECT_TRUE(game->WaitFor([&] { return game->Scenes() == std::vector<std::string>{"bootstrap", "editor"}; },
+                            (LevelAnalyzerRun::kMaxAnalyzeTime + 1) * LevelAnalyzerRun::kMaxRestartsInARow));
+  auto lines = Log::Captured();
+  auto count = [&](auto&& match) { return std::count_if(lines.begin(), lines.end(), match); };
+  EXPECT_EQ(count([](const LogLine& l) { return l.text.starts_with("Analyzer RESET!!!! "); }),
+            LevelAnalyzerRun::kMaxRestartsInARow);
+  EXPECT_EQ(count([](const LogLine& l) {
+              return l.level == LogLevel::Error && l.text == "Analyzer: 10 restarts in a row: the level never ends";
+            }),
+            1);
+  Log::Clear();
+}
+
 }  // namespace
 }  // namespace ambrel
