@@ -148,8 +148,9 @@ std::vector<std::string> AnalyzerResult::Summary() const {
   return lines;
 }
 
-std::string AnalyzerResult::EditorSummaryLine(const std::string& layoutName) const {
-  return LevelEnd::EditorSummaryLine(layoutName, {}, analyzerWins, analyzerLosses);
+std::string AnalyzerResult::EditorSummaryLine(const std::string& layoutName,
+                                              const std::vector<EBooster>& boosters) const {
+  return LevelEnd::EditorSummaryLine(layoutName, boosters, analyzerWins, analyzerLosses);
 }
 
 AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {

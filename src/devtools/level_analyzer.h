@@ -9,6 +9,7 @@
 
 #include "devtools/level_bot.h"
 #include "state/layout_data.h"
+#include "state/names.h"
 #include "table/level_judge.h"
 
 namespace ambrel {
@@ -33,8 +34,8 @@ struct AnalyzerResult {
 
   // The summary's lines, in order.
   std::vector<std::string> Summary() const;
-  // The one line a batch started for a layout file ends with; no boosters are in play, so none is named.
-  std::string EditorSummaryLine(const std::string& layoutName) const;
+  // The one line a batch started for a layout file ends with, naming the boosters every run played with.
+  std::string EditorSummaryLine(const std::string& layoutName, const std::vector<EBooster>& boosters = {}) const;
   // Counts a run that came to its end: won when the table was cleared (and, on a challenge level, the
   // challenge completed).
   void CountRun(const SolitaireController& level, bool tableWon);

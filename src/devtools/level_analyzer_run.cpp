@@ -34,23 +34,15 @@ void LevelAnalyzerRun::Awake() {
   if (!slot || !slot->analyzeLevel) return;
   requested = true;
   options = *slot;
+  // A batch from the editor plays every run with the boosters chosen there; the table takes them for the
+  // first run from the hand-over record itself.
+  if (options.backToEditor) autoplayBoosters = options.activeBoosters;
   Player::Instance().CreateDummyPlayer();
   KeepPetFed();
   if (LevelEnd* end = levelEnd.Get()) {
     end->analyzerBranch = [this] { return RunEnded(); };
     end->analyzerTotals = [this] { return std::pair(result.analyzerWins, result.analyzerLosses); };
   }
-}
-
-// The throw-away profile holds no pet: the batch's pet is given to it, chosen and fed for the whole batch.
-void LevelAnalyzerRun::KeepPetFed() {
-  if (options.analyzePetType == EPet::None) return;
-  constexpr int kBatchFood = 7 * 24 * 3600;
-  PetsStates& pets = Player::State().Pets();
-  std::string name = Pet::ToName(options.analyzePetType);
-  if (!pets.HasPet(name)) pets.AddPet(options.analyzePetType);
-  pets.SelectPet(name);
-  if (PetState* pet = pets.FindPetState(name); pet && !pet->IsThisPetFed()) pet->FeedPet(kBatchFood);
 }
 
 void LevelAnalyzerRun::Start() {
@@ -63,7 +55,19 @@ void LevelAnalyzerRun::Start() {
   // A batch plays at least one run.
   analyzerBatchSize = std::max(options.analyzeRepeats, 1);
   analyzeEndTime = Engine::Current().UnixNow() + kMaxAnalyzeTime;
+  level->autoplayDeckRestoreAmount = 1;
   NewBot();
+}
+
+// The throw-away profile holds no pet: the pet asked for is added, selected and fed for the whole batch.
+void LevelAnalyzerRun::KeepPetFed() {
+  if (options.analyzePetType == EPet::None) return;
+  PetsStates& pets = Player::State().Pets();
+  std::string id = Pet::ToName(options.analyzePetType);
+  if (!pets.HasPet(id)) pets.AddPet(options.analyzePetType);
+  pets.SelectPet(id);
+  if (!pets.IsSelectedPetFed())
+    if (PetState* pet = pets.SelectedPet()) pet->FeedPet(kPetFedSeconds);
 }
 
 void LevelAnalyzerRun::NewBot() {
@@ -71,17 +75,22 @@ void LevelAnalyzerRun::NewBot() {
   bot->logEnabled = analizerLogEnabled;
   bot->autoplayUseNoMoreMoves = !options.autoplayUsePowerups;
   bot->times = &times;
+  bot->writeToLog = analizerLogEnabled;
 }
 
 void LevelAnalyzerRun::Update(float) {
   if (!requested || !level) return;
-  if (Engine::Current().UnixNow() >= analyzeEndTime) {
+  // Step by step, a run takes as long as the developer does.
+  if (Engine::Current().UnixNow() >= analyzeEndTime && !Autoplay::StepByStepMode) {
     AnalyzerReset("");
     return;
   }
   if (!isAnalyzing || !Autoplay::isActive || !bot) return;
   if (level->State() != ELevelState::Ready && level->State() != ELevelState::NoMoreMoves) return;
-  bot->AutoplayStep(false);
+  // Step by step, the moves show as the cursor's taps; else they are direct calls.
+  bool scripted = Autoplay::StepByStepMode;
+  if (scripted && !Autoplay::IsQueueEmpty()) return;
+  bot->AutoplayStep(scripted);
   if (bot->depthLooped) AnalyzerReset("Infinity loop in CalculateCardsCoveredDepth()");
 }
 
@@ -111,6 +120,7 @@ bool LevelAnalyzerRun::RunEnded() {
   bool tableWon = (options.section == ESection::Main || options.section == ESection::Challenges) && cleared;
   result.CountRun(*level, tableWon);
   restartsInARow = 0;
+  level->autoplayDeckRestoreAmount = 1;
   if (++analyzerStep < analyzerBatchSize) {
     ResetLevelToAnalyze();
     return true;
@@ -124,7 +134,6 @@ bool LevelAnalyzerRun::RunEnded() {
 
 // Every card dealt anew from the layout, and every part of the table that a level's end touched put back.
 void LevelAnalyzerRun::ResetLevelToAnalyze() {
-  KeepPetFed();
   analyzeEndTime = Engine::Current().UnixNow() + kMaxAnalyzeTime;
   LevelEnd* end = levelEnd.Get();
   if (end) {
@@ -138,10 +147,12 @@ void LevelAnalyzerRun::ResetLevelToAnalyze() {
   table.judge.noMoveMovesCount = 0;
   table.table.superStreaksCount = 0;
   table.DestroyAllCards();
+  table.activeBoosters = autoplayBoosters;
   table.bonusMeter.Restart();
   table.table.RestartState(ELevelState::None);
   table.base.SetupCards();
   table.base.ForceFixedChallengeCardsIfNeeded(table.challenge != nullptr);
+  KeepPetFed();
   table.start.StartLevel();
   if (table.challenge) table.challenge->ResetChallenge();
   // The values the bot keeps on cards belong to the cards just destroyed.

@@ -24,6 +24,8 @@ class LevelAnalyzerRun : public Component {
  public:
   static constexpr double kMaxAnalyzeTime = LevelAnalyzer::kMaxAnalyzeTime;
   static constexpr int kMaxRestartsInARow = LevelAnalyzer::kMaxRestartsInARow;
+  // What a feeding of the batch's pet lasts; it is fed again whenever a run starts hungry.
+  static constexpr int kPetFedSeconds = 24 * 60 * 60;
 
   Ref<SolitaireController> level;
   Ref<LevelEnd> levelEnd;
@@ -58,6 +60,8 @@ class LevelAnalyzerRun : public Component {
   void Say(const std::string& line) const;
 
   SolitaireInitOptions options;
+  // The boosters that every fresh deal of the batch starts with.
+  std::vector<EBooster> autoplayBoosters;
   bool requested = false, isAnalyzing = false;
   int analyzerBatchSize = 50, analyzerStep = 0;
   int restartsInARow = 0;
