@@ -80,6 +80,13 @@ bool SceneController::TryChangeAdditiveScenes(std::string toLoad, std::string to
   return true;
 }
 
+void SceneController::LoadDirectly(const std::string& scene) {
+  Scenes& loaded = Engine::Current().scenes();
+  for (const std::string& name : loaded.Names())
+    if (name != kRootScene) loaded.Unload(name);
+  loaded.Load(scene, LoadMode::Beside);
+}
+
 void SceneController::StartScene(std::vector<std::string> scenes) {
   if (isFading) return;
   StartRoutine(Begin(std::move(scenes)));

@@ -26,6 +26,9 @@ class SceneController : public Component {
   bool TryChangeScene(const std::string& scene) { return TryChangeScene(std::vector<std::string>{scene}); }
   bool TryChangeScene(std::vector<std::string> scenes);
   bool TryChangeAdditiveScenes(std::string toLoad, std::string toUnload);
+  // No fade: in the next frame every scene but the root gives way to this one, which becomes active.
+  // The level editor and the table it tests change to each other so.
+  static void LoadDirectly(const std::string& scene);
   // Black at once, no fade-out and nothing unloaded; fades in after the load.
   void StartScene(std::vector<std::string> scenes);
 

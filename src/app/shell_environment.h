@@ -18,6 +18,8 @@ struct ShellEnvironment {
   Audio* audio = nullptr;
   std::string contentFolder;  // the shipped content, with bundles/ in it
   std::string dataFolder;     // the persistent data folder
+  // The content's sources, where the level editor also stores what it writes; empty: none.
+  std::string sourceContentFolder;
   std::string version;
   // None: the start-up screen offers no sign-in and syncs nothing.
   AccountServices* accounts = nullptr;

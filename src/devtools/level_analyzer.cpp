@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "level_end/level_end.h"
 #include "state/names.h"
 #include "table/level_host.h"
 #include "table/solitaire_controller.h"
@@ -149,13 +150,7 @@ std::vector<std::string> AnalyzerResult::Summary() const {
 
 std::string AnalyzerResult::EditorSummaryLine(const std::string& layoutName,
                                               const std::vector<EBooster>& boosters) const {
-  static const char* const kNames[] = {"None", "Fan", "Magnet", "Joker", "Sequence", "PerfectMatch", "Speed"};
-  std::string named;
-  for (EBooster b : boosters)
-    if (auto i = static_cast<std::size_t>(b); b != EBooster::None && i < std::size(kNames))
-      named += std::string(kNames[i]) + ", ";
-  return fmt::format("<color=red>ANALIZER SUMMARY: LEVEL:{} - BOOSTER:{} - TOTAL WINS:{} - TOTAL LOSSES:{}</color>",
-                     layoutName, named, analyzerWins, analyzerLosses);
+  return LevelEnd::EditorSummaryLine(layoutName, boosters, analyzerWins, analyzerLosses);
 }
 
 AnalyzerResult LevelAnalyzer::Run(int analyzeRepeats, std::string* error) {

@@ -1,7 +1,10 @@
 #include "devtools/level_analyzer_run.h"
 
+#include <fmt/format.h>
+
 #include "app/autoplay.h"
 #include "app/button_standard.h"
+#include "app/shell_environment.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -36,11 +39,17 @@ void LevelAnalyzerRun::Awake() {
   if (options.backToEditor) autoplayBoosters = options.activeBoosters;
   Player::Instance().CreateDummyPlayer();
   KeepPetFed();
-  if (LevelEnd* end = levelEnd.Get()) end->analyzerBranch = [this] { return RunEnded(); };
+  if (LevelEnd* end = levelEnd.Get()) {
+    end->analyzerBranch = [this] { return RunEnded(); };
+    end->analyzerTotals = [this] { return std::pair(result.analyzerWins, result.analyzerLosses); };
+  }
 }
 
 void LevelAnalyzerRun::Start() {
   if (!requested || !level) return;
+  // Inside the game the timing file goes with the player's other files, not wherever the game was started.
+  if (timingFolder.empty())
+    if (ShellEnvironment* shell = ShellEnvironment::Find()) timingFolder = shell->dataFolder;
   isAnalyzing = true;
   level->isAnalyzing = true;
   // A batch plays at least one run.
@@ -94,6 +103,13 @@ void LevelAnalyzerRun::AnalyzerReset(const std::string& additionalMsg) {
       additionalMsg.empty() ? "Level Result: " + LevelResultName(level->judge.CheckLevelResult()) : additionalMsg;
   Log::Info("Analyzer RESET!!!! " + message);
   ++result.restarts;
+  if (++restartsInARow >= kMaxRestartsInARow) {
+    // A level that never ends would hold the batch for good.
+    Log::Error(fmt::format("Analyzer: {} restarts in a row: the level never ends", restartsInARow));
+    isAnalyzing = false;
+    if (LevelEnd* end = levelEnd.Get()) end->FinishLevel();
+    return;
+  }
   ResetLevelToAnalyze();
 }
 
@@ -103,6 +119,7 @@ bool LevelAnalyzerRun::RunEnded() {
   bool cleared = level->base.tableCards.Empty();
   bool tableWon = (options.section == ESection::Main || options.section == ESection::Challenges) && cleared;
   result.CountRun(*level, tableWon);
+  restartsInARow = 0;
   level->autoplayDeckRestoreAmount = 1;
   if (++analyzerStep < analyzerBatchSize) {
     ResetLevelToAnalyze();
@@ -112,8 +129,6 @@ bool LevelAnalyzerRun::RunEnded() {
   times = {};
   for (const auto& line : result.Summary()) Say(line);
   isAnalyzing = false;
-  if (options.backToEditor && level->base.Layout())
-    Say(result.EditorSummaryLine(level->base.Layout()->name, autoplayBoosters));
   return false;
 }
 

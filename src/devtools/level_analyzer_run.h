@@ -23,6 +23,7 @@ class SolitaireController;
 class LevelAnalyzerRun : public Component {
  public:
   static constexpr double kMaxAnalyzeTime = LevelAnalyzer::kMaxAnalyzeTime;
+  static constexpr int kMaxRestartsInARow = LevelAnalyzer::kMaxRestartsInARow;
   // What a feeding of the batch's pet lasts; it is fed again whenever a run starts hungry.
   static constexpr int kPetFedSeconds = 24 * 60 * 60;
 
@@ -63,6 +64,7 @@ class LevelAnalyzerRun : public Component {
   std::vector<EBooster> autoplayBoosters;
   bool requested = false, isAnalyzing = false;
   int analyzerBatchSize = 50, analyzerStep = 0;
+  int restartsInARow = 0;
   double analyzeEndTime = 0;
   AnalyzerResult result;
   LevelBot::SearchTimes times;

@@ -558,7 +558,7 @@ void Scenes::LoadNow(Pending& p) {
   }
   Scene& s = *scene;
   loaded.push_back(std::move(scene));
-  if (p.mode == LoadMode::Single || !active) active = &s;
+  if (p.mode != LoadMode::Additive || !active) active = &s;
   // Every creation hook of the scene runs before any of its start hooks, which wait for the start step.
   Lifecycle& hooks = Engine::Current().lifecycle();
   for (std::size_t i = 0; i < s.roots.size(); ++i) hooks.Refresh(*s.roots[i]);

@@ -56,7 +56,8 @@ class Scene {
   bool unloading = false;
 };
 
-enum class LoadMode : uint8_t { Single, Additive };
+// Single replaces every scene; Additive joins them; Beside joins them and becomes the active scene.
+enum class LoadMode : uint8_t { Single, Additive, Beside };
 
 // How a scene load ended: the scene, or null when the file was wrong (the error is logged).
 using SceneLoad = Request<Scene*>;

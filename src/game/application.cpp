@@ -13,6 +13,7 @@
 #include "app/ui_font.h"
 #include "app/ui_sound.h"
 #include "devtools/cheat_panel.h"
+#include "devtools/editor_controller.h"
 #include "engine/audio.h"
 #include "engine/curl_http.h"
 #include "engine/engine.h"
@@ -20,6 +21,7 @@
 #include "engine/font.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "engine/scene.h"
 #include "engine/version.h"
 #include "engine/window.h"
 #include "features/feature_steps.h"
@@ -78,6 +80,7 @@ void ResetRunStatics() {
   UiSound::SetPlayer(nullptr);
   HouseController::Reset();
   HomeLock::Reset();
+  EditorController::ResetProcessState();
 }
 
 }  // namespace
@@ -275,6 +278,7 @@ std::string Application::Begin(Window* window) {
   shell->environment.audio = sound.get();
   shell->environment.contentFolder = options.contentRoot;
   shell->environment.dataFolder = options.dataDir;
+  shell->environment.sourceContentFolder = options.sourceContentRoot;
   shell->environment.version = kVersionText;
   shell->environment.accounts = accounts.get();
   bundles = std::make_unique<AssetBundleLoader>(*game);
@@ -297,6 +301,7 @@ std::string Application::Begin(Window* window) {
   HouseController::RegisterSteps(*houseSteps);
   RegisterFeatureSteps(*houseSteps);
   game->scenes().Load(options.firstScene);
+  if (options.editor) game->scenes().Load(EditorController::kScene, LoadMode::Beside);
   return "";
 }
 

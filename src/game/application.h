@@ -58,6 +58,10 @@ struct ApplicationOptions {
   std::string locale;
   // The first scene; the root of every run.
   std::string firstScene = "bootstrap";
+  // The level editor opens beside the root, and no start-up screen runs.
+  bool editor = false;
+  // The content's sources, where the editor also stores its layouts; empty: only the content folder.
+  std::string sourceContentRoot;
   // The watchdog of the user-interface thread runs in a game with a window; without one only when asked.
   bool watchdog = false;
 };

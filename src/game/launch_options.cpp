@@ -72,6 +72,7 @@ LaunchParse ParseLaunchOptions(const std::vector<std::string>& args, const std::
   app.add_option("--data-dir", options.dataDir, "Where the profile and settings are saved")->type_name("DIR");
   app.add_option("--size", size, "Window size, e.g. 1920x1080")->type_name("WxH");
   app.add_flag("--fullscreen", options.fullscreen, "Start in full screen");
+  app.add_flag("--editor", options.editor, "Open the level editor instead of the game");
   app.add_option("--server", server, "Game server address (default: the built-in stand-in)")->type_name("URL");
   app.add_option("--cdn", cdn, "Content network address (default: none; every bundle ships with the game)")
       ->type_name("URL");

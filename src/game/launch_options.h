@@ -13,6 +13,7 @@ struct LaunchOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  bool editor = false;                // the level editor in place of the start-up screen
   std::optional<std::string> server;  // game server base address; none: the stand-in inside the process
   std::optional<std::string> cdn;     // content network base address
 };

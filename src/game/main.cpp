@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,11 @@ int main(int argc, char** argv) {
   options.cdn = launch.cdn;
   options.headless = false;
   options.locale = ambrel::DeviceLocale();
+  options.editor = launch.editor;
+#ifdef AMBREL_SOURCE_CONTENT
+  // A build run from its sources stores the editor's layouts with them too.
+  if (std::filesystem::is_directory(AMBREL_SOURCE_CONTENT)) options.sourceContentRoot = AMBREL_SOURCE_CONTENT;
+#endif
   auto started = ambrel::Application::Start(options, opened.window);
   if (started.app)
     if (auto icon = ambrel::LoadWindowIcon(started.app->Options().contentRoot)) opened.window->SetIcon(*icon);

@@ -8,6 +8,7 @@
 #include "app/dashboard_controller.h"
 #include "app/info_dialog.h"
 #include "app/input_controller.h"
+#include "app/scene_controller.h"
 #include "app/sound_controller.h"
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
@@ -382,6 +383,10 @@ void LevelEnd::FinishLevel() {
   s.multiKeyCards = level->base.CardsWithMultiKey();
   s.multiLockCards = level->base.CardsWithMultiLocks();
   if (analyzerBranch && analyzerBranch()) return;
+  if (level->backToEditor) {
+    ReturnToEditor();
+    return;
+  }
   if (won) ++LocalState::Instance().LevelsCompletedInSession;
 
   // A tutorial level teaches its obstacle whether it is won or lost.
@@ -409,6 +414,26 @@ void LevelEnd::FinishLevel() {
   }
   LevelStats::SendLevelEnd(Report());
   if (levelEndSequence) levelEndSequence();
+}
+
+void LevelEnd::ReturnToEditor() {
+  if (returnedToEditor || !level) return;
+  returnedToEditor = true;
+  ended = true;
+  auto [wins, losses] = analyzerTotals ? analyzerTotals() : std::pair(0, 0);
+  const LayoutData* layout = level->base.Layout();
+  Log::Info(EditorSummaryLine(layout ? layout->name : "", level->editorBoosters, wins, losses));
+  HandOver::Instance().editor = EditorInitOptions{.returnFromGame = true};
+  SceneController::LoadDirectly(SceneName::Editor);
+}
+
+std::string LevelEnd::EditorSummaryLine(const std::string& layoutName, const std::vector<EBooster>& boosters, int wins,
+                                        int losses) {
+  std::string names;
+  for (EBooster b : boosters)
+    if (b != EBooster::None) names += std::string(kBoosterNames[static_cast<int>(b)]) + ", ";
+  return "<color=red>ANALIZER SUMMARY: LEVEL:" + layoutName + " - BOOSTER:" + names +
+         " - TOTAL WINS:" + std::to_string(wins) + " - TOTAL LOSSES:" + std::to_string(losses) + "</color>";
 }
 
 void LevelEnd::CommitChallengeLevel() {

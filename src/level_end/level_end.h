@@ -52,6 +52,8 @@ class LevelEnd : public Component {
   // While the analyzer's batch runs it takes each end once the summary holds the counts: true when it
   // dealt the next run, and then nothing is committed.
   std::function<bool()> analyzerBranch;
+  // The analyzer's wins and losses, for the summary line of a level started from the editor.
+  std::function<std::pair<int, int>()> analyzerTotals;
 
   // The trophy, pet and events of this level, as they were when it started.
   LevelEventFlags events;
@@ -64,6 +66,11 @@ class LevelEnd : public Component {
 
   LevelEnd();
   ~LevelEnd() override;
+  // A level started from the editor goes back there, at its end or at a pause: the summary line once,
+  // the editor's record, and nothing committed or sent.
+  void ReturnToEditor();
+  static std::string EditorSummaryLine(const std::string& layoutName, const std::vector<EBooster>& boosters, int wins,
+                                       int losses);
   void Fields(FieldVisitor& f) override;
 
   // The level screen's groups (LevelScreenGroups), shared with the table; null while there are none.
@@ -128,6 +135,7 @@ class LevelEnd : public Component {
 
   bool finalBonusesStarted = false;
   bool ended = false;
+  bool returnedToEditor = false;
   bool isFinishingLevel = false;
   Ref<LevelScreenGroups> screenGroups;
 };

@@ -58,6 +58,10 @@ void PauseMenu::Awake() {
 }
 
 void PauseMenu::ShowPauseMenu() {
+  if (level && level->backToEditor && levelEnd) {
+    levelEnd->ReturnToEditor();
+    return;
+  }
   if (!level || level->State() != ELevelState::Ready) return;
   for (Card* c : level->base.allCards)
     if (c && c->IsTweening()) return;

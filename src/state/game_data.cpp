@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <regex>
+#include <type_traits>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -78,13 +79,14 @@ std::vector<R> LoadRecords(const std::string& folder, bool recursive = false) {
       continue;
     }
     record.name = file.name;
+    if constexpr (std::is_same_v<R, LayoutData>) record.path = file.relative.substr(0, file.relative.size() - 5);
     records.push_back(std::move(record));
   }
   return records;
 }
 
-template <class R>
-const R* ByName(const std::vector<R>& list, const std::string& name) {
+template <class List>
+const typename List::value_type* ByName(const List& list, const std::string& name) {
   for (const auto& r : list)
     if (r.name == name) return &r;
   return nullptr;
@@ -259,7 +261,8 @@ bool GameData::AreResourcesLoaded() {
 
 void GameData::LoadLayoutsResources() {
   auto& s = Store();
-  s.layouts = LoadRecords<LayoutData>("layouts", true);
+  auto layouts = LoadRecords<LayoutData>("layouts", true);
+  s.layouts.assign(std::make_move_iterator(layouts.begin()), std::make_move_iterator(layouts.end()));
   s.playlists = LoadRecords<LayoutsPlaylistData>("data/playlists");
   for (auto& playlist : s.playlists) {
     std::string file = "data/playlists/" + playlist.name + ".json";
@@ -286,7 +289,14 @@ const std::vector<QuestData>& GameData::Quests() { return Store().quests; }
 const std::vector<QuestData>& GameData::IdleQuests() { return Store().idleQuests; }
 const std::vector<CollectionEventData>& GameData::CollectionEvents() { return Store().collectionEvents; }
 const std::vector<std::string>& GameData::SmallEvents() { return Store().smallEvents; }
-const std::vector<LayoutData>& GameData::Layouts() { return Store().layouts; }
+const std::deque<LayoutData>& GameData::Layouts() { return Store().layouts; }
+
+const LayoutData& GameData::StoreLayout(LayoutData layout) {
+  auto& layouts = Store().layouts;
+  for (auto& l : layouts)
+    if (l.GetFilePath() == layout.GetFilePath()) return l = std::move(layout);
+  return layouts.emplace_back(std::move(layout));
+}
 
 std::vector<std::string> GameData::GetSmallEventsIds() {
   return {"olivia_lost_dog",   "olivia_good_book",     "olivia_water_flowers", "olivia_drink_coffee",

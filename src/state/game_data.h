@@ -4,6 +4,7 @@
 // the application makes, and these static operations read it.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +47,8 @@ class GameDataStore {
   std::vector<QuestData> idleQuests;
   std::vector<CollectionEventData> collectionEvents;
   std::vector<std::string> smallEvents;
-  std::vector<LayoutData> layouts;
+  // A deque, so that a layout added while the game runs moves none that the playlists point at.
+  std::deque<LayoutData> layouts;
   std::vector<LayoutsPlaylistData> playlists;
   bool locationsLoaded = false, itemsLoaded = false, questsLoaded = false, idleQuestsLoaded = false;
   std::vector<ContentError> errors;  // every record that failed, for the start-up screen and the tests
@@ -189,7 +191,9 @@ class GameData {
   static const std::vector<QuestData>& IdleQuests();
   static const std::vector<CollectionEventData>& CollectionEvents();
   static const std::vector<std::string>& SmallEvents();
-  static const std::vector<LayoutData>& Layouts();
+  static const std::deque<LayoutData>& Layouts();
+  // Puts a layout written while the game runs in the store, in place of the one read from its path.
+  static const LayoutData& StoreLayout(LayoutData layout);
   static std::vector<std::string> GetSmallEventsIds();
   static const LocationData* GetLocationById(const std::string& id);
   static const ItemData* GetItemById(const std::string& id);

@@ -34,6 +34,11 @@ struct SolitaireInitOptions {
   std::optional<std::string> challengeSequenceToAnalyze;
 };
 
+// The level editor, when a level it started hands back to it.
+struct EditorInitOptions {
+  bool returnFromGame = false;
+};
+
 // What the home screen does first when a level hands back to it.
 struct HouseInitOptions {
   bool showPlayLevelWindow = false;
@@ -78,6 +83,7 @@ struct HandOver {
   std::optional<HouseInitOptions> house;
   std::optional<ChallengeViewInitOptions> challengeView;
   std::optional<PetsViewInitOptions> petsView;
+  std::optional<EditorInitOptions> editor;
   int pendingCoins = 0;
   // Coins that the level's end screen announced for its own coin stage and has not flown yet.
   int stagePendingCoins = 0;

@@ -1,6 +1,11 @@
 #include "state/layout_data.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <type_traits>
 
 namespace ambrel {
 namespace {
@@ -98,6 +103,68 @@ std::string LayoutsPlaylistData::ExportPlaylistToCVS() {
            "\n";
   }
   return out;
+}
+
+namespace {
+
+// One value as the authoring tool prints it: floats rounded to four places in their shortest form with
+// a point, text in ASCII with escapes.
+std::string FileValue(const std::string& v) { return nlohmann::json(v).dump(-1, ' ', true); }
+std::string FileValue(bool v) { return v ? "true" : "false"; }
+std::string FileValue(int v) { return std::to_string(v); }
+std::string FileValue(float v) {
+  std::string text = fmt::format("{}", std::round(static_cast<double>(v) * 10000) / 10000);
+  if (text.find_first_of(".en") == std::string::npos) text += ".0";
+  return text;
+}
+template <class E>
+  requires std::is_enum_v<E>
+std::string FileValue(E v) {
+  return std::to_string(static_cast<int>(v));
+}
+
+// A record on one line: {"x": -300, "y": 310, ...}.
+struct InlineWriter {
+  std::string text;
+  template <class T>
+  void operator()(const char* name, T& value) {
+    text += (text.empty() ? "{\"" : ", \"") + std::string(name) + "\": " + FileValue(value);
+  }
+};
+
+template <class R>
+std::string FileValue(R& record)
+  requires requires(InlineWriter& w) { record.Fields(w); }
+{
+  InlineWriter w;
+  record.Fields(w);
+  return w.text + "}";
+}
+
+// A list of records, one a line, or [] when empty.
+template <class R>
+std::string FileValue(std::vector<R>& list) {
+  if (list.empty()) return "[]";
+  std::string text = "[";
+  for (std::size_t i = 0; i < list.size(); ++i) text += (i ? ",\n    " : "\n    ") + FileValue(list[i]);
+  return text + "\n  ]";
+}
+
+struct FileWriter {
+  std::string text;
+  template <class T>
+  void operator()(const char* name, T& value) {
+    text += (text.empty() ? "{\n  \"" : ",\n  \"") + std::string(name) + "\": " + FileValue(value);
+  }
+};
+
+}  // namespace
+
+std::string LayoutFileText(const LayoutData& layout) {
+  LayoutData copy = layout;
+  FileWriter w;
+  copy.Fields(w);
+  return w.text + "\n}\n";
 }
 
 }  // namespace ambrel

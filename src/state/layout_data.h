@@ -102,6 +102,8 @@ class LayoutData {
   static constexpr const char* kFolder = "layouts/regular/";
 
   std::string name;  // the asset name
+  // The resource path it was read from, without ".json" ("layouts/editor/NAME"); empty: the shipped folder.
+  std::string path;
   std::string guid;
   std::string mode;
   int difficulty = 0;
@@ -127,7 +129,7 @@ class LayoutData {
   std::vector<CardBase::EPowerup> PowerUpsAtLevel() const;
   std::optional<std::string> ObstacleName() const;
   int Difficulty() const { return difficulty; }
-  std::string GetFilePath() const { return kFolder + name; }
+  std::string GetFilePath() const { return path.empty() ? kFolder + name : path; }
   ChallengeAnalyzerData& FindOrCreateChallengesData(const std::string& sequence);
   std::string SpecialCardsNamesOnLevel() const;
 
@@ -150,6 +152,9 @@ class LayoutData {
  private:
   bool AnyCard(CardBase::EObstacle a, CardBase::EObstacle b = CardBase::EObstacle::None) const;
 };
+
+// The layout's file as tools/level_author/layout.py writes it: the fields in their order, one slot a line.
+std::string LayoutFileText(const LayoutData& layout);
 
 // A playlist file lists layout paths in play order; loading resolves them into `layoutsData`.
 class LayoutsPlaylistData {

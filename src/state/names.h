@@ -8,6 +8,8 @@
 namespace ambrel {
 
 enum class EBooster { None = 0, Fan = 1, Magnet = 2, Joker = 3, Sequence = 4, PerfectMatch = 5, Speed = 6 };
+// Every booster's name as the enum spells it, in its order: a name's index is the booster's number.
+inline constexpr const char* kBoosterNames[] = {"None", "Fan", "Magnet", "Joker", "Sequence", "PerfectMatch", "Speed"};
 
 enum class ELocation { None = 0, Alps, Greece, Hawaii, Japan, NewYork, Paris, Savanna, Siberia };
 struct Location {
@@ -167,6 +169,7 @@ struct SceneName {
   static constexpr const char* Pets = "pets";
   static constexpr const char* Level = "solitaire_new";
   static constexpr const char* Shop = "shop";
+  static constexpr const char* Editor = "editor";
 };
 
 // Fails loudly: a closed-set conversion got a value outside its set.

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "app/tween_ex.h"
+#include "engine/collider.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -30,6 +31,16 @@ constexpr const char* kFrontAtlas = "cards_front";
 constexpr const char* kBackAtlas = "cards_back";
 constexpr const char* kObstacleAtlas = "obstacles";
 constexpr const char* kPowerupAtlas = "powerups";
+// The badge of scattered coins, at a card's upper right.
+constexpr glm::vec3 kCoinsBadge{0.5f, 0.9f, 0};
+constexpr float kCoinsBadgeScale = 0.5f;
+// The bonus card's reward rides on it into the deck: large, as the card flies small.
+constexpr glm::vec3 kStreakCoinsBadge{0, 0.4f, 0};
+constexpr float kStreakCoinSize = 0.8f, kStreakValueSize = 0.7f, kStreakValueOutline = 0.2f;
+constexpr Color kStreakValueColour{1, 0.878f, 0.478f, 1}, kInk{0.231f, 0.165f, 0.29f, 1};
+// Over the face, its obstacle and its power-up.
+constexpr int kSelectionOrder = 8;
+constexpr Color kSpawningPointTint{0.55f, 1, 0.5f, 1};
 constexpr glm::vec3 kPowerupCounter{0, 0.62f, 0};
 constexpr float kPowerupCounterSize = 0.6f, kPowerupCounterOutline = 0.2f;
 constexpr Color kPowerupCounterInk{0.231f, 0.165f, 0.29f, 1};
@@ -108,6 +119,85 @@ void Card::ShowFace() {
 void Card::SetBackSprite(const std::string& themeId) {
   backSpriteName = themeId;
   if (auto* back = Part("back") ? Part("back")->Get<SpriteRenderer>() : nullptr) back->SetSprite(kBackAtlas, themeId);
+}
+
+// A card: a sorting group over its face, back and shadow, and a collider the size of the card.
+Card& Card::Make(Object& parent, const std::string& name, CardHost& host) {
+  Object& o = CreateObject(name, &parent);
+  o.SetActive(false);
+  o.SetTag("card");
+  auto& group = o.Add<SortingGroup>();
+  group.layer = Layer::Cards;
+  auto& collider = o.Add<BoxCollider>();
+  collider.size = {Card::kWidth, Card::kHeight};
+  Object& shadow = CreateObject("shadow", &o);
+  auto& shadowSprite = shadow.Add<SpriteRenderer>();
+  shadowSprite.SetSprite("cards_front", "card_shadow");
+  shadowSprite.order = -1;
+  Object& hint = CreateObject("hint", &o);
+  auto& glow = hint.Add<SpriteRenderer>();
+  glow.SetSprite("cards_front", "card_hint");
+  glow.order = -1;
+  hint.SetActive(false);
+  CreateObject("front", &o).Add<SpriteRenderer>();
+  Object& coins = CreateObject("coins", &o);
+  coins.transform().SetLocalPosition(kCoinsBadge);
+  coins.transform().SetLocalScale(glm::vec3(kCoinsBadgeScale));
+  auto& coin = coins.Add<SpriteRenderer>();
+  coin.SetSprite("ui_common", "coin");
+  coin.order = 3;
+  coins.SetActive(false);
+  Object& back = CreateObject("back", &o);
+  back.Add<SpriteRenderer>();
+  back.SetActive(false);
+  Object& badge = CreateObject("streak_coins", &o);
+  badge.transform().SetLocalPosition(kStreakCoinsBadge);
+  auto& badgeCoin = badge.Add<SpriteRenderer>();
+  badgeCoin.SetSprite("ui_common", "coin");
+  badgeCoin.size = {kStreakCoinSize, kStreakCoinSize};
+  badgeCoin.order = 4;
+  Object& value = CreateObject("value", &badge);
+  value.transform().SetLocalPosition({0, -kStreakCoinSize, 0});
+  auto& text = value.Add<TextRenderer>();
+  text.size = kStreakValueSize;
+  text.color = kStreakValueColour;
+  text.outline = kStreakValueOutline;
+  text.outlineColor = kInk;
+  text.order = 5;
+  badge.SetActive(false);
+  Card& card = o.Add<Card>();
+  card.SetHost(&host);
+  return card;
+}
+
+void Card::Select() {
+  selected = true;
+  Object* frame = Part("selection");
+  if (!frame) {
+    frame = &CreateObject("selection", &object());
+    auto& sprite = frame->Add<SpriteRenderer>();
+    sprite.SetSprite(kFrontAtlas, "card_selection");
+    sprite.order = kSelectionOrder;
+  }
+  frame->SetActive(true);
+}
+
+void Card::Deselect() {
+  selected = false;
+  if (Object* frame = Part("selection")) frame->SetActive(false);
+}
+
+void Card::SetAsSpawningPoint() {
+  isSpawningPoint = true;
+  for (const char* side : {"front", "back"})
+    if (auto* r = Part(side) ? Part(side)->Get<SpriteRenderer>() : nullptr) r->color = kSpawningPointTint;
+}
+
+void Card::RemoveSpawningPoint() {
+  isSpawningPoint = false;
+  for (const char* side : {"front", "back"})
+    if (auto* r = Part(side) ? Part(side)->Get<SpriteRenderer>() : nullptr)
+      r->color = ambrel::Color{1, 1, 1, r->color.a};
 }
 
 void Card::MakeItLookLikeMagnet() {

@@ -39,6 +39,9 @@ class Card : public ButtonBase, public CardBase {
   static constexpr float kFlipHalf = 0.15f;  // each half of a turn-over
   static constexpr glm::vec3 kShadowOffset{0.06f, -0.06f, 0};
 
+  // A card's object under `parent`, inactive: a sorting group over its face, back and shadow, and a
+  // collider the size of the card.
+  static Card& Make(Object& parent, const std::string& name, CardHost& host);
   void SetHost(CardHost* h) { host = h; }
 
   // Identity.
@@ -150,6 +153,12 @@ class Card : public ButtonBase, public CardBase {
   bool IsShadowShown() const;
 
   void EnableHover(bool enabled);
+  // The level editor's marks: a frame round a selected card, and green on a spawning point's both sides.
+  bool IsSelected() const { return selected; }
+  void Select();
+  void Deselect();
+  void SetAsSpawningPoint();
+  void RemoveSpawningPoint();
   // Where a named part of the card is in the world (the card's own place when it has none).
   glm::vec3 PartPosition(const char* name) const;
   // The small event's token riding on the card, where it docks at its top right.
@@ -242,6 +251,7 @@ class Card : public ButtonBase, public CardBase {
   Ref<Object> powerup;
   int coinsQuantity = 0;
   std::string backSpriteName = "back";
+  bool selected = false;
 };
 
 }  // namespace ambrel

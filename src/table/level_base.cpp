@@ -13,6 +13,8 @@ namespace ambrel {
 using ESuit = CardBase::ESuit;
 using ERank = CardBase::ERank;
 
+constexpr float kOldFrameHalfWidth = 9.6f, kOldFrameHalfHeight = 7.2f;
+
 void LevelBase::LoadLevelDataFromLayout(const LayoutData& data) {
   layout = &data;
   cardsInDeck = data.cardsInDeck;
@@ -97,6 +99,11 @@ void LevelBase::DealCardsFromLevelData() {
       card.SetSortingOrder(TopSortingOrder());
       Log::Info("Add powerup: " + CardBase::PowerupNameFor(slot.powerupType) + "  at " + card.DebugInfo(true));
       continue;
+    }
+    if (useOldLevelFormat) {
+      x = static_cast<float>(slot.x) / 100 - kOldFrameHalfWidth;
+      y = kOldFrameHalfHeight - static_cast<float>(slot.y) / 100;
+      angle = -angle;
     }
     if (awayCards.Empty()) GenerateFullDeck();
     Card* card = nullptr;

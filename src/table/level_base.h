@@ -31,6 +31,9 @@ class LevelBase {
   std::vector<Card*> allCards;
   std::string themeId = "paris";
   bool editorMode = false;
+  // The old files' frame while a layout is dealt: ordinary slots from the top left corner of a
+  // 19.2 by 14.4 table, y down and angles clockwise.
+  bool useOldLevelFormat = false;
 
   void LoadLevelDataFromLayout(const LayoutData& layout);
   const LayoutData* Layout() const { return layout; }

@@ -29,15 +29,6 @@ AMBREL_COMPONENT(SolitaireController);
 
 namespace {
 
-// The badge of scattered coins, at a card's upper right.
-constexpr glm::vec3 kCoinsBadge{0.5f, 0.9f, 0};
-constexpr float kCoinsBadgeScale = 0.5f;
-
-// The bonus card's reward rides on it into the deck: large, as the card flies small.
-constexpr glm::vec3 kStreakCoinsBadge{0, 0.4f, 0};
-constexpr float kStreakCoinSize = 0.8f, kStreakValueSize = 0.7f, kStreakValueOutline = 0.2f;
-constexpr Color kStreakValueColour{1, 0.878f, 0.478f, 1}, kInk{0.231f, 0.165f, 0.29f, 1};
-
 // Where a streak's bonus card appears: at the meter, top right (in the 16:9 band; the meter keeps to the
 // top of a taller screen).
 constexpr glm::vec3 kSequenceRewardPosition{6.2f, 4.75f, 0};
@@ -108,54 +99,9 @@ void SolitaireController::Setup(LevelHost& host, const LayoutData& layoutData, s
   challengeLevel = isChallengeLevel;
 }
 
-// A card: a sorting group over its face, back and shadow, and a collider the size of the card.
 Card& SolitaireController::MakeCard(const std::string& name) {
   if (!cardRoot) cardRoot = &CreateObject("CardObjects", &object());
-  Object& o = CreateObject(name, cardRoot);
-  o.SetActive(false);
-  o.SetTag("card");
-  auto& group = o.Add<SortingGroup>();
-  group.layer = Layer::Cards;
-  auto& collider = o.Add<BoxCollider>();
-  collider.size = {Card::kWidth, Card::kHeight};
-  Object& shadow = CreateObject("shadow", &o);
-  auto& shadowSprite = shadow.Add<SpriteRenderer>();
-  shadowSprite.SetSprite("cards_front", "card_shadow");
-  shadowSprite.order = -1;
-  Object& hint = CreateObject("hint", &o);
-  auto& glow = hint.Add<SpriteRenderer>();
-  glow.SetSprite("cards_front", "card_hint");
-  glow.order = -1;
-  hint.SetActive(false);
-  CreateObject("front", &o).Add<SpriteRenderer>();
-  Object& coins = CreateObject("coins", &o);
-  coins.transform().SetLocalPosition(kCoinsBadge);
-  coins.transform().SetLocalScale(glm::vec3(kCoinsBadgeScale));
-  auto& coin = coins.Add<SpriteRenderer>();
-  coin.SetSprite("ui_common", "coin");
-  coin.order = 3;
-  coins.SetActive(false);
-  Object& back = CreateObject("back", &o);
-  back.Add<SpriteRenderer>();
-  back.SetActive(false);
-  Object& badge = CreateObject("streak_coins", &o);
-  badge.transform().SetLocalPosition(kStreakCoinsBadge);
-  auto& badgeCoin = badge.Add<SpriteRenderer>();
-  badgeCoin.SetSprite("ui_common", "coin");
-  badgeCoin.size = {kStreakCoinSize, kStreakCoinSize};
-  badgeCoin.order = 4;
-  Object& value = CreateObject("value", &badge);
-  value.transform().SetLocalPosition({0, -kStreakCoinSize, 0});
-  auto& text = value.Add<TextRenderer>();
-  text.size = kStreakValueSize;
-  text.color = kStreakValueColour;
-  text.outline = kStreakValueOutline;
-  text.outlineColor = kInk;
-  text.order = 5;
-  badge.SetActive(false);
-  Card& card = o.Add<Card>();
-  card.SetHost(this);
-  return card;
+  return Card::Make(*cardRoot, name, *this);
 }
 
 bool SolitaireController::SetupFromHandOver() {
@@ -167,13 +113,17 @@ bool SolitaireController::SetupFromHandOver() {
   ownHost = makeHost ? makeHost(options) : std::make_unique<ProfileLevelHost>(options);
   Setup(*ownHost, *chosen, options.locationName, options.section == ESection::Challenges);
   using Step = TutorialBase::EStep;
-  Step step = ProfileLevelHost::TutorialStepFor(*chosen);
+  // A layout tried from the editor is no lesson.
+  Step step = options.backToEditor ? Step::None : ProfileLevelHost::TutorialStepFor(*chosen);
   if (step == Step::Tutorial_1) bonusMeter.shown = false;
   if (step == Step::Tutorial_1 || step == Step::Tutorial_2) undo.forceDisableUndo = true;
   tutorialStep = step;
   autoplayUsePowerups = options.autoplayUsePowerups;
   autoplayUseDeckRestore = options.autoplayUseDeckRestore;
   activeBoosters = options.activeBoosters;
+  backToEditor = options.backToEditor;
+  if (backToEditor) editorBoosters = options.activeBoosters;
+  if (options.challengeSequenceToAnalyze) challengeSequence = *options.challengeSequenceToAnalyze;
   return true;
 }
 
@@ -204,9 +154,15 @@ void SolitaireController::Start() {
   HideForLesson(tutorialStep);
   ShowLocation();
   base.LoadLevelDataFromLayout(*layout);
-  if (Tutorial* tutorial = Tutorial::Instance()) lessons.Register(*tutorial);
+  if (Tutorial* tutorial = Tutorial::Instance()) {
+    lessons.Register(*tutorial);
+    if (backToEditor) tutorial->SuppressSteps([] { return true; });
+  }
   start.ShowTexts();
-  if (challengeLevel && !layout->challengeSequence.empty()) ShowChallenge(layout->challengeSequence);
+  if (!challengeSequence.empty())
+    ShowChallenge(challengeSequence);
+  else if (challengeLevel && !layout->challengeSequence.empty())
+    ShowChallenge(layout->challengeSequence);
   table.deck.OnQuantityChange.Subscribe(*this, [this] { RefreshDeckRestoreButton(); });
   undo.OnUndoStepBufferChange.Subscribe(*this, [this] { RefreshUndoButton(); });
   table.DropBottomRow(CameraAspect::BeyondBandNow());

@@ -82,6 +82,9 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   std::vector<EBooster> activeBoosters;
   // The analyzer plays the level: the level start leaves out its pauses for the eye.
   bool isAnalyzing = false;
+  // Started from the level editor: its layout file, and the boosters it chose; the level returns there.
+  bool backToEditor = false;
+  std::vector<EBooster> editorBoosters;
   // Off, the level bot gives a blocked level up through the no-more-moves button by itself.
   bool autoplayUsePowerups = true;
   // Step by step, the level bot holds each move it has chosen until this is set; the move clears it.
@@ -148,6 +151,8 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   std::unique_ptr<ProfileLevelHost> ownHost;
   const LayoutData* layout = nullptr;
   bool challengeLevel = false;
+  // A sequence handed over in place of the layout's, in any section.
+  std::string challengeSequence;
   Object* cardRoot = nullptr;
   Ref<LevelScreenGroups> screenGroups;
 };

@@ -164,6 +164,14 @@ TEST_F(SceneTest, ALoadIsDoneInTheNextFrameBeforeRoutinesResume) {
   EXPECT_EQ(scenes.Count(), 2);
 }
 
+TEST_F(SceneTest, ALoadBesideKeepsTheOthersAndBecomesTheActiveScene) {
+  Load("other", LoadMode::Beside);
+  EXPECT_EQ(scenes.Count(), 2);
+  ASSERT_NE(scenes.Active(), nullptr);
+  EXPECT_EQ(scenes.Active()->Name(), "other");
+  EXPECT_NE(scenes.Find("test"), nullptr);
+}
+
 TEST_F(SceneTest, UnloadingTwiceOrAnAbsentSceneIsHarmless) {
   Load("other", LoadMode::Additive);
   SceneUnload first = scenes.Unload("other");

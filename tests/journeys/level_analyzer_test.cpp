@@ -103,15 +103,10 @@ TEST_F(LevelAnalyzerJourney, ABatchStartedThroughTheHandOverCountsEveryRunAndLea
   EXPECT_EQ(result.Summary().front(), "Total Wins - 3");
   EXPECT_TRUE(std::filesystem::exists(run->TimingFile())) << run->TimingFile();
 
-  // The batch's end goes on as any level's, on the throw-away profile: home, where a sync would start.
+  // A batch of a layout file ends in the editor that starts such batches, with nothing committed.
   game->SetBot(false);
-  Tap("level_end/congratulations/button_claim");
-  auto atHome = [&] {
-    auto scenes = game->Scenes();
-    return std::find(scenes.begin(), scenes.end(), "house") != scenes.end();
-  };
-  EXPECT_TRUE(game->WaitFor(atHome, 30));
-  // The sync the house asks for once its windows are through, asked for here at once.
+  EXPECT_TRUE(game->WaitFor([&] { return game->Scenes() == std::vector<std::string>{"bootstrap", "editor"}; }, 5));
+  // A sync, as the house would ask for, sends nothing of the throw-away profile either.
   if (PlayerSync* sync = PlayerSync::Find()) sync->SyncNow();
   game->Wait(10);
   auto after = ProfileFiles();
@@ -145,6 +140,24 @@ TEST_F(LevelAnalyzerJourney, ARunThatCannotEndIsDealtAgainByTheWatchdogUncounted
   game->SetBot(true);
   EXPECT_TRUE(game->WaitFor([&] { return !run->IsAnalyzing(); }, 60));
   EXPECT_EQ(run->Result().analyzerWins, 1);
+}
+
+TEST_F(LevelAnalyzerJourney, TenRestartsInARowEndTheBatchWithAnError) {
+  LevelAnalyzerRun* run = StartBatch("tutorial_1", 5);
+  ASSERT_NE(run, nullptr);
+  game->SetBot(false);
+  // The level ends as a batch does, back where it was started from; the table and its run are gone.
+  EXPECT_TRUE(game->WaitFor([&] { return game->Scenes() == std::vector<std::string>{"bootstrap", "editor"}; },
+                            (LevelAnalyzerRun::kMaxAnalyzeTime + 1) * LevelAnalyzerRun::kMaxRestartsInARow));
+  auto lines = Log::Captured();
+  auto count = [&](auto&& match) { return std::count_if(lines.begin(), lines.end(), match); };
+  EXPECT_EQ(count([](const LogLine& l) { return l.text.starts_with("Analyzer RESET!!!! "); }),
+            LevelAnalyzerRun::kMaxRestartsInARow);
+  EXPECT_EQ(count([](const LogLine& l) {
+              return l.level == LogLevel::Error && l.text == "Analyzer: 10 restarts in a row: the level never ends";
+            }),
+            1);
+  Log::Clear();
 }
 
 TEST_F(LevelAnalyzerJourney, EveryRunOfABatchFromTheEditorPlaysWithItsBoosters) {

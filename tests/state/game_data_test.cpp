@@ -176,7 +176,7 @@ TEST_F(ContentFixtureTest, RecordsLoadInNameOrderAndAWrongOneIsReportedWithItsFi
       R"({"guid": "g1", "cards": [{"x": 1, "obstacle": 5}, {"powerupType": 1}], "analyzerData": {"streaksAvg": 0.7}})");
   WriteContent("layouts/regular/tutorial/002.json", R"({"guid": "g2"})");
   WriteContent("data/playlists/normal.json",
-               R"({"layouts": ["layouts/regular/002", "layouts/regular/001", "layouts/regular/x"]})");
+               R"({"layouts": ["layouts/regular/tutorial/002", "layouts/regular/001", "layouts/regular/x"]})");
   Start();
   GameData::LoadOtherResources();
   GameData::LoadLayoutsResources();
@@ -201,7 +201,7 @@ TEST_F(ContentFixtureTest, RecordsLoadInNameOrderAndAWrongOneIsReportedWithItsFi
   EXPECT_EQ(layout->guid, "g1");
   EXPECT_TRUE(layout->HasCyclingCards());
   EXPECT_EQ(layout->ObstacleName(), "cycling_locks");
-  EXPECT_EQ(GameData::FindLayoutByGuid("g2"), "layouts/regular/002");
+  EXPECT_EQ(GameData::FindLayoutByGuid("g2"), "layouts/regular/tutorial/002") << "found by the path it was read from";
   EXPECT_EQ(GameData::GetLayoutFromPlaylist(EPlaylist::Normal, 2)->guid.size(), 2u) << "out of range: random";
   EXPECT_EQ(GameData::Layouts()[0].analyzerData.streaksAvg, 0.7f);
   Log::Clear();

@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "engine/files.h"
 #include "state_fixture.h"
 
 namespace ambrel::test {
@@ -32,6 +33,33 @@ TEST_F(ShippedLayoutsTest, EveryLayoutAndPlaylistLoadsWithoutAComplaint) {
     EXPECT_EQ(playlist->layoutsData.size(), length) << name;
   }
   EXPECT_EQ(GameData::ChallengesSetsAtLocationCount(ELocation::Paris), 3);
+}
+
+// The level editor writes layouts as the level author does, so that either can take up the other's file.
+TEST_F(ShippedLayoutsTest, EveryLayoutIsWrittenBackToTheSameBytesAndAStoredOneMovesNoPlaylistEntry) {
+  int compared = 0;
+  for (const auto& layout : GameData::Layouts()) {
+    auto text = Files::ReadText(AMBREL_SOURCE_DIR "/content/" + layout.GetFilePath() + ".json");
+    ASSERT_TRUE(text.ok()) << layout.GetFilePath();
+    EXPECT_EQ(LayoutFileText(layout), *text.value) << layout.GetFilePath();
+    ++compared;
+  }
+  EXPECT_GE(compared, 380);
+  const auto* normal = GameData::FindPlaylistDataByName("normal");
+  const LayoutData* first = normal->layoutsData.front();
+  for (int i = 0; i < 2000; ++i) {
+    LayoutData added;
+    added.name = "added_" + std::to_string(i);
+    added.path = "layouts/editor/" + added.name;
+    GameData::StoreLayout(added);
+  }
+  EXPECT_EQ(normal->layoutsData.front(), first);
+  EXPECT_EQ(first->GetFilePath(), normal->layouts.front());
+  LayoutData edited = *GameData::FindLayoutByPath("layouts/editor/added_7");
+  edited.cardsInDeck = 3;
+  const LayoutData& stored = GameData::StoreLayout(edited);
+  EXPECT_EQ(&stored, GameData::FindLayoutByPath("layouts/editor/added_7"));
+  EXPECT_EQ(stored.cardsInDeck, 3);
 }
 
 TEST_F(ShippedLayoutsTest, TheStoryTeachesEachObstacleOnItsOwnLevelAndNeverBefore) {

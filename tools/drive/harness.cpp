@@ -81,6 +81,7 @@ Harness::StartResult Harness::Start(HarnessOptions options) {
   app.server = h->options.server;
   app.headless = true;
   app.watchdog = h->options.watchdog;
+  app.editor = h->options.editor;
   auto started = Application::Start(app, surface.window);
   if (!started.app) return {nullptr, started.error};
   h->game = std::move(started.app);

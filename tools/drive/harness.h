@@ -32,6 +32,8 @@ struct HarnessOptions {
   std::optional<std::string> server;
   // The watchdog of the user-interface thread, running only while a command lets frames pass.
   bool watchdog = false;
+  // The level editor in place of the start-up screen.
+  bool editor = false;
 };
 
 struct ScreenText {

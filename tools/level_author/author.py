@@ -26,6 +26,17 @@ def layouts_dir(root):
     return os.path.join(root, "content", "layouts", "regular")
 
 
+def edited_count(root):
+    """The level editor's layouts, and its edits of shipped ones, which this tool never touches."""
+    return len(glob.glob(os.path.join(root, "content", "layouts", "editor", "**", "*.json"), recursive=True))
+
+
+def say_edited(root):
+    n = edited_count(root)
+    if n:
+        print(f"{n} layouts of the level editor kept in content/layouts/editor/ (not shipped, not checked)")
+
+
 def playlists_dir(root):
     return os.path.join(root, "content", "data", "playlists")
 
@@ -51,6 +62,7 @@ def check(root):
     for f in failures:
         print(f)
     print(f"{len(shipped)} layouts checked, {len(failures)} problems")
+    say_edited(root)
     return 1 if failures else 0
 
 
@@ -95,6 +107,7 @@ def generate(root):
     lists = playlists.build(entries)
     playlists.write_all(lists, playlists_dir(root))
     print(f"{len(made)} layouts, {len(lists)} playlists")
+    say_edited(root)
     return 0
 
 
