@@ -1,11 +1,16 @@
 #include "features/feature_steps.h"
 
+#include "features/event_steps.h"
 #include "home/house_steps.h"
 
 namespace ambrel {
 
 // One line a feature; the order here matters only within a step number. The challenges' unlock
 // (ChallengesUnlock::Register) joins once the journeys whose players stand past level 38 meet its lesson.
-void RegisterFeatureSteps(HouseSteps& steps) { (void)steps; }
+void RegisterFeatureSteps(HouseSteps& steps) {
+  CollectionEventSteps::Register(steps);
+  SmallEventSteps::Register(steps);
+  TrophyChecks::Register(steps);
+}
 
 }  // namespace ambrel

@@ -5,10 +5,12 @@
 #include <fmt/format.h>
 
 #include "app/asset_references.h"
+#include "app/button_standard.h"
 #include "app/counters.h"
 #include "app/dashboard_controller.h"
 #include "app/dialogue_view.h"
 #include "app/info_dialog.h"
+#include "app/scene_controller.h"
 #include "app/sound_controller.h"
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
@@ -16,12 +18,14 @@
 #include "engine/field_visitor.h"
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
 #include "home/room_controller.h"
 #include "home/rooms_view.h"
+#include "home/trophy_slot.h"
 #include "rewards/coin_counter.h"
 #include "services/test_ad_sheet.h"
 #include "state/feature_states.h"
@@ -41,6 +45,8 @@ AMBREL_HANDLER(Dashboard, OpenQuestWindowButton);
 AMBREL_HANDLER(Dashboard, CloseQuestWindow);
 AMBREL_HANDLER(Dashboard, WaitingForUserTap);
 AMBREL_HANDLER(Dashboard, ExitGameButton);
+AMBREL_HANDLER(Dashboard, ShowEventScreen);
+AMBREL_HANDLER(Dashboard, ToggleSmallEventMoreInfo);
 
 namespace {
 
@@ -62,6 +68,13 @@ void Dashboard::Fields(FieldVisitor& f) {
   f("newContentWindow", newContentWindow);
   f("reviewRequestWindow", reviewRequestWindow);
   f("requestPermissionWindow", requestPermissionWindow);
+  f("congratulationsWindow", congratulationsWindow);
+  f("trophyInfoWindow", trophyInfoWindow);
+  f("smallEventWindow", smallEventWindow);
+  f("eventButton", eventButton);
+  f("smallEventButton", smallEventButton);
+  f("eventBoxTemplate", eventBoxTemplate);
+  f("eventCardTemplate", eventCardTemplate);
   f("dialogueView", dialogueView);
   f("stars", stars);
   f("coinCounter", coinCounter);
@@ -71,9 +84,11 @@ void Dashboard::Fields(FieldVisitor& f) {
   f("sfxFlyPhoto", sfxFlyPhoto);
   f("sfxTaskCompleted", sfxTaskCompleted);
   f("sfxChangeLocation", sfxChangeLocation);
+  f("sfxReward", sfxReward);
 }
 
 void Dashboard::Start() {
+  trophySlot = Engine::Current().scenes().FindComponent<TrophySlot>(true);
   HomeLock::state = EState::Ready;
   if (SoundController* sound = SoundController::Instance()) sound->PlayMusic(SoundsName::Rooms);
   if (coinCounter)
@@ -81,9 +96,16 @@ void Dashboard::Start() {
       if (HomeLock::IsReady()) OpenShop();
     });
   GlobalState::OnStarsChange().Subscribe(*this, [this] { RefreshStarsCounter(); });
+  // The window tests the lock itself.
+  if (trophySlot) trophySlot->AddActionToTrophyButton([this] { OpenTrophyInfoWindowButton(); });
+  if (smallEventButton) ButtonStandard::Rebind(smallEventButton.Get(), *this, [this] { OpenSmallEventWindow(); });
   UpdateSpecialOfferButton();
   // The main loop lets the rooms be swiped once the start-up is over.
   DisablePagerInput();
+  events.SetupCollectionEventStuffIfNeeded();
+  if (const SmallEventState* small = Player::State().SmallEvent();
+      small && !small->EventFinished() && (!small->HasExpired() || small->Tokens() > 0))
+    events.SetupAndShowSmallEventSceneObjects();
   RefreshStarsCounter();
   if (questButton) {
     RefreshQuestIcon();
@@ -118,6 +140,13 @@ void Dashboard::Update(float dt) {
       profile.Challenges().SetDirty(true);
     }
 }
+
+void Dashboard::ShowEventScreen() {
+  if (!HomeLock::IsReady()) return;
+  if (SceneController* switcher = SceneController::Instance()) switcher->TryChangeScene(kEventScene);
+}
+
+void Dashboard::OpenTrophyInfoWindowButton() { StartRoutine(trophyInfo.OpenTrophyInfoWindow()); }
 
 void Dashboard::HideAllDashboardUIComponents() {
   if (dashboardController) dashboardController->HideAllUIComponents();
