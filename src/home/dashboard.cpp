@@ -26,6 +26,7 @@
 #include "home/pet_slot.h"
 #include "home/room_controller.h"
 #include "home/rooms_view.h"
+#include "home/trophy_slot.h"
 #include "rewards/coin_counter.h"
 #include "services/test_ad_sheet.h"
 #include "state/feature_states.h"
@@ -45,6 +46,8 @@ AMBREL_HANDLER(Dashboard, OpenQuestWindowButton);
 AMBREL_HANDLER(Dashboard, CloseQuestWindow);
 AMBREL_HANDLER(Dashboard, WaitingForUserTap);
 AMBREL_HANDLER(Dashboard, ExitGameButton);
+AMBREL_HANDLER(Dashboard, ShowEventScreen);
+AMBREL_HANDLER(Dashboard, ToggleSmallEventMoreInfo);
 
 namespace {
 
@@ -66,6 +69,13 @@ void Dashboard::Fields(FieldVisitor& f) {
   f("newContentWindow", newContentWindow);
   f("reviewRequestWindow", reviewRequestWindow);
   f("requestPermissionWindow", requestPermissionWindow);
+  f("congratulationsWindow", congratulationsWindow);
+  f("trophyInfoWindow", trophyInfoWindow);
+  f("smallEventWindow", smallEventWindow);
+  f("eventButton", eventButton);
+  f("smallEventButton", smallEventButton);
+  f("eventBoxTemplate", eventBoxTemplate);
+  f("eventCardTemplate", eventCardTemplate);
   f("dialogueView", dialogueView);
   f("stars", stars);
   f("coinCounter", coinCounter);
@@ -75,9 +85,11 @@ void Dashboard::Fields(FieldVisitor& f) {
   f("sfxFlyPhoto", sfxFlyPhoto);
   f("sfxTaskCompleted", sfxTaskCompleted);
   f("sfxChangeLocation", sfxChangeLocation);
+  f("sfxReward", sfxReward);
 }
 
 void Dashboard::Start() {
+  trophySlot = Engine::Current().scenes().FindComponent<TrophySlot>(true);
   HomeLock::state = EState::Ready;
   if (SoundController* sound = SoundController::Instance()) sound->PlayMusic(SoundsName::Rooms);
   if (coinCounter)
@@ -87,9 +99,16 @@ void Dashboard::Start() {
   if (Scene* scene = object().GetScene()) petSlot = scene->FindComponent<PetSlot>(true);
   if (PetSlot* slot = petSlot.Get()) ButtonStandard::Rebind(&slot->object(), *this, [this] { MoveToPetSceneButton(); });
   GlobalState::OnStarsChange().Subscribe(*this, [this] { RefreshStarsCounter(); });
+  // The window tests the lock itself.
+  if (trophySlot) trophySlot->AddActionToTrophyButton([this] { OpenTrophyInfoWindowButton(); });
+  if (smallEventButton) ButtonStandard::Rebind(smallEventButton.Get(), *this, [this] { OpenSmallEventWindow(); });
   UpdateSpecialOfferButton();
   // The main loop lets the rooms be swiped once the start-up is over.
   DisablePagerInput();
+  events.SetupCollectionEventStuffIfNeeded();
+  if (const SmallEventState* small = Player::State().SmallEvent();
+      small && !small->EventFinished() && (!small->HasExpired() || small->Tokens() > 0))
+    events.SetupAndShowSmallEventSceneObjects();
   RefreshStarsCounter();
   if (questButton) {
     RefreshQuestIcon();
@@ -124,6 +143,13 @@ void Dashboard::Update(float dt) {
       profile.Challenges().SetDirty(true);
     }
 }
+
+void Dashboard::ShowEventScreen() {
+  if (!HomeLock::IsReady()) return;
+  if (SceneController* switcher = SceneController::Instance()) switcher->TryChangeScene(kEventScene);
+}
+
+void Dashboard::OpenTrophyInfoWindowButton() { StartRoutine(trophyInfo.OpenTrophyInfoWindow()); }
 
 void Dashboard::HideAllDashboardUIComponents() {
   if (dashboardController) dashboardController->HideAllUIComponents();

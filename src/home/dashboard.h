@@ -15,9 +15,11 @@
 #include "engine/component.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
+#include "home/event_presenter.h"
 #include "home/level_entry_window.h"
 #include "home/permission_prompt.h"
 #include "home/quest_presenter.h"
+#include "home/trophy_info_window.h"
 #include "state/feature_states.h"
 
 namespace ambrel {
@@ -32,6 +34,7 @@ class PetSlot;
 class ShopProduct;
 class SpecialOfferButton;
 class TextRenderer;
+class TrophySlot;
 class WindowBaseOld;
 struct QuestData;
 
@@ -41,6 +44,7 @@ class Dashboard : public Component {
   static constexpr const char* kQuestButtonGroup = "$down_quest_btn";
   static constexpr const char* kCoinsGroup = "$top_coins_panel";
   static constexpr const char* kIdleQuestSet = "holidays_with_mom";
+  static constexpr const char* kEventScene = "event";
 
   Ref<Object> hud;
   Ref<WindowBaseOld> locationWindow;
@@ -53,6 +57,14 @@ class Dashboard : public Component {
   Ref<WindowBaseOld> newContentWindow;
   Ref<WindowBaseOld> reviewRequestWindow;
   Ref<WindowBaseOld> requestPermissionWindow;
+  Ref<WindowBaseOld> congratulationsWindow;
+  Ref<WindowBaseOld> trophyInfoWindow;
+  Ref<WindowBaseOld> smallEventWindow;
+  // The event buttons and the templates of the event's reward presentations.
+  Ref<Object> eventButton;
+  Ref<Object> smallEventButton;
+  Ref<Object> eventBoxTemplate;
+  Ref<Object> eventCardTemplate;
   Ref<SpecialOfferButton> specialOfferButton;
   Ref<DialogueView> dialogueView;
   Ref<TextRenderer> stars;
@@ -63,6 +75,9 @@ class Dashboard : public Component {
   std::string sfxFlyPhoto;
   std::string sfxTaskCompleted;
   std::string sfxChangeLocation;
+  std::string sfxReward;
+  // Found at creation.
+  Ref<TrophySlot> trophySlot;
 
   // The section shown beside the overlay hands the pets screen where to come back to.
   std::function<void()> fillPetsHandOver;
@@ -122,6 +137,12 @@ class Dashboard : public Component {
   Routine ShowReviewRequestWindow();
   Routine ShowRequestPermissionWindow() { return permission.ShowRequestPermissionWindow(); }
 
+  // Events and the trophy.
+  void ShowEventScreen();
+  void OpenTrophyInfoWindowButton();
+  void OpenSmallEventWindow() { events.OpenSmallEventWindowButton(); }
+  void ToggleSmallEventMoreInfo() { events.ToggleSmallEventMoreInfo(); }
+
   // Offers and the shop over the home screen.
   void UpdateSpecialOfferButton();
   void OpenShop();
@@ -134,6 +155,8 @@ class Dashboard : public Component {
   LevelEntryWindow entry{*this};
   QuestPresenter quests{*this};
   PermissionPrompt permission{*this};
+  EventPresenter events{*this};
+  TrophyInfoWindow trophyInfo{*this};
 
  protected:
   void Start() override;

@@ -67,6 +67,7 @@ void HouseController::InitWith(HouseInitOptions options) { HandOver::Instance().
 void HouseController::Reset() {
   state = EHouseState::None;
   currentSection = ESection::None;
+  NeedToChangeToEventScene = false;
 }
 
 void HouseController::OnEnable() {
@@ -455,7 +456,7 @@ Routine HouseController::MainLoop() {
 Routine HouseController::PresentActiveOffer() {
   LocalState& session = LocalState::Instance();
   if (!HomeLock::IsReady() || !Global().HasAnyActiveOffer() || session.offerPresentedInCurrentSession ||
-      wasChallengesTutorialShown)
+      wasUnlockEventInfoWindowPresented || wasChallengesTutorialShown)
     co_return;
   initOptions.showPlayLevelWindow = false;
   state = EHouseState::SpecialOffer;

@@ -51,6 +51,9 @@ class HouseController : public Component {
   static constexpr int kReviewSpacingLevel = 74;
 
   static EHouseState state;
+  // Set by the event's unlock and end windows when the player asks for the event screen; the start-up
+  // clears it as it goes there.
+  static inline bool NeedToChangeToEventScene = false;
 
   Ref<Dashboard> dashboard;
 
@@ -83,6 +86,8 @@ class HouseController : public Component {
 
   // The challenges were introduced on this visit: no offer opens over the rooms after it.
   void MarkChallengesTutorialShown() { wasChallengesTutorialShown = true; }
+  // The same for a new collection event's window.
+  void SetUnlockEventInfoWindowPresented(bool shown) { wasUnlockEventInfoWindowPresented = shown; }
 
   // Coins were collected on this visit: a good moment to ask whether the game may send reminders.
   void RightTimeToShowPermissionRequest() { isRightTimeToShowPermissionRequest = true; }
@@ -135,6 +140,7 @@ class HouseController : public Component {
   static ESection currentSection;
   HouseInitOptions initOptions;
   bool enterLocationWindowShown = false;
+  bool wasUnlockEventInfoWindowPresented = false;
   bool isRightTimeToShowPermissionRequest = false;
   bool wasChallengesTutorialShown = false;
 };

@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "app/asset_references.h"
 #include "app/button_standard.h"
+#include "app/counters.h"
 #include "app/localized_label.h"
 #include "app/scene_controller.h"
 #include "app/small_visuals.h"
@@ -22,6 +24,7 @@
 #include "home/dashboard.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
+#include "home/trophy_slot.h"
 #include "rewards/coin_counter.h"
 #include "state/analytics_sink.h"
 #include "state/game.h"
@@ -129,14 +132,31 @@ void LevelEntryWindow::FillPrice() {
   ticketsValue.SetActive(tickets >= 1);
   coinsValue.SetActive(tickets < 1);
   Object& trophyValue = cost.At("trophy_value");
-  if (FreeEntryRuns()) {
-    trophyValue.SetActive(true);
-    ticketsValue.SetActive(false);
-    coinsValue.SetActive(false);
-  } else {
+  if (FreeEntryRuns())
+    HandleValentinesTrophy(trophyValue);
+  else
     trophyValue.SetActive(false);
-  }
   TweenEx::AlphaTree(cost, 1, 1, 0);
+}
+
+// The free period's row: the trophy and the time left; when the period ends with the window shown,
+// the price comes back.
+void LevelEntryWindow::HandleValentinesTrophy(Object& row) {
+  const EventTrophyState& trophy = *Player::State().EventTrophy();
+  Object& cost = *row.Parent();
+  row.SetActive(true);
+  cost.At("tickets_value").SetActive(false);
+  cost.At("coins_value").SetActive(false);
+  if (dashboard.trophySlot)
+    if (ABSpriteReference* icon = dashboard.trophySlot->GetTrophyIconRef())
+      row.At("trophy_icon").Need<ABSpriteReference>().Set(*icon);
+  auto& countdown = row.At("timer/counter").Need<TimeCounter>();
+  countdown.StartCountdown(
+      DateTime::FromUnixSeconds(trophy.LastUseTimestamp() + GameData::GetTrophyBonusValue(trophy.Id(), 0)));
+  freeEntryEnd = countdown.OnTimerFinished.Subscribe([this] {
+    Player::State().Global().ReactivateEnterLevelDiscountIfNeeded();
+    if (dashboard.locationWindow && dashboard.locationWindow->IsWindowOpen()) FillPrice();
+  });
 }
 
 void LevelEntryWindow::FillTitles(const LocationData& location, const LocationData* completedLocation) {

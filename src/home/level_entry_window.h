@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/event.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
 #include "state/names.h"
@@ -44,6 +45,7 @@ class LevelEntryWindow {
  private:
   Routine LocationWindowFlow();
   void FillPrice();
+  void HandleValentinesTrophy(Object& row);
   void FillTitles(const LocationData& location, const LocationData* completedLocation);
   void ShowSteps(Object& panel, int steps, int marked, bool starsUpToMarked);
   Routine StepProgress(int before, int steps, bool hard);
@@ -56,6 +58,7 @@ class LevelEntryWindow {
   Dashboard& dashboard;
   int currentTask = 0;
   glm::vec3 pointerPos{0};
+  Subscription freeEntryEnd;
 };
 
 }  // namespace ambrel

@@ -19,10 +19,13 @@
 #include "engine/object.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
+#include "engine/transform.h"
+#include "engine/tween.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
 #include "home/room_controller.h"
 #include "home/rooms_view.h"
+#include "home/trophy_slot.h"
 #include "rewards/coin_counter.h"
 #include "state/game.h"
 #include "state/game_data.h"
@@ -46,6 +49,10 @@ constexpr float kTapWindowSettle = 0.5f;
 constexpr float kAfterItemFlight = 2.0f;
 constexpr float kCoinSpread = 1.5f;
 constexpr float kCoinInterval = 0.02f;
+constexpr float kTrophyBonusDelay = 0.5f;
+constexpr float kTrophyBonusPop = 0.75f;
+constexpr float kTrophyBonusIconScale = 0.4f;
+constexpr float kTrophyBonusAmountScale = 1.3f;
 constexpr float kCoinStageWait = 1.0f;
 constexpr float kCoinPanelWait = 0.5f;
 constexpr float kCoinFlightWait = 1.5f;
@@ -130,6 +137,36 @@ Routine QuestPresenter::QuestWindowFlow() {
   HomeLock::Ready();
 }
 
+// A trophy that doubles the quest's coins joins the window a moment after it opens, and the amount
+// grows to the doubled one.
+void QuestPresenter::ShowQuestTrophyBonus(Object& root) {
+  bool doubles = false;
+  for (const char* trophy : {"cinco_de_mayo", "renaissance_fair"}) doubles |= Game::IsThisTrophyActive(trophy);
+  if (!doubles || !dashboard.trophySlot) return;
+  Ref<Object> icon = root.At("trophy_icon"), amount = root.At("reward_coin/reward_amount_text");
+  Ref<TrophySlot> slot = dashboard.trophySlot;
+  Tweens& tw = Engine::Current().tweens();
+  tw.Call(root, kTrophyBonusDelay, [icon, amount, slot] {
+    Object* i = icon.Get();
+    if (!i) return;
+    if (ABSpriteReference* picture = slot ? slot->GetTrophyIconRef() : nullptr)
+      i->Need<ABSpriteReference>().Set(*picture);
+    i->SetActive(true);
+    i->transform().SetLocalScale(glm::vec3(0));
+    Engine::Current()
+        .tweens()
+        .Scale(*i, glm::vec3(kTrophyBonusIconScale), kTrophyBonusPop)
+        .Ease(Ease::OutBounce)
+        .OnComplete([amount] {
+          Object* a = amount.Get();
+          if (!a) return;
+          a->Need<TextRenderer>().SetText(std::to_string(QuestCoins()));
+          a->transform().SetLocalScale(glm::vec3(kTrophyBonusAmountScale));
+          Engine::Current().tweens().Scale(*a, glm::vec3(1), kTrophyBonusPop).Ease(Ease::OutBounce);
+        });
+  });
+}
+
 void QuestPresenter::SetupQuestWindow(const QuestData& quest, const QuestState& state) {
   Object& root = dashboard.questWindow->Root();
   root.At("trophy_icon").SetActive(false);
@@ -137,7 +174,9 @@ void QuestPresenter::SetupQuestWindow(const QuestData& quest, const QuestState& 
   std::string title = Global().IsIdleQuestStarted() ? std::string(Dashboard::kIdleQuestSet) + "_quest_window_title"
                                                     : "item_" + GameData::GetQuestName(quest);
   root.At("quest_title").Need<LocalizedLabel>().SetKey(title);
-  root.At("reward_coin/reward_amount_text").Need<TextRenderer>().SetText(std::to_string(QuestCoins()));
+  Object& amount = root.At("reward_coin/reward_amount_text");
+  amount.Need<TextRenderer>().SetText(std::to_string(Game::QuestRewardValue()));
+  ShowQuestTrophyBonus(root);
   int steps = Game::RequiredTaskSteps(state.Id());
   const LocationData* here = Game::GetCurrentLocation();
   for (int row = 1; row <= kQuestWindowRows; ++row) root.At("task" + std::to_string(row)).SetActive(false);
@@ -376,6 +415,9 @@ bool QuestPresenter::HasDialogBetweenLocations(int task) const {
 Routine QuestPresenter::ShowDialogBetweenLocations(int task) {
   const QuestData* quest = GameData::GetQuestData(Game::CurrentQuest());
   if (!quest || !dashboard.dialogueView) co_return;
+  // A dialogue just before it may still be closing the bubble, which would drop this one.
+  co_await Until([this] { return !dashboard.dialogueView || !dashboard.dialogueView->object().ActiveSelf(); });
+  if (!dashboard.dialogueView) co_return;
   dashboard.HideAllDashboardUIComponents();
   dashboard.dialogueView->Open(
       DialogueView::PrepareDialogueLines(GameData::GetQuestName(*quest), false, task, false, false, false),

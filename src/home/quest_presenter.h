@@ -48,6 +48,7 @@ class QuestPresenter {
   Routine WaitForBubble();
   Routine PayOutQuestCoins(glm::vec3 around);
   Routine FlyQuestItemToButton();
+  void ShowQuestTrophyBonus(Object& root);
 
   Dashboard& dashboard;
   bool waitingForUserTap = false;

@@ -59,8 +59,13 @@ void CoinCounter::ResetPendingCoins() { Shared().pendingCoins = 0; }
 int CoinCounter::PendingCoins() { return Shared().pendingCoins; }
 int CoinCounter::CoinsToDisplay() { return Shared().coinsToDisplay; }
 
+// After a restart the event's coins are credited and none are pending: the counter shows the profile's
+// coins, and flying them in again would count them twice.
 void CoinCounter::UpdatePendingCoinsFromEventIfNeeded(int coinsCollectedFromEvent) {
-  if (Shared().pendingCoins != coinsCollectedFromEvent) Shared().pendingCoins = coinsCollectedFromEvent;
+  if (Shared().pendingCoins == coinsCollectedFromEvent) return;
+  Shared().pendingCoins = coinsCollectedFromEvent;
+  Shared().coinsToDisplay = SaturatingSub(ProfileCoins(), coinsCollectedFromEvent);
+  rollingCounter->SetStartingValue(Shared().coinsToDisplay, 0, "");
 }
 
 void CoinCounter::Awake() {

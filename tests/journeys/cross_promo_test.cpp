@@ -69,10 +69,12 @@ TEST_F(CrossPromo, EachWayOutCountsTheShowingOnceAndOnlyPlayIsAnAcceptance) {
     if (std::string(way) == "shade") Tap("cross_promo_window/shade");
     if (std::string(way) == "close") Tap(kClose);
     if (std::string(way) == "play") Tap(kPlay);
+    // Read at once: the queue sends its records every two seconds.
+    int acceptedNow = Accepted(promoted);
     game->Wait(1.5);
     EXPECT_TRUE(HomeGivenBack());
     EXPECT_EQ(Promo().Counter(), before + 1);
-    EXPECT_EQ(Accepted(promoted), accepted + (std::string(way) == "play" ? 1 : 0));
+    EXPECT_EQ(acceptedNow, accepted + (std::string(way) == "play" ? 1 : 0));
     EXPECT_EQ(opened, std::string(way) == "play" ? CommonData::AppStoreLinkFor(EGameHelper::FromName(promoted)) : "");
   }
 }

@@ -30,6 +30,7 @@ class Home : public Journey {
     ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
     Quit();
     nlohmann::json profile = Saved();
+    if (quietEvents) QuietEvents(profile);
     for (const auto& [field, value] : values) profile["global"][field] = value;
     std::ofstream(ProfilePath()) << profile.dump();
     Launch();

@@ -52,6 +52,7 @@ void Journey::ArriveAtHouse(const std::function<void(nlohmann::json& profile)>& 
   Quit();
   std::string path = dataDir + "/player_v1.json";
   nlohmann::json profile = nlohmann::json::parse(std::ifstream(path));
+  if (quietEvents) QuietEvents(profile);
   edit(profile);
   std::ofstream(path) << profile.dump();
   Launch();
@@ -59,6 +60,21 @@ void Journey::ArriveAtHouse(const std::function<void(nlohmann::json& profile)>& 
   Tap("connect_group/play_btn");
   ASSERT_TRUE(game->Until("rooms/play_btn", 15));
   game->Wait(2);
+}
+
+void Journey::QuietEvents(nlohmann::json& profile) {
+  constexpr int kFarAhead = 2100000000;  // in 2036
+  if (!profile["collectionEvent"].value("eventId", std::string()).empty()) return;
+  profile["collectionEvent"] = {{"eventId", "christmas"},
+                                {"startTimestamp", 0},
+                                {"deadlineTimestamp", kFarAhead},
+                                {"endTimestamp", kFarAhead},
+                                {"tokens", 0},
+                                {"pieces", nlohmann::json::array()},
+                                {"collectedTierReward", 0},
+                                {"isMainRewardCollected", false},
+                                {"eventEndInfoShown", true},
+                                {"eventFinished", true}};
 }
 
 void Journey::LaunchWithTheServerAway() {

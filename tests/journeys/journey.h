@@ -36,6 +36,12 @@ class Journey : public ::testing::Test {
   // The same, with the stored profile changed by `edit` before the second start.
   void ArriveAtHouse(const std::function<void(nlohmann::json& profile)>& edit);
 
+  // A stored profile whose seasonal events stay out of the way: a collection event that is over and
+  // ended far ahead keeps every event and small event from starting, so that a journey about something
+  // else meets no event's window or dialogue at the house. The events' own journeys clear quietEvents.
+  static void QuietEvents(nlohmann::json& profile);
+  bool quietEvents = true;
+
   // The visible text at the end of PATH, or empty.
   std::string TextAt(const std::string& path) const;
   bool Shows(const std::string& path) const { return game->FindActive(path) != nullptr; }

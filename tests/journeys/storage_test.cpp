@@ -52,6 +52,8 @@ class Storage : public Journey {
     Pilot pilot(*game);
     ASSERT_TRUE(pilot.StepUntil([&] { return Files::Exists(File("player_synced.json")); }, 60));
     ASSERT_TRUE(pilot.StepUntil([&] { return pilot.AtRest(); }, 300));
+    // The house's main loop opens the next level's window after the won level: that visit is over too.
+    game->Wait(1);
     Quit();
     for (const char* name : kDataFiles) ASSERT_TRUE(Files::Exists(File(name))) << name;
   }

@@ -1,0 +1,243 @@
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/object.h"
+#include "home/home_lock.h"
+#include "home_journey.h"
+#include "state/game.h"
+#include "state/game_data.h"
+#include "state/game_settings.h"
+#include "state/player.h"
+#include "state/player_state.h"
+#include "state/strings.h"
+
+namespace ambrel {
+namespace {
+
+constexpr double kDay = 86400;
+// 2026-12-26 and 2027-02-04, ten in the morning UTC.
+constexpr double kBoxingDay = 1798279200;
+constexpr double kDayAfterChristmasEvent = kBoxingDay + 40 * kDay;
+
+class Events : public Home {
+ protected:
+  Events() { quietEvents = false; }
+
+  // A player of `levels` won levels, whose profile `edit` changes, arrives at `now`; no daily reward
+  // is due that day.
+  void ArriveAt(double now, int levels, const std::function<void(nlohmann::json&)>& edit = {}) {
+    launch.now = now;
+    ArriveAtHouse([&](nlohmann::json& profile) {
+      profile["global"]["levelsCompleted"] = levels;
+      profile["global"]["lastSessionTimestamp"] = static_cast<int>(now);
+      if (edit) edit(profile);
+    });
+  }
+  // The game again at `now`, with its profile changed by `edit`, up to the house or the screen it
+  // leaves for.
+  void Again(double now, const std::function<void(nlohmann::json&)>& edit = {}) {
+    Quit();
+    nlohmann::json profile = Saved();
+    profile["global"]["lastSessionTimestamp"] = static_cast<int>(now);
+    if (edit) edit(profile);
+    std::ofstream(ProfilePath()) << profile.dump();
+    launch.now = now;
+    Launch();
+    ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+    Tap("connect_group/play_btn");
+  }
+  nlohmann::json SavedEvent() const { return Saved()["collectionEvent"]; }
+  bool Loaded(const std::string& scene) const {
+    for (const std::string& name : game->Scenes())
+      if (name == scene) return true;
+    return false;
+  }
+  // Opens the reward overlay's box and takes what it holds.
+  void CollectBox() {
+    ASSERT_TRUE(game->Until("inventory/window_base/root/collect_button", 15)) << "no box is shown";
+    Tap("inventory/window_base/root/collect_button");
+    ASSERT_TRUE(game->WaitFor([&] { return !Loaded("inventory"); }, 10));
+  }
+};
+
+TEST_F(Events, ChristmasOpensPaysItsTiersInOrderAndAtItsEndPaysOnceWithAWeeksTrophy) {
+  ArriveAt(kBoxingDay, 50);
+  ASSERT_TRUE(game->Until("unlock_event_info_window/root/open", 10)) << "no window tells of the new event";
+  EXPECT_EQ(TextAt("unlock_event_info_window/root/title"), "Christmas Wonders");
+  EXPECT_EQ(TextAt("unlock_event_info_window/root/coins_reward_value"), "10000");
+  EXPECT_EQ(SavedEvent()["eventId"], "christmas");
+  Tap("unlock_event_info_window/root/later");
+  ASSERT_TRUE(game->WaitFor([&] { return !Loaded("unlock_event_info_window"); }, 5));
+  ASSERT_TRUE(game->Until("hud/events/$left_event_button", 5)) << "the event's button stands on the house";
+
+  // Two reached tiers pay two boxes, the small tier's first; each is saved before its box opens.
+  Again(kBoxingDay + 3600, [](nlohmann::json& p) { p["collectionEvent"]["tokens"] = 30 + 50; });
+  ASSERT_TRUE(game->Until("inventory/window_base/root/collect_button", 15));
+  EXPECT_EQ(SavedEvent()["collectedTierReward"], 1);
+  CollectBox();
+  ASSERT_TRUE(game->Until("inventory/window_base/root/collect_button", 15)) << "the second tier's box";
+  EXPECT_EQ(SavedEvent()["collectedTierReward"], 2);
+  CollectBox();
+  int pieces = 0;
+  nlohmann::json event = SavedEvent();
+  for (int count : event["pieces"]) pieces += count;
+  EXPECT_EQ(pieces, 2) << "each of the first tiers holds a new piece";
+
+  // The day after its end, the house goes to the event's screen by itself; leaving pays the pieces and
+  // the prize once, however fast the taps.
+  int coins = SavedGlobal("coins");
+  Again(kDayAfterChristmasEvent,
+        [](nlohmann::json& p) { p["collectionEvent"]["pieces"] = {2, 1, 1, 1, 1, 1, 1, 1, 3}; });
+  ASSERT_TRUE(game->Until("event/collect_rewards_full_collection/collect", 20)) << "the event screen opens by itself";
+  EXPECT_EQ(TextAt("event/collect_rewards_full_collection/coins_reward_text"), "10,000");
+  const int paid = 12 * 500 + 10000;
+  game->Tap("event/collect_rewards_full_collection/collect");
+  game->Tap("event/collect_rewards_full_collection/collect");
+  game->Tap("event/back");
+  ASSERT_TRUE(game->Until("congratulations_window/root/collect_button", 20)) << "the prize is shown at home";
+  EXPECT_EQ(SavedGlobal("coins"), coins + paid);
+  nlohmann::json trophy = Saved()["activeEventTrophy"];
+  EXPECT_EQ(trophy["trophyId"], "christmas");
+  EXPECT_NEAR(trophy["deadlineTimestamp"].get<double>(), kDayAfterChristmasEvent + 7 * kDay, 60)
+      << "a week from the payout";
+
+  // Killed before the collect press: the presentation comes again and pays nothing more.
+  Again(kDayAfterChristmasEvent + 60);
+  ASSERT_TRUE(game->Until("congratulations_window/root/collect_button", 20));
+  EXPECT_EQ(SavedGlobal("coins"), coins + paid);
+  game->Tap("congratulations_window/root/collect_button");
+  game->Tap("congratulations_window/root/collect_button");
+  ASSERT_TRUE(game->WaitFor([&] { return HomeLock::IsReady() && !Shows("congratulations_window/root"); }, 10));
+  game->Wait(3);
+  EXPECT_TRUE(SavedEvent()["eventFinished"].get<bool>());
+  EXPECT_EQ(SavedGlobal("coins"), coins + paid);
+  EXPECT_EQ(TextAt("hud/bottom_panel/$down_trophy_btn/counter/text").substr(0, 2), "6d")
+      << TextAt("hud/bottom_panel/$down_trophy_btn/counter/text");
+
+  Again(kDayAfterChristmasEvent + 120);
+  ASSERT_TRUE(game->Until("rooms/play_btn", 15));
+  game->Wait(3);
+  EXPECT_FALSE(Shows("congratulations_window/root"));
+  EXPECT_FALSE(Loaded("event"));
+  EXPECT_EQ(SavedGlobal("coins"), coins + paid);
+}
+
+TEST_F(Events, AValentinesTrophyOffersTheDaysFreeEntryOnceAndDepartsAWeekLater) {
+  const double now = kDayAfterChristmasEvent;
+  ArriveAt(now, 10, [now](nlohmann::json& p) {
+    p["activeEventTrophy"] = {{"trophyId", "valentines"},
+                              {"deadlineTimestamp", static_cast<int>(now + 7 * kDay)},
+                              {"lastUseTimestamp", static_cast<int>(now - kDay)},
+                              {"awardExpired", false}};
+  });
+  ASSERT_TRUE(game->Until("trophy_info_window/root/button_ok", 10)) << "a new day offers the free entry";
+  EXPECT_TRUE(Shows("trophy_info_window/root/active_trophy_related/start_trophy_text"));
+  EXPECT_FALSE(Shows("trophy_info_window/root/button_close"));
+  Tap("trophy_info_window/root/button_ok");
+  game->Wait(0.5);
+  EXPECT_NEAR(Saved()["activeEventTrophy"]["lastUseTimestamp"].get<double>(), game->clock().UnixNow(), 2)
+      << "the period starts now";
+  EXPECT_TRUE(Shows("trophy_info_window/root/active_trophy_related/active_trophy_timer"));
+  Tap("trophy_info_window/root/button_close");
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 5));
+  game->Wait(1);
+  Tap("rooms/play_btn");
+  ASSERT_TRUE(game->Until("location_window/root/play_btn", 5));
+  EXPECT_TRUE(Shows("location_window/root/cost/trophy_value")) << "entry is free";
+  EXPECT_FALSE(Shows("location_window/root/cost/coins_value"));
+
+  // The same day the window does not offer it again; a week later the trophy departs.
+  Again(now + 3600);
+  ASSERT_TRUE(game->Until("rooms/play_btn", 15));
+  game->Wait(3);
+  EXPECT_FALSE(Shows("trophy_info_window/root"));
+  Again(now + 7 * kDay + 3600);
+  ASSERT_TRUE(
+      game->WaitFor([&] { return TextAt("congratulations_window/root/text") == Strings::Get("award_expired"); }, 20))
+      << "the departure is told";
+  ASSERT_TRUE(game->WaitFor([&] { return HomeLock::IsReady(); }, 10));
+  EXPECT_FALSE(Shows("hud/bottom_panel/$down_trophy_btn"));
+  EXPECT_TRUE(Saved()["activeEventTrophy"]["awardExpired"].get<bool>());
+}
+
+TEST_F(Events, AVacationTrophysEndKeepsTheHourlyCoinsDueWhenTheyWere) {
+  const double now = kDayAfterChristmasEvent;
+  const int claimed = static_cast<int>(now) - 600;
+  ArriveAt(now, 10, [&](nlohmann::json& p) {
+    p["activeEventTrophy"] = {{"trophyId", "vacation"},
+                              {"deadlineTimestamp", static_cast<int>(now + 60)},
+                              {"lastUseTimestamp", 0},
+                              {"awardExpired", false}};
+    p["global"]["lastFarmingTimestamp"] = claimed;
+  });
+  EXPECT_EQ(GameData::FarmingChargeTimeInSeconds(), 45 * 60) << "the coins are due in 45 minutes";
+  const int due = claimed + 45 * 60;
+  Again(now + 120);
+  ASSERT_TRUE(game->WaitFor([&] { return Saved()["activeEventTrophy"]["awardExpired"].get<bool>(); }, 20));
+  EXPECT_EQ(SavedGlobal("lastFarmingTimestamp") + GameData::FarmingChargeTimeInSeconds(), due);
+}
+
+TEST_F(Events, OliviasSmallEventStartsAtNineteenPaysAtFiftyTokensAndEndsWithHerLinesAndABox) {
+  const double now = kDayAfterChristmasEvent;
+  launch.now = now;
+  ArriveAtHouse([&](nlohmann::json& p) {
+    p["global"]["levelsCompleted"] = 19;
+    p["global"]["lastSessionTimestamp"] = static_cast<int>(now);
+  });
+  // Arrival is over at once for this profile only when nothing was due; the small event was.
+  ASSERT_TRUE(game->WaitFor([&] { return Shows("dialogue/shade"); }, 10)) << "Olivia tells of her small event";
+  std::string id = Saved()["smallEvent"]["smallEventId"];
+  EXPECT_EQ(id.substr(0, 7), "olivia_");
+  ReadDialogue();
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10));
+  EXPECT_TRUE(Shows("hud/events/small_event_root/$left_small_event_btn"));
+
+  // Fifty tokens: one box at the next start-up.
+  Again(now + 3600, [](nlohmann::json& p) { p["smallEvent"]["tokens"] = 50; });
+  CollectBox();
+  EXPECT_EQ(Saved()["smallEvent"]["collectedRewards"], 1);
+
+  // Past its end with tokens: her closing lines, then the last box, credited before either shows.
+  Again(now + 3 * kDay, [](nlohmann::json& p) { p["smallEvent"]["tokens"] = 60; });
+  ASSERT_TRUE(game->WaitFor([&] { return Shows("dialogue/shade"); }, 20)) << "her closing lines";
+  EXPECT_TRUE(Saved()["smallEvent"]["eventFinished"].get<bool>());
+  ReadDialogue();
+  CollectBox();
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10));
+  EXPECT_FALSE(Shows("hud/events/small_event_root/$left_small_event_btn"));
+}
+
+// The small event's start dialogue closes its bubble as the house's next dialogue opens: the second
+// must still be read whole.
+TEST_F(Events, ADialogueBetweenLocationsRightAfterTheSmallEventsStartShowsWhole) {
+  const double now = kDayAfterChristmasEvent;
+  launch.now = now;
+  ASSERT_TRUE(game->Until("button_agree_and_play", 5));
+  Tap("button_agree_and_play");
+  ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+  Quit();
+  nlohmann::json profile = Saved();
+  profile["global"]["levelsCompleted"] = 19;
+  profile["global"]["lastSessionTimestamp"] = static_cast<int>(now);
+  std::ofstream(ProfilePath()) << profile.dump();
+  Launch();
+  ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+  Tap("connect_group/play_btn");
+  ASSERT_TRUE(game->WaitFor([&] { return Shows("dialogue/shade"); }, 20));
+  // As a level that finished the quest's first location leaves it.
+  LocalState::Instance().completedLocationNumber = 1;
+  const QuestData& quest = *GameData::GetQuestData(Game::CurrentQuest());
+  std::string line = Strings::Get(GameData::GetQuestName(quest) + ".middle.1.1").substr(0, 12);
+  bool read = false;
+  for (int taps = 0; taps < 60 && !read; ++taps) {
+    for (const auto& text : game->Texts()) read |= text.text.find(line) != std::string::npos;
+    if (!read && Shows("dialogue/shade")) game->Tap("dialogue/shade");
+    game->Wait(0.4);
+  }
+  EXPECT_TRUE(read) << "the dialogue between locations never showed: " << line;
+  ReadDialogue();
+}
+
+}  // namespace
+}  // namespace ambrel
