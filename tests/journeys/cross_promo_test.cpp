@@ -69,10 +69,11 @@ TEST_F(CrossPromo, EachWayOutCountsTheShowingOnceAndOnlyPlayIsAnAcceptance) {
     if (std::string(way) == "shade") Tap("cross_promo_window/shade");
     if (std::string(way) == "close") Tap(kClose);
     if (std::string(way) == "play") Tap(kPlay);
+    // Read while still queued: the uploader takes the queue every two seconds.
+    EXPECT_EQ(Accepted(promoted), accepted + (std::string(way) == "play" ? 1 : 0));
     game->Wait(1.5);
     EXPECT_TRUE(HomeGivenBack());
     EXPECT_EQ(Promo().Counter(), before + 1);
-    EXPECT_EQ(Accepted(promoted), accepted + (std::string(way) == "play" ? 1 : 0));
     EXPECT_EQ(opened, std::string(way) == "play" ? CommonData::AppStoreLinkFor(EGameHelper::FromName(promoted)) : "");
   }
 }
