@@ -28,7 +28,7 @@ namespace {
 using EState = HomeLock::EState;
 
 // The button stands at the top: the text below it, the arrow under it pointing up.
-constexpr glm::vec3 kTextBelow{0, -3.2f, 0};
+constexpr glm::vec3 kTextBelow{0, -3.9f, 0};
 constexpr float kArrowAngle = 180;
 constexpr float kArrowDistance = 1.1f;
 

@@ -90,6 +90,22 @@ void BoosterButton::Fields(FieldVisitor& f) {
   f("sfxBoosterUnlock", sfxBoosterUnlock);
 }
 
+// Parts the scene did not name are the slot's children of the same names.
+void BoosterButton::Awake() {
+  Object& slot = object();
+  if (!amountText)
+    if (Object* amount = slot.Find("amount")) amountText = amount->Get<TextRenderer>();
+  for (auto [part, name] : {std::pair{&greenBkg, "green"},
+                            {&brownBkg, "brown"},
+                            {&bwBkg, "bw"},
+                            {&plus, "plus"},
+                            {&checkmark, "checkmark"},
+                            {&hover, "hover"},
+                            {&unlockInfo, "unlock_info"},
+                            {&unlockParticle, "unlock_particle"}})
+    if (!*part) *part = slot.Find(name);
+}
+
 // A slot gone in the middle of its ceremony must not keep every other slot and window waiting.
 void BoosterButton::OnDestroy() {
   if (isUnlocking) isAnyBoosterUnlocking = false;

@@ -70,6 +70,7 @@ class BoosterButton : public Component {
   bool QuickShopOpen() const;
 
  protected:
+  void Awake() override;
   void OnDisable() override;
   void OnDestroy() override;
 
