@@ -2,6 +2,7 @@
 
 #include "features/challenges_unlock.h"
 #include "features/event_steps.h"
+#include "features/hourly_coins_intro.h"
 #include "home/house_steps.h"
 
 namespace ambrel {
@@ -12,6 +13,7 @@ void RegisterFeatureSteps(HouseSteps& steps) {
   CollectionEventSteps::Register(steps);
   SmallEventSteps::Register(steps);
   TrophyChecks::Register(steps);
+  HourlyCoinsIntro::Register(steps);
 }
 
 }  // namespace ambrel

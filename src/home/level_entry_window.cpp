@@ -21,11 +21,13 @@
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
+#include "home/booster_button.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
 #include "home/trophy_slot.h"
 #include "rewards/coin_counter.h"
+#include "services/ads_controller.h"
 #include "state/analytics_sink.h"
 #include "state/game.h"
 #include "state/game_data.h"
@@ -59,6 +61,19 @@ constexpr float kPanelSlideTime = 1.8f;
 constexpr float kPointerSlideDelay = 0.2f;
 constexpr float kPointerSlideTime = 1.55f;
 constexpr int kHardDifficulty = 4;
+constexpr int kLastTutorialLevel = 5;
+constexpr float kAfterUnlockStarted = 1.0f;
+constexpr float kDiscountAnimation = 0.6f;
+constexpr float kPriceRoll = 1.0f;
+constexpr float kBoosterLessonScale = 1.5f;
+constexpr const char* kCoinsPrefix = "<size=120%><sprite name=coins></size> ";
+constexpr const char* kSlots[] = {"1", "2", "3"};
+constexpr EBooster kSlotBoosters[] = {EBooster::Fan, EBooster::Magnet, EBooster::Joker};
+
+bool AdReady() {
+  AdsController* ads = AdsController::Instance();
+  return ads && ads->IsAdReady();
+}
 
 GlobalState& Global() { return Player::State().Global(); }
 
@@ -128,7 +143,7 @@ void LevelEntryWindow::FillPrice() {
   Object& ticketsValue = cost.At("tickets_value");
   Object& coinsValue = cost.At("coins_value");
   SetText(ticketsValue, fmt::format("<size=120%><sprite name=level_ticket></size> 1/{}", tickets));
-  SetText(coinsValue, fmt::format("<size=120%><sprite name=coins></size> {}", GameData::LevelEntryCost()));
+  SetText(coinsValue, kCoinsPrefix + std::to_string(GameData::LevelEntryCost()));
   ticketsValue.SetActive(tickets >= 1);
   coinsValue.SetActive(tickets < 1);
   Object& trophyValue = cost.At("trophy_value");
@@ -214,8 +229,49 @@ Routine LevelEntryWindow::OpenLocationWindow(const LocationData* location, const
   play.object().SetActive(true);
   play.object().transform().SetLocalScale(glm::vec3(1));
 
+  for (BoosterButton* slot : Slots()) slot->HideQuickShopInstantly();
   FillPrice();
   bool hard = HardLevel();
+  if (root.At("booster_info").ActiveSelf()) {
+    root.At("normal").SetActive(true);
+    root.At("booster_info").SetActive(false);
+  }
+  bool tutorialLevel = DisableBoostersOnTutorialLevel();
+  std::vector<BoosterButton*> slots = Slots();
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    slots[i]->SetButtonType(kSlotBoosters[i], !tutorialLevel);
+    if (tutorialLevel) slots[i]->ForceDisable();
+  }
+  GlobalState& global = Global();
+  bool free = FreeEntryRuns();
+  Object& ads = root.At("ads");
+  if (AdReady() && !global.IsEnterLevelDiscountActive() && global.LevelTickets() == 0 && !free)
+    SetupAdsButtonInLocationWindow();
+  else
+    ads.SetActive(false);
+  if (global.IsEnterLevelDiscountActive()) {
+    ads.SetActive(true);
+    ads.At("button").SetActive(false);
+    ads.At("watch_ad_text").SetActive(false);
+    ads.At("discount").SetActive(true);
+    ads.At("timer").SetActive(true);
+    ads.At("discount").transform().SetLocalScale(glm::vec3(1));
+    ads.At("timer").transform().SetLocalScale(glm::vec3(1));
+    TweenEx::AlphaTree(ads.At("discount"), 1, 1, 0);
+    TweenEx::AlphaTree(ads.At("timer"), 1, 1, 0);
+    auto& counter = ads.At("timer/counter").Need<TimeCounter>();
+    // Held tickets or a free entry hold the discount: its remainder stands still.
+    bool paused = free || global.LevelTickets() > 0;
+    ads.At("timer/inactive_timer_sprite").SetActive(paused);
+    if (auto* sprite = ads.At("timer").Get<SpriteRenderer>()) sprite->SetEnabled(!paused);
+    if (paused) {
+      counter.StopCountdown();
+      SetText(ads.At("timer/counter"), Helpers::TimeSpanToString(global.EnterLevelDiscountTimeRemaining()));
+    } else {
+      StartDiscountCountdown();
+    }
+  }
+  bool adsShown = ads.ActiveSelf();
   Object& panels = root.At("normal/location");
   panels.At("pointer_root").SetActive(true);
   panels.At("pointer_root/pointer").SetActive(true);
@@ -248,7 +304,8 @@ Routine LevelEntryWindow::OpenLocationWindow(const LocationData* location, const
       if (hard) TweenEx::AlphaTree(root.At(mark), 0, 1, kFadeTime);
     }
   }
-  if (completedLocation) co_await LocationChange(*completedLocation, steps);
+  if (completedLocation) co_await LocationChange(*completedLocation, steps, adsShown);
+  if (!tutorialLevel) co_await BoosterUnlockPass();
   play.SetEnabled(true);
   if (Player::State().IsTutorialCompleted(ETutorial::EnterLocation) || !LocationWindowShown()) co_return;
 
@@ -320,7 +377,7 @@ Routine LevelEntryWindow::StepProgress(int before, int steps, bool hard) {
   co_await Seconds(kFadeTime);
 }
 
-Routine LevelEntryWindow::LocationChange(LocationData completed, int steps) {
+Routine LevelEntryWindow::LocationChange(LocationData completed, int steps, bool adsShown) {
   Object& root = dashboard.locationWindow->Root();
   Object& current = root.At("normal/location/task_progress_current");
   Object& finished = root.At("normal/location/task_progress_completed");
@@ -328,6 +385,7 @@ Routine LevelEntryWindow::LocationChange(LocationData completed, int steps) {
   finished.SetActive(true);
   finished.transform().SetLocalPosition({0, 0, 0});
   root.At("play_btn").SetActive(false);
+  root.At("ads").SetActive(false);
   root.At("cost").SetActive(false);
   finished.At("img").Need<SpriteRenderer>().SetSprite("level_thumbnail_" + completed.Id(),
                                                       "level_thumbnail_" + completed.Id());
@@ -357,12 +415,21 @@ Routine LevelEntryWindow::LocationChange(LocationData completed, int steps) {
   Object& play = root.At("play_btn");
   play.SetActive(true);
   TweenEx::Scale(play, glm::vec3(0), glm::vec3(1), kFadeTime);
-  root.At("cost").SetActive(true);
-  TweenEx::AlphaTree(root.At("cost"), 0, 1, kFadeTime);
+  ShowLocationPrice(false);
+  if (adsShown) {
+    co_await Seconds(kFadeTime);
+    root.At("ads").SetActive(true);
+    TweenEx::Scale(root.At("ads"), glm::vec3(0), glm::vec3(1), kFadeTime);
+  }
   LocalState::Instance().completedLocation = nullptr;
 }
 
+// Refused while a slot's ceremony, a pack's flight or the ad runs: each gives the lock back to the
+// window, which must still be there to take it.
 void LevelEntryWindow::CloseLocationWindow() {
+  if (BoosterButton::isAnyBoosterUnlocking || HomeLock::IsState(EState::BoughtBoostersAnim) ||
+      HomeLock::IsState(EState::PlayAd))
+    return;
   if (dashboard.locationWindow && !RefusedDuringOpening()) dashboard.locationWindow->CloseWindow();
 }
 
@@ -378,16 +445,23 @@ void LevelEntryWindow::EnterLocationButton() {
   if (!location || (tickets <= 0 && global.Coins() < price && !free)) {
     Log::Info("Not enough tickets or coins!");
     if (RefusedDuringOpening()) return HomeLock::SetState(EState::EnterLocationWindow);
-    CloseLocationWindow();
+    if (dashboard.locationWindow) dashboard.locationWindow->CloseWindow();
     HomeLock::SetReadyIf(EState::EnterLocation);
     if (HomeLock::IsReady()) dashboard.OpenShop();
     return;
+  }
+  std::vector<EBooster> chosen = chosenBoosters;
+  for (BoosterButton* slot : Slots()) {
+    slot->HideUnlockInfo();
+    if (chosenBoosters.empty() && slot->IsSelected()) chosen.push_back(slot->BoosterType());
+    // Its free pack is still flying in: the press may be repeated once it has landed.
+    if (slot->IsUnlocking()) return HomeLock::SetState(EState::EnterLocationWindow);
   }
   SolitaireInitOptions options;
   options.section = ESection::Main;
   options.backToEditor = false;
   options.locationName = location->Id();
-  options.activeBoosters = chosenBoosters;
+  options.activeBoosters = chosen;
   HandOver& handOver = HandOver::Instance();
   handOver.solitaire = options;
   // Pays only for a change that the switcher has accepted; a refusal (a fade runs) costs nothing.
@@ -409,6 +483,211 @@ void LevelEntryWindow::EnterLocationButton() {
   }
   CoinCounter::ResetPendingCoins();
   HomeLock::SetReadyIf(EState::EnterLocation);
+}
+
+bool LevelEntryWindow::DisableBoostersOnTutorialLevel() {
+  return !Player::State().IsDevMode() && Game::CurrentLevel() < kLastTutorialLevel;
+}
+
+std::vector<BoosterButton*> LevelEntryWindow::Slots() const {
+  std::vector<BoosterButton*> slots;
+  if (!dashboard.locationWindow) return slots;
+  Object* row = dashboard.locationWindow->Root().Find("normal/boosters");
+  for (const char* name : kSlots)
+    if (Object* slot = row ? row->Find(name) : nullptr)
+      if (auto* button = slot->Get<BoosterButton>()) slots.push_back(button);
+  return slots;
+}
+
+void LevelEntryWindow::ShowLocationPrice(bool instant) {
+  if (!dashboard.locationWindow) return;
+  Object& cost = dashboard.locationWindow->Root().At("cost");
+  cost.SetActive(true);
+  TweenEx::AlphaTree(cost, 0, 1, instant ? 0 : kFadeTime);
+}
+
+void LevelEntryWindow::HideLocationPrice(bool instant) {
+  if (!dashboard.locationWindow) return;
+  Object& cost = dashboard.locationWindow->Root().At("cost");
+  if (instant) return cost.SetActive(false);
+  TweenEx::AlphaTree(cost, 1, 0, kFadeTime);
+  Ref<Object> held(cost);
+  Engine::Current().tweens().Call(cost, kFadeTime, [held] {
+    if (held) held->SetActive(false);
+  });
+}
+
+// One slot after another; a slot whose ceremony starts holds the pass until its window has closed. A
+// window closed meanwhile runs no ceremony: nobody could finish it.
+Routine LevelEntryWindow::BoosterUnlockPass() {
+  RegisterBoosterLesson();
+  for (const char* name : kSlots) {
+    if (!LocationWindowShown()) co_return;
+    Object* row = dashboard.locationWindow->Root().Find("normal/boosters");
+    Object* found = row ? row->Find(name) : nullptr;
+    Ref<BoosterButton> slot(found ? found->Get<BoosterButton>() : nullptr);
+    if (!slot) continue;
+    slot->HideUnlockInfo();
+    co_await slot->UnlockIfNeeded(true);
+    if (!slot || !slot->IsUnlocking()) continue;
+    co_await Seconds(kAfterUnlockStarted);
+    co_await Until([slot] { return !slot || !slot->UnlockViewOpen(); });
+  }
+}
+
+// Points at the slot whose free pack has just landed; a tap on it chooses the booster.
+void LevelEntryWindow::RegisterBoosterLesson() {
+  Tutorial* tutorial = Tutorial::Instance();
+  if (!tutorial) return;
+  Ref<Dashboard> overlay(dashboard);
+  tutorial->RegisterStep(Tutorial::EStep::BoosterActivation,
+                         {[overlay](Tutorial& t) {
+                            t.nextStep = Tutorial::EStep::Finish;
+                            Player::State().CompleteTutorial(ETutorial::BoosterActivation);
+                            if (!overlay) return;
+                            BoosterButton* unlocking = nullptr;
+                            for (BoosterButton* slot : overlay->entry.Slots())
+                              if (slot->IsUnlocking()) unlocking = slot;
+                            if (!unlocking) return;
+                            Ref<BoosterButton> slot(*unlocking);
+                            glm::vec3 at = unlocking->object().transform().WorldPosition();
+                            t.ShowText(at + glm::vec3(0, kEnterTutorialTextLift, 0), "tutorial_booster_activation",
+                                       &Engine::Current().scenes().templates().Get(kCompactTutorialFrame));
+                            t.ShowCircle(at);
+                            t.ShowArrow(at, -45, 1);
+                            ButtonStandard& press = t.ShowInvisibleCard(at, [slot] {
+                              if (slot) slot->ToggleButton();
+                            });
+                            press.object().transform().SetLocalScale(glm::vec3(kBoosterLessonScale));
+                            t.WhitelistButton(press);
+                          },
+                          {}});
+}
+
+void LevelEntryWindow::SetupAdsButtonInLocationWindow() {
+  if (Global().IsEnterLevelDiscountActive() || !dashboard.locationWindow) return;
+  Object& ads = dashboard.locationWindow->Root().At("ads");
+  ButtonStandard::Rebind(ads.Find("button"), dashboard, [this] { dashboard.StartRoutine(AdRoutine()); });
+  ads.SetActive(true);
+  for (const char* part : {"button", "watch_ad_text"}) {
+    ads.At(part).SetActive(true);
+    ads.At(part).transform().SetLocalScale(glm::vec3(1));
+    TweenEx::AlphaTree(ads.At(part), 1, 1, 0);
+  }
+  ads.At("discount").SetActive(false);
+  ads.At("timer").SetActive(false);
+}
+
+// Only while the window is open and holds its own value: pressed while it closes, the ad's return would
+// find no window to give the lock back to.
+Routine LevelEntryWindow::AdRoutine() {
+  if (!HomeLock::IsState(EState::EnterLocationWindow) || BoosterButton::isAnyBoosterUnlocking ||
+      !LocationWindowShown() || RefusedDuringOpening())
+    co_return;
+  HomeLock::Assert({EState::EnterLocationWindow});
+  HomeLock::SetState(EState::PlayAd);
+  Ref<ButtonStandard> shade(dashboard.locationWindow->Shade().Get<ButtonStandard>());
+  if (shade) shade->SetEnabled(false);
+  Ref<Dashboard> overlay(dashboard);
+  if (AdsController* ads = AdsController::Instance(); ads && ads->IsAdReady())
+    ads->ShowAd(
+        [overlay] {
+          StateAnalytics::GameEvent("watch_ad", "location_entry");
+          AdsActions::GivePlayerDiscount();
+          if (overlay) overlay->entry.HandleEnterWindowAfterAd(true);
+        },
+        [overlay] {
+          if (overlay) overlay->entry.HandleEnterWindowAfterAd(false);
+        });
+  co_await NextFrame();
+  co_await Until([] { return !AdsController::Instance() || !AdsController::Instance()->IsPlaying(); });
+  if (shade) shade->SetEnabled(true);
+  HomeLock::SetToPreviousState();
+}
+
+void LevelEntryWindow::HandleEnterWindowAfterAd(bool isSuccess) {
+  GlobalState& global = Global();
+  global.ReactivateEnterLevelDiscountIfNeeded();
+  if (!dashboard.locationWindow) return;
+  Object& root = dashboard.locationWindow->Root();
+  Object& ads = root.At("ads");
+  if (!isSuccess) return ads.SetActive(AdReady());
+  ads.At("button").SetActive(false);
+  ads.At("watch_ad_text").SetActive(false);
+  ads.At("timer").SetActive(true);
+  ads.At("discount").SetActive(true);
+  ads.At("timer/inactive_timer_sprite").SetActive(false);
+  if (auto* sprite = ads.At("timer").Get<SpriteRenderer>()) sprite->SetEnabled(true);
+  StartDiscountCountdown();
+  dashboard.StartRoutine(AnimateDiscountAppearing(kDiscountAnimation));
+  if (global.LevelTickets() == 0 && root.At("cost/coins_value").ActiveSelf() && global.IsEnterLevelDiscountActive())
+    RollPrice();
+}
+
+void LevelEntryWindow::StartDiscountCountdown() {
+  Object& ads = dashboard.locationWindow->Root().At("ads");
+  auto& counter = ads.At("timer/counter").Need<TimeCounter>();
+  counter.OnTimerFinished.Clear();
+  Ref<Dashboard> overlay(dashboard);
+  counter.OnTimerFinished.Subscribe(dashboard, [overlay] {
+    if (overlay) overlay->entry.OnDiscountEnded();
+  });
+  counter.StartCountdown(Helpers::DateFromUnixTimeStamp(Global().EnterLevelDiscountTimestamp()));
+}
+
+// The discount ran out with the window open: the badge goes, the ad comes back, the price rolls up.
+void LevelEntryWindow::OnDiscountEnded() {
+  if (!dashboard.locationWindow || !dashboard.locationWindow->IsWindowOpen()) return;
+  dashboard.StartRoutine(AnimateDiscountDisappearing(kDiscountAnimation));
+  Object& ads = dashboard.locationWindow->Root().At("ads");
+  ButtonStandard::Rebind(ads.Find("button"), dashboard, [this] { dashboard.StartRoutine(AdRoutine()); });
+  if (Global().LevelTickets() == 0) RollPrice();
+}
+
+// The counter rolls from the value it last rolled to, which is 0 before its first roll.
+void LevelEntryWindow::RollPrice() {
+  Object& coins = dashboard.locationWindow->Root().At("cost/coins_value");
+  auto& counter = coins.Need<RollingCounter>();
+  counter.SetStartingValue(counter.DisplayedValue(), 0, kCoinsPrefix);
+  counter.StartRolling(GameData::LevelEntryCost(), kPriceRoll, 0, 0, kCoinsPrefix);
+}
+
+Routine LevelEntryWindow::AnimateDiscountAppearing(float time) {
+  Object& ads = dashboard.locationWindow->Root().At("ads");
+  Object& timer = ads.At("timer");
+  Object& discount = ads.At("discount");
+  timer.transform().SetLocalScale(glm::vec3(0));
+  for (Object* part : {&timer, &discount}) {
+    TweenEx::AlphaTree(*part, 0, 1, time);
+    Engine::Current().tweens().Scale(*part, glm::vec3(1), time);
+  }
+  co_await Seconds(time);
+}
+
+Routine LevelEntryWindow::AnimateDiscountDisappearing(float time) {
+  Ref<Object> ads(dashboard.locationWindow->Root().At("ads"));
+  Object& timer = ads->At("timer");
+  Object& discount = ads->At("discount");
+  timer.transform().SetLocalScale(glm::vec3(0));
+  TweenEx::AlphaTree(timer, 1, 0, time);
+  TweenEx::AlphaTree(discount, 1, 0, time);
+  Ref<Object> t(timer), d(discount);
+  Engine::Current().tweens().Scale(discount, glm::vec3(0), time).OnComplete([t, d] {
+    for (const Ref<Object>& part : {t, d})
+      if (part) {
+        part->SetActive(false);
+        part->transform().SetLocalScale(glm::vec3(1));
+      }
+  });
+  co_await Seconds(time);
+  if (!ads) co_return;
+  for (const char* name : {"button", "watch_ad_text"}) {
+    Object& part = ads->At(name);
+    part.SetActive(true);
+    part.transform().SetLocalScale(glm::vec3(0));
+    TweenEx::AlphaTree(part, 0, 1, time);
+    Engine::Current().tweens().Scale(part, glm::vec3(1), time);
+  }
 }
 
 }  // namespace ambrel

@@ -14,6 +14,7 @@
 
 namespace ambrel {
 
+class BoosterButton;
 class ButtonStandard;
 class Dashboard;
 class Object;
@@ -39,7 +40,19 @@ class LevelEntryWindow {
   // Entering costs nothing while the trophy's free entry runs; the challenges' entry shares the rule.
   static bool FreeEntryRuns();
 
-  // The boosters chosen for the next level, in the order they play; handed over with the entry.
+  // Shows or hides the price row, fading it unless `instant`.
+  void ShowLocationPrice(bool instant);
+  void HideLocationPrice(bool instant);
+  // The window's ad offer: a watched ad lowers the coin price for a while.
+  void SetupAdsButtonInLocationWindow();
+  void HandleEnterWindowAfterAd(bool isSuccess);
+  Routine AnimateDiscountAppearing(float time);
+  Routine AnimateDiscountDisappearing(float time);
+  // Whether a booster slot's ceremony runs: the window's presses wait for it.
+  static bool DisableBoostersOnTutorialLevel();
+
+  // Boosters chosen by other means than the slots (the driver's entry), in the order they play; when
+  // empty, the slots' choice is handed over with the entry.
   std::vector<EBooster> chosenBoosters;
 
  private:
@@ -49,11 +62,18 @@ class LevelEntryWindow {
   void FillTitles(const LocationData& location, const LocationData* completedLocation);
   void ShowSteps(Object& panel, int steps, int marked, bool starsUpToMarked);
   Routine StepProgress(int before, int steps, bool hard);
-  Routine LocationChange(LocationData completed, int steps);
+  Routine LocationChange(LocationData completed, int steps, bool adsShown);
   Tween SlidePointer(glm::vec3 from, float time);
   void PlacePointer(Object& step);
   bool LocationWindowShown() const;
   Routine ShowEnterLocationTutorial(Ref<ButtonStandard> button);
+  std::vector<BoosterButton*> Slots() const;
+  Routine BoosterUnlockPass();
+  void RegisterBoosterLesson();
+  Routine AdRoutine();
+  void OnDiscountEnded();
+  void StartDiscountCountdown();
+  void RollPrice();
 
   Dashboard& dashboard;
   int currentTask = 0;

@@ -7,6 +7,7 @@
 #include "state/analytics_sink.h"
 #include "state/game.h"
 #include "state/game_data.h"
+#include "state/game_settings.h"
 #include "state/names.h"
 #include "state/player.h"
 #include "state/state_services.h"
@@ -109,6 +110,8 @@ void ProfileLevelHost::LevelStarted(LevelSummaryData& summary) {
   } else if (options.section == ESection::Main) {
     summary.levelId =
         std::to_string((global.IsIdleQuestStarted() ? global.IdleLevelsCompleted() : global.LevelsCompleted()) + 1);
+    // The hourly coins are introduced only to a player who has played in this run.
+    LocalState::Instance().CanRunHourlyCoinsTutorial = true;
   }
   summary.startUndoCount = global.Undos();
   summary.startDeckRestoreCount = global.DeckRestores();

@@ -21,8 +21,8 @@ constexpr const char* kClose = "permission_window/root/button_close/button";
 constexpr const char* kRefuse = "test_permission_request(Clone)/root/deny";
 constexpr const char* kSettingsAllow = "test_notification_settings(Clone)/root/allow";
 
-// The house asks whether the game may send reminders once coins were collected on the visit. Until the
-// hourly coins come, the test marks the moment as their claim does.
+// The house asks whether the game may send reminders once coins were collected on the visit. The test
+// marks the moment as an hourly claim does, so that the question alone is played.
 class ReminderPrompt : public Home {
  protected:
   void SetUp() override {

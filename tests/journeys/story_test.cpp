@@ -76,9 +76,12 @@ class Story : public Home {
       if (lessonShown && Shows("challenges_btn")) game->Tap("challenges_btn");
       if (lessonShown && Shows("new_york/content/available/locked/button"))
         game->Tap("new_york/content/available/locked/button");
+      // A booster opens at its level: its free pack is collected, and its lesson's tap takes it along.
+      if (lessonShown && Shows("ignore_in_tutorial")) game->Tap("ignore_in_tutorial");
       if (!lessonShown && Shows("$down_challenges_back/back_btn")) game->Tap("$down_challenges_back/back_btn");
       for (const char* catcher : {"dialogue/shade", "tap_window/shade", "envelope_window/shade", "shop/root/exit",
-                                  "exit_button", "base_root/button_no", "negative_root/button_ok", "root/close"})
+                                  "exit_button", "base_root/button_no", "negative_root/button_ok",
+                                  "booster_unlock_window/root/button", "root/close"})
         if (Shows(catcher)) {
           game->Tap(catcher);
           break;
