@@ -89,12 +89,24 @@ void TallLayout::OnEnable() {
   Adjust();
 }
 
+namespace {
+
+// 0 at 16:9 and wider, 1 at 4:3 and narrower.
+float TallnessOf(float visibleHeight) {
+  return std::clamp(
+      (visibleHeight - CameraAspect::MinSceneHeight) / (CameraAspect::SceneHeight - CameraAspect::MinSceneHeight), 0.0f,
+      1.0f);
+}
+
+}  // namespace
+
 float TallLayout::Tallness() const {
   CameraAspect* aspect = cameraAspect.Get();
-  float visible = aspect ? aspect->VisibleSceneHeight() : CameraAspect::VisibleSceneHeightNow();
-  return std::clamp(
-      (visible - CameraAspect::MinSceneHeight) / (CameraAspect::SceneHeight - CameraAspect::MinSceneHeight), 0.0f,
-      1.0f);
+  return TallnessOf(aspect ? aspect->VisibleSceneHeight() : CameraAspect::VisibleSceneHeightNow());
+}
+
+float TallLayout::ScaleNow(float tallScale) {
+  return 1 + (tallScale - 1) * TallnessOf(CameraAspect::VisibleSceneHeightNow());
 }
 
 glm::vec3 TallLayout::Shift() const { return glm::vec3(tallShift * Tallness(), 0); }
@@ -110,7 +122,7 @@ void TallLayout::Adjust() {
   applied = Tallness();
   if (auto* snap = object().Get<SnapToScreenEdge>())
     snap->Adjust();
-  else
+  else if (tallShift != glm::vec2(0))
     transform().SetLocalPosition(authoredPosition + Shift());
   glm::vec3 scale = authoredScale * glm::vec3(Scale(), Scale(), 1);
   transform().SetLocalScale(scale);

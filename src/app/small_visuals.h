@@ -41,7 +41,7 @@ class SnapToScreenEdge : public Component {
 // The place and size an object takes on a screen as tall as 4:3, where the camera shows a quarter more
 // of the scene in the same pixels: there it stands `tallShift` (in its parent's units) away from its authored
 // place at `tallScale` times its authored size, and between 16:9 and 4:3 part-way. Wider screens keep the authored
-// layout.
+// layout. With no shift it leaves the place to whoever sets it.
 class TallLayout : public Component {
  public:
   Ref<CameraAspect> cameraAspect;
@@ -52,6 +52,8 @@ class TallLayout : public Component {
   // How far it stands from its authored place now, and how much bigger it is.
   glm::vec3 Shift() const;
   float Scale() const;
+  // The size that something drawn by code takes on the screen as it is now, growing to `tallScale` at 4:3.
+  static float ScaleNow(float tallScale);
 
  protected:
   void OnEnable() override;

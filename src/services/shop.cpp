@@ -7,6 +7,7 @@
 
 #include "app/button_standard.h"
 #include "app/camera_aspect.h"
+#include "app/small_visuals.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -34,10 +35,10 @@ namespace {
 
 constexpr const char* kShopName = "main_shop";
 constexpr const char* kPageNames[] = {"special_offers", "bundles", "coins", "premium_food"};
-// What keeps to a side of the frame as it widens (1 the right, -1 the left): the close button, and the
-// row's fading ends with the chevron that says it goes on.
+// What keeps to a side of the frame as it widens or narrows (1 the right, -1 the left): the close button,
+// the row's fading ends with the chevron that says it goes on, and the coins the player holds.
 constexpr std::pair<const char*, float> kFrameSides[] = {
-    {"root/exit", 1}, {"root/fade_right", 1}, {"root/more", 1}, {"root/fade_left", -1}};
+    {"root/exit", 1}, {"root/fade_right", 1}, {"root/more", 1}, {"root/fade_left", -1}, {"root/balance", -1}};
 
 Tweens& TweenPool() { return Engine::Current().tweens(); }
 
@@ -176,11 +177,15 @@ SlicedSprite* Shop::Frame() const {
 }
 
 // The view widens to the screen's edges, and the pages keep clear of a rounded corner. The frame and
-// its close button widen with it, so that no card runs past the frame.
+// its close button widen with it, so that no card runs past the frame. On a screen as tall as 4:3 the
+// shop is drawn bigger, and narrows by as much to keep within the screen's width.
 void Shop::FitScreenWidth(float realSceneWidth) {
   fittedWidth = realSceneWidth;
+  fittedHeight = CameraAspect::VisibleSceneHeightNow();
   float f = WideScreenFactor(realSceneWidth);
-  float grow = 2 * kWideSideOffset * f * kCanvasUnit;
+  float tall = TallLayout::ScaleNow(kTallScale);
+  if (Object* root = object().Find("root")) root->transform().SetLocalScale({tall, tall, 1});
+  float grow = 2 * kWideSideOffset * f * kCanvasUnit - CameraAspect::SceneWidth * (1 - 1 / tall);
   if (ScrollView* view = scrollView.Get()) {
     view->size.x = viewWidth + grow;
     if (auto* mask = view->object().Get<Mask>()) mask->size = view->size;
@@ -221,8 +226,12 @@ Routine Shop::Open() {
       ShopProductPanel* card = CreateCard(offer, object());
       if (!card) continue;
       Object& cardObject = card->object();
+      // A little above the middle, so that its price stands clear of the play button beneath.
+      cardObject.transform().SetLocalPosition({0, kLoneOfferLift, 0});
       cardObject.transform().SetLocalScale({0, 0, 0});
-      TweenPool().Scale(cardObject, {kLoneOfferScale, kLoneOfferScale, 1}, kCardFade);
+      // A quarter bigger again on a 4:3 screen, which shows more of the scene in the same pixels.
+      float scale = kLoneOfferScale * TallLayout::ScaleNow(kLoneOfferTallScale);
+      TweenPool().Scale(cardObject, {scale, scale, 1}, kCardFade);
       Object* exit = cardObject.Find("exit_button");
       SetShown(exit, true);
       Ref<Object> cardRef(cardObject);
@@ -454,7 +463,8 @@ void Shop::Update(float) {
   if (Engine::Current().input().BackPressed()) ExitButton();
   // A screen of no height has no shape to fit.
   float width = CameraAspect::RealSceneWidthNow();
-  if (width != fittedWidth && std::isfinite(CameraAspect::VisibleSceneHeightNow())) FitScreenWidth(width);
+  float height = CameraAspect::VisibleSceneHeightNow();
+  if ((width != fittedWidth || height != fittedHeight) && std::isfinite(height)) FitScreenWidth(width);
   // Moving the pages by hand, drag or glide, selects the category in view; a category button's own
   // move does not.
   if (!scrollView || pages.size() != 4 || isClosing) return;

@@ -60,6 +60,9 @@ class Shop : public Component {
   static constexpr float kCardFade = 0.25f;
   // An offer shown alone stands larger than in the shop's row, so that its goods and type read at a glance.
   static constexpr float kLoneOfferScale = 1.4f;
+  static constexpr float kLoneOfferTallScale = 1.3f;
+  static constexpr float kLoneOfferLift = 0.35f;
+  static constexpr float kTallScale = 1.2f;
   static constexpr float kOpening = 0.3f;
   static constexpr float kPageMove = 0.25f;
   static constexpr float kMarkerMove = 0.1f;
@@ -142,9 +145,10 @@ class Shop : public Component {
   float shownPosition = 0;  // the view's scroll position when last looked at
   int leftMargin = 0;       // canvas units before the first page
   float fittedWidth = 0;
+  float fittedHeight = 0;
   float viewWidth = 0;           // the view's width in the scene, before any fitting
   float frameWidth = 0;          // the frame's, and its close button's place, likewise
-  std::array<float, 4> sideX{};  // where the objects that keep to the frame's sides stand, likewise
+  std::array<float, 5> sideX{};  // where the objects that keep to the frame's sides stand, likewise
   ECategory selected = ECategory::Bundles;
   Subscription priceRefresh;
 };

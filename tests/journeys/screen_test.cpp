@@ -246,8 +246,8 @@ TEST_P(ScreenShapes, TheTablesBarsAndDeckRowKeepToTheEdgesOfWhatShows) {
     // The top bar's buttons keep their pixels from the edge, as the house's do.
     float inset = 1 + std::clamp(beyond / 1.8f, 0.0f, 1.0f) / 3;
     EXPECT_NEAR(WorldY("$top_pause/pause_button"), half.y - 0.7f * inset, 0.01);
-    EXPECT_NEAR(WorldY("$top_coins_panel/coins_counter"), half.y - 0.65f * inset, 0.01);
-    EXPECT_NEAR(WorldY("$down_joker/button"), -4.2f - beyond, 1e-3);
+    EXPECT_NEAR(WorldY("$top_coins_panel/coins_counter"), half.y - 0.65f - (inset - 1) * 0.6f, 0.01);
+    EXPECT_NEAR(WorldY("$down_joker/button"), -3.95f - beyond, 1e-3);
     for (const auto& pile : {table()->ProbeDeck(), table()->ProbeWaste()})
       for (const ProbedCard& card : pile) EXPECT_NEAR(card.y, -3.8f - beyond, 1e-3);
   };
