@@ -22,6 +22,7 @@ constexpr glm::vec3 kLessonText{0, 1.2f, 0};
 constexpr glm::vec3 kArrowAbove{0, 0.5f, 0};
 constexpr float kArrowAngle = 0;
 constexpr float kArrowDistance = 0.6f;
+constexpr glm::vec2 kRing{2.0f, 2.0f};
 
 }  // namespace
 
@@ -53,7 +54,7 @@ Routine PetLesson::RunOnChallenges(Ref<Dashboard> dashboard) {
                                                     if (!s) return;
                                                     glm::vec3 at = s->object().transform().WorldPosition();
                                                     t.ShowArrow(at + kArrowAbove, kArrowAngle, kArrowDistance);
-                                                    t.ShowCircle(at);
+                                                    t.ShowRing(at, kRing);
                                                     if (auto* press = s->object().Get<ButtonStandard>())
                                                       t.WhitelistButton(*press);
                                                   },

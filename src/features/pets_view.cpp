@@ -61,6 +61,9 @@ constexpr glm::vec3 kFeedLessonText{0, 2.2f, 0};
 constexpr glm::vec3 kFeedArrowOffset{0, 0.5f, 0};
 constexpr float kLessonArrowAngle = 0;
 constexpr float kLessonArrowDistance = 0.6f;
+// The rings round what the lessons point at, a little larger than the buttons.
+constexpr glm::vec2 kInfoRing{1.5f, 1.5f};
+constexpr glm::vec2 kFeedRing{4.6f, 1.9f};
 
 PetsStates& Pets() { return Player::State().Pets(); }
 
@@ -427,10 +430,11 @@ void PetsView::PetActivationAnim(const std::string& pet, const std::string& last
     });
   }
   FeedPetAnim(pet);
+  Object* first = thumbnail->Find(unlocked + "active/active_and_fed/glow_1");
+  glm::vec3 rest = first ? first->transform().LocalScale() : glm::vec3(1);
   for (const char* glow : {"active/active_and_fed/glow_1", "active/active_and_fed/glow_2"}) {
     Object* g = thumbnail->Find(unlocked + glow);
     if (!g) continue;
-    glm::vec3 rest = thumbnail->Find(unlocked + "active/active_and_fed/glow_1")->transform().LocalScale();
     if (auto* floating = g->Get<SoftFloat>()) floating->SetEnabled(false);
     Ref<Object> held = *g;
     TweenEx::Scale(*g, glm::vec3(0), rest, kGlowGrow).Ease(Ease::OutBack).OnComplete([held] {
@@ -587,7 +591,7 @@ Routine PetsView::RunPetTutorialIfNeeded() {
                                                     glm::vec3 at = b->object().transform().WorldPosition();
                                                     t.ShowArrow(at + kInfoArrowOffset, kInfoArrowAngle,
                                                                 kLessonArrowDistance);
-                                                    t.ShowCircle(at);
+                                                    t.ShowRing(at, kInfoRing);
                                                     t.WhitelistButton(*b);
                                                   },
                                                   {}});
@@ -611,7 +615,7 @@ Routine PetsView::RunPetTutorialIfNeeded() {
                                                       glm::vec3 at = b->object().transform().WorldPosition();
                                                       t.ShowArrow(at + kFeedArrowOffset, kLessonArrowAngle,
                                                                   kLessonArrowDistance);
-                                                      t.ShowCircle(at);
+                                                      t.ShowRing(at, kFeedRing);
                                                       t.WhitelistButton(*b);
                                                     }
                                                   },
