@@ -79,9 +79,9 @@ class Story : public Home {
       // A booster opens at its level: its free pack is collected, and its lesson's tap takes it along.
       if (lessonShown && Shows("ignore_in_tutorial")) game->Tap("ignore_in_tutorial");
       if (!lessonShown && Shows("$down_challenges_back/back_btn")) game->Tap("$down_challenges_back/back_btn");
-      for (const char* catcher : {"dialogue/shade", "tap_window/shade", "envelope_window/shade", "shop/root/exit",
-                                  "exit_button", "base_root/button_no", "negative_root/button_ok",
-                                  "booster_unlock_window/root/button", "root/close"})
+      for (const char* catcher :
+           {"dialogue/shade", "tap_window/shade", "envelope_window/shade", "shop/root/exit", "exit_button",
+            "base_root/button_no", "negative_root/button_ok", "booster_unlock_window/root/button", "root/close"})
         if (Shows(catcher)) {
           game->Tap(catcher);
           break;
