@@ -26,7 +26,7 @@
 #include "home/dashboard.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
-#include "home/trophy_button.h"
+#include "home/trophy_slot.h"
 #include "rewards/coin_counter.h"
 #include "rewards/reward_random.h"
 #include "services/ads_controller.h"
@@ -94,13 +94,13 @@ bool AdReady() {
 }
 
 Object* TrophyIcon() {
-  TrophyButton* slot = Engine::Current().scenes().FindComponent<TrophyButton>();
+  TrophySlot* slot = Engine::Current().scenes().FindComponent<TrophySlot>();
   return slot ? slot->object().Find("icon") : nullptr;
 }
 
 void CopyTrophyIcon(Object& to) {
-  Object* icon = TrophyIcon();
-  auto* from = icon ? icon->Get<ABSpriteReference>() : nullptr;
+  TrophySlot* slot = Engine::Current().scenes().FindComponent<TrophySlot>();
+  auto* from = slot ? slot->GetTrophyIconRef() : nullptr;
   auto* into = to.Get<ABSpriteReference>();
   if (from && into) into->Set(*from);
 }
