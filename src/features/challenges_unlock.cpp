@@ -54,9 +54,10 @@ void ChallengesUnlock::RegisterLesson(Tutorial& tutorial) {
                          {}});
 }
 
-// The lock is taken without a test: nothing else runs between the start-up steps.
+// Only from a free home screen: a window that a press opened between the start-up steps (the settings)
+// keeps the lock, and the unlock waits for the next visit.
 Routine ChallengesUnlock::Run(Ref<HouseController> owner) {
-  if (!IsDue() || !owner) co_return;
+  if (!IsDue() || !owner || !HomeLock::IsReady()) co_return;
   HomeLock::SetState(EState::UnlockChallengesDialog);
   Player::State().Global().SetChallengesEnabled(true);
   owner->SkipPlayLevelWindow();

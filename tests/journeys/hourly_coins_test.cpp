@@ -94,6 +94,7 @@ TEST_F(HourlyCoins, AtLevelFourteenAPlayedLevelBringsTheDialogueTheLessonAndTheF
   Tap(kButton);
   ASSERT_TRUE(game->Until(kClaim, 3)) << "the first claim is due at once";
   EXPECT_EQ(TextAt(kClaimText).find("1500") != std::string::npos, true) << TextAt(kClaimText);
+  double claimedAt = Now();
   Tap(kClaim);
   game->Wait(0.5);
   EXPECT_EQ(Coins(), before + 1500) << "credited before the coins fly";
@@ -109,7 +110,7 @@ TEST_F(HourlyCoins, AtLevelFourteenAPlayedLevelBringsTheDialogueTheLessonAndTheF
   game->Wait(1);
   const auto& scheduled = game->app().notificationService().Scheduled();
   ASSERT_EQ(scheduled.size(), 1u);
-  EXPECT_NEAR(static_cast<double>(scheduled[0].fireTime), Now() + kHour, 5);
+  EXPECT_NEAR(static_cast<double>(scheduled[0].fireTime), claimedAt + kHour, 2) << "an hour after the claim";
 
   // The button counts down the hour, and turns to its claim by itself.
   EXPECT_FALSE(ClaimFace());

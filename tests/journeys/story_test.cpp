@@ -81,7 +81,8 @@ class Story : public Home {
       if (!lessonShown && Shows("$down_challenges_back/back_btn")) game->Tap("$down_challenges_back/back_btn");
       for (const char* catcher :
            {"dialogue/shade", "tap_window/shade", "envelope_window/shade", "shop/root/exit", "exit_button",
-            "base_root/button_no", "negative_root/button_ok", "booster_unlock_window/root/button", "root/close"})
+            "base_root/button_no", "negative_root/button_ok", "booster_unlock_window/root/button",
+            "permission_window/root/button_no", "test_permission_request(Clone)/root/deny", "root/close"})
         if (Shows(catcher)) {
           game->Tap(catcher);
           break;
