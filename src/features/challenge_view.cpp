@@ -18,6 +18,8 @@
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
 #include "engine/transform.h"
+#include "features/pet_lesson.h"
+#include "features/pets_view.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
@@ -176,6 +178,10 @@ std::vector<Object*> ChallengeView::OwnGroups() const {
 }
 
 void ChallengeView::OnEnable() {
+  if (dashboard)
+    dashboard->fillPetsHandOver = [view = Ref<ChallengeView>(this)] {
+      if (ChallengeView* v = view.Get()) v->InitPetsViewWithCurrentLocation();
+    };
   DashboardController* groups = Groups();
   if (!groups) return;
   dashboard->AddGroups(OwnGroups());
@@ -184,6 +190,7 @@ void ChallengeView::OnEnable() {
 }
 
 void ChallengeView::OnDisable() {
+  if (dashboard) dashboard->fillPetsHandOver = nullptr;
   DashboardController* groups = Groups();
   if (!groups) return;
   dashboard->RemoveGroups(OwnGroups());
@@ -217,6 +224,16 @@ Routine ChallengeView::Run() {
     if (initOptions.challengeCompleted && current > 1) co_await rewards.ShowPyramidProgressAnim(current);
   }
   co_await rewards.RunChallengeTutorialIfNeeded();
+  co_await RunPetTutorialIfNeeded();
+}
+
+Routine ChallengeView::RunPetTutorialIfNeeded() { return PetLesson::RunOnChallenges(dashboard); }
+
+void ChallengeView::InitPetsViewWithCurrentLocation() {
+  UiSlidePager* pager = selectorPager.Get();
+  int index = pager ? pager->CurrentPage() - 1 : 0;
+  if (index < 0 || index >= static_cast<int>(locations.size()) || !locations[index]) return;
+  PetsView::InitWith({locations[index]->Name()});
 }
 
 void ChallengeView::SetupLocationsThumbnails() {

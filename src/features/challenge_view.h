@@ -105,6 +105,8 @@ class ChallengeView : public Component {
   void HelpButton();
   void CloseHelpWindow();
   void CloseEnterChallengeWindow() { entry.CloseEnterChallengeWindow(); }
+  // The pets screen, opened from here, comes back to the location shown now.
+  void InitPetsViewWithCurrentLocation();
 
   // Fades that bring every picture of a tree back to its own alpha (a half-clear glow stays half-clear,
   // a button's highlight stays off); in activates first, and the hiding one deactivates at its end.
@@ -129,6 +131,7 @@ class ChallengeView : public Component {
 
  private:
   Routine Run();
+  Routine RunPetTutorialIfNeeded();
   void SetupThumbnail(Object& thumbnail);
   void ShowCurrentThumbnail(Object& thumbnail, int index);
   void HideThumbnailButtons(Object& thumbnail);

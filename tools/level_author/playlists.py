@@ -6,6 +6,7 @@ import json
 import math
 import os
 import random
+import re
 
 import catalogue
 from catalogue import LESSONS, TAUGHT_ORDER
@@ -62,6 +63,34 @@ def wanted_size(level, rng):
 
 def most_turn(layout):
     return max((abs(c.angle) for c in layout.cards), default=0)
+
+
+# Card places closer than this (hundredths of a unit) look the same to a player.
+SHAPE_GRID = 30
+
+
+def shape_of(layout):
+    """The table's shape: where its cards lie, rounded to the grid, whatever their order, turn or obstacles."""
+    return tuple(sorted((round(c.x / SHAPE_GRID), round(c.y / SHAPE_GRID)) for c in layout.cards))
+
+
+def family_of(name):
+    """The recipe family a layout's name comes from: "columns" for columns_07_low_turned, "picture" for
+    picture_house, "tall_letter" for tall_letter_b."""
+    base = re.sub(r"(_mirror)?(_low)?(_turned)?$", "", re.sub(r"^challenge_", "", name))
+    numbered = re.match(r"^(.*)_\d+$", base)
+    if numbered:
+        return numbered.group(1)
+    return "tall_letter" if base.startswith("tall_letter_") else base.split("_")[0]
+
+
+def variety(names, layouts):
+    """How many tables the named layouts show, how many shapes those are, and the share of each family."""
+    shown = sorted(set(names))
+    families = {}
+    for n in shown:
+        families[family_of(n)] = families.get(family_of(n), 0) + 1
+    return len(shown), len({shape_of(layouts[n]) for n in shown}), families
 
 
 def _pick(pool, position, last_used, last_seen, taught, tier, most, rng, fresh, shown_elsewhere=frozenset(),
