@@ -21,6 +21,7 @@
 #include "features/challenge_view.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
+#include "home/pet_slot.h"
 #include "rewards/inventory_view.h"
 #include "state/game.h"
 #include "state/game_data.h"
@@ -297,8 +298,12 @@ Routine ChallengeRewards::PresentPet(Ref<Object> held, std::string pet) {
   if (title) TweenEx::AlphaTree(*title, 0, 1, kTextFade);
   view.FadeOut(collect, kCollectFadeOut);
   window->CloseWindow();
-  // The pet goes to the overlay: the icon shrinks away where the home overlay shows its pets.
-  if (flying) {
+  // The pet flies into the overlay's slot, which a first pet makes appear with it.
+  Dashboard* overlay = view.Overlay();
+  PetSlot* slot = overlay ? overlay->GetPetSlot() : nullptr;
+  if (flying && slot) {
+    slot->GrabPet(*flying, kIconLeave, isFirstPetUnlock);
+  } else if (flying) {
     TweenEx::Scale(*flying, flying->transform().LocalScale(), glm::vec3(0), kIconLeave).Ease(Ease::InBack);
     Destroy(*flying, kIconLeave);
   }

@@ -105,6 +105,8 @@ class ChallengeView : public Component {
   void HelpButton();
   void CloseHelpWindow();
   void CloseEnterChallengeWindow() { entry.CloseEnterChallengeWindow(); }
+  // The pets screen, opened from here, comes back to the location shown now.
+  void InitPetsViewWithCurrentLocation();
 
   // Fades that bring every picture of a tree back to its own alpha (a half-clear glow stays half-clear,
   // a button's highlight stays off); in activates first, and the hiding one deactivates at its end.
@@ -120,8 +122,6 @@ class ChallengeView : public Component {
   ChallengeEntry entry{*this};
   ChallengeUnlocks unlocks{*this};
   ChallengeRewards rewards{*this};
-  // The pets screen, opened from here, comes back to the location shown now.
-  void InitPetsViewWithCurrentLocation();
 
  protected:
   void Awake() override;

@@ -293,7 +293,7 @@ TEST_F(Challenges, AFinishedSetPaysItsBoxFirstAndOffersTheNextSet) {
 }
 
 // New York's first set gives the dog: added, selected and fed with 3 premium food before the
-// congratulations open; the board stays on the stamped set.
+// congratulations open; the board stays on the stamped set and the pets' lesson follows.
 TEST_F(Challenges, NewYorksFirstSetGivesTheDogBeforeItIsShown) {
   ArriveAt(60, 12, nlohmann::json::array({Board("new_york", false, 10, true)}));
   OpenChallenges(true);
@@ -304,7 +304,8 @@ TEST_F(Challenges, NewYorksFirstSetGivesTheDogBeforeItIsShown) {
   ASSERT_TRUE(game->Until("congratulations_window/unscaled_root/collect_button", 10));
   EXPECT_EQ(TextAt("congratulations_window/root/banner/text"), Strings::Get("pet_dog_unlocked"));
   Tap("congratulations_window/unscaled_root/collect_button");
-  ASSERT_TRUE(Free());
+  // The stamp lands, and the first pet's lesson takes over.
+  ASSERT_TRUE(game->WaitFor([&] { return Tutorial::Instance()->IsActive(); }, 10));
   EXPECT_TRUE(Shows(std::string(kBoard) + "/1/root/unlocked/stamp"));
   EXPECT_EQ(Saved()["pets"]["selectedPetId"], "dog");
 }
