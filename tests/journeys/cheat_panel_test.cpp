@@ -113,6 +113,12 @@ TEST_F(CheatPanelJourney, APressOnThePanelReachesNothingBeneath) {
   uint64_t presses = InputController::PressSerial();
   Press(over->label);
   EXPECT_EQ(InputController::PressSerial(), presses) << over->label;
+  // Nor under the scripted cursor, while the bot's input runs.
+  dispatcher->ToggleAutoplay();
+  Autoplay::mousePosition = glm::vec3(over->at, 0);
+  Press(over->label);
+  EXPECT_EQ(InputController::PressSerial(), presses) << "under the cursor";
+  dispatcher->ToggleAutoplay();
   ASSERT_EQ(game->Key("c"), "");
   game->Wait(0.2);
   if (dispatcher->PickAt(over->at)) {
