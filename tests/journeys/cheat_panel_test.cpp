@@ -253,6 +253,23 @@ TEST_F(CheatPanelJourney, TheSectionButtonsLoadASectionOnlyWhereItIsNotShown) {
   EXPECT_EQ(loaded("challenges"), 0);
 }
 
+TEST_F(CheatPanelJourney, UnlockPetsGivesTheThreePetsChoosingTheFirstAndTheSlotShowsIt) {
+  ArriveAsDeveloper(5);
+  ASSERT_EQ(game->Key("c"), "");
+  game->Wait(0.2);
+  ASSERT_FALSE(Shows("$down_pet_btn"));
+  const PetsStates& pets = Player::State().Pets();
+  Press("Unlock Pets");
+  for (const char* id : {"dog", "falcon", "dolphin"}) EXPECT_TRUE(pets.HasPet(id)) << id;
+  EXPECT_EQ(pets.SelectedPetId(), "dog");
+  EXPECT_TRUE(Shows("$down_pet_btn"));
+  Press("Unlock Pets");
+  EXPECT_EQ(pets.petsStates.size(), 3u) << "a pet owned is not given twice";
+  int food = pets.PremiumPetFoodCount();
+  Press("Add Premium food");
+  EXPECT_EQ(pets.PremiumPetFoodCount(), food + 10);
+}
+
 bool TableInPlay() { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }
 
 // The lines with which the bot tells what it chose, one an analysis.
