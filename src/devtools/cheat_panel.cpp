@@ -17,9 +17,11 @@
 #include "engine/renderer.h"
 #include "home/dashboard.h"
 #include "home/house_controller.h"
+#include "home/pet_slot.h"
 #include "level_end/level_end.h"
 #include "level_end/level_end_sequence.h"
 #include "level_end/level_shop.h"
+#include "state/feature_states.h"
 #include "state/game.h"
 #include "state/game_settings.h"
 #include "state/helpers.h"
@@ -87,6 +89,8 @@ void CheatPanel::Draw(DebugPanel& panel) {
       house->MoveToRoomsScene(SceneName::Challenges);
   if (ButtonAt(panel, at, "Unlock boosters", 150, 100, 120, 50))
     for (EBooster booster : {EBooster::Joker, EBooster::Magnet, EBooster::Fan}) Game::UnlockBooster(booster);
+  if (ButtonAt(panel, at, "Unlock Pets", 350, 100, 120, 50)) UnlockPets();
+  if (ButtonAt(panel, at, "Add Premium food", 550, 100, 120, 50)) Player::State().Pets().AddPremiumPetFood(10);
   if (ButtonAt(panel, at, "Togglec Coin Font", 10, 300, 150, 50))
     cheats.AlternativeCoinsFontColor = !cheats.AlternativeCoinsFontColor;
   if (ButtonAt(panel, at, "Togglec Coin Anim", 400, 300, 150, 50))
@@ -188,6 +192,15 @@ void CheatPanel::OpenShop() {
     };
   }
   Game::LoadShopScene(std::move(options));
+}
+
+// The overlay's pet slot shows only a chosen pet, and the pets' first lesson waits on that slot: with
+// none chosen yet, the first pet is.
+void CheatPanel::UnlockPets() {
+  PetsStates& pets = Player::State().Pets();
+  for (EPet pet : {EPet::Dog, EPet::Falcon, EPet::Dolphin}) pets.AddPet(pet);
+  if (!pets.SelectedPet() && !pets.petsStates.empty()) pets.SelectPet(pets.petsStates.front().Id());
+  if (PetSlot* slot = Engine::Current().scenes().FindComponent<PetSlot>(true)) slot->Refresh();
 }
 
 HouseController* CheatPanel::House() { return Engine::Current().scenes().FindComponent<HouseController>(); }

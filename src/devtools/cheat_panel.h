@@ -32,6 +32,7 @@ class CheatPanel {
   // Null while the house is not open.
   static HouseController* House();
   static void RunMiddleDialog(int location);
+  static void UnlockPets();
   static void ShowDatePanel(GameController& root);
 };
 

@@ -113,6 +113,12 @@ TEST_F(CheatPanelJourney, APressOnThePanelReachesNothingBeneath) {
   uint64_t presses = InputController::PressSerial();
   Press(over->label);
   EXPECT_EQ(InputController::PressSerial(), presses) << over->label;
+  // Nor under the scripted cursor, while the bot's input runs.
+  dispatcher->ToggleAutoplay();
+  Autoplay::mousePosition = glm::vec3(over->at, 0);
+  Press(over->label);
+  EXPECT_EQ(InputController::PressSerial(), presses) << "under the cursor";
+  dispatcher->ToggleAutoplay();
   ASSERT_EQ(game->Key("c"), "");
   game->Wait(0.2);
   if (dispatcher->PickAt(over->at)) {
@@ -245,6 +251,23 @@ TEST_F(CheatPanelJourney, TheSectionButtonsLoadASectionOnlyWhereItIsNotShown) {
   game->Wait(2);
   EXPECT_EQ(loaded("rooms"), 1);
   EXPECT_EQ(loaded("challenges"), 0);
+}
+
+TEST_F(CheatPanelJourney, UnlockPetsGivesTheThreePetsChoosingTheFirstAndTheSlotShowsIt) {
+  ArriveAsDeveloper(5);
+  ASSERT_EQ(game->Key("c"), "");
+  game->Wait(0.2);
+  ASSERT_FALSE(Shows("$down_pet_btn"));
+  const PetsStates& pets = Player::State().Pets();
+  Press("Unlock Pets");
+  for (const char* id : {"dog", "falcon", "dolphin"}) EXPECT_TRUE(pets.HasPet(id)) << id;
+  EXPECT_EQ(pets.SelectedPetId(), "dog");
+  EXPECT_TRUE(Shows("$down_pet_btn"));
+  Press("Unlock Pets");
+  EXPECT_EQ(pets.petsStates.size(), 3u) << "a pet owned is not given twice";
+  int food = pets.PremiumPetFoodCount();
+  Press("Add Premium food");
+  EXPECT_EQ(pets.PremiumPetFoodCount(), food + 10);
 }
 
 bool TableInPlay() { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }
