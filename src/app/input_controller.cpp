@@ -194,14 +194,12 @@ void InputController::ShowScriptedCursor() {
 
 void InputController::Dispatch(const Input& input) {
   ApplyWhitelistEdits();
-  // A press on a debug button is the debug GUI's alone: nothing beneath sees it, up to its release.
-  if (!Autoplay::isActive) {
-    if (input.PointerDown() && Renderer::DebugButtonAt(input.PointerScreen())) pressOnDebugGui = true;
-    if (pressOnDebugGui) {
-      if (!input.PointerHeld()) pressOnDebugGui = false;
-      return;
-    }
-  }
+  // A press on a debug button is the debug GUI's alone: nothing beneath sees it, up to its release. The
+  // scripted presses go on meanwhile.
+  if (input.PointerDown() && Renderer::DebugButtonAt(input.PointerScreen())) pressOnDebugGui = true;
+  bool deviceOnDebugGui = pressOnDebugGui;
+  if (pressOnDebugGui && !input.PointerHeld()) pressOnDebugGui = false;
+  if (deviceOnDebugGui && !Autoplay::isActive) return;
 
   bool scripted = Autoplay::isActive;
   glm::vec2 pointer = input.PointerWorld();
@@ -219,7 +217,7 @@ void InputController::Dispatch(const Input& input) {
     ShowHover(pick);
   }
 
-  bool devicePress = input.PointerDown() && input.TouchCount() < 2;
+  bool devicePress = !deviceOnDebugGui && input.PointerDown() && input.TouchCount() < 2;
   if (pick && (devicePress || (scripted && Autoplay::isMouseDown))) {
     pressedCollider = pick;
     ++pressSerial;
@@ -229,7 +227,7 @@ void InputController::Dispatch(const Input& input) {
     swipeStart = input.PointerWorld();
   }
 
-  if (input.PointerUp() || (scripted && Autoplay::isMouseUp)) {
+  if ((!deviceOnDebugGui && input.PointerUp()) || (scripted && Autoplay::isMouseUp)) {
     Collider* pressed = pressedCollider.Get();
     if (touch) HideHover(pressed);
     if (pick && pick == pressed) {

@@ -10,17 +10,21 @@
 #include "app/input_controller.h"
 #include "app/scene_controller.h"
 #include "devtools/level_autoplay.h"
+#include "engine/clip.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "home/dashboard.h"
 #include "home/house_controller.h"
 #include "level_end/level_end.h"
+#include "level_end/level_end_sequence.h"
 #include "level_end/level_shop.h"
 #include "state/game.h"
 #include "state/game_settings.h"
 #include "state/helpers.h"
 #include "state/init_options.h"
+#include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
 #include "state/time_shift.h"
@@ -74,6 +78,15 @@ void CheatPanel::Draw(DebugPanel& panel) {
 
   CheatsState& cheats = CheatsState::Instance();
   if (ButtonAt(panel, at, "Shop", 10, 500, 120, 50)) OpenShop();
+  // A press while that section is shown would load it a second time.
+  if (ButtonAt(panel, at, "Challenges", 250, 500, 200, 50))
+    if (HouseController* house = House(); house && HouseController::CurrentSection() != ESection::Challenges)
+      house->MoveToChallengesScene();
+  if (ButtonAt(panel, at, "House", 500, 500, 200, 50))
+    if (HouseController* house = House(); house && HouseController::CurrentSection() != ESection::Main)
+      house->MoveToRoomsScene(SceneName::Challenges);
+  if (ButtonAt(panel, at, "Unlock boosters", 150, 100, 120, 50))
+    for (EBooster booster : {EBooster::Joker, EBooster::Magnet, EBooster::Fan}) Game::UnlockBooster(booster);
   if (ButtonAt(panel, at, "Togglec Coin Font", 10, 300, 150, 50))
     cheats.AlternativeCoinsFontColor = !cheats.AlternativeCoinsFontColor;
   if (ButtonAt(panel, at, "Togglec Coin Anim", 400, 300, 150, 50))
@@ -87,6 +100,8 @@ void CheatPanel::Draw(DebugPanel& panel) {
   // The room is shown by the house: both come back to it.
   if (ButtonAt(panel, at, "Complete current quest", 300, 800, 200, 50) && GameController::CheatCompleteQuest())
     GoTo("house");
+  if (ButtonAt(panel, at, "Middle talk 1", 500, 800, 200, 50)) RunMiddleDialog(1);
+  if (ButtonAt(panel, at, "Middle talk 2", 700, 800, 250, 50)) RunMiddleDialog(2);
   if (ButtonAt(panel, at, "Reset room", 1000, 800, 250, 50)) GoTo("house");
   if (ButtonAt(panel, at, "Show disk space is full", 710, 400, 200, 50)) GameController::ShowDiskIsFullInfo();
   // The system's own pickers exist on phones only: the date panel stands in for them.
@@ -119,6 +134,10 @@ void CheatPanel::DrawTableOverlay(DebugPanel& panel, float scale) {
   SolitaireController* level = scenes.FindComponent<SolitaireController>();
   if (!level) return;
   Placed at{scale};
+  if (ButtonAt(panel, at, "Win", 20, 10, 100, 40) && level->State() == ELevelState::Ready) {
+    level->FinishLevelWithRandomStats();
+    GameController::SetCheatsEnabled(false);
+  }
   if (ButtonAt(panel, at, "Finish", 130, 10, 100, 40) && level->State() == ELevelState::Ready) {
     if (LevelEnd* end = scenes.FindComponent<LevelEnd>(true)) end->FinishLevel();
     GameController::SetCheatsEnabled(false);
@@ -127,9 +146,28 @@ void CheatPanel::DrawTableOverlay(DebugPanel& panel, float scale) {
   const char* autoplay = Autoplay::isActive ? "Autoplay off" : "Autoplay on";
   if (ButtonAt(panel, at, autoplay, 350, 10, 100, 40) && dispatcher) {
     dispatcher->ToggleAutoplay();
-    if (Autoplay::isActive) LevelAutoplay::AttachToLoadedTable();
+    if (Autoplay::isActive) LevelAutoplay::AttachToLoadedTable(true);
+  }
+  if (Autoplay::isActive) {
+    const char* stepMode = Autoplay::StepByStepMode ? "StepByStep off" : "StepByStep on";
+    if (ButtonAt(panel, at, stepMode, 460, 10, 120, 40)) Autoplay::StepByStepMode = !Autoplay::StepByStepMode;
+    if (Autoplay::StepByStepMode && ButtonAt(panel, at, "Next step ", 595, 10, 100, 40)) level->autoplayNextStep = true;
   }
   if (ButtonAt(panel, at, "Fast fwd", 790, 10, 100, 40) && dispatcher) dispatcher->ToggleFastForward();
+  OpenOrCloseSuitcase(scenes);
+}
+
+// Two keys play the won level's suitcase opening and closing again, on the one that is shown.
+void CheatPanel::OpenOrCloseSuitcase(Scenes& scenes) {
+  const Input& input = Engine::Current().input();
+  bool open = input.KeyDown(kOpenSuitcaseKey), close = input.KeyDown(kCloseSuitcaseKey);
+  if (!open && !close) return;
+  LevelEndSequence* sequence = scenes.FindComponent<LevelEndSequence>(true);
+  Object* screen = sequence ? sequence->congratulations.Get() : nullptr;
+  if (!screen) return;
+  Object* suitcase = screen->Find("lagguge_clone");
+  if (!suitcase) suitcase = screen->Find("lagguge");
+  if (Clip* clip = suitcase ? suitcase->Get<Clip>() : nullptr) clip->SetTrigger(open ? "Open" : "Close");
 }
 
 void CheatPanel::GoTo(const std::string& scene) {
@@ -152,8 +190,17 @@ void CheatPanel::OpenShop() {
   Game::LoadShopScene(std::move(options));
 }
 
+HouseController* CheatPanel::House() { return Engine::Current().scenes().FindComponent<HouseController>(); }
+
+void CheatPanel::RunMiddleDialog(int location) {
+  HouseController* house = House();
+  if (!house) return;
+  LocalState::Instance().completedLocationNumber = location;
+  house->CheatRunMiddleDialog();
+}
+
 void CheatPanel::ShowDailyReward(bool withTrophy) {
-  HouseController* house = Engine::Current().scenes().FindComponent<HouseController>();
+  HouseController* house = House();
   if (!house) return;
   PlayerState& profile = Player::State();
   if (withTrophy)

@@ -8,7 +8,10 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "level_end/level_end.h"
+#include "state/feature_states.h"
+#include "state/names.h"
 #include "state/player.h"
+#include "state/player_state.h"
 #include "table/solitaire_controller.h"
 
 namespace ambrel {
@@ -29,6 +32,7 @@ void LevelAnalyzerRun::Awake() {
   requested = true;
   options = *slot;
   Player::Instance().CreateDummyPlayer();
+  KeepPetFed();
   if (LevelEnd* end = levelEnd.Get()) end->analyzerBranch = [this] { return RunEnded(); };
 }
 
@@ -39,7 +43,19 @@ void LevelAnalyzerRun::Start() {
   // A batch plays at least one run.
   analyzerBatchSize = std::max(options.analyzeRepeats, 1);
   analyzeEndTime = Engine::Current().UnixNow() + kMaxAnalyzeTime;
+  level->autoplayDeckRestoreAmount = 1;
   NewBot();
+}
+
+// The throw-away profile holds no pet: the pet asked for is added, selected and fed for the whole batch.
+void LevelAnalyzerRun::KeepPetFed() {
+  if (options.analyzePetType == EPet::None) return;
+  PetsStates& pets = Player::State().Pets();
+  std::string id = Pet::ToName(options.analyzePetType);
+  if (!pets.HasPet(id)) pets.AddPet(options.analyzePetType);
+  pets.SelectPet(id);
+  if (!pets.IsSelectedPetFed())
+    if (PetState* pet = pets.SelectedPet()) pet->FeedPet(kPetFedSeconds);
 }
 
 void LevelAnalyzerRun::NewBot() {
@@ -47,17 +63,22 @@ void LevelAnalyzerRun::NewBot() {
   bot->logEnabled = analizerLogEnabled;
   bot->autoplayUseNoMoreMoves = !options.autoplayUsePowerups;
   bot->times = &times;
+  bot->writeToLog = analizerLogEnabled;
 }
 
 void LevelAnalyzerRun::Update(float) {
   if (!requested || !level) return;
-  if (Engine::Current().UnixNow() >= analyzeEndTime) {
+  // Step by step, a run takes as long as the developer does.
+  if (Engine::Current().UnixNow() >= analyzeEndTime && !Autoplay::StepByStepMode) {
     AnalyzerReset("");
     return;
   }
   if (!isAnalyzing || !Autoplay::isActive || !bot) return;
   if (level->State() != ELevelState::Ready && level->State() != ELevelState::NoMoreMoves) return;
-  bot->AutoplayStep(false);
+  // Step by step, the moves show as the cursor's taps; else they are direct calls.
+  bool scripted = Autoplay::StepByStepMode;
+  if (scripted && !Autoplay::IsQueueEmpty()) return;
+  bot->AutoplayStep(scripted);
   if (bot->depthLooped) AnalyzerReset("Infinity loop in CalculateCardsCoveredDepth()");
 }
 
@@ -79,6 +100,7 @@ bool LevelAnalyzerRun::RunEnded() {
   bool cleared = level->base.tableCards.Empty();
   bool tableWon = (options.section == ESection::Main || options.section == ESection::Challenges) && cleared;
   result.CountRun(*level, tableWon);
+  level->autoplayDeckRestoreAmount = 1;
   if (++analyzerStep < analyzerBatchSize) {
     ResetLevelToAnalyze();
     return true;
@@ -110,6 +132,7 @@ void LevelAnalyzerRun::ResetLevelToAnalyze() {
   table.table.RestartState(ELevelState::None);
   table.base.SetupCards();
   table.base.ForceFixedChallengeCardsIfNeeded(table.challenge != nullptr);
+  KeepPetFed();
   table.start.StartLevel();
   if (table.challenge) table.challenge->ResetChallenge();
   // The values the bot keeps on cards belong to the cards just destroyed.

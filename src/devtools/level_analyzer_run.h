@@ -23,6 +23,8 @@ class SolitaireController;
 class LevelAnalyzerRun : public Component {
  public:
   static constexpr double kMaxAnalyzeTime = LevelAnalyzer::kMaxAnalyzeTime;
+  // What a feeding of the batch's pet lasts; it is fed again whenever a run starts hungry.
+  static constexpr int kPetFedSeconds = 24 * 60 * 60;
 
   Ref<SolitaireController> level;
   Ref<LevelEnd> levelEnd;
@@ -52,6 +54,7 @@ class LevelAnalyzerRun : public Component {
   bool RunEnded();
   void ResetLevelToAnalyze();
   void NewBot();
+  void KeepPetFed();
   void SaveAnalyzerPathSpeed();
   void Say(const std::string& line) const;
 

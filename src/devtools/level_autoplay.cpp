@@ -7,11 +7,16 @@
 
 namespace ambrel {
 
-bool LevelAutoplay::AttachToLoadedTable() {
+bool LevelAutoplay::AttachToLoadedTable(bool writeLog) {
   const auto* probe = dynamic_cast<const SolitaireController*>(FindTableProbe());
   if (!probe) return false;
   Object& table = probe->object();
-  if (!table.Get<LevelAutoplay>()) table.Add<LevelAutoplay>();
+  auto* autoplay = table.Get<LevelAutoplay>();
+  if (!autoplay) autoplay = &table.Add<LevelAutoplay>();
+  if (writeLog) {
+    autoplay->writeLog = true;
+    if (autoplay->bot) autoplay->bot->writeToLog = true;
+  }
   return true;
 }
 
@@ -25,6 +30,7 @@ void LevelAutoplay::Update(float) {
   if (!bot) {
     bot = std::make_unique<LevelBot>(*level);
     bot->autoplayUseNoMoreMoves = !level->autoplayUsePowerups;
+    bot->writeToLog = writeLog;
   }
   bot->AutoplayStep(true);
 }

@@ -13,14 +13,16 @@ class SolitaireController;
 
 class LevelAutoplay : public Component {
  public:
-  // Puts the bot on the table that is loaded, once; false when no table is loaded.
-  static bool AttachToLoadedTable();
+  // Puts the bot on the table that is loaded, once; false when no table is loaded. With writeLog its
+  // analyses go to the game's log as it plays (a developer's "Autoplay on").
+  static bool AttachToLoadedTable(bool writeLog = false);
 
  protected:
   void Update(float dt) override;
 
  private:
   std::unique_ptr<LevelBot> bot;
+  bool writeLog = false;
 };
 
 }  // namespace ambrel

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -12,6 +13,7 @@
 #include "devtools/challenge_search.h"
 #include "engine/clock.h"
 #include "engine/collider.h"
+#include "engine/log.h"
 #include "engine/object.h"
 #include "table/solitaire_controller.h"
 
@@ -78,32 +80,61 @@ bool LevelBot::TableAtRest() const {
 
 LevelBot::EMove LevelBot::AutoplayStep(bool simulateMouse) {
   Table& table = level.table;
+  // While a deck restore is left to it, the bot answers no finish question and gives nothing up.
+  bool restoreLeft = level.autoplayUseDeckRestore && level.autoplayDeckRestoreAmount > 0;
   // Once the question the no-more-moves button asks is open, whoever pressed it, the bot answers it with
   // finish (a challenge's: give up).
-  for (const char* path : {"end_game_window/root/yes", "challenges_quit_window/root/button_give_up"})
-    if (Object* finish = level.ScreenObject(path); finish && finish->ActiveInHierarchy()) {
-      Press(*finish, simulateMouse);
-      return EMove::NoMoreMoves;
-    }
-  if (level.judge.isNoMoreMovesButton && autoplayUseNoMoreMoves && table.deck.Empty()) {
+  if (!restoreLeft)
+    for (const char* path : {"end_game_window/root/yes", "challenges_quit_window/root/button_give_up"})
+      if (Object* finish = level.ScreenObject(path); finish && finish->ActiveInHierarchy()) {
+        Press(*finish, simulateMouse);
+        return EMove::NoMoreMoves;
+      }
+  bool giveUp = level.autoplayUseDeckRestore ? !restoreLeft : autoplayUseNoMoreMoves;
+  if (level.judge.isNoMoreMovesButton && giveUp && table.deck.Empty()) {
     if (Object* button = level.ScreenObject(SolitaireController::kNoMoreMovesButton);
         button && button->ActiveInHierarchy())
       Press(*button, simulateMouse);
     return EMove::NoMoreMoves;
   }
-  if (level.State() != ELevelState::Ready || level.base.tableCards.Empty() || !TableAtRest()) return EMove::None;
-  if (TutorialStep(simulateMouse)) return EMove::PlayCard;
-  auto paths = AnalyzePaths();
-  const SequencePathHelperNEW* best = ChoosePath(paths);
-  chosen = best ? best->cards.front() : nullptr;
+  if (level.State() != ELevelState::Ready || level.base.tableCards.Empty() || !TableAtRest()) {
+    // What was chosen on a table that has moved since is weighed again.
+    pathAnalyzed = false;
+    return EMove::None;
+  }
+  if (TutorialStep(simulateMouse)) {
+    pathAnalyzed = false;
+    return EMove::PlayCard;
+  }
+  if (pathAnalyzed && chosen) {
+    const auto& open = level.base.tableCards.Cards();
+    if (std::find(open.begin(), open.end(), chosen) == open.end() || chosen->IsCovered()) pathAnalyzed = false;
+  }
+  if (!pathAnalyzed) {
+    auto paths = AnalyzePaths();
+    const SequencePathHelperNEW* best = ChoosePath(paths);
+    chosen = best ? best->cards.front() : nullptr;
+    pathAnalyzed = true;
+    if (writeToLog)
+      for (const std::string& line : lastLog) Log::Info(line);
+  }
+  // Step by step, the choice waits for its go.
+  if (Autoplay::StepByStepMode && !level.autoplayNextStep) return EMove::None;
   if (chosen) {
+    Moved();
     Press(*chosen, simulateMouse);
     return EMove::PlayCard;
   }
   // A tap refused during the draw's cool-down would still turn the obstacles, so the bot waits it out.
   if (table.deck.Empty() || table.waste.Empty() || table.deckClickTimer < 0) return EMove::None;
+  Moved();
   Press(*table.DeckTopCard(), simulateMouse);
   return EMove::Draw;
+}
+
+void LevelBot::Moved() {
+  level.autoplayNextStep = false;
+  pathAnalyzed = false;
 }
 
 void LevelBot::Press(Card& card, bool simulateMouse) {

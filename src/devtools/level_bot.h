@@ -51,6 +51,8 @@ class LevelBot {
 
   // One move. With simulateMouse the press is queued as scripted input (a cursor move and a tap on
   // the object), else the table's tap handling is called directly. None when there is nothing to do.
+  // Each move is weighed once, on a table at rest; step by step, the move chosen then waits until the
+  // table's `autoplayNextStep` lets it go.
   EMove AutoplayStep(bool simulateMouse = false);
   // Every chain from the waste top, in recording order, with the covered depths refreshed first.
   std::vector<SequencePathHelperNEW> AnalyzePaths();
@@ -72,6 +74,8 @@ class LevelBot {
   std::vector<std::string> lastLog;
   // Off, the log keeps the choice but not every challenge sequence the pass weighed.
   bool logEnabled = true;
+  // On, each analysis's lines also go to the game's log as it is made.
+  bool writeToLog = false;
   // On, a blocked level is given up through the no-more-moves button; off, the bot leaves that press to
   // the player, as it does when it plays a level on screen with its power-ups allowed.
   bool autoplayUseNoMoreMoves = false;
@@ -89,6 +93,8 @@ class LevelBot {
     bool copy = false;
   };
 
+  // A move is made: the next one is weighed anew and waits for its own go.
+  void Moved();
   // Presses a card, or taps a button, as a player's tap would arrive or by a direct call.
   void Press(Card& card, bool simulateMouse);
   void Press(Object& button, bool simulateMouse);
@@ -118,6 +124,8 @@ class LevelBot {
   SolitaireController& level;
   std::unique_ptr<ChallengeSearch> challengePass;
   Card* chosen = nullptr;
+  // The choice in `chosen` was weighed on the table as it is and waits to be played.
+  bool pathAnalyzed = false;
   // Values kept for a card's lifetime, as the search first computed them.
   std::map<const Card*, int> cardsUnder;
   std::map<const Card*, bool> onSpreadingLockPath;

@@ -311,6 +311,8 @@ Routine HouseController::DailyReward() {
 
 void HouseController::RunDailyRewardCheck() { StartRoutine(DailyRewardAgain()); }
 
+void HouseController::CheatRunMiddleDialog() { StartRoutine(RunDialogBetweenLocationsIfNeeded()); }
+
 Routine HouseController::DailyRewardAgain() {
   EHouseState before = state;
   co_await DailyReward();

@@ -90,6 +90,8 @@ class HouseController : public Component {
   // The developers' panel asks for the day's reward check again, as at the start; the house's state is
   // as before once it ends.
   void RunDailyRewardCheck();
+  // The developers' panel runs the dialogue between locations again, outside the start-up steps.
+  void CheatRunMiddleDialog();
 
   // Offered for a later use: nothing starts them.
   Routine CheckIfGameIsUpToDate();

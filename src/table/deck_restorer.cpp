@@ -17,6 +17,7 @@ bool DeckRestorer::RestoreDeck() {
   if (!CanRestoreDeck()) return false;
   BringIn(level.table.deck.Count(), true, kDeckRestoreCardsCount);
   ++level.summary.deckRestoresUsed;
+  --level.autoplayDeckRestoreAmount;
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
@@ -171,6 +172,7 @@ bool SolitaireController::SetupFromHandOver() {
   if (step == Step::Tutorial_1 || step == Step::Tutorial_2) undo.forceDisableUndo = true;
   tutorialStep = step;
   autoplayUsePowerups = options.autoplayUsePowerups;
+  autoplayUseDeckRestore = options.autoplayUseDeckRestore;
   activeBoosters = options.activeBoosters;
   return true;
 }
@@ -217,7 +219,8 @@ void SolitaireController::Update(float dt) {
   if (!levelHost) return;
   table.deckClickTimer = std::min(table.deckClickTimer + dt, 0.0f);
   auto& input = Engine::Current().input();
-  bool pressed = input.PointerDown();
+  // A press on a debug button is the debug GUI's: it skips no intro.
+  bool pressed = input.PointerDown() && !Renderer::DebugButtonAt(input.PointerScreen());
   switch (State()) {
     case EState::Intro:
       if (start.UpdateCardsIntro(dt) || pressed) {
@@ -362,6 +365,19 @@ void SolitaireController::DestroyAllCards() {
   }
   base.allCards.clear();
   undo.ClearUndo();
+}
+
+void SolitaireController::FinishLevelWithRandomStats() {
+  if (State() != EState::Ready) return;
+  while (Card* card = base.tableCards.TopCard()) {
+    card->ForceReveal(true);
+    moves.MoveTableCardToWasteHolder(*card);
+  }
+  summary = LevelSummaryData{};
+  judge.HideNoMoreMoves(false);
+  SetState(EState::FinalBonuses);
+  ++judge.finalBonusesStarted;
+  host().StartFinalBonuses();
 }
 
 void SolitaireController::CardClicked(Card& card) { moves.CardClicked(card); }

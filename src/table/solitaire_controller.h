@@ -84,6 +84,12 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   bool isAnalyzing = false;
   // Off, the level bot gives a blocked level up through the no-more-moves button by itself.
   bool autoplayUsePowerups = true;
+  // Step by step, the level bot holds each move it has chosen until this is set; the move clears it.
+  bool autoplayNextStep = false;
+  // On, the level bot leaves a blocked level standing while a deck restore is left to it; every deck
+  // restore takes one of them.
+  bool autoplayUseDeckRestore = false;
+  int autoplayDeckRestoreAmount = 1;
 
   bool IsChallengeLevel() const { return challengeLevel; }
   bool ChallengeActive() const { return challenge && challenge->IsActive(); }
@@ -91,6 +97,9 @@ class SolitaireController : public Component, public CardHost, public TableProbe
   Object* ScreenObject(std::string_view path) const;
   // Every card of the level gone, every pile empty: the analyzer's fresh start of a level.
   void DestroyAllCards();
+  // A developer's win: every table card goes to the waste, last first, on a fresh summary, and the level
+  // ends through its final bonuses as a cleared table does. Only while Ready.
+  void FinishLevelWithRandomStats();
   // The level's loop: one pass a frame.
   void Update(float dt) override;
 

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/autoplay.h"
 #include "devtools/level_analyzer.h"
 #include "devtools/level_bot.h"
+#include "engine/log.h"
 #include "support/test_game.h"
 #include "table/table_fixture.h"
 
@@ -72,6 +76,52 @@ TEST_F(LevelBotTest, DrawsWhenNothingMatchesWaitingOutTheCoolDown) {
   EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::None);
   bot.autoplayUseNoMoreMoves = true;
   EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::NoMoreMoves);
+}
+
+TEST_F(LevelBotTest, StepByStepWeighsAMoveOnceAndHoldsItUntilItsGo) {
+  Deal({Slot(-0.5f, 0), Slot(0.5f, 0), Slot(0, -0.6f, "8C"), Slot(-6, 2, "6S"), Slot(6, 2, "9D")});
+  LevelBot bot(*level);
+  bot.writeToLog = true;
+  Autoplay::StepByStepMode = true;
+  Log::Clear();
+  auto choices = [] {
+    return std::count_if(Log::Captured().begin(), Log::Captured().end(),
+                         [](const LogLine& l) { return l.text.starts_with("[AP] Choosen sequence"); });
+  };
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::None);
+  EXPECT_EQ(choices(), 1);
+  EXPECT_EQ(Waste()->Rank(), CardBase::ERank::Seven);
+  level->autoplayNextStep = true;
+  EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::PlayCard);
+  EXPECT_FALSE(level->autoplayNextStep) << "one go, one move";
+  EXPECT_EQ(choices(), 1) << "the move played is the one weighed";
+  Settle();
+  EXPECT_EQ(Waste()->Rank(), CardBase::ERank::Eight);
+  EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::None);
+  EXPECT_EQ(choices(), 2);
+  Autoplay::Reset();
+}
+
+TEST_F(LevelBotTest, ABlockedLevelStandsWhileADeckRestoreIsLeftToTheBot) {
+  layout.cards = {Slot(-0.5f, 0), Slot(0.5f, 0), Slot(0, -0.6f, "KC")};
+  layout.deckCards = {DeckCard("2C"), DeckCard("7H")};
+  layout.cardsInDeck = 2;
+  Play();
+  Settle();
+  Draw();
+  Settle();
+  ASSERT_TRUE(level->judge.isNoMoreMovesButton);
+  LevelBot bot(*level);
+  bot.autoplayUseNoMoreMoves = true;
+  level->autoplayUseDeckRestore = true;
+  ASSERT_EQ(level->autoplayDeckRestoreAmount, 1);
+  EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::None) << "a restore is left: nothing is given up";
+  level->autoplayDeckRestoreAmount = 0;
+  bot.autoplayUseNoMoreMoves = false;
+  EXPECT_EQ(bot.AutoplayStep(), LevelBot::EMove::NoMoreMoves) << "none is left: the level is given up";
+  level->autoplayDeckRestoreAmount = 1;
+  ASSERT_TRUE(level->restorer.RestoreDeck());
+  EXPECT_EQ(level->autoplayDeckRestoreAmount, 0) << "a restore takes one";
 }
 
 TEST(LevelBotChoice, HeaviestThenLargerEarlierStepThenEarlierPath) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "engine/renderer.h"
 #include "game/application.h"
 #include "home/home_lock.h"
+#include "home/house_controller.h"
 #include "home_journey.h"
 #include "state/feature_states.h"
 #include "state/game.h"
@@ -188,32 +190,165 @@ TEST_F(CheatPanelJourney, TheDatePanelMovesTheGameClockAndResetBringsTheDevicesB
   EXPECT_EQ(date->Text(), GameClock::Instance().DeviceUtcNow().FormatDate());
 }
 
-bool TableInPlay() { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }
-
-TEST_F(CheatPanelJourney, OnTheTableAutoplayPlaysByTheCursorAndFinishEndsTheLevel) {
-  ArriveAtHouse([](nlohmann::json& profile) {
-    profile["global"]["levelsCompleted"] = 20;
-    profile["completedTutorials"] = {"tutorial_1", "tutorial_2", "single_lock", "multi_lock", "enter_location"};
-    profile["enabledFeatures"].push_back("dev_mode");
-  });
-  Tap("rooms/play_btn");
-  ASSERT_TRUE(game->Until("location_window/root/play_btn", 5));
-  game->Wait(1);
-  Tap("location_window/root/play_btn");
-  ASSERT_TRUE(game->WaitFor(TableInPlay, 10));
-  game->Wait(1);
+TEST_F(CheatPanelJourney, ARestartRunsOnTheDevicesClockAgain) {
+  ArriveAsDeveloper(5);
   ASSERT_EQ(game->Key("c"), "");
   game->Wait(0.2);
-  std::size_t waste = FindTableProbe()->ProbeWaste().size();
+  Press("Timeshift Date");
+  Tap("date_picker/root/date/field");
+  for (int i = 0; i < 10; ++i) game->Key("backspace");
+  game->Type(Helpers::CurrentTime().AddDays(3).FormatDate());
+  Tap("date_picker/root/apply");
+  auto offset = [] {
+    return Helpers::CurrentTime().SecondsSinceEpochExact() -
+           GameClock::Instance().DeviceUtcNow().SecondsSinceEpochExact();
+  };
+  ASSERT_GT(offset(), 2 * 86400);
+  Quit();
+  Launch();
+  Arrive();
+  EXPECT_NEAR(offset(), 0, 1);
+}
+
+TEST_F(CheatPanelJourney, TheMiddleTalkPlaysTheDialogueBetweenLocationsAgain) {
+  ArriveAsDeveloper(5);
+  ASSERT_EQ(game->Key("c"), "");
+  game->Wait(0.2);
+  ASSERT_FALSE(Shows("dialogue/shade"));
+  Press("Middle talk 1");
+  EXPECT_TRUE(game->WaitFor([&] { return Shows("dialogue/shade"); }, 5));
+  EXPECT_EQ(LocalState::Instance().completedLocationNumber, 0) << "the dialogue took its location";
+}
+
+TEST_F(CheatPanelJourney, TheSectionButtonsLoadASectionOnlyWhereItIsNotShown) {
+  ArriveAsDeveloper(5);
+  ASSERT_EQ(game->Key("c"), "");
+  game->Wait(0.2);
+  auto loaded = [&](const std::string& name) {
+    auto scenes = game->Scenes();
+    return std::count(scenes.begin(), scenes.end(), name);
+  };
+  ASSERT_EQ(loaded("rooms"), 1);
+  Press("House");
+  game->Wait(2);
+  EXPECT_EQ(loaded("rooms"), 1);
+  EXPECT_EQ(HouseController::CurrentSection(), ESection::Main);
+  Press("Challenges");
+  EXPECT_TRUE(game->WaitFor([&] { return HouseController::CurrentSection() == ESection::Challenges; }, 10));
+  game->Wait(2);
+  Press("Challenges");
+  game->Wait(2);
+  EXPECT_EQ(loaded("challenges"), 1);
+  EXPECT_EQ(loaded("rooms"), 0);
+  Press("House");
+  EXPECT_TRUE(game->WaitFor([&] { return HouseController::CurrentSection() == ESection::Main; }, 10));
+  game->Wait(2);
+  EXPECT_EQ(loaded("rooms"), 1);
+  EXPECT_EQ(loaded("challenges"), 0);
+}
+
+bool TableInPlay() { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }
+
+// The lines with which the bot tells what it chose, one an analysis.
+int ChoiceLines() {
+  int count = 0;
+  for (const auto& line : Log::Captured())
+    count += line.text.starts_with("[AP] Choosen sequence") || line.text.starts_with("[AP] No match!") ||
+             line.text.starts_with("[AP][CH] Theres match");
+  return count;
+}
+
+class CheatPanelTable : public CheatPanelJourney {
+ protected:
+  // A developer's profile past the lessons, at its next story level with the panel on.
+  void EnterTable(bool waitForPlay = true) {
+    ArriveAtHouse([](nlohmann::json& profile) {
+      profile["global"]["levelsCompleted"] = 20;
+      profile["completedTutorials"] = {"tutorial_1", "tutorial_2", "single_lock", "multi_lock", "enter_location"};
+      profile["enabledFeatures"].push_back("dev_mode");
+    });
+    Tap("rooms/play_btn");
+    ASSERT_TRUE(game->Until("location_window/root/play_btn", 5));
+    game->Wait(1);
+    Tap("location_window/root/play_btn");
+    ASSERT_EQ(game->Key("c"), "");
+    if (!waitForPlay) return;
+    ASSERT_TRUE(game->WaitFor(TableInPlay, 10));
+    game->Wait(1);
+  }
+  std::size_t Waste() const { return FindTableProbe()->ProbeWaste().size(); }
+};
+
+TEST_F(CheatPanelTable, APressOnThePanelSkipsNoIntro) {
+  EnterTable(false);
+  ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Intro"; }, 10));
+  // Fast forward, on and off again: both presses lie over the dealt table.
+  Press("Fast fwd");
+  Press("Fast fwd");
+  EXPECT_EQ(FindTableProbe()->StateName(), "Intro");
+}
+
+TEST_F(CheatPanelTable, AutoplayPlaysByTheCursorAndLogsItsChoicesAndFinishEndsTheLevel) {
+  EnterTable();
+  std::size_t waste = Waste();
+  uint64_t presses = InputController::PressSerial();
   Press("Autoplay on");
   EXPECT_TRUE(Autoplay::isActive);
-  EXPECT_TRUE(game->WaitFor([&] { return FindTableProbe()->ProbeWaste().size() > waste + 2; }, 20)) << "the bot plays";
+  EXPECT_TRUE(game->WaitFor([&] { return Waste() > waste + 2; }, 20)) << "the bot plays";
+  EXPECT_GT(InputController::PressSerial(), presses + 2) << "by the cursor's taps";
+  EXPECT_GT(ChoiceLines(), 2);
   Press("Autoplay off");
   EXPECT_FALSE(Autoplay::isActive);
   ASSERT_TRUE(game->WaitFor(TableInPlay, 10));
   Press("Finish");
   EXPECT_FALSE(GameController::CheatsEnabled()) << "the panel closes";
   EXPECT_TRUE(game->WaitFor([] { return !TableInPlay(); }, 10)) << "the level ends";
+}
+
+TEST_F(CheatPanelTable, StepByStepMakesOneMoveForEachNextStep) {
+  EnterTable();
+  Press("Autoplay on");
+  Press("StepByStep on");
+  game->Wait(3);
+  ASSERT_TRUE(TableInPlay());
+  for (int step = 0; step < 3; ++step) {
+    std::size_t waste = Waste();
+    Log::Clear();
+    Press("Next step ");
+    game->Wait(3);
+    EXPECT_EQ(Waste(), waste + 1) << "step " << step;
+    EXPECT_EQ(ChoiceLines(), 1) << "the next move is weighed once and waits, step " << step;
+  }
+  Press("StepByStep off");
+  std::size_t waste = Waste();
+  EXPECT_TRUE(game->WaitFor([&] { return Waste() > waste + 1; }, 10)) << "the bot plays on by itself";
+  Press("Autoplay off");
+}
+
+TEST_F(CheatPanelTable, WinClearsTheTableThroughTheFinalBonusesAndHidesThePanel) {
+  EnterTable();
+  int levels = Player::State().Global().LevelsCompleted();
+  std::size_t dealt = FindTableProbe()->ProbeTable().size();
+  ASSERT_GT(dealt, 0u);
+  std::size_t waste = Waste();
+  Press("Win");
+  EXPECT_FALSE(GameController::CheatsEnabled());
+  EXPECT_TRUE(FindTableProbe()->ProbeTable().empty());
+  EXPECT_EQ(Waste(), waste + dealt);
+  EXPECT_EQ(FindTableProbe()->StateName(), "FinalBonuses");
+  ASSERT_TRUE(game->Until("level_end/congratulations/button_claim", 30)) << "the won level's screen";
+  EXPECT_EQ(Player::State().Global().LevelsCompleted(), levels + 1);
+
+  // With the panel on again, the two keys close the suitcase shown and open it again.
+  ASSERT_EQ(game->Key("c"), "");
+  ASSERT_TRUE(Shows("congratulations/lagguge_clone/lid/open"));
+  for (const char* key : {"l", "o"}) {
+    ASSERT_EQ(game->Key(key), "");
+    game->Wait(1);
+    bool opened = std::string(key) == "o";
+    EXPECT_EQ(Shows("congratulations/lagguge_clone/lid/open"), opened) << key;
+    EXPECT_EQ(Shows("congratulations/lagguge_clone/lid/shut"), !opened) << key;
+  }
 }
 
 }  // namespace

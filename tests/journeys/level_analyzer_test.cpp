@@ -3,13 +3,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/autoplay.h"
+#include "app/input_controller.h"
 #include "devtools/level_analyzer_run.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "journey.h"
 #include "services/player_sync.h"
+#include "state/feature_states.h"
 #include "state/helpers.h"
 #include "state/init_options.h"
+#include "state/player.h"
+#include "state/player_state.h"
+#include "table/solitaire_controller.h"
 #include "table/table_probe.h"
 
 namespace ambrel {
@@ -34,7 +41,8 @@ class LevelAnalyzerJourney : public Journey {
   }
 
   // From the first table, as a developer's starter would: the hand-over record, the bot on, the table.
-  LevelAnalyzerRun* StartBatch(const std::string& layout, int repeats, bool pressNoMoreMoves = true) {
+  LevelAnalyzerRun* StartBatch(const std::string& layout, int repeats, bool pressNoMoreMoves = true,
+                               EPet pet = EPet::None) {
     Tap("button_agree_and_play");
     Tap("connect_group/play_btn");
     if (!game->WaitFor([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 10)) return nullptr;
@@ -47,6 +55,7 @@ class LevelAnalyzerJourney : public Journey {
     options.analyzeLevel = true;
     options.analyzeRepeats = repeats;
     options.autoplayUsePowerups = !pressNoMoreMoves;
+    options.analyzePetType = pet;
     HandOver::Instance().solitaire = options;
     if (!HandOver::Instance().hooks.tryChangeScene({"solitaire_new"})) return nullptr;
     game->SetBot(true);
@@ -66,6 +75,7 @@ class LevelAnalyzerJourney : public Journey {
   }
 
   void TearDown() override {
+    Autoplay::StepByStepMode = false;
     if (game) game->SetBot(false);
     Journey::TearDown();
   }
@@ -134,6 +144,31 @@ TEST_F(LevelAnalyzerJourney, ARunThatCannotEndIsDealtAgainByTheWatchdogUncounted
   game->SetBot(true);
   EXPECT_TRUE(game->WaitFor([&] { return !run->IsAnalyzing(); }, 60));
   EXPECT_EQ(run->Result().analyzerWins, 1);
+}
+
+TEST_F(LevelAnalyzerJourney, ThePetAskedForPlaysFedAndStepByStepHoldsTheWatchdogAndTapsEachMove) {
+  LevelAnalyzerRun* run = StartBatch("tutorial_1", 1, true, EPet::Dog);
+  ASSERT_NE(run, nullptr);
+  const PetsStates& pets = Player::State().Pets();
+  EXPECT_EQ(pets.SelectedPetId(), "dog");
+  EXPECT_TRUE(pets.IsSelectedPetFed());
+
+  Autoplay::StepByStepMode = true;
+  game->Wait(LevelAnalyzerRun::kMaxAnalyzeTime + 5);
+  EXPECT_EQ(run->Result().restarts, 0) << "the watchdog holds";
+  auto* level = Engine::Current().scenes().FindComponent<SolitaireController>();
+  ASSERT_NE(level, nullptr);
+  std::size_t waste = level->table.waste.Count();
+  uint64_t presses = InputController::PressSerial();
+  level->autoplayNextStep = true;
+  game->Wait(3);
+  EXPECT_EQ(level->table.waste.Count(), waste + 1) << "one move for the go";
+  EXPECT_EQ(InputController::PressSerial(), presses + 1) << "by a scripted tap";
+
+  Autoplay::StepByStepMode = false;
+  EXPECT_TRUE(game->WaitFor([&] { return !run->IsAnalyzing(); }, 120));
+  EXPECT_EQ(run->Result().analyzerWins, 1);
+  EXPECT_TRUE(Player::State().Pets().IsSelectedPetFed());
 }
 
 }  // namespace

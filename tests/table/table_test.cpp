@@ -253,6 +253,29 @@ TEST_F(TableTest, ClearingTheTableEndsTheLevelOnce) {
   EXPECT_EQ(level->judge.finalBonusesStarted, 1);
 }
 
+TEST_F(TableTest, ADevelopersWinSendsTheTableToTheWasteLastFirstOnAFreshSummary) {
+  layout.cards = {Slot(-0.5f, 0, "2H"), Slot(0.5f, 0, "5S"), Slot(0, -0.6f, "9C")};
+  layout.deckCards = {DeckCard("KD"), DeckCard("8C")};
+  layout.cardsInDeck = 2;
+  Play();
+  Tap(TableCard(2));
+  ASSERT_EQ(level->summary.levelId, "7");
+  std::vector<Card*> left = level->base.tableCards.Cards();
+  level->SetState(St::Shuffling);
+  level->FinishLevelWithRandomStats();
+  EXPECT_EQ(level->base.tableCards.Count(), 2) << "only while ready";
+  level->SetState(St::Ready);
+  level->FinishLevelWithRandomStats();
+  EXPECT_TRUE(level->base.tableCards.Cards().empty());
+  const auto& waste = level->table.waste.Cards();
+  ASSERT_EQ(waste.size(), 4u);
+  EXPECT_EQ(waste[2], left[1]);
+  EXPECT_EQ(waste[3], left[0]);
+  EXPECT_EQ(level->summary.levelId, "0") << "the summary is a fresh one";
+  EXPECT_EQ(level->State(), St::FinalBonuses);
+  EXPECT_EQ(host.finalBonuses, 1);
+}
+
 TEST_F(TableTest, AFreezeLockGoesAtOnceAboveOneAndEatsTheWasteAtOne) {
   layout.cards = {WithObstacle(Slot(-4, 0, "9H"), O::FreezeLock, 2), WithObstacle(Slot(4, 0, "9S"), O::FreezeLock, 1)};
   layout.deckCards = {DeckCard("KC"), DeckCard("8C")};
