@@ -27,14 +27,14 @@ void ButtonStandard::Awake() {
 
 void ButtonStandard::MouseDown() {
   if (!IsActiveAndEnabled()) return;
-  if (scaleOnPress) Engine::Current().tweens().Scale(object(), glm::vec3(kPressedScale), kPressSeconds);
+  if (scaleOnPress) Engine::Current().tweens().Scale(object(), restScale * kPressedScale, kPressSeconds);
   UiSound::Play(sfxPressed);
   onPress.Invoke(*this);
 }
 
 void ButtonStandard::MouseUp() {
   if (!IsActiveAndEnabled() || !scaleOnPress) return;
-  Engine::Current().tweens().Scale(object(), glm::vec3(1), kPressSeconds);
+  Engine::Current().tweens().Scale(object(), restScale, kPressSeconds);
 }
 
 void ButtonStandard::MouseUpAsButton() {

@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include <glm/vec3.hpp>
+
 namespace ambrel {
 
 class SpriteRenderer;
@@ -22,6 +24,8 @@ class ButtonStandard : public ButtonBase {
   static constexpr float kHoverFadeSeconds = 0.2f;
 
   bool scaleOnPress = false;
+  // The size it springs back to after a press, and shrinks from.
+  glm::vec3 restScale{1};
   Clickable onPress;
   Clickable onClick;
   // Names of sound effects (UiSound); empty plays nothing.

@@ -1,6 +1,7 @@
 #include "app/small_visuals.h"
 
 #include "app/asset_bundle_loader.h"
+#include "app/button_standard.h"
 #include "app/camera_aspect.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
@@ -18,6 +19,7 @@
 namespace ambrel {
 
 AMBREL_COMPONENT(SnapToScreenEdge);
+AMBREL_COMPONENT(TallLayout);
 AMBREL_COMPONENT(SoftFloat);
 AMBREL_COMPONENT(SoftFloatVertical);
 AMBREL_COMPONENT(Fader);
@@ -51,20 +53,68 @@ void SnapToScreenEdge::Fields(FieldVisitor& f) {
 void SnapToScreenEdge::OnEnable() {
   if (!cameraAspect) cameraAspect = FindAspect(object());
   if (CameraAspect* aspect = cameraAspect.Get()) subscription = aspect->OnAspectChange.Subscribe([this] { Adjust(); });
+  Adjust();
+}
+
+// The authored place is read at the first call, which a TallLayout on the object may make first.
+void SnapToScreenEdge::Adjust() {
   if (!recorded) {
     recorded = true;
     recordedPosition = transform().LocalPosition();
   }
-  Adjust();
-}
-
-void SnapToScreenEdge::Adjust() {
   CameraAspect* aspect = cameraAspect.Get();
   float visible = aspect ? aspect->VisibleSceneHeight() : CameraAspect::VisibleSceneHeightNow();
   float margin = std::max(0.0f, CameraAspect::SceneHeight - visible);
   glm::vec3 p = recordedPosition;
   p.y += snapToBottom ? margin / 2 : -margin / 2;
+  if (TallLayout* tall = object().Get<TallLayout>()) p += tall->Shift();
   transform().SetLocalPosition(p);
+}
+
+// Laying out for tall screens.
+
+void TallLayout::Fields(FieldVisitor& f) {
+  f("cameraAspect", cameraAspect);
+  f("tallShift", tallShift);
+  f("tallScale", tallScale);
+}
+
+void TallLayout::OnEnable() {
+  if (!cameraAspect) cameraAspect = FindAspect(object());
+  if (!recorded) {
+    recorded = true;
+    authoredPosition = transform().LocalPosition();
+    authoredScale = transform().LocalScale();
+  }
+  Adjust();
+}
+
+float TallLayout::Tallness() const {
+  CameraAspect* aspect = cameraAspect.Get();
+  float visible = aspect ? aspect->VisibleSceneHeight() : CameraAspect::VisibleSceneHeightNow();
+  return std::clamp(
+      (visible - CameraAspect::MinSceneHeight) / (CameraAspect::SceneHeight - CameraAspect::MinSceneHeight), 0.0f,
+      1.0f);
+}
+
+glm::vec3 TallLayout::Shift() const { return glm::vec3(tallShift * Tallness(), 0); }
+float TallLayout::Scale() const { return 1 + (tallScale - 1) * Tallness(); }
+
+// An object that keeps to an edge is placed by its SnapToScreenEdge, which adds the shift; a button
+// presses from and springs back to the size set here.
+void TallLayout::Update(float) {
+  if (Tallness() != applied) Adjust();
+}
+
+void TallLayout::Adjust() {
+  applied = Tallness();
+  if (auto* snap = object().Get<SnapToScreenEdge>())
+    snap->Adjust();
+  else
+    transform().SetLocalPosition(authoredPosition + Shift());
+  glm::vec3 scale = authoredScale * glm::vec3(Scale(), Scale(), 1);
+  transform().SetLocalScale(scale);
+  if (auto* button = object().Get<ButtonStandard>()) button->restScale = scale;
 }
 
 // Floating.

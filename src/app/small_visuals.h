@@ -1,4 +1,5 @@
-// Small effects placed on scene objects: an object kept at the visible top or bottom edge, idle
+// Small effects placed on scene objects: an object kept at the visible top or bottom edge, one laid out
+// apart for screens as tall as 4:3, idle
 // floating, a fader that can flicker, a trapezoid quad, a texture that scrolls, and a picture that takes
 // its sprite's own size.
 #pragma once
@@ -7,6 +8,7 @@
 #include "engine/event.h"
 #include "engine/ref.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <vector>
@@ -15,8 +17,10 @@ namespace ambrel {
 
 class CameraAspect;
 class Renderable;
+class TallLayout;
 
-// Authored at the scene's top or bottom edge, it stays at the edge of what the screen shows.
+// Authored at the scene's top or bottom edge, it stays at the edge of what the screen shows, moved on
+// from there by a TallLayout on the same object.
 class SnapToScreenEdge : public Component {
  public:
   Ref<CameraAspect> cameraAspect;
@@ -32,6 +36,34 @@ class SnapToScreenEdge : public Component {
   bool recorded = false;
   glm::vec3 recordedPosition{0};
   Subscription subscription;
+};
+
+// The place and size an object takes on a screen as tall as 4:3, where the camera shows a quarter more
+// of the scene in the same pixels: there it stands `tallShift` (in its parent's units) away from its authored
+// place at `tallScale` times its authored size, and between 16:9 and 4:3 part-way. Wider screens keep the authored
+// layout.
+class TallLayout : public Component {
+ public:
+  Ref<CameraAspect> cameraAspect;
+  glm::vec2 tallShift{0};
+  float tallScale = 1;
+  void Fields(FieldVisitor& f) override;
+  void Adjust();
+  // How far it stands from its authored place now, and how much bigger it is.
+  glm::vec3 Shift() const;
+  float Scale() const;
+
+ protected:
+  void OnEnable() override;
+  // Follows the screen's shape itself: a scene without a camera of its own has no CameraAspect to
+  // tell it.
+  void Update(float dt) override;
+
+ private:
+  float Tallness() const;
+  bool recorded = false;
+  float applied = -1;
+  glm::vec3 authoredPosition{0}, authoredScale{1};
 };
 
 // A slow sway of turn, size and height around where the object was put.

@@ -11,6 +11,8 @@
 #include "engine/object.h"
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
+#include "features/pet_lesson.h"
+#include "features/pets_view.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
@@ -61,12 +63,17 @@ std::vector<Object*> ChallengeView::Groups() const {
 }
 
 void ChallengeView::OnEnable() {
+  if (dashboard)
+    dashboard->fillPetsHandOver = [view = Ref<ChallengeView>(this)] {
+      if (ChallengeView* v = view.Get()) v->InitPetsViewWithCurrentLocation();
+    };
   if (!dashboard || !dashboard->Groups()) return;
   dashboard->AddGroups(Groups());
   dashboard->Groups()->HideUIComponentsInstantly(kHiddenHomeGroups);
 }
 
 void ChallengeView::OnDisable() {
+  if (dashboard) dashboard->fillPetsHandOver = nullptr;
   if (!dashboard || !dashboard->Groups()) return;
   dashboard->RemoveGroups(Groups());
   dashboard->Groups()->ShowUIComponentsInstantly(kHiddenHomeGroups);
@@ -86,7 +93,16 @@ Routine ChallengeView::Run() {
                                              : FindIndexOfLocationGO(initOptions.location);
     pager->SetPage(index + 1, true, true);
   }
-  co_return;
+  co_await RunPetTutorialIfNeeded();
+}
+
+Routine ChallengeView::RunPetTutorialIfNeeded() { return PetLesson::RunOnChallenges(dashboard); }
+
+void ChallengeView::InitPetsViewWithCurrentLocation() {
+  UiSlidePager* pager = selectorPager.Get();
+  int index = pager ? pager->CurrentPage() - 1 : 0;
+  if (index < 0 || index >= static_cast<int>(locations.size()) || !locations[index]) return;
+  PetsView::InitWith({locations[index]->Name()});
 }
 
 void ChallengeView::SetupLocationsThumbnails() {

@@ -43,6 +43,8 @@ class ChallengeView : public Component {
   // The first place with a set left to play: one whose set is open first, else one still to buy.
   int FindIndexOfLocationWithAnyChallenge() const;
   void BackButton();
+  // The pets screen, opened from here, comes back to the location shown now.
+  void InitPetsViewWithCurrentLocation();
 
  protected:
   void Awake() override;
@@ -52,6 +54,7 @@ class ChallengeView : public Component {
 
  private:
   Routine Run();
+  Routine RunPetTutorialIfNeeded();
   void SetupThumbnail(Object& thumbnail);
   std::vector<Object*> Groups() const;
 

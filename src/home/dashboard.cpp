@@ -5,10 +5,12 @@
 #include <fmt/format.h>
 
 #include "app/asset_references.h"
+#include "app/button_standard.h"
 #include "app/counters.h"
 #include "app/dashboard_controller.h"
 #include "app/dialogue_view.h"
 #include "app/info_dialog.h"
+#include "app/scene_controller.h"
 #include "app/sound_controller.h"
 #include "app/window_base_old.h"
 #include "engine/component_types.h"
@@ -16,10 +18,12 @@
 #include "engine/field_visitor.h"
 #include "engine/input.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
+#include "home/pet_slot.h"
 #include "home/room_controller.h"
 #include "home/rooms_view.h"
 #include "rewards/coin_counter.h"
@@ -80,6 +84,8 @@ void Dashboard::Start() {
     coinCounter->AddActionToPlusButton([this] {
       if (HomeLock::IsReady()) OpenShop();
     });
+  if (Scene* scene = object().GetScene()) petSlot = scene->FindComponent<PetSlot>(true);
+  if (PetSlot* slot = petSlot.Get()) ButtonStandard::Rebind(&slot->object(), *this, [this] { MoveToPetSceneButton(); });
   GlobalState::OnStarsChange().Subscribe(*this, [this] { RefreshStarsCounter(); });
   UpdateSpecialOfferButton();
   // The main loop lets the rooms be swiped once the start-up is over.
@@ -238,6 +244,15 @@ Routine Dashboard::ShowNewContentWindow() {
   co_await ShowNotice(updateWindow);
   co_await ShowNotice(newContentWindow);
   co_await Seconds(kAfterNewContent);
+}
+
+void Dashboard::MoveToPetSceneButton() {
+  if (HomeLock::IsReady()) MoveToPetScene();
+}
+
+void Dashboard::MoveToPetScene() {
+  if (HouseController::CurrentSection() == ESection::Challenges && fillPetsHandOver) fillPetsHandOver();
+  if (SceneController* scenes = SceneController::Instance()) scenes->TryChangeScene(SceneName::Pets);
 }
 
 bool Dashboard::ExitWindowOpen() const { return exitGameWindow && exitGameWindow->IsWindowOpen(); }

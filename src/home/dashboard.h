@@ -4,6 +4,7 @@
 // through QuestPresenter.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ class DashboardController;
 class DialogueView;
 class Object;
 class RoomController;
+class PetSlot;
 class ShopProduct;
 class SpecialOfferButton;
 class TextRenderer;
@@ -62,6 +64,9 @@ class Dashboard : public Component {
   std::string sfxTaskCompleted;
   std::string sfxChangeLocation;
 
+  // The section shown beside the overlay hands the pets screen where to come back to.
+  std::function<void()> fillPetsHandOver;
+
   // Set by the rooms set-up.
   Ref<Object> playButton;
   Ref<Object> questButton;
@@ -90,6 +95,12 @@ class Dashboard : public Component {
   int GetActiveRoomNb(const QuestData& quest) const;
   RoomController* Room(int number) const;
   void JumpToActiveRoom(int room, bool instant = true);
+
+  // The pet slot, found inactive too.
+  PetSlot* GetPetSlot() const { return petSlot.Get(); }
+  // The pet slot's press: to the pets screen, only while the lock is Ready; MoveToPetScene without the test.
+  void MoveToPetSceneButton();
+  void MoveToPetScene();
 
   // The back key's question whether to quit, from its show until its close starts.
   bool ExitWindowOpen() const;
@@ -137,6 +148,7 @@ class Dashboard : public Component {
   void ReviewAnswered(bool yes);
   void FlyInReviewStars();
 
+  Ref<PetSlot> petSlot;
   std::unique_ptr<DashboardController> dashboardController;
   std::vector<Object*> pendingGroups;
   std::optional<QuestState> questToPlay;

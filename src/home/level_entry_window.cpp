@@ -262,10 +262,12 @@ Routine LevelEntryWindow::ShowEnterLocationTutorial(Ref<ButtonStandard> button) 
                             if (!b) return;
                             // Between the picture and the price, with the
                             // arrow beside the button, so both stay readable.
+                            // The window is drawn bigger on a 4:3 screen, and both grow with it.
                             glm::vec3 at = b->object().transform().WorldPosition();
-                            t.ShowText({0, at.y + kEnterTutorialTextLift, 0}, "tutorial_enter_location",
+                            float scale = b->object().transform().LossyScale().y;
+                            t.ShowText({0, at.y + kEnterTutorialTextLift * scale, 0}, "tutorial_enter_location",
                                        &Engine::Current().scenes().templates().Get(kCompactTutorialFrame));
-                            t.ShowArrow(at, kEnterTutorialArrowAngle, kEnterTutorialArrowDistance);
+                            t.ShowArrow(at, kEnterTutorialArrowAngle, kEnterTutorialArrowDistance * scale);
                             t.WhitelistButton(*b);
                             t.nextStep = Tutorial::EStep::Finish;
                           },

@@ -50,6 +50,11 @@ struct ChallengeViewInitOptions {
   bool challengeCompleted = false;
 };
 
+// The pets screen: the challenges location to go back to; empty when it was opened from the rooms.
+struct PetsViewInitOptions {
+  std::string challengeLocation;
+};
+
 struct ShopInitOptions {
   bool showOnlySpecialOffer = false;
   bool setPageOnFood = false;
@@ -78,6 +83,7 @@ struct HandOver {
   std::optional<HouseInitOptions> house;
   std::optional<ChallengeViewInitOptions> challengeView;
   std::optional<EditorInitOptions> editor;
+  std::optional<PetsViewInitOptions> petsView;
   int pendingCoins = 0;
   // Coins that the level's end screen announced for its own coin stage and has not flown yet.
   int stagePendingCoins = 0;

@@ -166,6 +166,7 @@ struct SceneName {
   static constexpr const char* House = "house";
   static constexpr const char* Rooms = "rooms";
   static constexpr const char* Challenges = "challenges";
+  static constexpr const char* Pets = "pets";
   static constexpr const char* Level = "solitaire_new";
   static constexpr const char* Shop = "shop";
   static constexpr const char* Editor = "editor";

@@ -89,7 +89,12 @@ TEST_F(NamedAssets, TheStartUpScreensAndTheTemplatesNameOnlyWhatShips) {
   fs::path templates = fs::path(GameContent()) / "templates";
   for (const auto& entry : fs::recursive_directory_iterator(templates)) {
     if (entry.path().extension() != ".yaml") continue;
-    Check(game.engine().scenes().templates().Get(fs::relative(entry.path(), templates).replace_extension().string()));
+    fs::path name = fs::relative(entry.path(), templates).replace_extension();
+    // The house's templates hold components of layers above this program's; they are read as written.
+    if (*name.begin() == "home")
+      CheckWritten(YAML::LoadFile(entry.path().string()), name.string());
+    else
+      Check(game.engine().scenes().templates().Get(name.string()));
   }
   EXPECT_GT(checked, 50);
 }

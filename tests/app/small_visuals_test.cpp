@@ -1,4 +1,5 @@
 #include "app/small_visuals.h"
+#include "app/button_standard.h"
 #include "app/camera_aspect.h"
 #include "engine/engine.h"
 #include "engine/object.h"
@@ -42,6 +43,54 @@ TEST_F(SmallVisualsTest, AnObjectAtTheBottomEdgeStaysAtTheVisibleEdge) {
   game.engine().SetScreenSize({1440, 1080});
   game.Step(2);
   EXPECT_FLOAT_EQ(coins.transform().LocalPosition().y, -7);
+}
+
+// A counter laid out for 4:3 keeps its authored place at 16:9 and wider, takes its own at 4:3, and goes
+// back when the screen turns wide again.
+TEST_F(SmallVisualsTest, AnObjectLaidOutForTallScreensTakesItsOwnPlaceAndSizeThere) {
+  auto& aspect = CreateObject("camera").Add<CameraAspect>();
+  Object& coins = CreateObject("coins");
+  coins.transform().SetLocalPose({6, 6, 0}, {0, 0, 0}, {2, 2, 1});
+  auto& tall = coins.Add<TallLayout>();
+  tall.cameraAspect = aspect;
+  tall.tallShift = {-1.5f, -0.4f};
+  tall.tallScale = 1.5f;
+  struct Case {
+    glm::ivec2 screen;
+    glm::vec2 at;
+    float scale;
+  };
+  for (Case c : {Case{{1920, 1080}, {6, 6}, 2}, Case{{1440, 1080}, {4.5f, 5.6f}, 3},
+                 Case{{1600, 1050}, {5.25f, 5.8f}, 2.5f}, Case{{2520, 1080}, {6, 6}, 2}}) {
+    game.engine().SetScreenSize(c.screen);
+    game.Step(2);
+    EXPECT_NEAR(coins.transform().LocalPosition().x, c.at.x, 1e-4) << c.screen.x;
+    EXPECT_NEAR(coins.transform().LocalPosition().y, c.at.y, 1e-4) << c.screen.x;
+    EXPECT_NEAR(coins.transform().LocalScale().x, c.scale, 1e-4) << c.screen.x;
+    EXPECT_EQ(coins.transform().LocalScale().z, 1);
+  }
+
+  // A button at the bottom edge keeps to it, moved on by its shift, and springs back to its own size.
+  Object& play = CreateObject("play");
+  play.transform().SetLocalPosition({0, -6, 0});
+  play.Add<SnapToScreenEdge>().cameraAspect = aspect;
+  auto& button = play.Add<ButtonStandard>();
+  button.scaleOnPress = true;
+  auto& raise = play.Add<TallLayout>();
+  raise.cameraAspect = aspect;
+  raise.tallShift = {0, 0.4f};
+  raise.tallScale = 1.2f;
+  game.Step(2);
+  EXPECT_FLOAT_EQ(play.transform().LocalPosition().y, -4.2f);
+  game.engine().SetScreenSize({1440, 1080});
+  game.Step(2);
+  EXPECT_FLOAT_EQ(play.transform().LocalPosition().y, -5.6f);
+  button.MouseDown();
+  game.Wait(0.2f);
+  EXPECT_FLOAT_EQ(play.transform().LocalScale().x, 1.2f * ButtonStandard::kPressedScale);
+  button.MouseUp();
+  game.Wait(0.2f);
+  EXPECT_FLOAT_EQ(play.transform().LocalScale().x, 1.2f);
 }
 
 TEST_F(SmallVisualsTest, FloatingReturnsExactlyAndAFaderFadesOutOnlyWhatShows) {

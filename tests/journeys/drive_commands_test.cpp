@@ -211,10 +211,21 @@ TEST_F(DriveCommands, TheTableGivesItsMeterModifiersAndWhatEachCardCarries) {
   EXPECT_GT(scattered, 0);
   EXPECT_EQ(coins, scattered);
 
-  Card* match = nullptr;
-  for (Card* c : level->base.tableCards.Cards())
-    if (c->IsOpenMatchFor(level->table.WasteTopCard()) && !c->HasObstacle() && !c->HasPowerup()) match = c;
-  ASSERT_TRUE(match) << "the level opens with a match";
+  // A player draws from the deck until an open card matches the waste top.
+  auto findMatch = [&]() -> Card* {
+    for (Card* c : level->base.tableCards.Cards())
+      if (c->IsOpenMatchFor(level->table.WasteTopCard()) && !c->HasObstacle() && !c->HasPowerup()) return c;
+    return nullptr;
+  };
+  Card* match = findMatch();
+  for (int draws = 0; !match && draws < 20; ++draws) {
+    auto deck = FindTableProbe()->ProbeDeck();
+    ASSERT_FALSE(deck.empty()) << "the deck ran out before an open card matched";
+    game->TapAt({deck.back().x, deck.back().y});
+    game->Wait(1);
+    match = findMatch();
+  }
+  ASSERT_TRUE(match) << "a match after at most 20 draws";
 
   // What the table effects and the hint booster will set, on a card other than the match.
   const std::vector<Card*>& cards = level->base.tableCards.Cards();

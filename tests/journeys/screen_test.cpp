@@ -193,11 +193,14 @@ TEST_P(ScreenShapes, TheFullWidthStaysInViewAndTapsLandOnTheirButtons) {
   EXPECT_GE(half.x, 9.6f - 1e-3f);
   EXPECT_GE(half.y, 5.4f - 1e-3f);
   EXPECT_NEAR(half.x / half.y, static_cast<float>(GetParam().width) / static_cast<float>(GetParam().height), 1e-3);
-  // The head-up objects keep to the top and bottom edges of what shows, a taller screen included.
+  // The head-up objects keep to the top and bottom edges of what shows, a taller screen included, where
+  // the buttons keep as many pixels from the edge as at 16:9 and grow, as a unit shows in fewer pixels.
+  float inset = 1 + std::clamp((half.y - 5.4f) / 1.8f, 0.0f, 1.0f) / 3;
   EXPECT_NEAR(WorldY(kCoins), half.y - 0.8f, 1e-3);
-  EXPECT_NEAR(WorldY("rooms/settings_btn"), half.y - 0.95f, 1e-3);
-  EXPECT_NEAR(WorldY("rooms/play_btn"), -half.y + 1.05f, 1e-3);
-  EXPECT_NEAR(WorldY(std::string(kQuestButton) + "/quest_btn"), -half.y + 1.55f, 1e-3);
+  EXPECT_NEAR(WorldY("rooms/settings_btn"), half.y - 0.95f * inset, 0.01);
+  EXPECT_NEAR(WorldY("rooms/play_btn"), -half.y + 1.05f * inset, 0.01);
+  EXPECT_NEAR(WorldY(std::string(kQuestButton) + "/quest_btn"), -half.y + 1.55f * inset, 0.01);
+  EXPECT_NEAR(game->FindActive("rooms/play_btn")->transform().LossyScale().x, 1 + (inset - 1) * 0.6f, 0.01);
 
   Tap("rooms/settings_btn");
   ASSERT_TRUE(game->Until(std::string(kSettings) + "/root/close", 2));
@@ -223,8 +226,10 @@ TEST_P(ScreenShapes, TheTablesBarsAndDeckRowKeepToTheEdgesOfWhatShows) {
     SCOPED_TRACE(shape);
     glm::vec2 half = HalfView();
     float beyond = std::max(0.0f, half.y - 5.4f);
-    EXPECT_NEAR(WorldY("$top_pause/pause_button"), 4.7f + beyond, 1e-3);
-    EXPECT_NEAR(WorldY("$top_coins_panel/coins_counter"), 4.75f + beyond, 1e-3);
+    // The top bar's buttons keep their pixels from the edge, as the house's do.
+    float inset = 1 + std::clamp(beyond / 1.8f, 0.0f, 1.0f) / 3;
+    EXPECT_NEAR(WorldY("$top_pause/pause_button"), half.y - 0.7f * inset, 0.01);
+    EXPECT_NEAR(WorldY("$top_coins_panel/coins_counter"), half.y - 0.65f * inset, 0.01);
     EXPECT_NEAR(WorldY("$down_joker/button"), -4.2f - beyond, 1e-3);
     for (const auto& pile : {table()->ProbeDeck(), table()->ProbeWaste()})
       for (const ProbedCard& card : pile) EXPECT_NEAR(card.y, -3.8f - beyond, 1e-3);

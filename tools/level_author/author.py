@@ -6,6 +6,7 @@
   author.py sheets OUT_DIR [--root]   draws contact sheets of all layouts as SVG
   author.py tune [RESULTS.json]       moves deck sizes towards each layout's target from measured win rates
   author.py tune --keep-decks [...]   records the measured win rates only, for the play order to follow
+  author.py variety [--root DIR]      counts the shapes that the story and idle lines show
 """
 
 import argparse
@@ -65,6 +66,18 @@ def check(root):
     return 1 if failures else 0
 
 
+def variety(root):
+    import playlists
+    lists = playlists.read_all(playlists_dir(root))
+    names = [p[len(playlists.PREFIX):] for line in ("normal", "idle") for p in lists.get(line, [])]
+    tables, shapes, families = playlists.variety(names, {lay.name: lay for lay in load_all(root)})
+    print(f"the story and idle lines show {tables} tables in {shapes} shapes "
+          f"(card places at {playlists.SHAPE_GRID / 100:.1f} units)")
+    for family, n in sorted(families.items(), key=lambda f: (-f[1], f[0])):
+        print(f"  {family:14s} {n:4d}  {n / tables:4.0%}")
+    return 0
+
+
 def keep_measured(new, old):
     """A layout made again with the same cards keeps what the analyzer measured and any grade set by hand."""
     if old is None or [vars(c) for c in old.cards] != [vars(c) for c in new.cards]:
@@ -101,7 +114,7 @@ def generate(root):
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     sub = parser.add_subparsers(dest="command", required=True)
-    for name in ("generate", "check"):
+    for name in ("generate", "check", "variety"):
         p = sub.add_parser(name)
         p.add_argument("--root", default=PROJECT)
     p = sub.add_parser("sheets")
@@ -116,6 +129,8 @@ def main(argv):
         return generate(args.root)
     if args.command == "check":
         return check(args.root)
+    if args.command == "variety":
+        return variety(args.root)
     if args.command == "sheets":
         import sheets
         return sheets.draw_all(load_all(args.root), args.out)

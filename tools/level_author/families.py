@@ -2,6 +2,8 @@
 
 Each entry is (name, groups); names are stable, since playlists and measured results refer to them."""
 
+import math
+
 import shapes as sh
 
 ANIMALS = {
@@ -62,6 +64,69 @@ LANDMARKS = {
     "ferris_wheel": [".###.", "#...#", "#.#.#", "#...#", ".###.", "#...#"],
 }
 
+# Things drawn on a grid of cards: everyday objects, plants and a few more animals.
+OBJECTS = {
+    "house": ["....#....", "...###...", "..#####..", ".#######.", ".##...##.", ".##.#.##.", ".##.#.##."],
+    "pine": ["....#....", "...###...", "..#####..", ".#######.", "....#....", "....#...."],
+    "umbrella": ["...###...", ".#######.", "#########", "....#....", "....#....", "..#.#....", "...#....."],
+    "anchor": ["...#...", "..###..", "...#...", "...#...", "#..#..#", ".#####."],
+    "key": [".##......", "#..#.....", "#..######", "#..#..#.#", ".##......"],
+    "teacup": ["########.", ".######.#", ".######.#", "..####.#.", "#########"],
+    "sailboat": ["....#....", "....##...", "....###..", "....####.", "#########", ".#######."],
+    "rocket": ["..#..", ".###.", ".###.", ".###.", "#####", "#.#.#"],
+    "crown": ["#...#...#", "##.###.##", "#########", "#########"],
+    "bell": ["...#...", "..###..", ".#####.", ".#####.", "#######", "...#..."],
+    "mushroom": ["..#####..", ".#######.", "#########", "...###...", "...###..."],
+    "gem": ["...#...", "..###..", ".#####.", "#######", ".#####.", "..###..", "...#..."],
+    "arrow": ["....#..", "....##.", "#######", "....##.", "....#.."],
+    "apple": ["...#...", ".##.##.", "#######", "#######", ".#####.", "..#.#.."],
+    "cactus": ["...#...", "#..#...", "#..#..#", "####..#", "...####", "...#...", "...#..."],
+    "ghost": ["..###..", ".#####.", "##.#.##", "#######", "#######", "#.#.#.#"],
+    "car": ["...###...", "..#.#.#..", "#########", "#########", ".#.....#."],
+    "hourglass": ["#####", ".###.", "..#..", ".###.", "#####"],
+    "note": ["..#####", "..#...#", "..#...#", "..#...#", "###.###", "###.###"],
+    "flag": ["#######", "#######", "#######", "#......", "#......", "#......"],
+    "cherries": ["....##.", "...#..#", "..#...#", ".##..##", "###.###", ".#...#."],
+    "kite": ["..#....", ".###...", "#####..", ".###...", "..#....", "...#...", "....#.."],
+    "cross": ["..###..", "..###..", "#######", "..###..", "..###.."],
+    "snowflake": ["#.#.#", ".###.", "#####", ".###.", "#.#.#"],
+    "teapot": ["...#.....", "..###....", "#.#####.#", ".#######.", "..#####.."],
+    "penguin": ["..###..", ".#.#.#.", ".#####.", "##.#.##", ".#####.", "..#.#.."],
+    "octopus": [".#####.", "#######", "#.###.#", "#######", "#.#.#.#", "#.#.#.#"],
+    "giraffe": ["##....", ".#....", ".#....", ".####.", ".####.", ".#..#."],
+    "trophy": ["#######", "#.###.#", ".#####.", "..###..", "...#...", "..###.."],
+    "top_hat": ["..###..", "..###..", "..###..", "..###..", "#######"],
+    "tent": ["...#...", "..###..", ".#####.", "###.###", "##...##"],
+    "star": ["....#....", "...###...", "#########", ".#######.", "..#####..", ".###.###.", "##.....##"],
+    "ladder": ["#...#", "#####", "#...#", "#####", "#...#", "#####"],
+    "gift": [".#...#.", "..#.#..", "#######", "#..#..#", "#######", "#..#..#", "#######"],
+    "tulip": ["#.#.#", "#####", "#####", ".###.", "..#..", "#.#.#", ".###."],
+    "balloon": [".###.", "#####", "#####", ".###.", "..#..", "...#.", "..#.."],
+    "cake": ["...#.#.#...", "..#######..", "..#######..", ".#########.", "###########"],
+    "train": ["..#........", "####.######", "####.######", "###########", ".#.#.#..#.#"],
+    "steamer": ["...#...#...", "...#...#...", ".#########.", "###########", ".#########.", "..#######.."],
+    "bus": ["###########", "#.#.#.#.#.#", "###########", "###########", ".##.....##."],
+    "fort": ["#.#.....#.#", "###.#.#.###", "###########", "###.....###", "###..#..###"],
+    "bottle": ["..#..", "..#..", ".###.", "#####", "#####", "#####", "#####"],
+    "chair": ["#....", "#....", "#....", "#####", "#...#", "#...#"],
+    "saucer": ["....###....", "...#####...", ".#########.", "###########", ".#.#.#.#.#.", "..#.....#.."],
+}
+
+# Letters five cards wide and seven high, each on a table of its own.
+TALL_LETTERS = {
+    "B": ["####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."],
+    "D": ["####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "G": [".####", "#....", "#....", "#..##", "#...#", "#...#", ".###."],
+    "J": ["..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."],
+    "K": ["#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"],
+    "L": ["#....", "#....", "#....", "#....", "#....", "#....", "#####"],
+    "N": ["#...#", "##..#", "#.#.#", "#.#.#", "#.#.#", "#..##", "#...#"],
+    "P": ["####.", "#...#", "#...#", "####.", "#....", "#....", "#...."],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    "Z": ["#####", "#...#", "...#.", "..#..", ".#...", "#...#", "#####"],
+}
+
 
 def _word(text):
     rows = [""] * 5
@@ -93,6 +158,83 @@ def _tall_picture(rows, dx):
     than a sliver and the cards do not read as a row of piles. The row pitch leaves cards two rows apart
     either clearly overlapping or clearly apart."""
     return sh.picture(rows, dx=dx, dy=min(1.1, PICTURE_SPAN / (len(rows) - 1)), top=2.8)
+
+
+def _ray(cx, cy, r, t, sx=1.5, sy=0.62):
+    """A card standing out from a middle, its length along the ray at angle t (degrees)."""
+    return sh.single(cx + r * math.cos(math.radians(t)) * sx, cy + r * math.sin(math.radians(t)) * sy, t - 90)
+
+
+def _loop(rx, ry, cx=0.0, cy=0.8, start=90.0, sweep=360.0, clear_of=()):
+    return sh.bridged(sh.ellipse(rx, ry, cx, cy, start, sweep), clear_of=clear_of, closed=abs(sweep) >= 360)
+
+
+def sun(rays=8):
+    """Rays standing out round a disc, which lies on them, and a card in its middle."""
+    groups = [_ray(0.0, 0.8, 3.7, 90 + 360 * k / rays) for k in range(rays)]
+    return groups + _loop(2.7, 1.35, clear_of=sh.poses(groups)) + [sh.single(0.0, 0.8)]
+
+
+def smiley():
+    """A round face lying on its eyes and smile."""
+    face = _loop(4.4, 2.15)
+    eyes = [sh.single(-1.9, 1.5), sh.single(1.9, 1.5)]
+    smile = [sh.single(-1.4, 0.15, -25), sh.single(0.0, -0.2), sh.single(1.4, 0.15, 25)]
+    return eyes + smile + face
+
+
+def glasses():
+    """Two rims and the bridge between them."""
+    left = _loop(2.5, 1.5, cx=-3.4)
+    right = _loop(2.5, 1.5, cx=3.4, clear_of=sh.poses(left))
+    return left + right + [sh.single(0.0, 1.5)]
+
+
+def crescent():
+    """A waxing moon: the outer rim round from its top horn to the bottom one, then the inner rim back."""
+    def curve(f):
+        if f < 0.6:
+            t = math.radians(80 + 200 * f / 0.6)
+            return 0.8 + 3.6 * math.cos(t), 0.8 + 2.2 * math.sin(t)
+        t = math.radians(280 - 200 * (f - 0.6) / 0.4)
+        return 2.6 + 3.4 * math.cos(t) * 0.8, 0.8 + 2.0 * math.sin(t)
+    return sh.bridged(curve)
+
+
+def bicycle():
+    """Two wheels and the frame that joins their hubs."""
+    wheels = _loop(2.3, 1.2, cx=-4.6, cy=-0.3) + _loop(2.3, 1.2, cx=4.6, cy=-0.3)
+    frame = sh.bridged(sh.broken_line([(-4.6, -0.3), (-1.4, 2.2), (2.4, 2.2), (4.6, -0.3)]),
+                     clear_of=sh.poses(wheels))
+    return wheels + frame
+
+
+def _gate():
+    """A great arch over a small one, as a gateway through a wall."""
+    outer = sh.arch(rx=5.4, ry=2.9, pillar=1)
+    return outer + sh.arch(rx=2.6, ry=1.6, pillar=1, clear_of=sh.poses(outer))
+
+
+def _bridge():
+    """A road of cards carried over three vaults."""
+    deck = [sh.single(x * 1.5, 2.7) for x in range(-5, 6)]
+    return sh.arcade(3, 5.0, base=-0.9, ry=1.4, pillar=1, clear_of=sh.poses(deck)) + deck
+
+
+def _aqueduct():
+    """Two tiers of vaults, the upper of smaller ones."""
+    low = sh.arcade(2, 7.4, base=-0.9, ry=1.6, pillar=1)
+    return low + sh.arcade(4, 3.7, base=1.9, ry=1.0, pillar=1, clear_of=sh.poses(low))
+
+
+def pinwheel(hands=6, count=3, spread=40, drop=1.0, reach=2.6):
+    """Small hands of cards turned outwards round a middle card, as the sails of a pinwheel."""
+    groups = []
+    for k in range(hands):
+        t = 90 + 360 * k / hands
+        groups += sh.fan_at(reach * math.cos(math.radians(t)) * 1.4, 0.8 + reach * math.sin(math.radians(t)) * 0.7,
+                            count, spread, drop, t - 90)
+    return groups + [sh.single(0.0, 0.8)]
 
 
 def recipes():
@@ -246,6 +388,39 @@ def recipes():
     for name, rows in LANDMARKS.items():
         add(f"landmark_{name}", _tall_picture(_mirror_fill(rows), 1.0))
         add(f"landmark_{name}_wide", _tall_picture(_mirror_fill(rows), 1.5))
+
+    # Objects, tall letters, outlines, arches, a pair of spirals and hands of cards scattered over the table.
+    for name, rows in OBJECTS.items():
+        add(f"picture_{name}", _tall_picture(rows, 1.5))
+    for letter, rows in TALL_LETTERS.items():
+        add(f"tall_letter_{letter.lower()}", _tall_picture(rows, 1.5))
+    for name, groups in [
+        ("sun", sun()), ("smiley", smiley()), ("glasses", glasses()), ("crescent", crescent()), ("bicycle", bicycle()),
+    ]:
+        add(f"outline_{name}", groups)
+    for name, groups in [
+        ("round", sh.arch(rx=4.4, ry=2.6)), ("horseshoe", sh.arch(rx=3.4, ry=2.0, sweep=250, pillar=1)),
+        ("pointed", sh.pointed_arch(half=3.8, rise=3.2, pillar=1)), ("arcade_three", sh.arcade(3, 5.0, ry=2.0)),
+        ("arcade_two", sh.arcade(2, 7.4, ry=2.8)), ("arcade_four", sh.arcade(4, 4.0, ry=1.6)),
+        ("rainbow_gate", _gate()), ("bridge", _bridge()), ("aqueduct", _aqueduct()),
+    ]:
+        add(f"arches_{name}", groups)
+    add("swirl_s_curve", sh.s_curve(turns=0.8, gap=3.6, r1=2.6))
+    for name, hands in [
+        ("three", [(-5.8, 1.0, 6, 60, 1.8, 25), (0.0, 2.2, 7, 70, 1.8, 0), (5.8, 0.4, 6, 60, 1.8, -25)]),
+        ("corners", [(-6.2, 2.6, 5, 50, 1.6, -35), (6.2, 2.6, 5, 50, 1.6, 35), (-6.2, -0.4, 5, 50, 1.6, 35),
+                     (6.2, -0.4, 5, 50, 1.6, -35), (0.0, 1.4, 6, 60, 1.8, 0)]),
+        ("rising", [(-6.6, -0.4, 5, 50, 1.6, 20), (-2.2, 0.6, 6, 55, 1.6, 10), (2.2, 1.6, 6, 55, 1.6, -5),
+                    (6.6, 2.6, 5, 50, 1.6, -20)]),
+        ("pairs", [(-6.0, 1.0, 5, 60, 1.6, 20), (-2.0, 1.0, 5, 60, 1.6, -20), (2.0, 1.0, 5, 60, 1.6, 20),
+                   (6.0, 1.0, 5, 60, 1.6, -20)]),
+        ("six", [(x, y, 5, 60, 1.7, t) for x, y, t in ((-6.0, 2.6, 15), (0.0, 2.6, 0), (6.0, 2.6, -15),
+                                                      (-6.0, -0.4, -15), (0.0, -0.4, 0), (6.0, -0.4, 15))]),
+        ("tumbled", [(-6.4, 2.4, 5, 70, 1.5, -60), (-1.8, 0.0, 5, 70, 1.5, 40), (2.4, 2.6, 5, 70, 1.5, -20),
+                     (6.6, 0.2, 5, 70, 1.5, 70)]),
+    ]:
+        add(f"hands_{name}", sh.scattered_fans(hands))
+    add("hands_pinwheel", pinwheel())
 
     # Pairs of families on one table.
     for k, (left, right) in enumerate([

@@ -6,6 +6,7 @@ import json
 import math
 import os
 import random
+import re
 
 import catalogue
 from catalogue import LESSONS, TAUGHT_ORDER
@@ -26,6 +27,8 @@ HARDEST_GRADE, HARDEST_AFTER = 5, 38
 UPRIGHT_LEVELS, READABLE_TURN = 20, 30
 MIN_RUNS = 100
 MIN_STORY_AND_IDLE, MIN_CHALLENGES = 300, 80
+# The challenges' lesson plays New York's first set: it holds only the easy grades and opens with the easiest.
+FIRST_CHALLENGES, FIRST_SET_GRADES = "new_york", (2, 3)
 
 
 def story_tier(level, rng):
@@ -60,6 +63,34 @@ def wanted_size(level, rng):
 
 def most_turn(layout):
     return max((abs(c.angle) for c in layout.cards), default=0)
+
+
+# Card places closer than this (hundredths of a unit) look the same to a player.
+SHAPE_GRID = 30
+
+
+def shape_of(layout):
+    """The table's shape: where its cards lie, rounded to the grid, whatever their order, turn or obstacles."""
+    return tuple(sorted((round(c.x / SHAPE_GRID), round(c.y / SHAPE_GRID)) for c in layout.cards))
+
+
+def family_of(name):
+    """The recipe family a layout's name comes from: "columns" for columns_07_low_turned, "picture" for
+    picture_house, "tall_letter" for tall_letter_b."""
+    base = re.sub(r"(_mirror)?(_low)?(_turned)?$", "", re.sub(r"^challenge_", "", name))
+    numbered = re.match(r"^(.*)_\d+$", base)
+    if numbered:
+        return numbered.group(1)
+    return "tall_letter" if base.startswith("tall_letter_") else base.split("_")[0]
+
+
+def variety(names, layouts):
+    """How many tables the named layouts show, how many shapes those are, and the share of each family."""
+    shown = sorted(set(names))
+    families = {}
+    for n in shown:
+        families[family_of(n)] = families.get(family_of(n), 0) + 1
+    return len(shown), len({shape_of(layouts[n]) for n in shown}), families
 
 
 def _pick(pool, position, last_used, last_seen, taught, tier, most, rng, fresh, shown_elsewhere=frozenset(),
@@ -137,12 +168,33 @@ def build(entries):
     stride = next(s for s in range(3, len(challenge)) if math.gcd(s, len(challenge)) == 1)
     for k, location in enumerate(LOCATIONS):
         picked = [challenge[(k * 37 + j * stride) % len(challenge)] for j in range(CHALLENGE_LENGTH)]
-        # Within each set of ten, the smaller tables come first.
+        if location == FIRST_CHALLENGES:
+            picked = _first_challenges(challenge, picked)
+        # Within each set of ten the measured grade rises; the smaller tables come first within a grade.
         ordered = []
         for s in range(0, CHALLENGE_LENGTH, 10):
-            ordered += sorted(picked[s:s + 10], key=lambda e: (len(e.layout.cards), e.name))
+            ordered += sorted(picked[s:s + 10], key=lambda e: (challenge_grade(e.layout), len(e.layout.cards), e.name))
         lists[location] = [e.name for e in ordered]
     return lists
+
+
+def challenge_grade(lay):
+    return measured(lay)[2]
+
+
+def _first_challenges(pool, picked):
+    """The lesson's set is played by someone who has never met a challenge: only the easy grades, and
+    the easiest first. The later sets keep their picks, less the ones the first set took."""
+    easy = [e for e in pool if challenge_grade(e.layout) in FIRST_SET_GRADES]
+    easy.sort(key=lambda e: (challenge_grade(e.layout), e.name))
+    first = easy[:1] + easy[1:][::max(1, (len(easy) - 1) // 9)][:9]
+    taken = {e.name for e in first}
+    rest = []
+    for e in picked + pool:
+        if e.name not in taken:
+            taken.add(e.name)
+            rest.append(e)
+    return first + rest[:CHALLENGE_LENGTH - len(first)]
 
 
 def write_all(lists, folder):
@@ -190,6 +242,7 @@ def problems(folder, layouts):
             if len(set(paths)) != len(paths):
                 out.append(f"{name}: a layout comes twice")
             out += [f"{name}: {r.name} is not a challenge" for r in records if not r.challengeSequence]
+            out += _challenge_order_problems(name, records)
             continue
         out += _spacing_problems(name, paths)
         kinds = [catalogue.kinds_of(r) for r in records]
@@ -216,6 +269,20 @@ def problems(folder, layouts):
                     out.append(f"normal: {kind} comes {alone} times alone of {len(seen)}")
     names = {k: [p[len(PREFIX):] for p in v] for k, v in lists.items()}
     return out + measured_problems(names, layouts)
+
+
+def _challenge_order_problems(name, records):
+    out = []
+    grades = [challenge_grade(r) for r in records]
+    for s in range(0, len(grades), 10):
+        part = grades[s:s + 10]
+        if part != sorted(part):
+            out.append(f"{name}: set {s // 10 + 1} does not rise in grade: {part}")
+    if name == FIRST_CHALLENGES and grades:
+        first = grades[:10]
+        if any(g not in FIRST_SET_GRADES for g in first) or first[0] != min(FIRST_SET_GRADES):
+            out.append(f"{name}: the first set has the grades {first}")
+    return out
 
 
 def measured(lay):

@@ -273,3 +273,153 @@ def settle(groups, band=(-1.3, 3.1), xmax=8.6, keep_centre=True):
         if ok:
             kept.extend(g)
     return kept
+
+
+# Lines and outlines drawn with cards
+
+
+def _readable(angle):
+    return (angle + 90.0) % 180.0 - 90.0
+
+
+SAMPLES = 800
+
+
+def _walk(curve, fits, clear_of=(), samples=SAMPLES):
+    """Poses along a curve, curve(f) for f from 0 to 1, each standing across it (its width along the curve,
+    turned with it): a pose is taken where fits(previous, pose) holds and it lies clearly apart from or over
+    every pose so far and those of clear_of. Gives the poses, the sample each lies at, and the pose of any
+    sample."""
+    pts = [curve(k / samples) for k in range(samples + 1)]
+
+    def pose(k):
+        (x0, y0), (x1, y1) = pts[max(0, k - 2)], pts[min(samples, k + 2)]
+        return (pts[k][0], pts[k][1], _readable(math.degrees(math.atan2(y1 - y0, x1 - x0))))
+
+    placed, at = [pose(0)], [0]
+    for k in range(1, samples + 1):
+        p = pose(k)
+        if fits(placed[-1], p) and all(geometry.clearly_apart_or_over(q, p) for q in list(clear_of) + placed):
+            placed.append(p)
+            at.append(k)
+    return placed, at, pose
+
+
+def bridged(curve, gap=0.16, clear_of=(), closed=False):
+    """Cards along a curve a little apart, and on each gap a card lying on both its neighbours, as bricks
+    laid along it: the lower cards are covered until the ones over them are played."""
+    placed, at, pose = _walk(curve, lambda q, p: geometry.separation(q, p) >= gap, clear_of)
+    if closed and len(placed) > 2 and not geometry.clearly_apart_or_over(placed[0], placed[-1]):
+        placed, at = placed[:-1], at[:-1]
+    groups = [single(*p) for p in placed]
+    # On a closed curve the last gap is the one back to the start, which the curve's end meets.
+    pairs = list(zip(at, at[1:])) + ([(at[-1], SAMPLES)] if closed and len(at) > 2 else [])
+    laid = list(clear_of) + placed
+    for a, b in pairs:
+        p = pose((a + b) // 2)
+        if all(geometry.clearly_apart_or_over(q, p) for q in laid):
+            groups.append(single(*p))
+            laid.append(p)
+    return groups
+
+
+def ellipse(rx, ry, cx=0.0, cy=0.8, start=90.0, sweep=360.0):
+    """The curve round an ellipse from the angle start (degrees, counter-clockwise from the right) over sweep."""
+    return lambda f: (cx + rx * math.cos(math.radians(start + sweep * f)),
+                      cy + ry * math.sin(math.radians(start + sweep * f)))
+
+
+def broken_line(vertices):
+    """The curve along straight edges from vertex to vertex, at an even pace."""
+    edges = list(zip(vertices, vertices[1:]))
+    lengths = [math.hypot(b[0] - a[0], b[1] - a[1]) for a, b in edges]
+
+    def at(f):
+        d = f * sum(lengths)
+        for k, ((a, b), n) in enumerate(zip(edges, lengths)):
+            if d <= n or k == len(edges) - 1:
+                u = min(1.0, d / n) if n else 0.0
+                return a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u
+            d -= n
+    return at
+
+
+def poses(groups):
+    return [p for g in groups for p in g]
+
+
+# Arches
+
+
+def _pillars(xs, base, height, dy=0.75):
+    return [single(x, base - (height - k) * dy) for k in range(height) for x in xs]
+
+
+def arch(cx=0.0, base=-0.6, rx=2.4, ry=2.4, pillar=2, sweep=180.0, clear_of=()):
+    """An arch: cards round a half ellipse over its opening, on two pillars of upright cards, which are
+    dealt first so that the curve lies on them. A sweep past a half turn gives a horseshoe."""
+    half = math.radians(sweep / 2 - 90)
+    feet = base - ry * math.sin(half) if sweep > 180 else base
+    groups = _pillars((cx - rx * math.cos(half), cx + rx * math.cos(half)), feet, pillar)
+    curve = ellipse(rx, ry, cx, base, start=90 + sweep / 2, sweep=-sweep)
+    return groups + bridged(curve, clear_of=list(clear_of) + poses(groups))
+
+
+def pointed_arch(cx=0.0, base=-0.6, half=2.4, rise=3.4, pillar=2):
+    """A pointed arch: two curved sides, each a sixth of a circle round the opposite foot, meeting in a tip."""
+    groups = _pillars((cx - half, cx + half), base, pillar)
+    scale = rise / math.sin(math.radians(120))
+
+    def curve(f):
+        if f <= 0.5:
+            t = math.radians(180 - 120 * f)
+            return cx + half + 2 * half * math.cos(t), base + scale * math.sin(t)
+        t = math.radians(60 - 120 * (f - 0.5))
+        return cx - half + 2 * half * math.cos(t), base + scale * math.sin(t)
+    return groups + bridged(curve, clear_of=poses(groups))
+
+
+def arcade(arches=3, span=4.2, base=-0.2, ry=1.8, pillar=2, clear_of=()):
+    """Arches side by side sharing their pillars, as a row of vaults."""
+    rx = span / 2
+    first = -(arches - 1) * span / 2
+    groups = _pillars([first - rx + k * span for k in range(arches + 1)], base, pillar)
+    for k in range(arches):
+        groups += bridged(ellipse(rx, ry, first + k * span, base, start=180.0, sweep=-180.0),
+                          clear_of=list(clear_of) + poses(groups))
+    return groups
+
+
+# Spirals
+
+
+def s_curve(turns=1.0, r0=0.4, r1=2.2, gap=2.6, cy=0.8, sx=1.7, sy=0.62):
+    """Two spiral arms wound in opposite senses, one on each side of the middle, as a letter S lying on its side."""
+    def curve(f):
+        g = abs(2 * f - 1)
+        t = 2 * math.pi * turns * (1 - g)
+        r = r1 - (r1 - r0) * (1 - g)
+        side = 1 if f > 0.5 else -1
+        return side * (gap - r * math.cos(t) * sx), cy - side * r * math.sin(t) * sy
+    return bridged(curve)
+
+
+# Fans
+
+
+def fan_at(cx, cy, count=5, spread=60.0, drop=1.0, tilt=0.0):
+    """A hand of cards turned about a point below their middles, the whole hand tilted by tilt degrees."""
+    groups = []
+    for k in range(count):
+        t = tilt - spread / 2 + spread * k / (count - 1)
+        a = math.radians(t)
+        groups.append(single(cx - drop * math.sin(a), cy - drop + drop * math.cos(a), t))
+    return groups
+
+
+def scattered_fans(hands):
+    """Several hands of cards dropped across the table, each (cx, cy, count, spread, drop, tilt)."""
+    groups = []
+    for h in hands:
+        groups += fan_at(*h)
+    return groups

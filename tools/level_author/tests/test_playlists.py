@@ -69,6 +69,38 @@ class PlayOrder(unittest.TestCase):
         self.assertTrue(any("comes twice" in p for p in found), found)
         self.assertTrue(any("is not a challenge" in p for p in found), found)
 
+    def test_challenge_sets_out_of_grade_order_are_caught(self):
+        grade = lambda p: playlists.challenge_grade(self.layouts[p.split("/")[-1]])
+        paris = list(self.lists["paris"])
+        paris[0], paris[9] = paris[9], paris[0]
+        new_york = list(self.lists["new_york"])
+        hard = max(new_york[10:], key=grade)
+        new_york[0], new_york[9] = new_york[9], hard
+        for name, line, fault in (("paris", paris, "set 1 does not rise"),
+                                  ("new_york", new_york, "the first set has the grades")):
+            with self.subTest(name=name):
+                found = self.problems_with(name, line)
+                self.assertTrue(any(fault in p for p in found), found)
+
+
+class Variety(unittest.TestCase):
+    def test_one_shape_is_counted_once_whatever_its_order_turn_or_obstacles(self):
+        from layout import SINGLE_LOCK, Layout, Slot
+        piles = [Slot(-300, 100), Slot(-300, 40), Slot(300, 100), Slot(300, 40)]
+        dealt_back = [Slot(c.x, c.y, 20, obstacle=SINGLE_LOCK) for c in piles[::-1]]
+        moved = [Slot(-300, 100), Slot(-300, 40), Slot(300, 100), Slot(300, -20)]
+        layouts = {"a": Layout("a", piles), "b": Layout("b", dealt_back), "c": Layout("c", moved)}
+        self.assertEqual(playlists.variety(["a", "b", "a"], layouts)[:2], (2, 1))
+        self.assertEqual(playlists.variety(["a", "b", "c"], layouts)[:2], (3, 2))
+
+    def test_layouts_are_counted_under_their_recipe_family(self):
+        for name, family in [("columns_07_low_turned", "columns"), ("duo_05_mirror", "duo"),
+                             ("twin_spiral_03_low", "twin_spiral"), ("picture_house", "picture"),
+                             ("tall_letter_b", "tall_letter"), ("animal_bird_wide_turned", "animal"),
+                             ("challenge_wall_02", "wall"), ("tutorial_1", "tutorial")]:
+            with self.subTest(name):
+                self.assertEqual(playlists.family_of(name), family)
+
 
 if __name__ == "__main__":
     unittest.main()

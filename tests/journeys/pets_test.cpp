@@ -1,0 +1,308 @@
+// The pets: the slot on the home overlay, the pets screen with its feeding, choosing, shop and way back,
+// the lessons after the first pet, and presses at any moment that never feed twice nor leave the home
+// lock taken.
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/button_standard.h"
+#include "app/dashboard_controller.h"
+#include "engine/engine.h"
+#include "engine/object.h"
+#include "engine/scene.h"
+#include "engine/sprite_renderer.h"
+#include "engine/transform.h"
+#include "features/challenge_view.h"
+#include "features/pets_view.h"
+#include "home/home_lock.h"
+#include "home/house_controller.h"
+#include "home/pet_slot.h"
+#include "journey.h"
+#include "state/game_data.h"
+#include "state/helpers.h"
+#include "state/player.h"
+#include "state/player_state.h"
+
+namespace ambrel {
+namespace {
+
+constexpr const char* kSlot = "$down_pet_btn";
+constexpr const char* kFree = "$down_free_food_button";
+constexpr const char* kPremium = "$down_premium_food_button";
+constexpr const char* kBack = "$top_back_btn/back_btn";
+constexpr int kFree1 = GameData::FreePetFoodFeedTime;
+constexpr int kPremium1 = GameData::PremiumPetFoodFeedTime;
+constexpr int kDay = GameData::PetFoodRechargeTime * 60;
+
+struct Held {
+  std::string id;
+  int purchased = 0;
+};
+
+class Pets : public Journey {
+ protected:
+  // A player with these pets (the first chosen, each with that much food bought and none eaten) and
+  // this much premium food comes to the house; the lessons are done unless asked for.
+  void ArriveWithPets(const std::vector<Held>& pets, int premiumFood, bool lessonsDone = true,
+                      long long lastFreeFood = 0) {
+    ArriveAtHouse([&](nlohmann::json& profile) {
+      profile["global"]["levelsCompleted"] = 40;
+      profile["global"]["challengesEnabled"] = true;
+      profile["completedTutorials"] = {"tutorial_1",     "tutorial_2",          "single_lock",        "multi_lock",
+                                       "enter_location", "unlock_challenges_1", "unlock_challenges_2"};
+      if (lessonsDone)
+        for (const char* lesson : {"pet_1", "pet_2"}) profile["completedTutorials"].push_back(lesson);
+      nlohmann::json& record = profile["pets"];
+      record["selectedPetId"] = pets.front().id;
+      record["petsStates"] = nlohmann::json::array();
+      for (const Held& pet : pets)
+        record["petsStates"].push_back(
+            {{"petId", pet.id}, {"foodSecondsEaten", 0}, {"foodSecondsPurchased", pet.purchased}});
+      record["lastFreePetFoodTimestamp"] = lastFreeFood;
+      record["premiumFood"] = premiumFood;
+    });
+    CloseTheOffer();
+  }
+  // From level 25 the house offers the starter pack once a run.
+  void CloseTheOffer() {
+    if (game->Until("card_starter_offer(Clone)/exit_button", 4)) Tap("card_starter_offer(Clone)/exit_button");
+    game->Wait(1.5);
+  }
+
+  nlohmann::json SavedPets() const {
+    Helpers::FlushFiles();
+    return nlohmann::json::parse(std::ifstream(dataDir + "/player_v1.json"))["pets"];
+  }
+  int Purchased(const std::string& id) const {
+    nlohmann::json pets = SavedPets();
+    for (const auto& pet : pets["petsStates"])
+      if (pet["petId"] == id) return pet["foodSecondsPurchased"].get<int>();
+    return -1;
+  }
+  int Eaten(const std::string& id) const {
+    nlohmann::json pets = SavedPets();
+    for (const auto& pet : pets["petsStates"])
+      if (pet["petId"] == id) return pet["foodSecondsEaten"].get<int>();
+    return -1;
+  }
+
+  void OpenPetsFromTheRooms() {
+    Tap(kSlot);
+    ASSERT_TRUE(game->Until(kFree, 5)) << "the pets screen opens with the chosen pet's feed buttons";
+    game->Wait(0.6);
+  }
+  bool FeedButtonsAway() const {
+    PetsView* view = Engine::Current().scenes().FindComponent<PetsView>();
+    return view && view->Groups() && !view->Groups()->IsUIComponentVisible(kFree) &&
+           !view->Groups()->IsUIComponentVisible(kPremium);
+  }
+  bool OnPetsScreen() const { return Engine::Current().scenes().Find("pets") != nullptr; }
+  std::string SlotSprite() const {
+    Object* slot = game->FindActive(kSlot);
+    auto* sprite = slot ? slot->Get<SpriteRenderer>() : nullptr;
+    return sprite ? sprite->picture.sprite : "";
+  }
+  // The carousel moves one card on, as a finger would.
+  void SwipeToNextPet() {
+    game->Drag({2.2f, 0.5f}, {-2.2f, 0.5f}, 3);
+    game->Wait(1.5);
+  }
+};
+
+TEST_F(Pets, FreeAndPremiumFoodFeedTheChosenPetAndChoosingAnotherStopsTheFirstEating) {
+  ArriveWithPets({{"dog"}, {"falcon"}}, 3);
+  ASSERT_TRUE(Shows(kSlot)) << "a chosen pet shows in the slot";
+  EXPECT_EQ(SlotSprite(), "dog_inactive");
+  EXPECT_TRUE(Shows(std::string(kSlot) + "/hungry_icon"));
+
+  OpenPetsFromTheRooms();
+  EXPECT_TRUE(Shows("$down_free_food_button/timer/free_label"));
+  EXPECT_EQ(TextAt("$down_premium_food_button/counter/label"), "3");
+  Tap(kFree);
+  game->Wait(0.5);
+  EXPECT_EQ(Purchased("dog"), kFree1) << "free food gives 20 minutes";
+  EXPECT_NEAR(SavedPets()["lastFreePetFoodTimestamp"].get<long long>(), Helpers::Now(), 1);
+  EXPECT_TRUE(Shows("$down_free_food_button/timer/counter")) << "the next free food counts down";
+  Tap(kFree);
+  game->Wait(0.5);
+  EXPECT_EQ(Purchased("dog"), kFree1) << "free food comes once a day";
+
+  Tap(kPremium);
+  game->Wait(0.5);
+  EXPECT_EQ(Purchased("dog"), kFree1 + kPremium1) << "premium food gives 4 hours";
+  EXPECT_EQ(SavedPets()["premiumFood"].get<int>(), 2);
+  EXPECT_EQ(TextAt("$down_premium_food_button/counter/label"), "2");
+
+  SwipeToNextPet();
+  EXPECT_TRUE(FeedButtonsAway()) << "the feed buttons belong to the chosen pet";
+  Tap("falcon/content/available/unlocked/inactive/select_button");
+  game->Wait(1);
+  EXPECT_EQ(SavedPets()["selectedPetId"], "falcon");
+  EXPECT_TRUE(game->Until(kFree, 2)) << "the chosen pet gets the feed buttons";
+  int eaten = Eaten("dog");
+  game->Wait(5);
+  EXPECT_EQ(Eaten("dog"), eaten) << "only the chosen pet eats";
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Ready);
+
+  Tap(kBack);
+  ASSERT_TRUE(game->Until("rooms/play_btn", 5)) << "back leads to the house";
+  game->Wait(1);
+  EXPECT_EQ(SlotSprite(), "falcon_inactive");
+}
+
+TEST_F(Pets, WithoutPremiumFoodItsButtonOpensTheShopOnTheFoodPage) {
+  ArriveWithPets({{"dog"}}, 0);
+  OpenPetsFromTheRooms();
+  EXPECT_EQ(TextAt("$down_premium_food_button/counter/label"), "+");
+  Tap(kPremium);
+  ASSERT_TRUE(game->Until("header_buttons/food_selected", 5));
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Shop);
+  game->Key("back");
+  game->Wait(1.5);
+  EXPECT_EQ(Engine::Current().scenes().Find("shop"), nullptr);
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Ready);
+  EXPECT_TRUE(Shows(kPremium)) << "the screen takes presses again";
+}
+
+// Free food that comes due while the screen is open turns the button to free and feeds at once.
+TEST_F(Pets, FreeFoodThatComesDueOnTheOpenScreenCanBeTakenThere) {
+  long long soon = static_cast<long long>(HarnessOptions{}.now) - kDay + 20;
+  ArriveWithPets({{"dog", 600}}, 0, true, soon);
+  OpenPetsFromTheRooms();
+  EXPECT_TRUE(Shows("$down_free_food_button/timer/counter"));
+  Tap(kFree);
+  EXPECT_EQ(Purchased("dog"), 600) << "not yet due";
+  ASSERT_TRUE(game->WaitFor([this] { return Shows("$down_free_food_button/timer/free_label"); }, 30));
+  game->Wait(0.2);
+  Tap(kFree);
+  game->Wait(0.5);
+  EXPECT_EQ(Purchased("dog"), 600 + kFree1);
+}
+
+// The first pet's lessons: on the board the slot is pointed at, on the pets screen the info button and
+// then the feed buttons; back leads to the board of the location the carousel showed.
+TEST_F(Pets, TheLessonsLeadFromTheBoardThroughThePetsScreenAndBack) {
+  ArriveWithPets({{"dog"}}, 3, false);
+  Tap("challenges_btn");
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::state == HomeLock::EState::UnlockPetTutorial_1; }, 5));
+  game->Wait(1);
+  Tap(kSlot);
+  ASSERT_TRUE(game->Until(kFree, 8) || OnPetsScreen());
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::state == HomeLock::EState::UnlockPetTutorial_2; }, 5));
+  game->Wait(1);
+  EXPECT_TRUE(FeedButtonsAway()) << "only the info button is offered";
+  Tap("dog/content/available/unlocked/common/info/info_button");
+  ASSERT_TRUE(game->Until("pet_info_window/root/close", 3));
+  EXPECT_EQ(TextAt("pet_info_window/root/title/label"), "Hudson");
+  game->Wait(0.6);
+  Tap("pet_info_window/root/close");
+  ASSERT_TRUE(game->Until(kFree, 4)) << "the feed buttons come back for their lesson";
+  game->Wait(1);
+  Tap(kFree);
+  game->Wait(1);
+  EXPECT_EQ(Purchased("dog"), kFree1);
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Ready);
+  for (ETutorial lesson : {ETutorial::Pet_1, ETutorial::Pet_2})
+    EXPECT_TRUE(Player::State().IsTutorialCompleted(lesson));
+
+  Tap(kBack);
+  ASSERT_TRUE(game->WaitFor([] { return Engine::Current().scenes().Find("challenges") != nullptr; }, 8));
+  EXPECT_EQ(HouseController::CurrentSection(), ESection::Challenges);
+}
+
+// Presses, drags and back keys anywhere, at any moment, end with the lock Ready, and each portion of food
+// is given once: what the pets hold is what the day's free portion and the premium units used add up to.
+TEST_F(Pets, RandomPressesEndWithTheLockReadyAndFoodGivenOnce) {
+  ArriveWithPets({{"dog"}, {"falcon"}, {"dolphin"}}, 4);
+  OpenPetsFromTheRooms();
+  std::mt19937 random(7);
+  auto uniform = [&random](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+  int visits = 1;
+  for (int i = 0; i < 400; ++i) {
+    // Back at the house, the slot leads there again once the house takes presses.
+    if (!OnPetsScreen() && Shows(kSlot) && HomeLock::IsReady() &&
+        HouseController::state == HouseController::EHouseState::Ready) {
+      game->Tap(kSlot);
+      ++visits;
+    }
+    int kind = std::uniform_int_distribution<int>(0, 9)(random);
+    std::vector<ScreenButton> buttons = game->Buttons();
+    if (kind < 6 && !buttons.empty())
+      game->TapAt(buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(random)].at);
+    else if (kind < 8)
+      game->Drag({uniform(-9, 9), uniform(-5, 5)}, {uniform(-9, 9), uniform(-5, 5)}, uniform(0, 0.4f));
+    else if (kind == 8)
+      game->Key("back");
+    else
+      game->Wait(uniform(0, 0.5f));
+    if (Shows("shop/root/exit")) game->Key("back");
+  }
+  game->Wait(3);
+  EXPECT_GT(visits, 1) << "the presses also found the way back";
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::Ready);
+  nlohmann::json pets = SavedPets();
+  int premiumUsed = 4 - pets["premiumFood"].get<int>();
+  int bought = 0;
+  for (const auto& pet : pets["petsStates"]) bought += pet["foodSecondsPurchased"].get<int>();
+  int freeGiven = pets["lastFreePetFoodTimestamp"].get<long long>() > 0 ? 1 : 0;
+  EXPECT_EQ(bought, freeGiven * kFree1 + premiumUsed * kPremium1);
+}
+
+// A pet just won flies from the board into the slot, which appears with it, hungry; a later pet leaves the
+// slot with the chosen one.
+TEST_F(Pets, AWonPetFliesIntoTheSlotWhichAppearsWithTheFirst) {
+  ArriveAtHouse({{"levelsCompleted", 40}});
+  CloseTheOffer();
+  EXPECT_FALSE(Shows(kSlot)) << "no pet, no slot";
+  PetSlot* slot = Engine::Current().scenes().FindComponent<PetSlot>(true);
+  ASSERT_NE(slot, nullptr);
+  auto fly = [&](EPet pet, bool first) {
+    Object& picture = CreateObject("won_pet");
+    picture.Add<SpriteRenderer>().SetSprite("challenges_rewards", Pet::ToName(pet));
+    picture.transform().SetWorldPosition({0, 0, 0});
+    picture.transform().SetLocalScale(glm::vec3(2.25f));
+    Player::State().Pets().AddPet(pet);
+    if (first) Player::State().Pets().SelectPet(Pet::ToName(pet));
+    slot->GrabPet(picture, PetSlot::kFlightTime * 0.6f, first);
+    game->Wait(0.4);
+    EXPECT_NE(game->FindActive("won_pet"), nullptr) << "it waits, then flies";
+    game->Wait(2);
+    EXPECT_EQ(game->FindActive("won_pet"), nullptr) << "it is gone into the slot";
+  };
+  fly(EPet::Dog, true);
+  ASSERT_TRUE(Shows(kSlot));
+  EXPECT_EQ(SlotSprite(), "dog_inactive");
+  EXPECT_TRUE(Shows(std::string(kSlot) + "/hungry_icon")) << "a pet just won is hungry";
+  EXPECT_FLOAT_EQ(slot->transform().LocalScale().x, 1);
+  fly(EPet::Falcon, false);
+  EXPECT_EQ(SlotSprite(), "dog_inactive") << "the chosen pet stays in the slot";
+}
+
+// A kill right after a feed keeps that feed, and the next start gives nothing again.
+TEST_F(Pets, AKillAfterFeedingKeepsTheFoodAndRepeatsNothing) {
+  ArriveWithPets({{"dog"}}, 2);
+  OpenPetsFromTheRooms();
+  Tap(kFree);
+  game->Wait(0.5);
+  Tap(kPremium);
+  Quit();
+  Launch();
+  ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+  Tap("connect_group/play_btn");
+  ASSERT_TRUE(game->Until("rooms/play_btn", 15));
+  game->Wait(2);
+  CloseTheOffer();
+  EXPECT_EQ(Purchased("dog"), kFree1 + kPremium1);
+  EXPECT_EQ(SavedPets()["premiumFood"].get<int>(), 1);
+  EXPECT_EQ(SlotSprite(), "dog_active") << "the fed pet shows fed";
+  OpenPetsFromTheRooms();
+  Tap(kFree);
+  game->Wait(0.5);
+  EXPECT_EQ(Purchased("dog"), kFree1 + kPremium1);
+}
+
+}  // namespace
+}  // namespace ambrel
