@@ -50,7 +50,7 @@ constexpr int kIconOrder = 10;
 constexpr float kBurstAfter = 0.25f, kTitleAfter = 0.25f, kPopTime = 0.5f;
 constexpr float kGlowLift = 0.25f, kGlowScale = 3.5f, kGlowGrowTime = 0.75f, kGlowRest = 0.7f;
 constexpr float kCollectAfter = 2, kCollectFadeIn = 0.5f, kCollectFadeOut = 0.25f;
-constexpr float kIconLeave = 0.6f;
+constexpr float kSlotGrabDelay = 0.6f;
 constexpr float kBeforeStamp = 2;
 constexpr float kBoxFade = 0.5f, kBeforeBox = 1;
 constexpr int kBoxVersion = 1;
@@ -298,14 +298,14 @@ Routine ChallengeRewards::PresentPet(Ref<Object> held, std::string pet) {
   if (title) TweenEx::AlphaTree(*title, 0, 1, kTextFade);
   view.FadeOut(collect, kCollectFadeOut);
   window->CloseWindow();
-  // The pet flies into the overlay's slot, which a first pet makes appear with it.
+  // The pet flies on into the overlay's pet slot; a first pet makes the slot appear with it.
   Dashboard* overlay = view.Overlay();
   PetSlot* slot = overlay ? overlay->GetPetSlot() : nullptr;
-  if (flying && slot) {
-    slot->GrabPet(*flying, kIconLeave, isFirstPetUnlock);
-  } else if (flying) {
-    TweenEx::Scale(*flying, flying->transform().LocalScale(), glm::vec3(0), kIconLeave).Ease(Ease::InBack);
-    Destroy(*flying, kIconLeave);
+  if (flying) {
+    if (slot)
+      slot->GrabPet(*flying, kSlotGrabDelay, isFirstPetUnlock);
+    else
+      Destroy(*flying);
   }
   if (DashboardController* groups = view.Groups()) groups->ShowUIComponents({ChallengeView::kPetGroup});
   co_await Seconds(kBeforeStamp);

@@ -12,6 +12,7 @@
 #include "app/dashboard_controller.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/ref.h"
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "engine/transform.h"
@@ -21,8 +22,10 @@
 #include "home/house_controller.h"
 #include "home/pet_slot.h"
 #include "journey.h"
+#include "state/feature_states.h"
 #include "state/game_data.h"
 #include "state/helpers.h"
+#include "state/init_options.h"
 #include "state/player.h"
 #include "state/player_state.h"
 
@@ -64,6 +67,16 @@ class Pets : public Journey {
       record["lastFreePetFoodTimestamp"] = lastFreeFood;
       record["premiumFood"] = premiumFood;
     });
+    CloseTheOffer();
+  }
+  // After a kill the game starts again at the house.
+  void RelaunchAtTheHouse() {
+    Quit();
+    Launch();
+    ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+    Tap("connect_group/play_btn");
+    ASSERT_TRUE(game->Until("rooms/play_btn", 15));
+    game->Wait(2);
     CloseTheOffer();
   }
   // From level 25 the house offers the starter pack once a run.
@@ -281,6 +294,127 @@ TEST_F(Pets, AWonPetFliesIntoTheSlotWhichAppearsWithTheFirst) {
   EXPECT_EQ(SlotSprite(), "dog_inactive") << "the chosen pet stays in the slot";
 }
 
+// The level end's tenth win on New York's first set, for a player without a pet and before the pet
+// lessons, brings the house back to the board with the set's reward waiting.
+class PetsWonOnABoard : public Pets {
+ protected:
+  static constexpr const char* kCollect = "congratulations_window/unscaled_root/collect_button";
+  static constexpr const char* kStamp = "challenges/pyramid_root/1/root/unlocked/stamp";
+
+  void WinNewYorksTenth() {
+    ArriveAtHouse([](nlohmann::json& profile) {
+      profile["global"]["levelsCompleted"] = 60;
+      profile["global"]["challengesEnabled"] = true;
+      profile["unlockedLocations"] = {"paris", "new_york"};
+      profile["completedTutorials"] = {"tutorial_1",          "tutorial_2",         "single_lock",
+                                       "multi_lock",          "enter_location",     "unlock_challenges_1",
+                                       "unlock_challenges_2", "tutorial_challenges"};
+      profile["challenges"]["challengesSetsState"] = {
+          {{"location", "new_york"}, {"isSetUnlocked", true}, {"challengesCompleted", 9}, {"isRewardWaiting", false}}};
+    });
+    CloseTheOffer();
+    // The level was entered from the board, so the house comes back on the challenges.
+    Tap("$down_challenges_button/challenges_btn");
+    ASSERT_TRUE(game->Until("$down_challenges_back/back_btn", 8));
+    ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 5));
+    ChallengesState& challenges = Player::State().Challenges();
+    ChallengesSetState& set = *challenges.GetChallengesSetState("new_york");
+    challenges.CompleteChallenge(set);
+    ASSERT_TRUE(ChallengesState::IsSetCompleted(set));
+    challenges.CompleteSet(set);
+    ChallengeView::InitWith({"new_york", true});
+    ASSERT_TRUE(HandOver::Instance().hooks.tryChangeScene({"house"}));
+    ASSERT_TRUE(game->Until(kCollect, 15)) << "the dog is presented";
+  }
+  void ExpectTheDogKeptOnce() const {
+    nlohmann::json saved = SavedPets();
+    ASSERT_EQ(saved["petsStates"].size(), 1u);
+    EXPECT_EQ(saved["petsStates"][0]["petId"], "dog");
+    EXPECT_EQ(saved["selectedPetId"], "dog");
+    Helpers::FlushFiles();
+    nlohmann::json profile = nlohmann::json::parse(std::ifstream(dataDir + "/player_v1.json"));
+    EXPECT_FALSE(profile["challenges"]["challengesSetsState"][0]["isRewardWaiting"].get<bool>());
+  }
+};
+
+TEST_F(PetsWonOnABoard, FliesHungryIntoTheSlotThenThePetsScreenFeedsAndLeadsBackToTheBoard) {
+  ASSERT_NO_FATAL_FAILURE(WinNewYorksTenth());
+  EXPECT_EQ(SavedPets()["premiumFood"].get<int>(), 3) << "saved before it is shown";
+  PetSlot* slot = Engine::Current().scenes().FindComponent<PetSlot>(true);
+  ASSERT_NE(slot, nullptr);
+  EXPECT_FALSE(slot->object().ActiveSelf()) << "the slot waits for the dog";
+  Object* shown = game->FindActive("congratulations_window/unscaled_root/icon");
+  ASSERT_NE(shown, nullptr) << "the board's picture of the dog is in the window";
+  Ref<Object> flying(*shown);
+  game->Wait(0.6);
+  Tap(kCollect);
+  game->Wait(0.3);
+  ASSERT_NE(flying.Get(), nullptr) << "the picture flies on";
+  EXPECT_EQ(flying->Parent(), nullptr) << "it left the window";
+  EXPECT_EQ(flying->GetScene(), slot->object().GetScene());
+  EXPECT_FALSE(slot->object().ActiveSelf()) << "the slot appears only when the dog arrives";
+  ASSERT_TRUE(game->WaitFor([this] { return Shows(kSlot); }, 3)) << "the slot appears with the dog";
+  EXPECT_EQ(SlotSprite(), "dog_inactive");
+  EXPECT_TRUE(Shows(std::string(kSlot) + "/hungry_icon"));
+  ASSERT_TRUE(game->WaitFor([this] { return Shows(kStamp); }, 4)) << "the set is stamped";
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::state == HomeLock::EState::UnlockPetTutorial_1; }, 6))
+      << "the pet lesson follows the stamp";
+  EXPECT_EQ(flying.Get(), nullptr) << "the flown picture is gone";
+  game->Wait(1);
+
+  Tap(kSlot);
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::state == HomeLock::EState::UnlockPetTutorial_2; }, 8));
+  game->Wait(1);
+  Tap("dog/content/available/unlocked/common/info/info_button");
+  ASSERT_TRUE(game->Until("pet_info_window/root/close", 3));
+  game->Wait(0.6);
+  Tap("pet_info_window/root/close");
+  ASSERT_TRUE(game->Until(kFree, 4));
+  game->Wait(1);
+  Tap(kFree);
+  game->Wait(1);
+  EXPECT_EQ(Purchased("dog"), kFree1) << "free food gives 20 minutes";
+  for (int i = 1; i <= 3; ++i) {
+    Tap(kPremium);
+    game->Wait(0.5);
+    EXPECT_EQ(Purchased("dog"), kFree1 + i * kPremium1) << "each premium food gives 4 hours";
+  }
+  EXPECT_EQ(SavedPets()["premiumFood"].get<int>(), 0);
+  EXPECT_EQ(TextAt("$down_premium_food_button/counter/label"), "+");
+  Tap(kPremium);
+  ASSERT_TRUE(game->Until("header_buttons/food_selected", 5)) << "no food opens the shop's food page";
+  game->Key("back");
+  game->Wait(1.5);
+  ASSERT_TRUE(HomeLock::IsReady());
+  Tap(kBack);
+  ASSERT_TRUE(game->WaitFor([] { return Engine::Current().scenes().Find("challenges") != nullptr; }, 8))
+      << "back returns to the board";
+  EXPECT_EQ(HouseController::CurrentSection(), ESection::Challenges);
+
+  ASSERT_NO_FATAL_FAILURE(RelaunchAtTheHouse());
+  ExpectTheDogKeptOnce();
+  EXPECT_EQ(Purchased("dog"), kFree1 + 3 * kPremium1);
+  EXPECT_EQ(SavedPets()["premiumFood"].get<int>(), 0);
+  EXPECT_EQ(SlotSprite(), "dog_active");
+  for (ETutorial lesson : {ETutorial::Pet_1, ETutorial::Pet_2})
+    EXPECT_TRUE(Player::State().IsTutorialCompleted(lesson)) << "the lessons are not shown again";
+}
+
+// A kill in the middle of the presentation keeps the dog and its food, and the next visit of the
+// challenges shows no reward again.
+TEST_F(PetsWonOnABoard, AKillDuringThePresentationKeepsTheDogAndShowsItNoMore) {
+  ASSERT_NO_FATAL_FAILURE(WinNewYorksTenth());
+  ASSERT_NO_FATAL_FAILURE(RelaunchAtTheHouse());
+  ExpectTheDogKeptOnce();
+  EXPECT_EQ(SavedPets()["premiumFood"].get<int>(), 3);
+  EXPECT_TRUE(Shows(kSlot));
+  Tap("$down_challenges_button/challenges_btn");
+  ASSERT_TRUE(game->WaitFor([] { return Engine::Current().scenes().Find("challenges") != nullptr; }, 5));
+  game->Wait(4);
+  EXPECT_FALSE(Shows(kCollect)) << "the reward is not shown twice";
+  EXPECT_EQ(SavedPets()["premiumFood"].get<int>(), 3) << "nor credited twice";
+}
+
 // A kill right after a feed keeps that feed, and the next start gives nothing again.
 TEST_F(Pets, AKillAfterFeedingKeepsTheFoodAndRepeatsNothing) {
   ArriveWithPets({{"dog"}}, 2);
@@ -288,13 +422,7 @@ TEST_F(Pets, AKillAfterFeedingKeepsTheFoodAndRepeatsNothing) {
   Tap(kFree);
   game->Wait(0.5);
   Tap(kPremium);
-  Quit();
-  Launch();
-  ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
-  Tap("connect_group/play_btn");
-  ASSERT_TRUE(game->Until("rooms/play_btn", 15));
-  game->Wait(2);
-  CloseTheOffer();
+  ASSERT_NO_FATAL_FAILURE(RelaunchAtTheHouse());
   EXPECT_EQ(Purchased("dog"), kFree1 + kPremium1);
   EXPECT_EQ(SavedPets()["premiumFood"].get<int>(), 1);
   EXPECT_EQ(SlotSprite(), "dog_active") << "the fed pet shows fed";
