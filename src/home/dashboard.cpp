@@ -142,6 +142,14 @@ void Dashboard::Update(float dt) {
       set->isRewardWaiting = true;
       profile.Challenges().SetDirty(true);
     }
+  if (Engine::Current().input().KeyDown(Key::F5) && profile.IsDevMode() && HomeLock::IsReady())
+    StartRoutine(ReplayAwardExpired());
+}
+
+Routine Dashboard::ReplayAwardExpired() {
+  HomeLock::SetState(HomeLock::EState::AwardExpiration);
+  co_await events.ShowAwardExpiredAnimation();
+  HomeLock::SetReadyIf(HomeLock::EState::AwardExpiration);
 }
 
 void Dashboard::ShowEventScreen() {

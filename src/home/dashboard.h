@@ -165,6 +165,8 @@ class Dashboard : public Component {
 
  private:
   Routine ShopFlow();
+  // A developer's key plays the trophy's departure again, holding the lock meanwhile.
+  Routine ReplayAwardExpired();
   Routine PurchaseFlow(ShopProduct product);
   void DeactivateSpecialOfferButtons();
   SpecialOfferButton* FindOfferButtonBasedOnCurrentMainOffer() const;

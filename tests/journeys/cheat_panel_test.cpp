@@ -9,6 +9,7 @@
 #include "app/game_controller.h"
 #include "app/input_controller.h"
 #include "app/input_field_standard.h"
+#include "app/localized_label.h"
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -64,6 +65,19 @@ TEST_F(CheatPanelJourney, OnlyADevelopersProfileTurnsThePanelOnOrMarksTheNewYork
   EXPECT_TRUE(Buttons().empty());
   ASSERT_NE(challenges.GetChallengesSetState("new_york"), nullptr);
   EXPECT_FALSE(challenges.GetChallengesSetState("new_york")->isRewardWaiting);
+  EXPECT_FALSE(Shows("congratulations_window/root/text")) << "no trophy's departure without dev_mode";
+}
+
+// F5 plays the trophy's departure again over the house, and the house is free once it has gone.
+TEST_F(CheatPanelJourney, TheDevelopersKeyPlaysTheTrophysDepartureAgain) {
+  ArriveAsDeveloper(5);
+  ASSERT_EQ(game->Key("f5"), "");
+  game->Wait(0.5);
+  EXPECT_EQ(HomeLock::state, HomeLock::EState::AwardExpiration);
+  ASSERT_TRUE(Shows("congratulations_window/root/text"));
+  EXPECT_EQ(game->FindActive("congratulations_window/root/text")->Get<LocalizedLabel>()->key, "award_expired");
+  EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10)) << "the lock comes back";
+  EXPECT_TRUE(game->WaitFor([this] { return !Shows("congratulations_window/root/text"); }, 2)) << "its window closed";
 }
 
 TEST_F(CheatPanelJourney, TheDevelopersKeyMarksTheNewYorkRewardOnlyWhereItsSetIsRecorded) {
