@@ -15,6 +15,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/renderer.h"
+#include "features/coin_jar.h"
 #include "home/dashboard.h"
 #include "home/house_controller.h"
 #include "home/pet_slot.h"
@@ -91,6 +92,7 @@ void CheatPanel::Draw(DebugPanel& panel) {
     for (EBooster booster : {EBooster::Joker, EBooster::Magnet, EBooster::Fan}) Game::UnlockBooster(booster);
   if (ButtonAt(panel, at, "Unlock Pets", 350, 100, 120, 50)) UnlockPets();
   if (ButtonAt(panel, at, "Add Premium food", 550, 100, 120, 50)) Player::State().Pets().AddPremiumPetFood(10);
+  DrawEventButtons(panel, at.scale);
   if (ButtonAt(panel, at, "Togglec Coin Font", 10, 300, 150, 50))
     cheats.AlternativeCoinsFontColor = !cheats.AlternativeCoinsFontColor;
   if (ButtonAt(panel, at, "Togglec Coin Anim", 400, 300, 150, 50))
@@ -107,6 +109,7 @@ void CheatPanel::Draw(DebugPanel& panel) {
   if (ButtonAt(panel, at, "Middle talk 1", 500, 800, 200, 50)) RunMiddleDialog(1);
   if (ButtonAt(panel, at, "Middle talk 2", 700, 800, 250, 50)) RunMiddleDialog(2);
   if (ButtonAt(panel, at, "Reset room", 1000, 800, 250, 50)) GoTo("house");
+  DrawCoinJarButtons(panel, at.scale);
   if (ButtonAt(panel, at, "Show disk space is full", 710, 400, 200, 50)) GameController::ShowDiskIsFullInfo();
   // The system's own pickers exist on phones only: the date panel stands in for them.
   TimeShift& shift = TimeShift::Instance();
@@ -125,6 +128,47 @@ void CheatPanel::Draw(DebugPanel& panel) {
   if (ButtonAt(panel, at, "Timeshift Theme", 710, 250, 120, 50)) {
     Log::Info("Changing android themeResId for pickers");
     shift.NextAndroidTheme();
+  }
+}
+
+// The events' buttons act only on an event that runs ("Activate event": on the one due by date).
+void CheatPanel::DrawEventButtons(DebugPanel& panel, float scale) {
+  Placed at{scale};
+  PlayerState& profile = Player::State();
+  if (ButtonAt(panel, at, "Activate SMALL event", 10, 230, 200, 50)) {
+    LocalState::Instance().SmallEventStarted = true;
+    GoTo("house");
+  }
+  if (ButtonAt(panel, at, "Finish SMALL event", 250, 230, 200, 50)) {
+    if (SmallEventState* small = profile.SmallEvent(); small && Game::IsSmallEventActive())
+      small->SetDeadlineTimestamp(0);
+    GoTo("house");
+  }
+  if (ButtonAt(panel, at, "Activate event", 10, 160, 120, 50))
+    if (std::optional<std::string> due = Game::CurrentEventId()) {
+      Game::StartEvent(*due);
+      GoTo("house");
+    }
+  CollectionEventState* event = Game::IsEventActive() ? profile.CollectionEvent() : nullptr;
+  if (ButtonAt(panel, at, "Finish Event", 150, 160, 120, 50) && event) event->SetDeadlineTimestamp(Helpers::Now());
+  if (ButtonAt(panel, at, "Event Add All Items", 290, 160, 120, 50) && event) event->CheatAddAllPieces();
+  if (ButtonAt(panel, at, "Event Add Item", 430, 160, 120, 50) && event) event->CheatAddPiece();
+}
+
+void CheatPanel::DrawCoinJarButtons(DebugPanel& panel, float scale) {
+  Placed at{scale};
+  GlobalState& global = Player::State().Global();
+  if (ButtonAt(panel, at, "Enable coin jar", 300, 400, 100, 50)) {
+    global.SetCoinJarType(static_cast<int>(CoinJar::ECoinJarType::Jar));
+    GoTo("house");
+  }
+  if (ButtonAt(panel, at, "Disable coin jar", 410, 400, 100, 50)) {
+    global.SetCoinJarType(static_cast<int>(CoinJar::ECoinJarType::None));
+    GoTo("house");
+  }
+  if (global.CoinJarType() <= 0 && ButtonAt(panel, at, "Try presenting coin jar offer", 510, 400, 200, 50)) {
+    global.SetHourlyCoinsTakenCount(global.HourlyCoinsTakenCount() + 1);
+    CoinJar::TryActivatingCoinJarOffer();
   }
 }
 

@@ -25,6 +25,8 @@ class CheatPanel {
 
  private:
   static void DrawTableOverlay(DebugPanel& panel, float scale);
+  static void DrawEventButtons(DebugPanel& panel, float scale);
+  static void DrawCoinJarButtons(DebugPanel& panel, float scale);
   static void OpenOrCloseSuitcase(Scenes& scenes);
   static void GoTo(const std::string& scene);
   static void OpenShop();

@@ -284,6 +284,50 @@ TEST_F(CheatPanelJourney, UnlockPetsGivesTheThreePetsChoosingTheFirstAndTheSlotS
   EXPECT_EQ(pets.PremiumPetFoodCount(), food + 10);
 }
 
+// The coin jar's row turns the jar on and off, and offers it only while it is off.
+TEST_F(CheatPanelJourney, TheCoinJarButtonsTurnTheJarOnAndOffAndOfferItOnlyWhileOff) {
+  ArriveAsDeveloper(20);
+  ASSERT_EQ(game->Key("c"), "");
+  game->Wait(0.2);
+  GlobalState& global = Player::State().Global();
+  auto shown = [this](const std::string& label) {
+    const auto& buttons = Buttons();
+    return std::any_of(buttons.begin(), buttons.end(), [&](const DebugPanel::Shown& b) { return b.label == label; });
+  };
+  int taken = global.HourlyCoinsTakenCount();
+  ASSERT_TRUE(shown("Try presenting coin jar offer"));
+  Press("Try presenting coin jar offer");
+  EXPECT_EQ(global.HourlyCoinsTakenCount(), taken + 1);
+  Press("Enable coin jar");
+  EXPECT_EQ(global.CoinJarType(), 1);
+  EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10)) << "the house comes back";
+  game->Wait(0.2);
+  EXPECT_FALSE(shown("Try presenting coin jar offer")) << "no offer of a jar held";
+  Press("Disable coin jar");
+  EXPECT_EQ(global.CoinJarType(), 0);
+}
+
+// The event's buttons act on the running event only: pieces, then its end.
+TEST_F(CheatPanelJourney, TheEventButtonsAddPiecesAndEndOnlyARunningEvent) {
+  ArriveAsDeveloper(20);
+  ASSERT_EQ(game->Key("c"), "");
+  game->Wait(0.2);
+  ASSERT_FALSE(Game::IsEventActive());
+  Press("Event Add Item");
+  Press("Finish Event");
+  EXPECT_FALSE(Game::IsEventActive()) << "nothing started";
+  Game::StartEvent("christmas");
+  ASSERT_TRUE(Game::IsEventActive());
+  CollectionEventState& event = *Player::State().CollectionEvent();
+  int pieces = event.CountAllPieces();
+  Press("Event Add Item");
+  EXPECT_EQ(event.CountAllPieces(), pieces + 1);
+  Press("Event Add All Items");
+  EXPECT_EQ(event.CountAllPieces(), pieces + 1 + event.TotalRequiredPieces());
+  Press("Finish Event");
+  EXPECT_NEAR(event.DeadlineTimestamp(), Helpers::Now(), 1);
+}
+
 bool TableInPlay() { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }
 
 // The lines with which the bot tells what it chose, one an analysis.
