@@ -79,6 +79,7 @@ void CheatPanel::Draw(DebugPanel& panel) {
   }
   ImGui::End();
 
+  DrawEventButtons(panel, at.scale);
   CheatsState& cheats = CheatsState::Instance();
   if (ButtonAt(panel, at, "Shop", 10, 500, 120, 50)) OpenShop();
   // A press while that section is shown would load it a second time.
@@ -92,7 +93,6 @@ void CheatPanel::Draw(DebugPanel& panel) {
     for (EBooster booster : {EBooster::Joker, EBooster::Magnet, EBooster::Fan}) Game::UnlockBooster(booster);
   if (ButtonAt(panel, at, "Unlock Pets", 350, 100, 120, 50)) UnlockPets();
   if (ButtonAt(panel, at, "Add Premium food", 550, 100, 120, 50)) Player::State().Pets().AddPremiumPetFood(10);
-  DrawEventButtons(panel, at.scale);
   if (ButtonAt(panel, at, "Togglec Coin Font", 10, 300, 150, 50))
     cheats.AlternativeCoinsFontColor = !cheats.AlternativeCoinsFontColor;
   if (ButtonAt(panel, at, "Togglec Coin Anim", 400, 300, 150, 50))

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <imgui.h>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -29,6 +30,7 @@
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
@@ -159,7 +161,6 @@ void EditorController::Fields(FieldVisitor& f) {
   f("gridUi", gridUi);
   f("cursor", cursor);
   f("tableArea", tableArea);
-  f("selectionRect", selectionRect);
   f("screen", screen);
   f("challengesInputField", challengesInputField);
   f("analyzePet", analyzePet);
@@ -260,9 +261,11 @@ void EditorController::Update(float) {
   if (playing) return;
   mouseXY = input.PointerWorld();
   if (Object* c = cursor.Get()) c->transform().SetWorldPosition({mouseXY.x, mouseXY.y, 0});
-  if (input.PointerDown() && !PointerOverUi()) {
+  // A press on a debug button is the debug GUI's alone.
+  if (input.PointerDown() && !PointerOverUi() && !Renderer::DebugButtonAt(input.PointerScreen())) {
     mousePressed = true;
     mousePressedXY = mouseXY;
+    mousePressedScreen = input.PointerScreen();
   }
   if (selectMode) {
     SelectionStep(input);
@@ -274,7 +277,6 @@ void EditorController::Update(float) {
   }
   CursorAngleKeys(input);
   if (Object* c = cursor.Get()) c->transform().SetLocalEulerAngles({0, 0, cursorAngle});
-  ShowRectangle();
   if (input.PointerUp()) mousePressed = false;
 }
 
@@ -410,23 +412,25 @@ void EditorController::SelectionStep(const Input& input) {
   if (input.KeyDown(Key::Delete)) RemoveSelection();
 }
 
-void EditorController::ShowRectangle() {
-  Object* rect = selectionRect.Get();
-  if (!rect) return;
-  bool shown = selectMode && mousePressed && Engine::Current().input().PointerHeld();
-  rect->SetActive(shown);
-  if (!shown) return;
-  auto* sprite = rect->Get<SlicedSprite>();
-  if (!sprite) return;
-  if (aTexture.empty()) {
+void EditorController::DrawSelectionRectangle() {
+  const EditorController* editor = instance;
+  if (!editor || !RunUpdate || !editor->selectMode || !editor->mousePressed) return;
+  const Input& input = Engine::Current().input();
+  if (!input.PointerHeld()) return;
+  if (editor->aTexture.empty()) {
     Log::Error("Assign a Texture in the inspector.");
     return;
   }
-  glm::vec2 low = glm::min(mousePressedXY, mouseXY), high = glm::max(mousePressedXY, mouseXY);
-  rect->transform().SetWorldPosition({(low.x + high.x) / 2, (low.y + high.y) / 2, 0});
-  sprite->SetSprite(kEditorAtlas, aTexture);
-  sprite->size = high - low;
-  sprite->color = Color{1, 1, 1, 0.5f};
+  glm::vec2 low = glm::min(editor->mousePressedScreen, input.PointerScreen());
+  glm::vec2 high = glm::max(editor->mousePressedScreen, input.PointerScreen());
+  // Behind any panel of the debug GUI; it takes no pointer. The picture's tint and frame, at half alpha.
+  ImDrawList* shapes = ImGui::GetBackgroundDrawList();
+  constexpr float kRounding = 4, kFrame = 3, kInset = 5;
+  shapes->AddRectFilled({low.x, low.y}, {high.x, high.y}, IM_COL32(0x62, 0xc4, 0xf5, 38), kRounding);
+  shapes->AddRect({low.x, low.y}, {high.x, high.y}, IM_COL32(0xff, 0xff, 0xff, 128), kRounding, 0, kFrame);
+  if (high.x - low.x > 2 * kInset && high.y - low.y > 2 * kInset)
+    shapes->AddRect({low.x + kInset, low.y + kInset}, {high.x - kInset, high.y - kInset},
+                    IM_COL32(0x2b, 0x7f, 0xd6, 128), kRounding, 0, 2);
 }
 
 // --- The fan ---
@@ -537,8 +541,6 @@ void EditorController::SelectInRectangle(glm::vec2 from, glm::vec2 to, bool dese
   glm::vec2 centre = (low + high) * 0.5f, size = high - low;
   int touched = 0;
   for (Card* c : base.tableCards.Cards()) {
-    if (!c->object().ActiveSelf()) continue;
-    if (auto* box = c->object().Get<BoxCollider>(); box && !box->Enabled()) continue;
     glm::vec2 at = At(*c);
     if (!Card::ShapesOverlapInternal(centre.x, centre.y, size.x, size.y, 0, at.x, at.y, Card::kWidth, Card::kHeight,
                                      c->RestAngle()))

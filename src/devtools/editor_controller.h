@@ -61,7 +61,7 @@ class EditorController : public Component, public CardHost {
   std::string aTexture = "selection";
   Ref<ABSpriteReference> backgroundRef, backgroundLeftRef, backgroundRightRef;
   Ref<Object> dialogTheme, openDialog, saveDialog, settingsDialog, clearDialog;
-  Ref<Object> levelStatusUi, boostersUI, bottomPanelUi, gridUi, cursor, tableArea, selectionRect;
+  Ref<Object> levelStatusUi, boostersUI, bottomPanelUi, gridUi, cursor, tableArea;
   // Everything shown, which waits for the shipped bundles.
   Ref<Object> screen;
   Ref<InputFieldStandard> challengesInputField;
@@ -78,6 +78,8 @@ class EditorController : public Component, public CardHost {
   glm::vec2 mouseXY{0};
   bool mousePressed = false;
   glm::vec2 mousePressedXY{0};
+  // The same point in window pixels, where the debug GUI draws the selection rectangle from.
+  glm::vec2 mousePressedScreen{0};
   float cursorAngle = 0;
   int currentDetail = 1;
   int hiddenLayers = 0;
@@ -137,6 +139,9 @@ class EditorController : public Component, public CardHost {
   // Editing.
   Card& AddCardFromCursor(glm::vec2 position, float angle);
   void SelectInRectangle(glm::vec2 from, glm::vec2 to, bool deselect);
+  // The debug GUI's part: while the primary button is held in select mode, the rectangle from the press
+  // point to the pointer, in the selection picture's colours.
+  static void DrawSelectionRectangle();
   void MoveSelection(glm::vec2 by);
   void TurnSelection(float degrees);
   void TurnSelectionAbout(glm::vec2 centre, float degrees);
@@ -187,7 +192,6 @@ class EditorController : public Component, public CardHost {
   void SelectionStep(const Input& input);
   void CursorAngleKeys(const Input& input);
   void StepThroughFolder(int direction);
-  void ShowRectangle();
   bool AnyDialogOpen() const;
   // A text field of the editor takes the keyboard: the keys wait.
   bool Typing() const;

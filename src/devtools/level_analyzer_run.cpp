@@ -24,7 +24,6 @@ AMBREL_COMPONENT(LevelAnalyzerRun);
 void LevelAnalyzerRun::Fields(FieldVisitor& f) {
   f("level", level);
   f("levelEnd", levelEnd);
-  f("analizerLogEnabled", analizerLogEnabled);
   f("timingFolder", timingFolder);
 }
 
@@ -52,6 +51,7 @@ void LevelAnalyzerRun::Start() {
     if (ShellEnvironment* shell = ShellEnvironment::Find()) timingFolder = shell->dataFolder;
   isAnalyzing = true;
   level->isAnalyzing = true;
+  analizerLogEnabled = Autoplay::AnalizerLogEnabled;
   // A batch plays at least one run.
   analyzerBatchSize = std::max(options.analyzeRepeats, 1);
   analyzeEndTime = Engine::Current().UnixNow() + kMaxAnalyzeTime;

@@ -29,8 +29,6 @@ class LevelAnalyzerRun : public Component {
 
   Ref<SolitaireController> level;
   Ref<LevelEnd> levelEnd;
-  // Off, the summary and the bot's lines stay out of the log; the watchdog's lines are always written.
-  bool analizerLogEnabled = false;
   // Where the timing file goes; empty is the working folder.
   std::string timingFolder;
 
@@ -63,6 +61,9 @@ class LevelAnalyzerRun : public Component {
   // The boosters that every fresh deal of the batch starts with.
   std::vector<EBooster> autoplayBoosters;
   bool requested = false, isAnalyzing = false;
+  // Taken from the developers' switch when the level starts. Off, the summary and the bot's lines stay
+  // out of the log; the watchdog's lines are always written.
+  bool analizerLogEnabled = false;
   int analyzerBatchSize = 50, analyzerStep = 0;
   int restartsInARow = 0;
   double analyzeEndTime = 0;

@@ -293,8 +293,12 @@ std::string Application::Begin(Window* window) {
     if (!made.renderer) return "cannot draw: " + made.error;
     drawing = std::move(made.renderer);
     drawing->SetDrawEveryFrame(!options.headless);
-    // The one debug GUI of the game; a tool that draws its own buttons replaces it.
-    drawing->SetDebugButtons(CheatPanel::Draw);
+    // The one debug GUI of the game: the developers' panel and the editor's selection rectangle. A tool
+    // that draws its own buttons replaces it.
+    drawing->SetDebugButtons([](DebugPanel& panel) {
+      CheatPanel::Draw(panel);
+      EditorController::DrawSelectionRectangle();
+    });
     game->SetDrawer(drawing.get());
   }
   houseSteps = std::make_unique<HouseSteps>();

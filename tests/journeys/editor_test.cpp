@@ -1,18 +1,23 @@
+#include <imgui.h>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/input_field_standard.h"
 #include "devtools/editor_controller.h"
 #include "devtools/fan_controller.h"
 #include "devtools/level_analyzer.h"
+#include "engine/camera.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
+#include "engine/renderer.h"
 #include "engine/sprite_renderer.h"
 #include "engine/text_renderer.h"
 #include "game/application.h"
@@ -261,6 +266,47 @@ TEST_F(EditorJourney, AClickPlacesOneRoundedCardAndOnlyADragUpOpensAFanThatBecom
   EXPECT_TRUE(warned);
 }
 
+// The rectangle is the debug GUI's: drawn from the press point to the pointer while the button is held, gone
+// at the release; with the left Alt held it takes only the cards under it out of the selection.
+TEST_F(EditorJourney, TheSelectionRectangleIsDrawnInTheDebugGuiWhileHeldAndAltTakesCardsOut) {
+  Open("layouts/journey/sample");
+  game->Key("shift+a");
+  ASSERT_EQ(Editor().SelectedTableCards().size(), 6u);
+  // Where the debug GUI drew this frame, in window pixels; nothing when it drew nothing.
+  std::vector<std::optional<std::pair<glm::vec2, glm::vec2>>> drawn;
+  game->afterFrame = [&](auto) {
+    ImDrawData* data = ImGui::GetDrawData();
+    std::optional<std::pair<glm::vec2, glm::vec2>> box;
+    for (int n = 0; data && n < data->CmdListsCount; ++n)
+      for (const ImDrawVert& v : data->CmdLists[n]->VtxBuffer) {
+        glm::vec2 at{v.pos.x, v.pos.y};
+        box = box ? std::pair(glm::min(box->first, at), glm::max(box->second, at)) : std::pair(at, at);
+      }
+    drawn.push_back(box);
+  };
+  const glm::vec2 from{-4, 3.5f}, to{0.2f, -0.3f};  // over the three cards at the left, ending on none
+  Engine::Current().input().KeyPress(Key::LeftAlt);
+  game->Drag(from, to, 0.2);
+  Engine::Current().input().KeyRelease(Key::LeftAlt);
+  game->afterFrame = nullptr;
+
+  const Camera& camera = game->app().renderer()->CurrentCamera();
+  glm::vec2 low = glm::min(camera.WorldToScreen(from), camera.WorldToScreen(to));
+  glm::vec2 high = glm::max(camera.WorldToScreen(from), camera.WorldToScreen(to));
+  ASSERT_GE(drawn.size(), 3u);
+  ASSERT_TRUE(drawn[drawn.size() - 2]) << "held at the pointer";
+  auto [shownLow, shownHigh] = *drawn[drawn.size() - 2];
+  for (int axis = 0; axis < 2; ++axis) {
+    EXPECT_NEAR(shownLow[axis], low[axis], 3);
+    EXPECT_NEAR(shownHigh[axis], high[axis], 3);
+  }
+  EXPECT_FALSE(drawn.back()) << "released";
+
+  auto selected = Editor().SelectedTableCards();
+  EXPECT_EQ(selected.size(), 3u);
+  for (Card* c : selected) EXPECT_TRUE(c == CardAt(300, 100) || c == CardAt(150, 380) || c == CardAt(600, 200));
+}
+
 TEST_F(EditorJourney, AnEditedLayoutIsStoredAsShownPlaysInTheAnalyzerAndReopensAfterARestart) {
   Open("layouts/regular/tutorial_2");
   const LayoutData shipped = *GameData::FindLayoutByPath("layouts/regular/tutorial_2");
@@ -364,6 +410,7 @@ TEST_F(EditorJourney, ABatchEndsByItselfInTheEditorWithTheSummaryAndLeavesThePro
   game->Type("3");
   game->Key("enter");
   Tap("settings_dialog/pet");
+  Tap("settings_dialog/log");  // the bot's lines and the batch's summary in the log
   game->Key("escape");
   Tap("bottom_panel/batch");
   ASSERT_TRUE(game->WaitFor([] { return FindTableProbe() != nullptr; }, 10));
@@ -382,6 +429,12 @@ TEST_F(EditorJourney, ABatchEndsByItselfInTheEditorWithTheSummaryAndLeavesThePro
             2)
       << summary;
   EXPECT_EQ(wins + losses, 3);
+  auto logged = [](const std::string& text) {
+    auto lines = Log::Captured();
+    return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; });
+  };
+  EXPECT_TRUE(logged("Total Wins - " + std::to_string(wins)));
+  EXPECT_TRUE(logged("Total Losses - " + std::to_string(losses)));
   Tap("bottom_panel/after_batch");
   Helpers::FlushFiles();
   for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(Bytes(dataDir + "/" + files[i]), before[i]) << files[i];

@@ -85,10 +85,10 @@ class LevelAnalyzerJourney : public Journey {
 };
 
 TEST_F(LevelAnalyzerJourney, ABatchStartedThroughTheHandOverCountsEveryRunAndLeavesTheProfileFiles) {
+  Autoplay::AnalizerLogEnabled = true;  // the developers' switch, read as the level starts
   LevelAnalyzerRun* run = StartBatch("tutorial_1", 3);
   ASSERT_NE(run, nullptr);
   ASSERT_FALSE(before[0].empty());
-  run->analizerLogEnabled = true;
   ASSERT_TRUE(game->WaitFor([&] { return !run->IsAnalyzing(); }, 300));
   auto lines = Log::Captured();
   auto logged = [&](const std::string& text) {
@@ -161,9 +161,9 @@ TEST_F(LevelAnalyzerJourney, TenRestartsInARowEndTheBatchWithAnError) {
 }
 
 TEST_F(LevelAnalyzerJourney, EveryRunOfABatchFromTheEditorPlaysWithItsBoosters) {
+  Autoplay::AnalizerLogEnabled = true;
   LevelAnalyzerRun* run = StartBatch("tutorial_1", 2, true, EPet::None, {EBooster::Joker});
   ASSERT_NE(run, nullptr);
-  run->analizerLogEnabled = true;
   ASSERT_TRUE(game->WaitFor([&] { return !run->IsAnalyzing(); }, 300));
   auto* level = Engine::Current().scenes().FindComponent<SolitaireController>();
   ASSERT_NE(level, nullptr);
