@@ -264,6 +264,40 @@ TEST_F(EditorJourney, AClickPlacesOneRoundedCardAndOnlyADragUpOpensAFanThatBecom
   for (const auto& line : Log::Captured())
     warned |= line.level == LogLevel::Warning && line.text == "Found: 1 card(s) outside table!\n- " + outside + " ";
   EXPECT_TRUE(warned);
+
+  // A secondary press on a card takes it off the table.
+  Card* first = CardAt(123, 57);
+  ASSERT_NE(first, nullptr);
+  game->TapAt({1.23f, 0.57f}, MouseButton::Secondary);
+  EXPECT_EQ(cards.size(), 14u);
+  EXPECT_EQ(CardAt(123, 57), nullptr);
+  EXPECT_FALSE(first->object().ActiveSelf());
+}
+
+// On a developer's profile the panel shows over the editor too, and a press on it is the panel's alone.
+TEST_F(EditorJourney, APressOnTheDevelopersPanelOverTheEditorPlacesNoCard) {
+  Helpers::FlushFiles();
+  Quit();
+  std::string path = dataDir + "/player_v1.json";
+  nlohmann::json profile = nlohmann::json::parse(std::ifstream(path));
+  profile["enabledFeatures"].push_back("dev_mode");
+  std::ofstream(path) << profile.dump();
+  Launch();
+  ASSERT_TRUE(game->Until("bottom_panel/open", 10));
+  game->Key("v");
+  game->Key("c");
+  game->Wait(0.1);
+  std::vector<ScreenDebugButton> shown = game->DebugButtons();
+  auto button = std::find_if(shown.begin(), shown.end(),
+                             [](const ScreenDebugButton& b) { return b.label == "Togglec Coin Font"; });
+  ASSERT_NE(button, shown.end());
+  ASSERT_EQ(game->PressDebugButton(button->label), "");
+  game->Wait(0.1);
+  EXPECT_EQ(Editor().base.tableCards.Count(), 0);
+  game->Key("c");
+  game->Wait(0.1);
+  game->TapAt(button->at);  // the panel hidden, the same press places a card
+  EXPECT_EQ(Editor().base.tableCards.Count(), 1);
 }
 
 // The rectangle is the debug GUI's: drawn from the press point to the pointer while the button is held, gone
