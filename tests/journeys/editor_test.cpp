@@ -349,7 +349,14 @@ TEST_F(EditorJourney, AnEditedLayoutIsStoredAsShownPlaysInTheAnalyzerAndReopensA
   ASSERT_FALSE(Editor().SelectedTableCards().empty());
   game->Key("right");
   game->Key("shift+up");
-  Editor().TurnSelection(10);  // as the wheel with the left shift held does
+  Card* turned = Editor().SelectedTableCards().front();
+  const float angle = turned->RestAngle();
+  Engine::Current().input().KeyPress(Key::LeftShift);
+  game->Wheel(-1);  // each card turns about itself, anticlockwise
+  Engine::Current().input().KeyRelease(Key::LeftShift);
+  EXPECT_FLOAT_EQ(turned->RestAngle(), angle + 10);
+  game->Wheel(1);  // the selection turns clockwise about the pointer
+  EXPECT_FLOAT_EQ(turned->RestAngle(), angle + 9);
   game->Key("1");
   game->Key("space");
   game->Key("b");
