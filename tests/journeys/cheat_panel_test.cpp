@@ -7,6 +7,7 @@
 #include "app/autoplay.h"
 #include "app/date_picker.h"
 #include "app/game_controller.h"
+#include "app/info_dialog.h"
 #include "app/input_controller.h"
 #include "app/input_field_standard.h"
 #include "app/localized_label.h"
@@ -282,6 +283,36 @@ TEST_F(CheatPanelJourney, UnlockPetsGivesTheThreePetsChoosingTheFirstAndTheSlotS
   int food = pets.PremiumPetFoodCount();
   Press("Add Premium food");
   EXPECT_EQ(pets.PremiumPetFoodCount(), food + 10);
+}
+
+// The panel's plain buttons at the house: packs, the two coin switches, the shop over the house, the daily
+// reward asked again, and the full disk's notice.
+TEST_F(CheatPanelJourney, ThePlainButtonsGrantFlipOpenAndReplayWhatTheySay) {
+  ArriveAsDeveloper(5);
+  ASSERT_EQ(game->Key("c"), "");
+  game->Wait(0.2);
+  for (EBooster b : {EBooster::Joker, EBooster::Magnet, EBooster::Fan}) ASSERT_FALSE(Game::IsBoosterUnlocked(b));
+  Press("Unlock boosters");
+  for (EBooster b : {EBooster::Joker, EBooster::Magnet, EBooster::Fan}) EXPECT_TRUE(Game::IsBoosterUnlocked(b));
+
+  CheatsState& cheats = CheatsState::Instance();
+  const bool font = cheats.AlternativeCoinsFontColor, anim = cheats.AlternativeFlyingCoinAnim;
+  Press("Togglec Coin Font");
+  Press("Togglec Coin Anim");
+  EXPECT_EQ(cheats.AlternativeCoinsFontColor, !font);
+  EXPECT_EQ(cheats.AlternativeFlyingCoinAnim, !anim);
+
+  Press("Shop");
+  EXPECT_TRUE(game->WaitFor([this] { return game->Scenes().back() == "shop"; }, 5)) << "over the house";
+  ASSERT_EQ(game->Key("back"), "");
+  ASSERT_TRUE(game->WaitFor([this] { return game->Scenes().back() != "shop"; }, 5));
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10));
+
+  Press("ShowDailyReward");
+  EXPECT_TRUE(game->WaitFor([] { return HomeLock::state == HomeLock::EState::DailyReward; }, 10));
+
+  Press("Show disk space is full");
+  EXPECT_TRUE(game->WaitFor([] { return InfoDialog::Exists(); }, 2));
 }
 
 // The coin jar's row turns the jar on and off, and offers it only while it is off.
