@@ -248,14 +248,21 @@ Routine EditorController::Begin() {
 // --- The frame ---
 
 void EditorController::Update(float) {
-  if (!RunUpdate || converting || (screen && !screen->ActiveSelf())) return;
+  // A press begun before a pause selects and places nothing after it.
+  if (!RunUpdate || converting || (screen && !screen->ActiveSelf())) {
+    mousePressed = false;
+    return;
+  }
   const Input& input = Engine::Current().input();
   if (InputFieldStandard* field = challengesInputField.Get()) {
     challengeSequenceToPlay = field->Text();
     if (!field->Text().empty()) GameData::GetChallengeSteps(field->Text());
   }
   if (input.KeyDown(Key::Escape)) CloseDialogs();
-  if (AnyDialogOpen() || Typing()) return;
+  if (AnyDialogOpen() || Typing()) {
+    mousePressed = false;
+    return;
+  }
   bool playing = input.KeyDown(Key::P);
   HandleKeys(input);
   if (playing) return;
