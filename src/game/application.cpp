@@ -182,6 +182,8 @@ std::string Application::Begin(Window* window) {
     build.serverBaseUrl = kStandInAddress;
   }
   if (options.cdn) build.contentBaseUrl = *options.cdn;
+  // The ads come from our own network, which answers for its own unit.
+  build.rewardedVideoId = StandInAdNetwork::kUnitId;
 
   saving = std::make_unique<Saving>();
   // Made before the profile, so that a new profile's "create" is queued.

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scene_controller.h"
+#include "engine/log.h"
 #include "game/application.h"
 #include "journey.h"
 #include "state/helpers.h"
@@ -87,6 +88,39 @@ TEST_F(Offline, TheTermsHoldEverythingThenTheBarRunsFullAndPlayFadesIntoTheFirst
   ASSERT_TRUE(game->WaitFor([&] { return Shows("progress_bar"); }, 1));
   EXPECT_FALSE(Shows("button_agree_and_play"));
   EXPECT_TRUE(game->Until("connect_group/play_btn", 5));
+}
+
+// With no server to send to, every record stays queued: the consent turns tracking on once and says so
+// once, and a later start asks nothing and reports nothing again.
+TEST_F(Offline, TheConsentTurnsAdTrackingOnOnce) {
+  auto trackingEvents = [] {
+    std::vector<std::string> places;
+    for (const QueuedEvent& e : QueuedSince(""))
+      if (e.body.value("event_name", "") == "enable_tracking") places.push_back(e.body.value("place", "?"));
+    return places;
+  };
+  auto logged = [] {
+    int n = 0;
+    for (const LogLine& line : Log::Captured()) n += line.text == "App tracking enabled";
+    return n;
+  };
+  auto trackingSetting = [this] {
+    Helpers::FlushFiles();
+    return nlohmann::json::parse(std::ifstream(dataDir + "/settings.json"))["appTrackingEnabled"];
+  };
+  ASSERT_TRUE(game->Until("button_agree_and_play", 5));
+  EXPECT_TRUE(trackingEvents().empty());
+  Tap("button_agree_and_play");
+  game->Wait(0.5);
+  EXPECT_EQ(trackingEvents(), std::vector<std::string>{""});
+  EXPECT_EQ(logged(), 1);
+  EXPECT_EQ(trackingSetting(), true);
+
+  Quit();
+  Launch();
+  ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+  EXPECT_EQ(trackingEvents(), std::vector<std::string>{""});
+  EXPECT_EQ(logged(), 1);
 }
 
 // A session is a stretch of play: the launch begins one, and so does a return after more than five minutes.

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include "harness.h"
 #include "platform/stand_in/ads.h"
 #include "services/ads_controller.h"
+#include "services/diagnostic_tools.h"
 #include "state/helpers.h"
 #include "state/player.h"
 #include "state/player_state.h"
@@ -73,6 +75,26 @@ TEST(Watchdog, AHangingAdEndsTheGameWithItsReportAndTheProfileAsLastSaved) {
   EXPECT_EQ(event["place"], "ad_kill_app");
   auto profile = nlohmann::json::parse(std::ifstream(dir + "/player_v1.json"));
   EXPECT_EQ(profile["global"]["coins"], kCoinsBeforeTheHang);
+  std::filesystem::remove_all(dir);
+}
+
+int Threads() { return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {})); }
+
+// Each game's quit ends its watchdog with it: starting and quitting again and again leaves no thread behind.
+TEST(Watchdog, TwentyGamesStartedAndQuitInOneProcessLeaveNoThreadBehind) {
+  std::string dir = (std::filesystem::temp_directory_path() / ("ambrel_starts_" + std::to_string(::getpid()))).string();
+  std::filesystem::create_directories(dir);
+  auto play = [&] {
+    auto game = Start(dir, true);
+    game->SetWatchdogPaused(false);
+    game->Wait(0.2);
+    ASSERT_NE(game->app().watchdog(), nullptr);
+    EXPECT_TRUE(game->app().watchdog()->Running());
+  };
+  play();  // what a first start sets up for the whole process is there from now on
+  int before = Threads();
+  for (int run = 0; run < 20; ++run) play();
+  EXPECT_EQ(Threads(), before);
   std::filesystem::remove_all(dir);
 }
 

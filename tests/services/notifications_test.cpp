@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 #include "engine/component.h"
 #include "engine/object.h"
 #include "platform/stand_in/android_bridge.h"
@@ -46,6 +48,8 @@ class NotificationsTest : public StateTest {
   void Answer(bool allowed) {
     ASSERT_TRUE(pendingAnswer);
     std::exchange(pendingAnswer, nullptr)(allowed);
+    EXPECT_EQ(service->PermissionStatus(), EPermissionStatus::RequestPending) << "answered inside the tap";
+    service->Poll();
     game.Step(2);
   }
   DateTime In(int seconds) const { return Helpers::CurrentTime().AddSeconds(seconds); }
@@ -131,6 +135,28 @@ TEST_F(NotificationsTest, ARefusalIsRecordedAndTheNextRequestOpensTheSettingsRec
   EXPECT_EQ(service->requests, requests);
   EXPECT_FALSE(pendingAnswer);
   EXPECT_EQ(Global().LastPermissionDeniedTimestamp(), denied);
+}
+
+// However quickly the player answers, or with no one to ask, the status stays pending through the call and
+// changes at the next poll.
+TEST_F(NotificationsTest, TheAnswerToARequestComesAFrameLaterNeverInsideTheCall) {
+  struct Case {
+    const char* player;
+    StandInNotifications::AskPlayer ask;
+    EPermissionStatus answer;
+  };
+  for (const Case& c : {Case{"none to ask", nullptr, EPermissionStatus::Allowed},
+                        Case{"allows at once", [](auto answer) { answer(true); }, EPermissionStatus::Allowed},
+                        Case{"refuses at once", [](auto answer) { answer(false); }, EPermissionStatus::Denied}}) {
+    SCOPED_TRACE(c.player);
+    std::filesystem::remove(DataFile("stand_in_notifications.json"));
+    Run();
+    service->askPlayer = c.ask;
+    service->RequestPermission();
+    EXPECT_EQ(service->PermissionStatus(), EPermissionStatus::RequestPending);
+    service->Poll();
+    EXPECT_EQ(service->PermissionStatus(), c.answer);
+  }
 }
 
 TEST_F(NotificationsTest, BelowTheSystemLevelThatAsksPostingIsAllowedWithoutAQuestion) {

@@ -4,11 +4,11 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <thread>
 
 #include "engine/fake_http.h"
 #include "platform/stand_in/android_bridge.h"
 #include "services/analytics.h"
+#include "state/helpers.h"
 #include "state/player_state.h"
 #include "state/state_fixture.h"
 
@@ -16,25 +16,28 @@ namespace ambrel::test {
 namespace {
 
 // The device side with the watchdog's seconds in the test's hands: each sleep waits until the test lets a
-// second pass (or, run fast, a millisecond), and an interruption ends it at once. The end of the process
-// is only noted.
+// second pass, and an interruption ends it at once. The end of the process is only noted.
 class SteppedBridge : public StandInAndroidBridge {
  public:
-  bool fast = false;
+  static constexpr std::chrono::seconds kStuck{5};
   std::atomic<int> exitStatus{-1};
+  std::atomic<int> neverWoken{0};
 
   void Sleep(int, ThreadInterrupt& interrupt) override {
-    if (fast) {
-      interrupt.SleepFor(1);
-      return;
-    }
     std::unique_lock guard(lock);
     ++begun;
     changed.notify_all();
+    auto givenUp = std::chrono::steady_clock::now() + kStuck;
     while (allowed <= finished) {
       guard.unlock();
       if (!interrupt.SleepFor(1)) return;
       guard.lock();
+      // Only an interruption ends a sleep that the test does not let pass: one still asleep this long
+      // was never woken.
+      if (std::chrono::steady_clock::now() > givenUp) {
+        ++neverWoken;
+        return;
+      }
     }
     ++finished;
   }
@@ -42,6 +45,8 @@ class SteppedBridge : public StandInAndroidBridge {
     MarkExited();
     if (beforeExit) beforeExit();
     exitStatus = status;
+    std::lock_guard guard(lock);
+    changed.notify_all();
   }
   // Lets `seconds` pass on the watchdog's thread and returns once it sleeps again.
   void Seconds(int seconds) {
@@ -108,17 +113,23 @@ TEST_F(WatchdogTest, ATenSecondStallIsReportedTwiceAndPlayGoesOn) {
   EXPECT_EQ(Reports().size(), 2u);
 }
 
-TEST_F(WatchdogTest, AStallWhileAnAdActivityLivesEndsTheProcessWithItsReportOnFile) {
+TEST_F(WatchdogTest, AStallWhileAnAdActivityLivesEndsTheProcessAfterFourSecondsWithItsReportOnFile) {
   bool landed = false;
-  bridge.beforeExit = [&landed] { landed = true; };
-  bridge.fast = true;
+  bridge.beforeExit = [&landed] {
+    Helpers::FlushFiles();
+    landed = true;
+  };
   StartWatchdog();
   bridge.ActivityStarted("com.example.FullScreenAdActivityHost");
   EXPECT_TRUE(watchdog->LifecycleCallback().AdActivity());
-  for (int i = 0; i < 10000 && !bridge.Exited(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  bridge.Seconds(3);
+  EXPECT_FALSE(bridge.Exited());
+  EXPECT_TRUE(Reports().empty());
+  bridge.Seconds(1);
   ASSERT_TRUE(bridge.Exited());
   EXPECT_EQ(bridge.exitStatus, 0);
   EXPECT_TRUE(landed);
+  ASSERT_EQ(Reports().size(), 1u);
   std::string file = ReadData("stats_queue.dat");
   std::string last = file.substr(file.rfind('\n', file.size() - 2) + 1);
   EXPECT_NE(last.find("\"event_name\":\"pre_anr\""), std::string::npos) << last;
@@ -148,6 +159,7 @@ TEST_F(WatchdogTest, StartsAndQuitsLeaveNoThreadAndNoQuitWaitsForASleep) {
     watchdog.reset();  // its sleep never ends by itself
   }
   EXPECT_EQ(Threads(), before);
+  EXPECT_EQ(bridge.neverWoken, 0) << "a quit waited for the watchdog's sleep";
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ StandInNotifications::StandInNotifications(std::string folder, const Clock& devi
 void StandInNotifications::RequestPermission() {
   ++requests;
   SetStatus(EPermissionStatus::RequestPending);
-  auto answer = [this](bool allowed) { SetStatus(allowed ? EPermissionStatus::Allowed : EPermissionStatus::Denied); };
+  auto answer = [this](bool allowed) {
+    answers.Later([this, allowed] { SetStatus(allowed ? EPermissionStatus::Allowed : EPermissionStatus::Denied); });
+  };
   if (askPlayer)
     askPlayer(answer);
   else
@@ -98,6 +100,7 @@ bool StandInNotifications::TakeDue() {
 }
 
 void StandInNotifications::Poll() {
+  answers.Poll();
   if (!TakeDue()) return;
   Save();
   if (received) received();

@@ -11,6 +11,7 @@
 
 #include "engine/clock.h"
 #include "platform/notifications.h"
+#include "platform/stand_in/sign_in.h"
 
 namespace ambrel {
 
@@ -19,6 +20,7 @@ class StandInNotifications final : public NotificationService {
   StandInNotifications(std::string folder, const Clock& deviceClock);
 
   // Asks the player and hands on, once, whether posting is allowed. Without one, a request is allowed.
+  // Either way the status changes a frame later, never inside the request.
   using AskPlayer = std::function<void(std::function<void(bool allowed)> answer)>;
   AskPlayer askPlayer;
 
@@ -32,7 +34,7 @@ class StandInNotifications final : public NotificationService {
 
   // The notification settings of the system: the player allows posting there.
   void AllowInSettings();
-  // Once a frame: what has come due arrives.
+  // Once a frame: the player's answer lands, and what has come due arrives.
   void Poll();
 
   const std::vector<LocalNotification>& Scheduled() const { return scheduled; }
@@ -53,6 +55,7 @@ class StandInNotifications final : public NotificationService {
   std::vector<LocalNotification> scheduled, displayed;
   std::vector<NotificationChannel> channels;
   std::function<void()> received;
+  LaterAnswers answers;
 };
 
 }  // namespace ambrel
