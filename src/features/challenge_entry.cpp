@@ -15,7 +15,6 @@
 #include "features/challenge_view.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
-#include "home/level_entry_window.h"
 #include "rewards/coin_counter.h"
 #include "state/analytics_sink.h"
 #include "state/game_data.h"
@@ -35,17 +34,13 @@ using EState = HomeLock::EState;
 
 // Where the lesson finds the sequence, from the screen's root.
 constexpr const char* kSequencePath = "UI/windows_root/enter_challenge_window/root/normal/challenge_sequencer";
-// The text sits under the sequence and the arrow comes down onto it from above.
+// The text sits under the sequence and the arrow points up at it.
 constexpr glm::vec3 kLessonText{0, -1.8f, 0};
-constexpr glm::vec3 kLessonArrowLift{0, -1.4f, 0};
-constexpr float kLessonArrowAngle = 0;
+constexpr glm::vec3 kLessonArrowLift{0, 1, 0};
+constexpr float kLessonArrowAngle = 180;
 constexpr float kLessonArrowDistance = 0.6f;
 
 GlobalState& Global() { return Player::State().Global(); }
-
-void SetText(Object& o, const std::string& text) {
-  if (auto* renderer = o.GetInChildren<TextRenderer>(true)) renderer->SetText(text);
-}
 
 // The challenge under way at the location, counted over all its sets from 1.
 int CurrentChallenge(const std::string& location) {
@@ -54,6 +49,9 @@ int CurrentChallenge(const std::string& location) {
 }
 
 }  // namespace
+
+ChallengeEntry::ChallengeEntry(ChallengeView& view)
+    : view(view), parts(view, view.enterChallengeWindow, EState::EnterChallengeWindow) {}
 
 bool ChallengeEntry::RefusedDuringOpening() const {
   WindowBaseOld* window = view.enterChallengeWindow.Get();
@@ -79,12 +77,15 @@ Routine ChallengeEntry::WindowFlow() {
   HomeLock::SetReadyIf(EState::EnterChallengeWindow);
 }
 
+// The slots may explain when a booster opens, but the ceremony that opens one is the story entry's.
 void ChallengeEntry::SetupWindow(const std::string& location) {
   Object& root = view.enterChallengeWindow->Root();
+  parts.HideQuickShopsInstantly();
   if (root.At("booster_info").ActiveSelf()) {
     root.At("normal").SetActive(true);
     root.At("booster_info").SetActive(false);
   }
+  parts.SetupSlots(true, false);
   int current = CurrentChallenge(location);
   if (LocalizedLabel* title = root.At("title").GetInChildren<LocalizedLabel>(true))
     title->SetKey("empty", [location, current](const std::string&) {
@@ -96,29 +97,11 @@ void ChallengeEntry::SetupWindow(const std::string& location) {
   const LayoutData* layout = GameData::GetLayoutFromPlaylist(Playlist::FromName(location), current - 1);
   if (ChallengeSequencer* sequencer = root.At("normal/challenge_sequencer").Get<ChallengeSequencer>())
     sequencer->CreateSequence(GameData::GetSequenceSymbols(layout ? layout->challengeSequence : ""), kSequenceScale);
-  FillPrice(root);
+  parts.FillPrice();
+  parts.FillAds();
   ButtonStandard::Rebind(&root.At("enter_btn"), view, [this, location] {
     if (HomeLock::IsState(EState::EnterChallengeWindow)) EnterChallengeButton(location);
   });
-}
-
-// The free entry wins over a ticket, and a ticket over coins.
-void ChallengeEntry::FillPrice(Object& root) {
-  Object& cost = root.At("cost");
-  cost.SetActive(true);
-  int tickets = Global().LevelTickets();
-  Object& ticketsValue = cost.At("tickets_value");
-  Object& coinsValue = cost.At("coins_value");
-  ticketsValue.SetActive(tickets > 0);
-  coinsValue.SetActive(tickets <= 0);
-  SetText(ticketsValue, fmt::format("<sprite name=level_ticket>{}/{}", 1, tickets));
-  SetText(coinsValue, fmt::format("<sprite name=coins>{}", GameData::LevelEntryCost()));
-  bool free = LevelEntryWindow::FreeEntryRuns();
-  cost.At("trophy_value").SetActive(free);
-  if (free) {
-    ticketsValue.SetActive(false);
-    coinsValue.SetActive(false);
-  }
 }
 
 void ChallengeEntry::CloseEnterChallengeWindow() {
@@ -136,7 +119,7 @@ void ChallengeEntry::EnterChallengeButton(const std::string& location) {
   GlobalState& global = Global();
   int tickets = global.LevelTickets();
   int price = GameData::LevelEntryCost();
-  bool free = LevelEntryWindow::FreeEntryRuns();
+  bool free = EntryWindowParts::FreeEntryRuns();
   if (tickets <= 0 && global.Coins() < price && !free) {
     Log::Info("Not enough tickets or coins!");
     HomeLock::SetState(EState::EnterChallengeWindow);
@@ -144,10 +127,13 @@ void ChallengeEntry::EnterChallengeButton(const std::string& location) {
     if (Dashboard* overlay = view.Overlay()) overlay->OpenShop();
     return;
   }
+  std::optional<std::vector<EBooster>> chosen = parts.ChosenBoosters();
+  // A free pack is still flying in: the press may be repeated once it has landed.
+  if (!chosen) return HomeLock::SetState(EState::EnterChallengeWindow);
   SolitaireInitOptions options;
   options.backToEditor = false;
   options.locationName = location;
-  options.activeBoosters = chosenBoosters;
+  options.activeBoosters = *chosen;
   options.section = ESection::Challenges;
   HandOver& handOver = HandOver::Instance();
   handOver.solitaire = options;
@@ -157,7 +143,6 @@ void ChallengeEntry::EnterChallengeButton(const std::string& location) {
     handOver.solitaire.reset();
     return HomeLock::SetState(EState::EnterChallengeWindow);
   }
-  chosenBoosters.clear();
   std::string tag = fmt::format("challenge_{}_{}", location, CurrentChallenge(location));
   if (free) {
     StateAnalytics::ResourceEvent(Resource::ToName(EResource::Coins), 0, "location_entry_trophy_gold_heart", tag);

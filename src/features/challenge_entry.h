@@ -1,14 +1,14 @@
-// The entry window of a location's next challenge: its number, the place, the sequence to play, and
-// what entering costs (the trophy's free entry, else a level ticket, else coins). Its enter button pays
-// and hands the challenge to the table; short of all three, the shop opens.
+// The entry window of a location's next challenge: its number, the place, the sequence to play, what
+// entering costs (the trophy's free entry, else a level ticket, else coins), the ad that lowers the coin
+// price and the boosters to take along. Its enter button pays and hands the challenge to the table with
+// the chosen boosters; short of all three, the shop opens.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/ref.h"
 #include "engine/routine.h"
-#include "state/names.h"
+#include "home/entry_window_parts.h"
 
 namespace ambrel {
 
@@ -19,7 +19,7 @@ class ChallengeEntry {
  public:
   static constexpr float kSequenceScale = 0.85f;
 
-  explicit ChallengeEntry(ChallengeView& view) : view(view) {}
+  explicit ChallengeEntry(ChallengeView& view);
 
   // The board's play button: only while the home screen is free.
   void OpenEnterChallengeWindow(const std::string& location);
@@ -31,15 +31,13 @@ class ChallengeEntry {
   // The lesson that points at the sequence the first time the window opens.
   static void RegisterLesson(ChallengeView& view);
 
-  // The boosters chosen for the challenge, in the order they play; handed over with the entry.
-  std::vector<EBooster> chosenBoosters;
-
  private:
   Routine WindowFlow();
   void SetupWindow(const std::string& location);
-  void FillPrice(Object& root);
 
   ChallengeView& view;
+  // The price, the ad offer and the booster slots, as the story level's entry has them too.
+  EntryWindowParts parts;
 };
 
 }  // namespace ambrel

@@ -13,6 +13,7 @@
 #include "engine/sprite_renderer.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
+#include "features/collecting_button.h"
 #include "features/event_controller.h"
 #include "home/dashboard.h"
 #include "home/event_button_sorter.h"
@@ -41,6 +42,13 @@ constexpr const char* kSmallEventButtonGroup = "$left_small_event_btn";
 
 Scenes& AllScenes() { return Engine::Current().scenes(); }
 PlayerState& Profile() { return Player::State(); }
+
+// The trophies that add to the hourly coins or shorten their charge.
+bool ChangesHourlyCoins(const std::string& trophy) {
+  for (const char* id : {"cozy_season", "strawberry", "vacation", "apple_picking"})
+    if (trophy == id) return true;
+  return false;
+}
 
 HouseSteps::Flow Step(Routine (*step)(Ref<HouseController>)) {
   return HouseSteps::Flow([step](HouseController& house) { return step(house); });
@@ -333,6 +341,9 @@ Routine TrophyChecks::CheckAwardStatus(Ref<HouseController> house) {
     HomeLock::SetState(EState::AwardExpiration);
     trophy->SetAwardExpired(true);
     if (trophy->Id() == "vacation") EventController::KeepHourlyCoinsDueAfterVacation();
+    // These trophies changed what the hourly coins pay or when: the button shows it as it is now.
+    if (ChangesHourlyCoins(trophy->Id()))
+      if (auto* button = AllScenes().FindComponent<CollectingButton>(true)) button->ForceRefreshButton();
     SaveNow();
     house->SkipPlayLevelWindow();
     EHouseState before = HouseController::state;

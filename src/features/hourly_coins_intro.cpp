@@ -27,8 +27,9 @@ namespace {
 
 using EState = HomeLock::EState;
 
-// The button stands at the top: the text below it, the arrow under it pointing up.
-constexpr glm::vec3 kTextBelow{0, -3.9f, 0};
+// The button stands at the top: the text in the middle of the screen, the arrow under the button pointing
+// up. Its tip stops below the button's countdown, which it would hide any nearer.
+constexpr glm::vec3 kText{0, 1.2f, 0};
 constexpr float kArrowAngle = 180;
 constexpr float kArrowDistance = 1.1f;
 
@@ -70,8 +71,7 @@ void HourlyCoinsIntro::RegisterLesson(Tutorial& tutorial) {
                                                          if (!button) return;
                                                          button->ShowCollectingButton();
                                                          glm::vec3 at = button->object().transform().WorldPosition();
-                                                         t.ShowText(glm::vec3(0, at.y, 0) + kTextBelow,
-                                                                    "tutorial_hourly_coins");
+                                                         t.ShowText(kText, "tutorial_hourly_coins");
                                                          t.ShowArrow(at, kArrowAngle, kArrowDistance);
                                                          if (auto* press = button->object().Get<ButtonStandard>())
                                                            t.WhitelistButton(*press);

@@ -21,6 +21,7 @@
 #include "engine/text_renderer.h"
 #include "engine/tween.h"
 #include "home/dashboard.h"
+#include "home/entry_window_parts.h"
 #include "state/analytics_sink.h"
 #include "state/game.h"
 #include "state/game_data.h"
@@ -104,6 +105,8 @@ void BoosterButton::Awake() {
                             {&unlockInfo, "unlock_info"},
                             {&unlockParticle, "unlock_particle"}})
     if (!*part) *part = slot.Find(name);
+  // A window may set its slots up before it first shows them.
+  Refresh();
 }
 
 // A slot gone in the middle of its ceremony must not keep every other slot and window waiting.
@@ -230,7 +233,7 @@ void BoosterButton::ShowQuickShop() {
   if (!quickShop || !isActive || HomeLock::IsState(EState::BoughtBoostersAnim) || !object().ActiveInHierarchy()) return;
   ownsQuickShop = true;
   StartRoutine(LookForStateChange(HomeLock::state));
-  if (Dashboard* overlay = Overlay()) overlay->entry.HideLocationPrice(false);
+  if (enterLevelWindow) EntryWindowParts::HidePrice(*enterLevelWindow, false);
   quickShop->object().SetActive(true);
   quickShop->ShowWindow(WindowBaseOld::EOpenEffect::ScaleUp, kQuickShopShade, kQuickShopFade);
   Object& root = quickShop->Root();
@@ -249,14 +252,14 @@ Routine BoosterButton::LookForStateChange(HomeLock::EState initialState) {
 void BoosterButton::HideQuickShop() {
   if (!QuickShopOpen()) return;
   ownsQuickShop = false;
-  if (Dashboard* overlay = Overlay()) overlay->entry.ShowLocationPrice(false);
+  if (enterLevelWindow) EntryWindowParts::ShowPrice(*enterLevelWindow, false);
   quickShop->CloseWindow(kQuickShopFade, kQuickShopShade, kQuickShopFade);
 }
 
 void BoosterButton::HideQuickShopInstantly() {
   if (!QuickShopOpen()) return;
   ownsQuickShop = false;
-  if (Dashboard* overlay = Overlay()) overlay->entry.ShowLocationPrice(false);
+  if (enterLevelWindow) EntryWindowParts::ShowPrice(*enterLevelWindow, false);
   quickShop->CloseWindowSilent();
 }
 
@@ -350,6 +353,13 @@ Routine BoosterButton::UnlockIfNeeded(bool unlockAllowed) {
   isAnyBoosterUnlocking = isUnlocking = isActive = true;
   co_await Seconds(kUnlockPause);
   co_await Until([] { return !Tutorial::Instance() || !Tutorial::Instance()->IsActive(); });
+  // Closed meanwhile, the window would leave the ceremony to nobody: the next opening runs it.
+  if (!enterLevelWindow || !enterLevelWindow->IsWindowOpen() || !object().ActiveInHierarchy()) {
+    isUnlocking = false;
+    isAnyBoosterUnlocking = false;
+    isActive = Game::IsBoosterUnlocked(boosterType);
+    co_return;
+  }
   Ref<BoosterButton> self(*this);
   Tweens& tweens = Engine::Current().tweens();
   tweens.Scale(object(), glm::vec3(kPulseScale), kPulseTime)

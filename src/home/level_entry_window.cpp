@@ -4,9 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "app/asset_references.h"
 #include "app/button_standard.h"
-#include "app/counters.h"
 #include "app/localized_label.h"
 #include "app/scene_controller.h"
 #include "app/small_visuals.h"
@@ -25,14 +23,11 @@
 #include "home/dashboard.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
-#include "home/trophy_slot.h"
 #include "rewards/coin_counter.h"
-#include "services/ads_controller.h"
 #include "state/analytics_sink.h"
 #include "state/game.h"
 #include "state/game_data.h"
 #include "state/game_settings.h"
-#include "state/helpers.h"
 #include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
@@ -63,17 +58,10 @@ constexpr float kPointerSlideTime = 1.55f;
 constexpr int kHardDifficulty = 4;
 constexpr int kLastTutorialLevel = 5;
 constexpr float kAfterUnlockStarted = 1.0f;
-constexpr float kDiscountAnimation = 0.6f;
-constexpr float kPriceRoll = 1.0f;
 constexpr float kBoosterLessonScale = 1.5f;
-constexpr const char* kCoinsPrefix = "<size=120%><sprite name=coins></size> ";
-constexpr const char* kSlots[] = {"1", "2", "3"};
-constexpr EBooster kSlotBoosters[] = {EBooster::Fan, EBooster::Magnet, EBooster::Joker};
-
-bool AdReady() {
-  AdsController* ads = AdsController::Instance();
-  return ads && ads->IsAdReady();
-}
+constexpr glm::vec3 kBoosterLessonText{0, 2, 0};
+constexpr float kBoosterLessonArrowAngle = 45;
+constexpr float kBoosterLessonArrowDistance = 0.8f;
 
 GlobalState& Global() { return Player::State().Global(); }
 
@@ -107,20 +95,15 @@ void SetText(Object& o, const std::string& text) {
 
 }  // namespace
 
-// Free entry runs while a "valentines" or "easter" trophy is active and its period since the last use lasts.
-bool LevelEntryWindow::FreeEntryRuns() {
-  const EventTrophyState* trophy = Player::State().EventTrophy();
-  if (!trophy || !Game::IsTrophyActive()) return false;
-  if (trophy->Id() != "valentines" && trophy->Id() != "easter") return false;
-  return trophy->LastUseTimestamp() + GameData::GetTrophyBonusValue(trophy->Id(), 0) > Helpers::Now();
-}
-
 // A press during the window's opening is ignored: a close then would be dropped and leave the window
 // open under the next one, with a dead play button.
 bool LevelEntryWindow::RefusedDuringOpening() const {
   return dashboard.locationWindow && dashboard.locationWindow->IsWindowOpen() &&
          !dashboard.locationWindow->IsWindowReady();
 }
+
+LevelEntryWindow::LevelEntryWindow(Dashboard& dashboard)
+    : dashboard(dashboard), parts(dashboard, dashboard.locationWindow, EState::EnterLocationWindow) {}
 
 void LevelEntryWindow::PlayButton() {
   if (!HomeLock::IsReady() || HouseController::state != HouseController::EHouseState::Ready) return;
@@ -134,44 +117,6 @@ Routine LevelEntryWindow::LocationWindowFlow() {
   dashboard.StartRoutine(OpenLocationWindow(Game::GetCurrentLocation(), LocalState::Instance().completedLocation));
   co_await Until([this] { return !dashboard.locationWindow || !dashboard.locationWindow->object().ActiveSelf(); });
   HomeLock::SetReadyIf(EState::EnterLocationWindow);
-}
-
-void LevelEntryWindow::FillPrice() {
-  Object& cost = dashboard.locationWindow->Root().At("cost");
-  cost.SetActive(true);
-  int tickets = Global().LevelTickets();
-  Object& ticketsValue = cost.At("tickets_value");
-  Object& coinsValue = cost.At("coins_value");
-  SetText(ticketsValue, fmt::format("<size=120%><sprite name=level_ticket></size> 1/{}", tickets));
-  SetText(coinsValue, kCoinsPrefix + std::to_string(GameData::LevelEntryCost()));
-  ticketsValue.SetActive(tickets >= 1);
-  coinsValue.SetActive(tickets < 1);
-  Object& trophyValue = cost.At("trophy_value");
-  if (FreeEntryRuns())
-    HandleValentinesTrophy(trophyValue);
-  else
-    trophyValue.SetActive(false);
-  TweenEx::AlphaTree(cost, 1, 1, 0);
-}
-
-// The free period's row: the trophy and the time left; when the period ends with the window shown,
-// the price comes back.
-void LevelEntryWindow::HandleValentinesTrophy(Object& row) {
-  const EventTrophyState& trophy = *Player::State().EventTrophy();
-  Object& cost = *row.Parent();
-  row.SetActive(true);
-  cost.At("tickets_value").SetActive(false);
-  cost.At("coins_value").SetActive(false);
-  if (dashboard.trophySlot)
-    if (ABSpriteReference* icon = dashboard.trophySlot->GetTrophyIconRef())
-      row.At("trophy_icon").Need<ABSpriteReference>().Set(*icon);
-  auto& countdown = row.At("timer/counter").Need<TimeCounter>();
-  countdown.StartCountdown(
-      DateTime::FromUnixSeconds(trophy.LastUseTimestamp() + GameData::GetTrophyBonusValue(trophy.Id(), 0)));
-  freeEntryEnd = countdown.OnTimerFinished.Subscribe([this] {
-    Player::State().Global().ReactivateEnterLevelDiscountIfNeeded();
-    if (dashboard.locationWindow && dashboard.locationWindow->IsWindowOpen()) FillPrice();
-  });
 }
 
 void LevelEntryWindow::FillTitles(const LocationData& location, const LocationData* completedLocation) {
@@ -229,48 +174,17 @@ Routine LevelEntryWindow::OpenLocationWindow(const LocationData* location, const
   play.object().SetActive(true);
   play.object().transform().SetLocalScale(glm::vec3(1));
 
-  for (BoosterButton* slot : Slots()) slot->HideQuickShopInstantly();
-  FillPrice();
+  parts.HideQuickShopsInstantly();
+  parts.FillPrice();
   bool hard = HardLevel();
   if (root.At("booster_info").ActiveSelf()) {
     root.At("normal").SetActive(true);
     root.At("booster_info").SetActive(false);
   }
   bool tutorialLevel = DisableBoostersOnTutorialLevel();
-  std::vector<BoosterButton*> slots = Slots();
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    slots[i]->SetButtonType(kSlotBoosters[i], !tutorialLevel);
-    if (tutorialLevel) slots[i]->ForceDisable();
-  }
-  GlobalState& global = Global();
-  bool free = FreeEntryRuns();
+  parts.SetupSlots(!tutorialLevel, tutorialLevel);
+  parts.FillAds();
   Object& ads = root.At("ads");
-  if (AdReady() && !global.IsEnterLevelDiscountActive() && global.LevelTickets() == 0 && !free)
-    SetupAdsButtonInLocationWindow();
-  else
-    ads.SetActive(false);
-  if (global.IsEnterLevelDiscountActive()) {
-    ads.SetActive(true);
-    ads.At("button").SetActive(false);
-    ads.At("watch_ad_text").SetActive(false);
-    ads.At("discount").SetActive(true);
-    ads.At("timer").SetActive(true);
-    ads.At("discount").transform().SetLocalScale(glm::vec3(1));
-    ads.At("timer").transform().SetLocalScale(glm::vec3(1));
-    TweenEx::AlphaTree(ads.At("discount"), 1, 1, 0);
-    TweenEx::AlphaTree(ads.At("timer"), 1, 1, 0);
-    auto& counter = ads.At("timer/counter").Need<TimeCounter>();
-    // Held tickets or a free entry hold the discount: its remainder stands still.
-    bool paused = free || global.LevelTickets() > 0;
-    ads.At("timer/inactive_timer_sprite").SetActive(paused);
-    if (auto* sprite = ads.At("timer").Get<SpriteRenderer>()) sprite->SetEnabled(!paused);
-    if (paused) {
-      counter.StopCountdown();
-      SetText(ads.At("timer/counter"), Helpers::TimeSpanToString(global.EnterLevelDiscountTimeRemaining()));
-    } else {
-      StartDiscountCountdown();
-    }
-  }
   bool adsShown = ads.ActiveSelf();
   Object& panels = root.At("normal/location");
   panels.At("pointer_root").SetActive(true);
@@ -415,7 +329,7 @@ Routine LevelEntryWindow::LocationChange(LocationData completed, int steps, bool
   Object& play = root.At("play_btn");
   play.SetActive(true);
   TweenEx::Scale(play, glm::vec3(0), glm::vec3(1), kFadeTime);
-  ShowLocationPrice(false);
+  EntryWindowParts::ShowPrice(*dashboard.locationWindow, false);
   if (adsShown) {
     co_await Seconds(kFadeTime);
     root.At("ads").SetActive(true);
@@ -440,7 +354,7 @@ void LevelEntryWindow::EnterLocationButton() {
   GlobalState& global = Global();
   int tickets = global.LevelTickets();
   int price = GameData::LevelEntryCost();
-  bool free = FreeEntryRuns();
+  bool free = EntryWindowParts::FreeEntryRuns();
   const LocationData* location = Game::GetCurrentLocation();
   if (!location || (tickets <= 0 && global.Coins() < price && !free)) {
     Log::Info("Not enough tickets or coins!");
@@ -450,13 +364,10 @@ void LevelEntryWindow::EnterLocationButton() {
     if (HomeLock::IsReady()) dashboard.OpenShop();
     return;
   }
-  std::vector<EBooster> chosen = chosenBoosters;
-  for (BoosterButton* slot : Slots()) {
-    slot->HideUnlockInfo();
-    if (chosenBoosters.empty() && slot->IsSelected()) chosen.push_back(slot->BoosterType());
-    // Its free pack is still flying in: the press may be repeated once it has landed.
-    if (slot->IsUnlocking()) return HomeLock::SetState(EState::EnterLocationWindow);
-  }
+  std::optional<std::vector<EBooster>> onSlots = parts.ChosenBoosters();
+  // A free pack is still flying in: the press may be repeated once it has landed.
+  if (!onSlots) return HomeLock::SetState(EState::EnterLocationWindow);
+  std::vector<EBooster> chosen = chosenBoosters.empty() ? *onSlots : chosenBoosters;
   SolitaireInitOptions options;
   options.section = ESection::Main;
   options.backToEditor = false;
@@ -489,43 +400,14 @@ bool LevelEntryWindow::DisableBoostersOnTutorialLevel() {
   return !Player::State().IsDevMode() && Game::CurrentLevel() < kLastTutorialLevel;
 }
 
-std::vector<BoosterButton*> LevelEntryWindow::Slots() const {
-  std::vector<BoosterButton*> slots;
-  if (!dashboard.locationWindow) return slots;
-  Object* row = dashboard.locationWindow->Root().Find("normal/boosters");
-  for (const char* name : kSlots)
-    if (Object* slot = row ? row->Find(name) : nullptr)
-      if (auto* button = slot->Get<BoosterButton>()) slots.push_back(button);
-  return slots;
-}
-
-void LevelEntryWindow::ShowLocationPrice(bool instant) {
-  if (!dashboard.locationWindow) return;
-  Object& cost = dashboard.locationWindow->Root().At("cost");
-  cost.SetActive(true);
-  TweenEx::AlphaTree(cost, 0, 1, instant ? 0 : kFadeTime);
-}
-
-void LevelEntryWindow::HideLocationPrice(bool instant) {
-  if (!dashboard.locationWindow) return;
-  Object& cost = dashboard.locationWindow->Root().At("cost");
-  if (instant) return cost.SetActive(false);
-  TweenEx::AlphaTree(cost, 1, 0, kFadeTime);
-  Ref<Object> held(cost);
-  Engine::Current().tweens().Call(cost, kFadeTime, [held] {
-    if (held) held->SetActive(false);
-  });
-}
-
 // One slot after another; a slot whose ceremony starts holds the pass until its window has closed. A
 // window closed meanwhile runs no ceremony: nobody could finish it.
 Routine LevelEntryWindow::BoosterUnlockPass() {
   RegisterBoosterLesson();
-  for (const char* name : kSlots) {
+  std::vector<Ref<BoosterButton>> slots;
+  for (BoosterButton* slot : parts.Slots()) slots.emplace_back(*slot);
+  for (const Ref<BoosterButton>& slot : slots) {
     if (!LocationWindowShown()) co_return;
-    Object* row = dashboard.locationWindow->Root().Find("normal/boosters");
-    Object* found = row ? row->Find(name) : nullptr;
-    Ref<BoosterButton> slot(found ? found->Get<BoosterButton>() : nullptr);
     if (!slot) continue;
     slot->HideUnlockInfo();
     co_await slot->UnlockIfNeeded(true);
@@ -535,26 +417,27 @@ Routine LevelEntryWindow::BoosterUnlockPass() {
   }
 }
 
-// Points at the slot whose free pack has just landed; a tap on it chooses the booster.
+// Points at the first slot on screen whose free pack has just landed; a tap on it chooses the booster.
+// Stored as seen only once it shows: with no such slot the step waits for the next one.
 void LevelEntryWindow::RegisterBoosterLesson() {
   Tutorial* tutorial = Tutorial::Instance();
   if (!tutorial) return;
-  Ref<Dashboard> overlay(dashboard);
   tutorial->RegisterStep(Tutorial::EStep::BoosterActivation,
-                         {[overlay](Tutorial& t) {
+                         {[](Tutorial& t) {
                             t.nextStep = Tutorial::EStep::Finish;
-                            Player::State().CompleteTutorial(ETutorial::BoosterActivation);
-                            if (!overlay) return;
                             BoosterButton* unlocking = nullptr;
-                            for (BoosterButton* slot : overlay->entry.Slots())
-                              if (slot->IsUnlocking()) unlocking = slot;
+                            for (BoosterButton* slot : Engine::Current().scenes().FindAll<BoosterButton>())
+                              if (slot->IsUnlocking() && slot->object().ActiveInHierarchy()) {
+                                unlocking = slot;
+                                break;
+                              }
                             if (!unlocking) return;
+                            Player::State().CompleteTutorial(ETutorial::BoosterActivation);
                             Ref<BoosterButton> slot(*unlocking);
                             glm::vec3 at = unlocking->object().transform().WorldPosition();
-                            t.ShowText(at + glm::vec3(0, kEnterTutorialTextLift, 0), "tutorial_booster_activation",
-                                       &Engine::Current().scenes().templates().Get(kCompactTutorialFrame));
+                            t.ShowText(kBoosterLessonText, "tutorial_booster_activation", nullptr, true);
                             t.ShowCircle(at);
-                            t.ShowArrow(at, -45, 1);
+                            t.ShowArrow(at, kBoosterLessonArrowAngle, kBoosterLessonArrowDistance);
                             ButtonStandard& press = t.ShowInvisibleCard(at, [slot] {
                               if (slot) slot->ToggleButton();
                             });
@@ -562,132 +445,6 @@ void LevelEntryWindow::RegisterBoosterLesson() {
                             t.WhitelistButton(press);
                           },
                           {}});
-}
-
-void LevelEntryWindow::SetupAdsButtonInLocationWindow() {
-  if (Global().IsEnterLevelDiscountActive() || !dashboard.locationWindow) return;
-  Object& ads = dashboard.locationWindow->Root().At("ads");
-  ButtonStandard::Rebind(ads.Find("button"), dashboard, [this] { dashboard.StartRoutine(AdRoutine()); });
-  ads.SetActive(true);
-  for (const char* part : {"button", "watch_ad_text"}) {
-    ads.At(part).SetActive(true);
-    ads.At(part).transform().SetLocalScale(glm::vec3(1));
-    TweenEx::AlphaTree(ads.At(part), 1, 1, 0);
-  }
-  ads.At("discount").SetActive(false);
-  ads.At("timer").SetActive(false);
-}
-
-// Only while the window is open and holds its own value: pressed while it closes, the ad's return would
-// find no window to give the lock back to.
-Routine LevelEntryWindow::AdRoutine() {
-  if (!HomeLock::IsState(EState::EnterLocationWindow) || BoosterButton::isAnyBoosterUnlocking ||
-      !LocationWindowShown() || RefusedDuringOpening())
-    co_return;
-  HomeLock::Assert({EState::EnterLocationWindow});
-  HomeLock::SetState(EState::PlayAd);
-  Ref<ButtonStandard> shade(dashboard.locationWindow->Shade().Get<ButtonStandard>());
-  if (shade) shade->SetEnabled(false);
-  Ref<Dashboard> overlay(dashboard);
-  if (AdsController* ads = AdsController::Instance(); ads && ads->IsAdReady())
-    ads->ShowAd(
-        [overlay] {
-          StateAnalytics::GameEvent("watch_ad", "location_entry");
-          AdsActions::GivePlayerDiscount();
-          if (overlay) overlay->entry.HandleEnterWindowAfterAd(true);
-        },
-        [overlay] {
-          if (overlay) overlay->entry.HandleEnterWindowAfterAd(false);
-        });
-  co_await NextFrame();
-  co_await Until([] { return !AdsController::Instance() || !AdsController::Instance()->IsPlaying(); });
-  if (shade) shade->SetEnabled(true);
-  HomeLock::SetToPreviousState();
-}
-
-void LevelEntryWindow::HandleEnterWindowAfterAd(bool isSuccess) {
-  GlobalState& global = Global();
-  global.ReactivateEnterLevelDiscountIfNeeded();
-  if (!dashboard.locationWindow) return;
-  Object& root = dashboard.locationWindow->Root();
-  Object& ads = root.At("ads");
-  if (!isSuccess) return ads.SetActive(AdReady());
-  ads.At("button").SetActive(false);
-  ads.At("watch_ad_text").SetActive(false);
-  ads.At("timer").SetActive(true);
-  ads.At("discount").SetActive(true);
-  ads.At("timer/inactive_timer_sprite").SetActive(false);
-  if (auto* sprite = ads.At("timer").Get<SpriteRenderer>()) sprite->SetEnabled(true);
-  StartDiscountCountdown();
-  dashboard.StartRoutine(AnimateDiscountAppearing(kDiscountAnimation));
-  if (global.LevelTickets() == 0 && root.At("cost/coins_value").ActiveSelf() && global.IsEnterLevelDiscountActive())
-    RollPrice();
-}
-
-void LevelEntryWindow::StartDiscountCountdown() {
-  Object& ads = dashboard.locationWindow->Root().At("ads");
-  auto& counter = ads.At("timer/counter").Need<TimeCounter>();
-  counter.OnTimerFinished.Clear();
-  Ref<Dashboard> overlay(dashboard);
-  counter.OnTimerFinished.Subscribe(dashboard, [overlay] {
-    if (overlay) overlay->entry.OnDiscountEnded();
-  });
-  counter.StartCountdown(Helpers::DateFromUnixTimeStamp(Global().EnterLevelDiscountTimestamp()));
-}
-
-// The discount ran out with the window open: the badge goes, the ad comes back, the price rolls up.
-void LevelEntryWindow::OnDiscountEnded() {
-  if (!dashboard.locationWindow || !dashboard.locationWindow->IsWindowOpen()) return;
-  dashboard.StartRoutine(AnimateDiscountDisappearing(kDiscountAnimation));
-  Object& ads = dashboard.locationWindow->Root().At("ads");
-  ButtonStandard::Rebind(ads.Find("button"), dashboard, [this] { dashboard.StartRoutine(AdRoutine()); });
-  if (Global().LevelTickets() == 0) RollPrice();
-}
-
-// The counter rolls from the value it last rolled to, which is 0 before its first roll.
-void LevelEntryWindow::RollPrice() {
-  Object& coins = dashboard.locationWindow->Root().At("cost/coins_value");
-  auto& counter = coins.Need<RollingCounter>();
-  counter.SetStartingValue(counter.DisplayedValue(), 0, kCoinsPrefix);
-  counter.StartRolling(GameData::LevelEntryCost(), kPriceRoll, 0, 0, kCoinsPrefix);
-}
-
-Routine LevelEntryWindow::AnimateDiscountAppearing(float time) {
-  Object& ads = dashboard.locationWindow->Root().At("ads");
-  Object& timer = ads.At("timer");
-  Object& discount = ads.At("discount");
-  timer.transform().SetLocalScale(glm::vec3(0));
-  for (Object* part : {&timer, &discount}) {
-    TweenEx::AlphaTree(*part, 0, 1, time);
-    Engine::Current().tweens().Scale(*part, glm::vec3(1), time);
-  }
-  co_await Seconds(time);
-}
-
-Routine LevelEntryWindow::AnimateDiscountDisappearing(float time) {
-  Ref<Object> ads(dashboard.locationWindow->Root().At("ads"));
-  Object& timer = ads->At("timer");
-  Object& discount = ads->At("discount");
-  timer.transform().SetLocalScale(glm::vec3(0));
-  TweenEx::AlphaTree(timer, 1, 0, time);
-  TweenEx::AlphaTree(discount, 1, 0, time);
-  Ref<Object> t(timer), d(discount);
-  Engine::Current().tweens().Scale(discount, glm::vec3(0), time).OnComplete([t, d] {
-    for (const Ref<Object>& part : {t, d})
-      if (part) {
-        part->SetActive(false);
-        part->transform().SetLocalScale(glm::vec3(1));
-      }
-  });
-  co_await Seconds(time);
-  if (!ads) co_return;
-  for (const char* name : {"button", "watch_ad_text"}) {
-    Object& part = ads->At(name);
-    part.SetActive(true);
-    part.transform().SetLocalScale(glm::vec3(0));
-    TweenEx::AlphaTree(part, 0, 1, time);
-    Engine::Current().tweens().Scale(part, glm::vec3(1), time);
-  }
 }
 
 }  // namespace ambrel

@@ -7,14 +7,13 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/event.h"
 #include "engine/ref.h"
 #include "engine/routine.h"
+#include "home/entry_window_parts.h"
 #include "state/names.h"
 
 namespace ambrel {
 
-class BoosterButton;
 class ButtonStandard;
 class Dashboard;
 class Object;
@@ -23,7 +22,7 @@ struct LocationData;
 
 class LevelEntryWindow {
  public:
-  explicit LevelEntryWindow(Dashboard& dashboard) : dashboard(dashboard) {}
+  explicit LevelEntryWindow(Dashboard& dashboard);
 
   // The house's play button: opens the window while the home screen is free.
   void PlayButton();
@@ -37,18 +36,7 @@ class LevelEntryWindow {
   // The window is open and takes presses.
   bool IsOpenForPresses() const { return LocationWindowShown() && !RefusedDuringOpening(); }
 
-  // Entering costs nothing while the trophy's free entry runs; the challenges' entry shares the rule.
-  static bool FreeEntryRuns();
-
-  // Shows or hides the price row, fading it unless `instant`.
-  void ShowLocationPrice(bool instant);
-  void HideLocationPrice(bool instant);
-  // The window's ad offer: a watched ad lowers the coin price for a while.
-  void SetupAdsButtonInLocationWindow();
-  void HandleEnterWindowAfterAd(bool isSuccess);
-  Routine AnimateDiscountAppearing(float time);
-  Routine AnimateDiscountDisappearing(float time);
-  // Whether a booster slot's ceremony runs: the window's presses wait for it.
+  // On the first story levels the slots are shown off and no ceremony runs.
   static bool DisableBoostersOnTutorialLevel();
 
   // Boosters chosen by other means than the slots (the driver's entry), in the order they play; when
@@ -57,8 +45,6 @@ class LevelEntryWindow {
 
  private:
   Routine LocationWindowFlow();
-  void FillPrice();
-  void HandleValentinesTrophy(Object& row);
   void FillTitles(const LocationData& location, const LocationData* completedLocation);
   void ShowSteps(Object& panel, int steps, int marked, bool starsUpToMarked);
   Routine StepProgress(int before, int steps, bool hard);
@@ -67,18 +53,14 @@ class LevelEntryWindow {
   void PlacePointer(Object& step);
   bool LocationWindowShown() const;
   Routine ShowEnterLocationTutorial(Ref<ButtonStandard> button);
-  std::vector<BoosterButton*> Slots() const;
   Routine BoosterUnlockPass();
-  void RegisterBoosterLesson();
-  Routine AdRoutine();
-  void OnDiscountEnded();
-  void StartDiscountCountdown();
-  void RollPrice();
+  static void RegisterBoosterLesson();
 
   Dashboard& dashboard;
+  // The price, the ad offer and the booster slots, as the challenges' entry has them too.
+  EntryWindowParts parts;
   int currentTask = 0;
   glm::vec3 pointerPos{0};
-  Subscription freeEntryEnd;
 };
 
 }  // namespace ambrel

@@ -1,21 +1,31 @@
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/asset_references.h"
 #include "app/button_standard.h"
 #include "app/pagers.h"
 #include "app/tutorial.h"
 #include "app/window_base_old.h"
+#include "commands.h"
+#include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "features/challenge_view.h"
 #include "game/application.h"
+#include "home/booster_button.h"
+#include "home/dashboard.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
+#include "home/trophy_slot.h"
 #include "home_journey.h"
+#include "services/ads_controller.h"
 #include "state/feature_states.h"
+#include "state/game.h"
 #include "state/game_data.h"
 #include "state/init_options.h"
 #include "state/layout_data.h"
@@ -39,7 +49,8 @@ class Challenges : public Home {
  protected:
   // A player past every lesson of the story, with every place open; `challenges` holds the boards'
   // records as the profile stores them.
-  void ArriveAt(int levels, int stars, nlohmann::json challenges = nlohmann::json::array(), bool enabled = true) {
+  void ArriveAt(int levels, int stars, nlohmann::json challenges = nlohmann::json::array(), bool enabled = true,
+                const std::function<void(nlohmann::json&)>& edit = {}) {
     ArriveAtHouse([&](nlohmann::json& profile) {
       profile["global"]["levelsCompleted"] = levels;
       profile["global"]["totalLevelsCompleted"] = levels;
@@ -49,6 +60,7 @@ class Challenges : public Home {
       profile["challenges"]["challengesSetsState"] = challenges;
       for (const char* lesson : {"enter_location", "tutorial_challenges"})
         profile["completedTutorials"].push_back(lesson);
+      if (edit) edit(profile);
     });
   }
 
@@ -238,6 +250,139 @@ INSTANTIATE_TEST_SUITE_P(Challenges, ChallengeEntries,
                                            Payment{"ExactCoins", 0, 1, 0, 0, true},
                                            Payment{"NeitherOpensTheShop", 0, 0, 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The entry window of New York's next challenge, opened from its board.
+class ChallengeEntryWindow : public Challenges {
+ protected:
+  void OpenEntryWindow() {
+    OpenChallenges();
+    OpenBoard("new_york");
+    Tap("$down_challenges_play_btn/play_btn");
+    ASSERT_TRUE(game->Until(std::string(kEntryWindow) + "/root/enter_btn", 3));
+    game->Wait(0.5);
+  }
+  static std::string At(const std::string& part) { return std::string(kEntryWindow) + "/root/" + part; }
+  static std::string Slot(int n) { return At("normal/boosters/" + std::to_string(n)); }
+  BoosterButton& SlotButton(int n) const { return game->FindActive(Slot(n))->Need<BoosterButton>(); }
+  // The coin price on show; -1 when it shows none.
+  int PriceShown() const {
+    std::string text = TextAt(At("cost/coins_value"));
+    std::size_t digits = text.find_last_not_of("0123456789");
+    return digits == std::string::npos || digits + 1 >= text.size() ? -1 : std::stoi(text.substr(digits + 1));
+  }
+  static int Held(EBooster b) { return Player::State().Global().BoosterQuantity(b); }
+  bool AtTheTable(double seconds) {
+    return game->WaitFor(
+        [&] {
+          std::vector<std::string> scenes = game->Scenes();
+          return std::ranges::find(scenes, "solitaire_new") != scenes.end();
+        },
+        seconds);
+  }
+};
+
+// The slots choose what the challenge takes along: an empty one sells one pack however fast the taps,
+// a locked one tells its level and never opens here, and the table spends what was chosen.
+TEST_F(ChallengeEntryWindow, TakesTheChosenBoostersAlongAPackBoughtOnTheSpotIncluded) {
+  ArriveAt(60, 40, nlohmann::json::array({Board("new_york", true, 3)}));
+  GlobalState& global = Player::State().Global();
+  global.UnlockBooster(EBooster::Fan);
+  global.UnlockBooster(EBooster::Joker);
+  global.AddBooster(EBooster::Joker, 2);
+  global.SetCoins(20000);
+  ASSERT_EQ(Held(EBooster::Fan), 0);
+  ASSERT_TRUE(Game::CanUnlockBoosterNow(EBooster::Magnet)) << "the story entry would open the magnet";
+  OpenEntryWindow();
+  int coins = global.Coins();
+
+  Tap(Slot(1));
+  ASSERT_TRUE(game->Until("booster_quick_shop/root/button", 3));
+  for (int i = 0; i < 4; ++i) game->Tap("booster_quick_shop/root/button");
+  game->Tap(Slot(1));
+  game->Tap(std::string(kEntryWindow) + "/shade");
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsState(HomeLock::EState::EnterChallengeWindow); }, 5));
+  game->Wait(0.5);
+  EXPECT_EQ(global.Coins(), coins - GameData::BoostersPrice());
+  EXPECT_EQ(Held(EBooster::Fan), 3);
+  EXPECT_TRUE(SlotButton(1).IsSelected()) << "a bought pack ends chosen";
+  EXPECT_TRUE(Shows(At("enter_btn"))) << "the shade did nothing during the flight";
+
+  Tap(Slot(2));
+  game->Wait(0.5);
+  EXPECT_NE(TextAt(Slot(2) + "/unlock_info/text").find("30"), std::string::npos);
+  EXPECT_FALSE(BoosterButton::isAnyBoosterUnlocking);
+  EXPECT_FALSE(global.IsBoosterUnlocked(EBooster::Magnet));
+  Tap(Slot(3));
+  EXPECT_TRUE(SlotButton(3).IsSelected());
+
+  int price = GameData::LevelEntryCost();
+  Tap(At("enter_btn"));
+  game->Tap(At("enter_btn"));
+  EXPECT_EQ(global.Coins(), coins - GameData::BoostersPrice() - price) << "paid once";
+  ASSERT_TRUE(AtTheTable(10));
+  EXPECT_TRUE(game->WaitFor([] { return Held(EBooster::Fan) == 2 && Held(EBooster::Joker) == 1; }, 20))
+      << "the table spends the chosen fan and joker";
+  EXPECT_EQ(Held(EBooster::Magnet), 0);
+}
+
+// A watched ad lowers the coin price for ten minutes, and the entry pays the lowered price.
+TEST_F(ChallengeEntryWindow, AWatchedAdLowersThePriceThatTheEntryPays) {
+  ArriveAt(60, 40, nlohmann::json::array({Board("new_york", true, 3)}));
+  ASSERT_TRUE(game->WaitFor([] { return AdsController::Instance()->IsAdReady(); }, 20));
+  OpenEntryWindow();
+  int full = GameData::LevelEntryCost();
+  EXPECT_EQ(PriceShown(), full);
+  ASSERT_TRUE(Shows(At("ads/button")));
+  EXPECT_EQ(*AnswerCommand(*game, "ad watched"), R"({"ok":true})");
+  Tap(At("ads/button"));
+  game->Wait(2);
+  int lowered = GameData::LevelEntryCost();
+  EXPECT_EQ(lowered, static_cast<int>(static_cast<float>(full) * GameData::AdsEnterLevelDiscountMultiplier));
+  EXPECT_EQ(PriceShown(), lowered) << "rolled down";
+  EXPECT_TRUE(Shows(At("ads/discount")));
+  EXPECT_FALSE(Shows(At("ads/button")));
+  EXPECT_EQ(TextAt(At("ads/timer/counter")).substr(0, 3), "9m ");
+  EXPECT_TRUE(HomeLock::IsState(HomeLock::EState::EnterChallengeWindow));
+
+  int coins = Player::State().Global().Coins();
+  Tap(At("enter_btn"));
+  EXPECT_EQ(Player::State().Global().Coins(), coins - lowered);
+  EXPECT_TRUE(AtTheTable(10));
+}
+
+// While the trophy's free entry runs the window shows its badge, the trophy and the time left, and
+// holds a discount still; when the time is up with the window open, the price rolls in and the
+// discount runs on.
+TEST_F(ChallengeEntryWindow, TheFreeEntrysBadgeGivesWayToThePriceWhenItsTimeIsUp) {
+  int now = static_cast<int>(game->clock().UnixNow());
+  ArriveAt(60, 40, nlohmann::json::array({Board("new_york", true, 3)}), true, [now](nlohmann::json& p) {
+    p["activeEventTrophy"] = {{"trophyId", "valentines"},
+                              {"deadlineTimestamp", now + 7 * 86400},
+                              {"lastUseTimestamp", now},
+                              {"awardExpired", false}};
+    p["global"]["enterLevelDiscountSecondsRemaining"] = 300;
+    p["global"]["lastSessionTimestamp"] = now;
+  });
+  OpenEntryWindow();
+  ASSERT_TRUE(Shows(At("cost/trophy_value")));
+  EXPECT_FALSE(Shows(At("cost/coins_value")));
+  EXPECT_FALSE(Shows(At("cost/tickets_value")));
+  ABSpriteReference* slotIcon = Engine::Current().scenes().FindComponent<Dashboard>()->trophySlot->GetTrophyIconRef();
+  ASSERT_NE(slotIcon, nullptr);
+  EXPECT_EQ(game->FindActive(At("cost/trophy_value/trophy_icon"))->Need<ABSpriteReference>().sprite, slotIcon->sprite);
+  EXPECT_NE(TextAt(At("cost/trophy_value/timer/counter")), "");
+  EXPECT_TRUE(Shows(At("ads/timer/inactive_timer_sprite"))) << "the free entry holds the discount";
+
+  game->MoveClock(GameData::GetTrophyBonusValue("valentines", 0));
+  game->Wait(2);
+  EXPECT_FALSE(Shows(At("cost/trophy_value")));
+  EXPECT_EQ(PriceShown(), GameData::LevelEntryCost());
+  EXPECT_LT(GameData::LevelEntryCost(), GameData::CurrentBuyInAmount()) << "the discount runs again";
+  EXPECT_FALSE(Shows(At("ads/timer/inactive_timer_sprite")));
+  int coins = Player::State().Global().Coins();
+  Tap(At("enter_btn"));
+  EXPECT_EQ(Player::State().Global().Coins(), coins - GameData::LevelEntryCost());
+}
 
 // Back from a challenge level: a win turns its cell and moves the pointer to the next one; a loss
 // changes nothing on the board.

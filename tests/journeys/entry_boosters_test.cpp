@@ -89,6 +89,40 @@ TEST_F(EntryWindow, AtLevelTwentyFiveTheFanOpensWithItsFreePackAndItsLesson) {
   EXPECT_TRUE(game->WaitFor([] { return Held(EBooster::Fan) == 2; }, 20)) << "the table spends the chosen fan";
 }
 
+// A window closed during the ceremony's first pause leaves the ceremony to the next opening, which
+// runs it whole; the activation lesson is stored once it shows.
+TEST_F(EntryWindow, AWindowClosedBeforeTheCeremonyBeginsLeavesItForTheNextOpening) {
+  Arrive(24, {false, false, false}, {0, 0, 0});
+  OpenWindow();
+  ASSERT_TRUE(game->WaitFor([] { return BoosterButton::isAnyBoosterUnlocking; }, 6));
+  Engine::Current().scenes().FindComponent<Dashboard>()->locationWindow->CloseWindow();
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 3));
+  game->Wait(2);
+  EXPECT_FALSE(BoosterButton::isAnyBoosterUnlocking);
+  EXPECT_FALSE(Shows("booster_unlock_window/root"));
+  EXPECT_FALSE(Player::State().Global().IsBoosterUnlocked(EBooster::Fan));
+  EXPECT_FALSE(Player::State().IsTutorialCompleted(ETutorial::BoosterActivation));
+
+  game->Wait(1);
+  OpenWindow();
+  ASSERT_TRUE(game->Until("booster_unlock_window/root/button", 6)) << "the next opening runs it";
+  Tap("booster_unlock_window/root/button");
+  ASSERT_TRUE(game->WaitFor([] { return Tutorial::Instance()->IsActive(); }, 6));
+  EXPECT_TRUE(Player::State().IsTutorialCompleted(ETutorial::BoosterActivation));
+  EXPECT_EQ(Held(EBooster::Fan), 3);
+}
+
+// Started with no slot unlocking, the activation lesson shows nothing and is not stored as seen.
+TEST_F(EntryWindow, TheActivationLessonWithNoSlotUnlockingIsNotStored) {
+  Arrive(20, {true, true, true}, {1, 1, 1});
+  OpenWindow();
+  game->Wait(1);
+  Tutorial::Instance()->RunStep(Tutorial::EStep::BoosterActivation);
+  game->Wait(0.5);
+  EXPECT_FALSE(Player::State().IsTutorialCompleted(ETutorial::BoosterActivation));
+  for (const ScreenText& text : game->Texts()) EXPECT_NE(text.text, Strings::Get("tutorial_booster_activation"));
+}
+
 TEST_F(EntryWindow, AnEmptySlotSellsOnePackHoweverFastTheTaps) {
   Arrive(20, {true, true, true}, {0, 1, 1});
   OpenWindow();

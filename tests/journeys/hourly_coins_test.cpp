@@ -170,6 +170,24 @@ TEST_F(HourlyCoins, TheAdAndTheTrophyAddTheirBonusToTheClaim) {
   }
 }
 
+// A trophy that changes the hourly coins departs during the visit: the button is drawn again as the coins
+// now stand, whatever it showed before.
+TEST_F(HourlyCoins, ATrophysDepartureRedrawsTheButton) {
+  ArriveAt(20, true);
+  Player::State().ActivateEventTrophy("strawberry", 1);
+  game->Wait(0.1);
+  RestartLater(1);
+  ASSERT_TRUE(Free());
+  CollectingButton* button = Button();
+  ASSERT_TRUE(ClaimFace()) << "a first claim is due";
+  button->object().At("claim").SetActive(false);
+  button->object().At("normal").SetActive(true);
+  game->MoveClock(86400);
+  ASSERT_TRUE(game->WaitFor([&] { return Saved()["activeEventTrophy"]["awardExpired"].get<bool>(); }, 10));
+  EXPECT_TRUE(button->object().At("claim").ActiveSelf());
+  EXPECT_FALSE(button->object().At("normal").ActiveSelf());
+}
+
 TEST_F(HourlyCoins, TheTwentiethClaimOffersTheJarAndTheBoughtJarFillsAcrossRestarts) {
   ArriveAt(20, true, 19);
   ASSERT_TRUE(OpenWindow());
