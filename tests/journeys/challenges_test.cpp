@@ -197,8 +197,42 @@ TEST_F(Challenges, FastTapsOnTheBoardsSetWindowTakeThirtyStarsOnce) {
   ASSERT_TRUE(Free());
   EXPECT_EQ(Player::State().Global().TotalStars(), 35);
   EXPECT_FALSE(Shows(std::string(kBoard) + "/2/root/locked/lock")) << "the lock swung away";
+  EXPECT_FALSE(Shows(unlock)) << "the bought set is offered no more";
   EXPECT_TRUE(Shows(Cell(2, 1, "current")));
   EXPECT_TRUE(Shows("$down_challenges_play_btn/play_btn"));
+}
+
+// The set's button is pressed as the board slides on to the next page: the set bought is the one
+// pressed, its own page unlocks, the next page keeps its lock, and the set is not sold again.
+TEST_F(Challenges, ASetBoughtAsTheBoardSlidesOnUnlocksItsOwnPageOnce) {
+  ArriveAt(60, 65, nlohmann::json::array({Board("new_york", false, 10)}));
+  OpenChallenges();
+  OpenBoard("new_york");
+  std::string unlock = std::string(kBoard) + "/2/root/locked/button";
+  ASSERT_TRUE(game->Until(unlock, 5));
+  glm::vec2 at = Harness::CentreOf(*game->FindActive(unlock));
+  Tap("challenges_pyramid_board/arrow_right");
+  game->Wait(0.1);
+  // Followed as it slides away, still on the screen.
+  glm::vec2 sliding = Harness::CentreOf(*game->FindActive(unlock));
+  ASSERT_LT(std::abs(sliding.x), 9.6f);
+  game->TapAt(sliding);
+  constexpr const char* kBuy = "unlock_challenges_set_window/root/button_stars";
+  ASSERT_TRUE(game->Until(kBuy, 3));
+  Tap(kBuy);
+  ASSERT_TRUE(Free());
+  EXPECT_EQ(Player::State().Global().TotalStars(), 35);
+  EXPECT_TRUE(Shows(std::string(kBoard) + "/3/root/locked/lock")) << "the next set keeps its lock";
+  EXPECT_FALSE(Shows(std::string(kBoard) + "/2/root/locked")) << "the bought set's page unlocked";
+  EXPECT_TRUE(Shows(Cell(2, 1, "current")));
+
+  Tap("challenges_pyramid_board/arrow_left");
+  game->Wait(1);
+  EXPECT_FALSE(Shows(unlock));
+  game->TapAt(at);
+  game->Wait(1);
+  EXPECT_FALSE(Shows(kBuy)) << "a bought set is not offered again";
+  EXPECT_EQ(Player::State().Global().TotalStars(), 35);
 }
 
 // Coins are counted in entry prices, which depend on the player's level.
