@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The long trials, under the sanitizers: every fuzz target for ten minutes, a thousand kills of the game
-# (in play, in syncs whose answers a proxy loses, and in purchases, with the coins checked after each),
+# (in play, in syncs whose answers a proxy loses, and in purchases, with the coins checked after each) and
+# a hundred in each kind of finished set's reward,
 # a million random taps, drags and back keys, random presses over the challenges', events', trophies',
 # hourly coins' and coin jar's screens (AMBREL_FEATURE_SEEDS seeds of AMBREL_FEATURE_PRESSES presses a
 # run), a whole career of 1003 story levels and round the idle line, the economy check (20 new players, buying nothing, and at least 18 of them reach level 38), and
@@ -41,7 +42,9 @@ for trial in "${trials[@]}"; do
         grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
       done
       ;;
-    kills) AMBREL_KILLS="${AMBREL_KILLS:-1000}" journey 'Kills.*' ;;
+    kills)
+      AMBREL_KILLS="${AMBREL_KILLS:-1000}" AMBREL_SET_KILLS="${AMBREL_SET_KILLS:-100}" journey 'Kills.*:Kills/*'
+      ;;
     monkey) AMBREL_MONKEY_ACTIONS="${AMBREL_MONKEY_ACTIONS:-1000000}" journey 'Monkey.*' ;;
     features)
       for seed in $(seq 1 "${AMBREL_FEATURE_SEEDS:-20}"); do
