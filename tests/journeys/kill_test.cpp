@@ -31,6 +31,7 @@
 #include "harness.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
+#include "journey.h"
 #include "loopback_server.h"
 #include "pilot.h"
 #include "platform/stand_in/store.h"
@@ -323,16 +324,7 @@ TEST_P(SetRewardKills, AKillAtAnyMomentOfTheRewardLosesAndRepeatsNothing) {
                                    "unlock_challenges_2", "tutorial_challenges", "hourly_coins"};
   profile["challenges"]["challengesSetsState"] = {
       {{"location", location}, {"isSetUnlocked", false}, {"challengesCompleted", 10}, {"isRewardWaiting", true}}};
-  profile["collectionEvent"] = {{"eventId", "christmas"},
-                                {"startTimestamp", 0},
-                                {"deadlineTimestamp", 2100000000},
-                                {"endTimestamp", 2100000000},
-                                {"tokens", 0},
-                                {"pieces", nlohmann::json::array()},
-                                {"collectedTierReward", 0},
-                                {"isMainRewardCollected", false},
-                                {"eventEndInfoShown", true},
-                                {"eventFinished", true}};
+  Journey::QuietEvents(profile);
   std::ofstream(profilePath) << profile.dump();
   const int coins = profile["global"]["coins"].get<int>();
 
