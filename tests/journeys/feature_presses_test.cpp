@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <ranges>
 #include <set>
@@ -295,6 +296,9 @@ class FeaturePresses : public Home, public ::testing::WithParamInterface<PressRu
     }
   }
 };
+
+// The run's name in the test's own.
+void PrintTo(const PressRun& run, std::ostream* out) { *out << run.name; }
 
 int Coins(const nlohmann::json& profile) { return profile["global"]["coins"].get<int>(); }
 int Claims(const nlohmann::json& profile) { return profile["global"]["hourlyCoinsTakenCount"].get<int>(); }
