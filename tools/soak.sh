@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The long trials, under the sanitizers: every fuzz target for ten minutes, a thousand kills of the game
-# (in play, in syncs whose answers a proxy loses, and in purchases, with the coins checked after each),
-# a million random taps, drags and back keys, a whole career of 1003 story levels and round the idle
-# line, the economy check (20 new players, buying nothing, and at least 18 of them reach level 38), and
+# (in play, in syncs whose answers a proxy loses, and in purchases, with the coins checked after each) and
+# a hundred in each kind of finished set's reward,
+# a million random taps, drags and back keys, random presses over the challenges', events', trophies',
+# hourly coins' and coin jar's screens (AMBREL_FEATURE_SEEDS seeds of AMBREL_FEATURE_PRESSES presses a
+# run), a whole career of 1003 story levels and round the idle line, the economy check (20 new players, buying nothing, and at least 18 of them reach level 38), and
 # a thousand levels in one process with nothing left behind. The real trial runs the release build's
 # game in a real window under a virtual display and tells the slowest frame of each scene change and the
 # peak memory, beside an empty GL window's.
-# `tools/soak.sh [fuzz] [kills] [monkey] [career] [economy] [long] [real]` runs the named ones (all of them
-# by default); AMBREL_FUZZ_SECONDS and the AMBREL_* sizes of the trials can be set to run them shorter or
+# `tools/soak.sh [fuzz] [kills] [monkey] [features] [career] [economy] [long] [real]` runs the named ones
+# (all of them by default); AMBREL_FUZZ_SECONDS and the AMBREL_* sizes of the trials can be set to run them shorter or
 # longer.
 set -euo pipefail
 source "$(dirname "$0")/deps.sh"
@@ -19,7 +21,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 bin=build/asan/bin
 trials=("$@")
-[ ${#trials[@]} -gt 0 ] || trials=(fuzz kills monkey career economy long real)
+[ ${#trials[@]} -gt 0 ] || trials=(fuzz kills monkey features career economy long real)
 
 journey() {
   local started=$SECONDS
@@ -40,8 +42,16 @@ for trial in "${trials[@]}"; do
         grep -E '^stat::(number_of_executed_units|peak_rss_mb)' "$log" || true
       done
       ;;
-    kills) AMBREL_KILLS="${AMBREL_KILLS:-1000}" journey 'Kills.*' ;;
+    kills)
+      AMBREL_KILLS="${AMBREL_KILLS:-1000}" AMBREL_SET_KILLS="${AMBREL_SET_KILLS:-100}" journey 'Kills.*:Kills/*'
+      ;;
     monkey) AMBREL_MONKEY_ACTIONS="${AMBREL_MONKEY_ACTIONS:-1000000}" journey 'Monkey.*' ;;
+    features)
+      for seed in $(seq 1 "${AMBREL_FEATURE_SEEDS:-20}"); do
+        AMBREL_FEATURE_SEED="$seed" AMBREL_FEATURE_PRESSES="${AMBREL_FEATURE_PRESSES:-1500}" \
+          journey 'Features/FeaturePresses.*'
+      done
+      ;;
     career)
       AMBREL_CAREER_LEVELS="${AMBREL_CAREER_LEVELS:-1003}" AMBREL_IDLE_LEVELS="${AMBREL_IDLE_LEVELS:-300}" \
         AMBREL_CAREER_RESTART_EVERY="${AMBREL_CAREER_RESTART_EVERY:-25}" journey 'Career.TheWholeStory*'
@@ -56,6 +66,6 @@ for trial in "${trials[@]}"; do
       (unset SDL_VIDEODRIVER && python3 tools/real_window.py build/release/bin/ambrel build/release/bin/ambrel-drive \
         build/release/bin/ambrel-bench)
       ;;
-    *) ambrel_fail "no trial named $trial (fuzz, kills, monkey, career, economy, long, real)" ;;
+    *) ambrel_fail "no trial named $trial (fuzz, kills, monkey, features, career, economy, long, real)" ;;
   esac
 done

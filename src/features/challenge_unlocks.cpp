@@ -49,6 +49,13 @@ int SetUnderWay(const std::string& location) {
   return record ? record->CompletedSets() + 1 : 1;
 }
 
+// A set already bought is not sold again: its board page may still show its button while the board
+// slides to another page.
+bool OnSale(const std::string& location) {
+  const ChallengesSetState* record = Player::State().Challenges().GetChallengesSetState(location);
+  return !record || !record->isSetUnlocked;
+}
+
 void SetText(Object& o, const std::string& text) {
   if (auto* renderer = o.GetInChildren<TextRenderer>(true)) renderer->SetText(text);
 }
@@ -62,6 +69,7 @@ bool Open(const Ref<WindowBaseOld>& window) { return window && window->object().
 }  // namespace
 
 void ChallengeUnlocks::UnlockChallengeSetInPyramidBoard(const std::string& location) {
+  if (!OnSale(location)) return;
   if (Global().TotalStars() < kPrice) {
     view.StartRoutine(NotEnoughStarsFlow(""));
     return;
@@ -79,12 +87,13 @@ void ChallengeUnlocks::UnlockChallengeSetInSelector(const std::string& location,
 
 // One purchase an opening, and none before the window stands open: a tap during its opening would be
 // lost with the close it asks for, and a double tap would buy twice.
-void ChallengeUnlocks::BindBuyButton(WindowBaseOld& window, int held, std::function<void()> purchase) {
+void ChallengeUnlocks::BindBuyButton(WindowBaseOld& window, int held, const std::string& location,
+                                     std::function<void()> purchase) {
   int opening = ++openings;
   Ref<WindowBaseOld> shown(window);
-  ButtonStandard::Rebind(&window.Root().At("button_stars"), view, [this, shown, held, opening, purchase] {
+  ButtonStandard::Rebind(&window.Root().At("button_stars"), view, [this, shown, held, location, opening, purchase] {
     if (!shown || !shown->IsWindowOpen() || !shown->IsWindowReady() || opening != openings) return;
-    if (!HomeLock::IsState(static_cast<EState>(held)) || Global().TotalStars() < kPrice) return;
+    if (!HomeLock::IsState(static_cast<EState>(held)) || Global().TotalStars() < kPrice || !OnSale(location)) return;
     ++openings;
     purchase();
     shown->CloseWindow();
@@ -96,9 +105,9 @@ Routine ChallengeUnlocks::SetWindowFlow(std::string location, int set) {
   Ref<WindowBaseOld> window = view.unlockChallengesSetWindow;
   if (!window || !HomeLock::IsReady()) co_return;
   HomeLock::SetState(EState::UnlockChallengeWindow);
-  BindBuyButton(*window, static_cast<int>(EState::UnlockChallengeWindow), [this, location, set] {
+  BindBuyButton(*window, static_cast<int>(EState::UnlockChallengeWindow), location, [this, location, set] {
     BuySet(location, set);
-    view.StartRoutine(UnlockPyramidAnim());
+    view.StartRoutine(UnlockPyramidAnim(set));
     if (Object* play = view.playButton.Get()) {
       view.FadeIn(*play, kPlayFadeIn);
     }
@@ -125,7 +134,7 @@ Routine ChallengeUnlocks::LocationWindowFlow(std::string location, int set) {
     picture->SetSprite(ChallengeView::kRewardsAtlas, pet);
   SetKey(root.At("desc_pet"), "pet_" + pet + "_unlock_location_window");
   SetKey(root.At("desc_big"), "pet_" + pet + "_unlock_location_window_desc");
-  BindBuyButton(*window, static_cast<int>(EState::UnlockLocationWindow), [this, location, set] {
+  BindBuyButton(*window, static_cast<int>(EState::UnlockLocationWindow), location, [this, location, set] {
     BuySet(location, set);
     view.StartRoutine(UnlockLocationAnim(location));
   });
@@ -202,12 +211,13 @@ void ChallengeUnlocks::SwingLockAway(Object& lock) {
   });
 }
 
-Routine ChallengeUnlocks::UnlockPyramidAnim() {
+Routine ChallengeUnlocks::UnlockPyramidAnim(int set) {
   HomeLock::Assert({EState::UnlockChallengeWindow});
   HomeLock::SetState(EState::UnlockPyramidAnim);
   UiPager* pager = view.pyramidBoardPager.Get();
   if (pager) pager->DisableInput();
-  Ref<Object> page(view.CurrentPyramid());
+  Object* bought = pager ? pager->GetPageObject(set) : nullptr;
+  Ref<Object> page(bought ? bought : view.CurrentPyramid());
   if (page) {
     Object& root = page->At("root");
     root.At("locked/button").SetActive(false);

@@ -35,10 +35,11 @@ class ChallengeUnlocks {
   Routine LocationWindowFlow(std::string location, int set);
   Routine NotEnoughStarsFlow(std::string locationOfUnlockButton);
   // Binds the window's buy button to one purchase for this opening, taken only once the window is open,
-  // while the lock still holds `held` and the stars suffice.
-  void BindBuyButton(WindowBaseOld& window, int held, std::function<void()> purchase);
+  // while the lock still holds `held`, the stars suffice and the location's set is still on sale.
+  void BindBuyButton(WindowBaseOld& window, int held, const std::string& location, std::function<void()> purchase);
   void BuySet(const std::string& location, int set);
-  Routine UnlockPyramidAnim();
+  // The bought set's own page, whichever page the board shows.
+  Routine UnlockPyramidAnim(int set);
   Routine UnlockLocationAnim(std::string location);
   void SwingLockAway(Object& lock);
 

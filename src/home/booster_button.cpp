@@ -372,7 +372,10 @@ Routine BoosterButton::UnlockIfNeeded(bool unlockAllowed) {
       .Ease(Ease::InOutQuad)
       .Loops(2, LoopType::Yoyo)
       .OnComplete([self] {
-        if (BoosterButton* slot = self.Get()) slot->ShowUnlockView();
+        // The pulse runs on after the entry window has closed; its window would then open over the house
+        // with no slot left to close it.
+        BoosterButton* slot = self.Get();
+        if (slot && slot->isUnlocking && slot->object().ActiveInHierarchy()) slot->ShowUnlockView();
       });
   if (unlockParticle) {
     unlockParticle->SetActive(true);

@@ -178,6 +178,75 @@ TEST_F(Challenges, TheStoryOpensTheChallengesAndTheFirstSetIsBoughtOnce) {
   EXPECT_TRUE(Shows("$down_challenges_play_btn/play_btn"));
 }
 
+// On the board the next set's window buys once however fast the taps: during its opening nothing, then
+// 30 stars once though the player holds enough for two, and the new set's board is playable.
+TEST_F(Challenges, FastTapsOnTheBoardsSetWindowTakeThirtyStarsOnce) {
+  ArriveAt(60, 65, nlohmann::json::array({Board("new_york", false, 10)}));
+  OpenChallenges();
+  OpenBoard("new_york");
+  std::string unlock = std::string(kBoard) + "/2/root/locked/button";
+  ASSERT_TRUE(game->Until(unlock, 5)) << "the second set is offered";
+  Tap(unlock);
+  constexpr const char* kSetWindow = "unlock_challenges_set_window";
+  ASSERT_TRUE(game->WaitFor([&] { return Shows(std::string(kSetWindow) + "/root/button_stars"); }, 3));
+  EXPECT_TRUE(HomeLock::IsState(HomeLock::EState::UnlockChallengeWindow));
+  auto& window = game->FindActive(kSetWindow)->Need<WindowBaseOld>();
+  glm::vec2 buy{0, -2.55f};  // where the button stands once the window is open
+  game->TapAt(buy);
+  game->TapAt(buy);
+  EXPECT_EQ(Player::State().Global().TotalStars(), 65) << "nothing is bought while the window opens";
+  ASSERT_TRUE(game->WaitFor([&] { return window.IsWindowReady(); }, 3));
+  ASSERT_NEAR(Harness::CentreOf(*game->FindActive(std::string(kSetWindow) + "/root/button_stars")).y, buy.y, 1e-3);
+  for (int tap = 0; tap < 12; ++tap) {
+    game->TapAt(buy);
+    if (tap % 3 == 0) game->TapAt(buy);
+    game->Wait(0.05);
+  }
+  EXPECT_EQ(Player::State().Global().TotalStars(), 35);
+  EXPECT_TRUE(Record("new_york").isSetUnlocked);
+  EXPECT_EQ(SavedGlobal("totalStars"), 35);
+
+  ASSERT_TRUE(Free());
+  EXPECT_EQ(Player::State().Global().TotalStars(), 35);
+  EXPECT_FALSE(Shows(std::string(kBoard) + "/2/root/locked/lock")) << "the lock swung away";
+  EXPECT_FALSE(Shows(unlock)) << "the bought set is offered no more";
+  EXPECT_TRUE(Shows(Cell(2, 1, "current")));
+  EXPECT_TRUE(Shows("$down_challenges_play_btn/play_btn"));
+}
+
+// The set's button is pressed as the board slides on to the next page: the set bought is the one
+// pressed, its own page unlocks, the next page keeps its lock, and the set is not sold again.
+TEST_F(Challenges, ASetBoughtAsTheBoardSlidesOnUnlocksItsOwnPageOnce) {
+  ArriveAt(60, 65, nlohmann::json::array({Board("new_york", false, 10)}));
+  OpenChallenges();
+  OpenBoard("new_york");
+  std::string unlock = std::string(kBoard) + "/2/root/locked/button";
+  ASSERT_TRUE(game->Until(unlock, 5));
+  glm::vec2 at = Harness::CentreOf(*game->FindActive(unlock));
+  Tap("challenges_pyramid_board/arrow_right");
+  game->Wait(0.1);
+  // Followed as it slides away, still on the screen.
+  glm::vec2 sliding = Harness::CentreOf(*game->FindActive(unlock));
+  ASSERT_LT(std::abs(sliding.x), 9.6f);
+  game->TapAt(sliding);
+  constexpr const char* kBuy = "unlock_challenges_set_window/root/button_stars";
+  ASSERT_TRUE(game->Until(kBuy, 3));
+  Tap(kBuy);
+  ASSERT_TRUE(Free());
+  EXPECT_EQ(Player::State().Global().TotalStars(), 35);
+  EXPECT_TRUE(Shows(std::string(kBoard) + "/3/root/locked/lock")) << "the next set keeps its lock";
+  EXPECT_FALSE(Shows(std::string(kBoard) + "/2/root/locked")) << "the bought set's page unlocked";
+  EXPECT_TRUE(Shows(Cell(2, 1, "current")));
+
+  Tap("challenges_pyramid_board/arrow_left");
+  game->Wait(1);
+  EXPECT_FALSE(Shows(unlock));
+  game->TapAt(at);
+  game->Wait(1);
+  EXPECT_FALSE(Shows(kBuy)) << "a bought set is not offered again";
+  EXPECT_EQ(Player::State().Global().TotalStars(), 35);
+}
+
 // Coins are counted in entry prices, which depend on the player's level.
 // The lesson that buys New York's first set turns the carousel to New York, though another place's
 // open set would have it start elsewhere; once the set is bought elsewhere, the lesson is over unseen.
@@ -383,6 +452,61 @@ TEST_F(ChallengeEntryWindow, TheFreeEntrysBadgeGivesWayToThePriceWhenItsTimeIsUp
   Tap(At("enter_btn"));
   EXPECT_EQ(Player::State().Global().Coins(), coins - GameData::LevelEntryCost());
 }
+
+struct FreeEntry {
+  const char* name;
+  int sinceStart;  // seconds since the day's free entry was started
+  bool free;
+};
+
+class ChallengeFreeEntries : public Challenges, public ::testing::WithParamInterface<FreeEntry> {};
+
+// The valentines trophy's quarter of an hour of free entry holds for challenges too: the window shows it
+// in place of the price and the entry takes neither ticket nor coins; once it is over, a ticket.
+TEST_P(ChallengeFreeEntries, TheValentinesQuarterOfAnHourIsFreeThenATicket) {
+  const FreeEntry& f = GetParam();
+  launch.now = 1798545600;  // noon, so that the period started the same day
+  const int now = static_cast<int>(launch.now);
+  ArriveAtHouse([&](nlohmann::json& profile) {
+    profile["global"]["levelsCompleted"] = 60;
+    profile["global"]["challengesEnabled"] = true;
+    profile["global"]["lastSessionTimestamp"] = now;
+    profile["unlockedLocations"] = nlohmann::json::parse(kAllPlaces);
+    profile["challenges"]["challengesSetsState"] = nlohmann::json::array({Board("new_york", true, 3)});
+    for (const char* lesson : {"enter_location", "tutorial_challenges"})
+      profile["completedTutorials"].push_back(lesson);
+    profile["activeEventTrophy"] = {{"trophyId", "valentines"},
+                                    {"deadlineTimestamp", now + 3 * 86400},
+                                    {"lastUseTimestamp", now - f.sinceStart},
+                                    {"awardExpired", false}};
+  });
+  GlobalState& global = Player::State().Global();
+  global.SetLevelTickets(2);
+  int coins = global.Coins();
+  OpenChallenges();
+  OpenBoard("new_york");
+  Tap("$down_challenges_play_btn/play_btn");
+  std::string enter = std::string(kEntryWindow) + "/root/enter_btn";
+  ASSERT_TRUE(game->Until(enter, 3));
+  std::string cost = std::string(kEntryWindow) + "/root/cost/";
+  EXPECT_EQ(Shows(cost + "trophy_value"), f.free);
+  EXPECT_EQ(Shows(cost + "tickets_value"), !f.free);
+  EXPECT_FALSE(Shows(cost + "coins_value"));
+  Tap(enter);
+  ASSERT_TRUE(game->WaitFor(
+      [&] {
+        std::vector<std::string> scenes = game->Scenes();
+        return std::ranges::find(scenes, "solitaire_new") != scenes.end();
+      },
+      10));
+  EXPECT_EQ(global.LevelTickets(), f.free ? 2 : 1);
+  EXPECT_EQ(global.Coins(), coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Challenges, ChallengeFreeEntries,
+                         ::testing::Values(FreeEntry{"StartedFourteenMinutesAgo", 840, true},
+                                           FreeEntry{"StartedSixteenMinutesAgo", 960, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Back from a challenge level: a win turns its cell and moves the pointer to the next one; a loss
 // changes nothing on the board.

@@ -123,6 +123,28 @@ TEST_F(EntryWindow, TheActivationLessonWithNoSlotUnlockingIsNotStored) {
   for (const ScreenText& text : game->Texts()) EXPECT_NE(text.text, Strings::Get("tutorial_booster_activation"));
 }
 
+// The quest button closes the entry window as the fan's ceremony begins: its window must not open
+// later over the house, where nothing could close it; the next opening runs the ceremony again.
+TEST_F(EntryWindow, ACeremonyCutShortByTheQuestWindowLeavesNoWindowBehind) {
+  Arrive(24, {false, false, false}, {0, 0, 0});
+  OpenWindow();
+  Tap("rooms/$down_quest_btn/quest_btn");  // as the ceremony is about to begin
+  ASSERT_TRUE(game->Until("quest_window/root/close", 5));
+  game->Wait(3);
+  EXPECT_FALSE(Shows("booster_unlock_window/root")) << "no ceremony window over the quest window";
+  Tap("quest_window/root/close");
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 5));
+  game->Wait(2);
+  EXPECT_FALSE(Shows("booster_unlock_window/root"));
+  EXPECT_FALSE(BoosterButton::isAnyBoosterUnlocking);
+  EXPECT_EQ(Held(EBooster::Fan), 0);
+
+  OpenWindow();
+  ASSERT_TRUE(game->Until("booster_unlock_window/root/button", 6)) << "the ceremony comes again";
+  Tap("booster_unlock_window/root/button");
+  EXPECT_TRUE(game->WaitFor([] { return Held(EBooster::Fan) == 3; }, 6));
+}
+
 TEST_F(EntryWindow, AnEmptySlotSellsOnePackHoweverFastTheTaps) {
   Arrive(20, {true, true, true}, {0, 1, 1});
   OpenWindow();

@@ -146,12 +146,24 @@ TEST_F(Events, AValentinesTrophyOffersTheDaysFreeEntryOnceAndDepartsAWeekLater) 
   ASSERT_TRUE(game->Until("location_window/root/play_btn", 5));
   EXPECT_TRUE(Shows("location_window/root/cost/trophy_value")) << "entry is free";
   EXPECT_FALSE(Shows("location_window/root/cost/coins_value"));
+  EXPECT_EQ(TextAt("location_window/root/cost/trophy_value/timer/counter").substr(0, 3), "14m")
+      << "a quarter of an hour from the OK";
+  // The free entry is honoured: the table loads and nothing is taken.
+  int coins = Player::State().Global().Coins();
+  Tap("location_window/root/play_btn");
+  ASSERT_TRUE(game->WaitFor([&] { return Loaded("solitaire_new"); }, 10));
+  EXPECT_EQ(Player::State().Global().Coins(), coins);
+  EXPECT_EQ(SavedGlobal("coins"), coins);
 
-  // The same day the window does not offer it again; a week later the trophy departs.
+  // The same day the window does not offer it again, and the quarter of an hour is over: entry costs.
   Again(now + 3600);
   ASSERT_TRUE(game->Until("rooms/play_btn", 15));
   game->Wait(3);
   EXPECT_FALSE(Shows("trophy_info_window/root"));
+  Tap("rooms/play_btn");
+  ASSERT_TRUE(game->Until("location_window/root/play_btn", 5));
+  EXPECT_FALSE(Shows("location_window/root/cost/trophy_value"));
+  EXPECT_TRUE(Shows("location_window/root/cost/coins_value"));
   Again(now + 7 * kDay + 3600);
   ASSERT_TRUE(
       game->WaitFor([&] { return TextAt("congratulations_window/root/text") == Strings::Get("award_expired"); }, 20))
@@ -170,8 +182,10 @@ TEST_F(Events, AVacationTrophysEndKeepsTheHourlyCoinsDueWhenTheyWere) {
                               {"lastUseTimestamp", 0},
                               {"awardExpired", false}};
     p["global"]["lastFarmingTimestamp"] = claimed;
+    p["global"]["hourlyCoinsEnabled"] = true;
   });
   EXPECT_EQ(GameData::FarmingChargeTimeInSeconds(), 45 * 60) << "the coins are due in 45 minutes";
+  EXPECT_EQ(TextAt("hud/$top_collecting_button/normal/timer").substr(0, 3), "34m") << "35 minutes after a claim";
   const int due = claimed + 45 * 60;
   Again(now + 120);
   ASSERT_TRUE(game->WaitFor([&] { return Saved()["activeEventTrophy"]["awardExpired"].get<bool>(); }, 20));

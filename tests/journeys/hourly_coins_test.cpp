@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -6,13 +7,16 @@
 #include "app/tutorial.h"
 #include "commands.h"
 #include "engine/engine.h"
+#include "engine/object.h"
 #include "engine/scene.h"
+#include "engine/transform.h"
 #include "features/coin_jar.h"
 #include "features/collecting_button.h"
 #include "game/application.h"
 #include "home/home_lock.h"
 #include "home_journey.h"
 #include "platform/stand_in/notifications.h"
+#include "rewards/coin_counter.h"
 #include "services/ads_controller.h"
 #include "state/game_settings.h"
 #include "state/player.h"
@@ -186,6 +190,69 @@ TEST_F(HourlyCoins, ATrophysDepartureRedrawsTheButton) {
   ASSERT_TRUE(game->WaitFor([&] { return Saved()["activeEventTrophy"]["awardExpired"].get<bool>(); }, 10));
   EXPECT_TRUE(button->object().At("claim").ActiveSelf());
   EXPECT_FALSE(button->object().At("normal").ActiveSelf());
+}
+
+// With a bonus trophy the claim's coins fly first; then the trophy's icon swings up and into the middle
+// of the screen, the 300 bonus coins come out where it stands, and the icon goes back to its slot.
+TEST_F(HourlyCoins, TheStrawberryBonusComesOutOfTheTrophyIconsFlight) {
+  ArriveAt(20, true);
+  Player::State().ActivateEventTrophy("strawberry", 7);
+  game->Wait(0.1);
+  RestartLater(1);
+  Object* icon = game->FindActive("$down_trophy_btn/icon");
+  ASSERT_NE(icon, nullptr) << "the trophy stands in its slot";
+  CoinCounter* counter = Engine::Current().scenes().FindComponent<CoinCounter>();
+  ASSERT_NE(counter, nullptr);
+  const glm::vec3 home = icon->transform().LocalPosition(), scale = icon->transform().LocalScale();
+  const glm::vec3 p = icon->transform().WorldPosition();
+  ASSERT_GT(glm::length(glm::vec2(p)), 1) << "the slot is away from the middle";
+  ASSERT_TRUE(OpenWindow());
+  int before = Coins();
+  Tap(kClaim);
+
+  struct Frame {
+    glm::vec2 at;
+    int staged;
+  };
+  std::vector<Frame> frames;
+  for (int frame = 0; frame < 6 * 60; ++frame) {
+    game->Wait(Harness::kStep);
+    int staged = 0;
+    for (const Coin& coin : counter->Stage()) staged += coin.value;
+    frames.push_back({glm::vec2(icon->transform().WorldPosition()), staged});
+  }
+  auto first = [&](auto holds) {
+    auto found = std::find_if(frames.begin(), frames.end(), holds);
+    return found == frames.end() ? -1 : static_cast<int>(found - frames.begin());
+  };
+  auto near = [](glm::vec2 a, glm::vec2 b, float within) { return glm::length(a - b) < within; };
+  // The slot slides back in as the window closes; the flight starts from there.
+  int back = first([&](const Frame& f) { return near(f.at, glm::vec2(p), 1e-3f); });
+  ASSERT_GE(back, 0) << "the slot never came back";
+  int leaves = static_cast<int>(std::find_if(frames.begin() + back, frames.end(),
+                                             [&](const Frame& f) { return !near(f.at, glm::vec2(p), 1e-3f); }) -
+                                frames.begin());
+  int arrives = first([&](const Frame& f) { return near(f.at, glm::vec2(0), 1e-3f); });
+  int bonus = first([](const Frame& f) { return f.staged == 300; });
+  ASSERT_LT(leaves, static_cast<int>(frames.size())) << "the icon never flew";
+  ASSERT_GT(arrives, leaves) << "the icon never reached the middle";
+  EXPECT_GE(leaves, 85) << "the claim's own coins fly first";
+  EXPECT_NEAR(arrives - leaves, 60, 3) << "a flight of one second";
+  // Its way passes through the two points above and beside the slot.
+  for (glm::vec2 point : {glm::vec2(p.x + std::abs(p.x) * 0.125f, p.y + std::abs(p.y) / 1.3f),
+                          glm::vec2(p.x - std::abs(p.x) * 0.5f, p.y + std::abs(p.y) / 0.8f)})
+    EXPECT_TRUE(std::any_of(frames.begin() + leaves, frames.begin() + arrives,
+                            [&](const Frame& f) { return near(f.at, point, 0.4f); }))
+        << "the flight misses " << point.x << ", " << point.y;
+  ASSERT_GE(bonus, 0) << "no bonus coins came out";
+  EXPECT_NEAR(bonus - leaves, 78, 3) << "1.3 s into the flight";
+  EXPECT_TRUE(near(frames[static_cast<std::size_t>(bonus)].at, glm::vec2(0), 1e-3f)) << "out of the icon";
+
+  // Back in its slot, whole, and the coins were paid once.
+  EXPECT_TRUE(near(frames.back().at, glm::vec2(p), 1e-3f));
+  EXPECT_NEAR(glm::length(icon->transform().LocalPosition() - home), 0, 1e-3);
+  EXPECT_NEAR(icon->transform().LocalScale().x, scale.x, 1e-3);
+  EXPECT_EQ(SavedGlobal("coins"), before + 1500 + 300);
 }
 
 TEST_F(HourlyCoins, TheTwentiethClaimOffersTheJarAndTheBoughtJarFillsAcrossRestarts) {

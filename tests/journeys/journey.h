@@ -23,6 +23,12 @@ struct QueuedEvent {
 };
 
 class Journey : public ::testing::Test {
+ public:
+  // A stored profile whose seasonal events stay out of the way: a collection event that is over and
+  // ended far ahead keeps every event and small event from starting, so that a journey about something
+  // else meets no event's window or dialogue at the house. The events' own journeys clear quietEvents.
+  static void QuietEvents(nlohmann::json& profile);
+
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -36,10 +42,6 @@ class Journey : public ::testing::Test {
   // The same, with the stored profile changed by `edit` before the second start.
   void ArriveAtHouse(const std::function<void(nlohmann::json& profile)>& edit);
 
-  // A stored profile whose seasonal events stay out of the way: a collection event that is over and
-  // ended far ahead keeps every event and small event from starting, so that a journey about something
-  // else meets no event's window or dialogue at the house. The events' own journeys clear quietEvents.
-  static void QuietEvents(nlohmann::json& profile);
   bool quietEvents = true;
 
   // The visible text at the end of PATH, or empty.
