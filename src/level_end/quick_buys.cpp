@@ -173,9 +173,9 @@ Routine QuickBuys::LendDeckRestoreToTrophy(std::string trophyId, std::string atl
     copy.SetName("deck_restore_trophy");
     copy.transform().SetWorldPosition(buttonRef->transform().WorldPosition());
     copy.transform().SetLocalScale(glm::vec3(1));
+    copy.SetActive(true);
     if (Object* trail = copy.Find("Trail")) trail->SetActive(!earthday);
     if (auto* ref = copy.Get<ABSpriteReference>()) ref->Set(atlas, "trophy");
-    copy.SetActive(true);
     trophy = copy;
   }
   if (Object* b = buttonRef.Get())
