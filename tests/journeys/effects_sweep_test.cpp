@@ -364,8 +364,10 @@ TEST_F(EffectsSweep, WideSweepOfDrawnMixes) {
   const int first = TrialSize("AMBREL_SWEEP_SEED", 1) * 1000;
   for (int i = 0; i < levels && !HasFatalFailure(); ++i) {
     Mix mix = DrawnMix(first + i);
+    auto parts = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
+    int before = parts();
     PlayLevel(mix);
-    std::printf("%s: %s\n", mix.name.c_str(), HasFailure() ? "faults" : "sound");
+    std::printf("%s: %s\n", mix.name.c_str(), parts() > before ? "faults" : "sound");
   }
   std::printf("sweep: %d levels (%d won), %d rests checked, %d strikes, %d undos (%d in a charge)\n", tally.levels,
               tally.won, tally.rests, tally.strikes, tally.undos, tally.undosInACharge);
