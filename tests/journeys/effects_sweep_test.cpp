@@ -129,6 +129,8 @@ class EffectsSweep : public Journey {
       if (mix.fed) {
         pets.AddPremiumPetFood(1);
         pets.FeedPet(mix.pet, true);
+      } else if (PetState* pet = pets.FindPetState(mix.pet)) {
+        pet->SaveRemainingTime(pet->RemainingSeconds());  // it has eaten all its food
       }
     }
     if (!mix.pet.empty()) EXPECT_EQ(pets.IsSelectedPetFed(), mix.fed) << "the pet's food";
