@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The long trials, under the sanitizers: every fuzz target for ten minutes, a thousand kills of the game
 # (in play, in syncs whose answers a proxy loses, and in purchases, with the coins checked after each) and
-# a hundred in each kind of finished set's reward,
-# a million random taps, drags and back keys, random presses over the challenges', events', trophies',
-# hourly coins' and coin jar's screens (AMBREL_FEATURE_SEEDS seeds of AMBREL_FEATURE_PRESSES presses a
-# run), a whole career of 1003 story levels and round the idle line, the economy check (20 new players, buying nothing, and at least 18 of them reach level 38), and
-# a thousand levels in one process with nothing left behind. The real trial runs the release build's
-# game in a real window under a virtual display and tells the slowest frame of each scene change and the
-# peak memory, beside an empty GL window's.
-# `tools/soak.sh [fuzz] [kills] [monkey] [features] [career] [economy] [long] [real]` runs the named ones
-# (all of them by default); AMBREL_FUZZ_SECONDS and the AMBREL_* sizes of the trials can be set to run them shorter or
-# longer.
+# a hundred in each kind of finished set's reward, a million random taps, drags and back keys, random
+# presses over the challenges', events', trophies', hourly coins' and coin jar's screens
+# (AMBREL_FEATURE_SEEDS seeds of AMBREL_FEATURE_PRESSES presses a run), a whole career of 1003 story
+# levels and round the idle line, the economy check (20 new players, buying nothing, and at least 18 of
+# them reach level 38), a thousand levels in one process with nothing left behind, and the table effects'
+# sweep (200 story levels, each with boosters, a trophy, a pet and events drawn from its seed, checked at
+# every rest). The real trial runs the release build's game in a real window under a virtual display and
+# tells the slowest frame of each scene change and the peak memory, beside an empty GL window's.
+# `tools/soak.sh [fuzz] [kills] [monkey] [features] [career] [economy] [long] [sweep] [real]` runs the
+# named ones (all of them by default); AMBREL_FUZZ_SECONDS and the AMBREL_* sizes of the trials can be set
+# to run them shorter or longer.
 set -euo pipefail
 source "$(dirname "$0")/deps.sh"
 ambrel_install_packages
@@ -21,7 +22,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 bin=build/asan/bin
 trials=("$@")
-[ ${#trials[@]} -gt 0 ] || trials=(fuzz kills monkey features career economy long real)
+[ ${#trials[@]} -gt 0 ] || trials=(fuzz kills monkey features career economy long sweep real)
 
 journey() {
   local started=$SECONDS
@@ -61,11 +62,12 @@ for trial in "${trials[@]}"; do
         journey 'Economy.*'
       ;;
     long) AMBREL_LONG_RUN_LEVELS="${AMBREL_LONG_RUN_LEVELS:-1000}" journey 'LongRun.*' ;;
+    sweep) AMBREL_SWEEP_LEVELS="${AMBREL_SWEEP_LEVELS:-200}" journey 'EffectsSweep.Wide*' ;;
     real)
       ambrel_build release
       (unset SDL_VIDEODRIVER && python3 tools/real_window.py build/release/bin/ambrel build/release/bin/ambrel-drive \
         build/release/bin/ambrel-bench)
       ;;
-    *) ambrel_fail "no trial named $trial (fuzz, kills, monkey, features, career, economy, long, real)" ;;
+    *) ambrel_fail "no trial named $trial (fuzz, kills, monkey, features, career, economy, long, sweep, real)" ;;
   esac
 done

@@ -149,6 +149,8 @@ void CollectionTokens::CollectBoxRewardForTier(Object& box, Object& root) {
   glm::vec3 worldScale = box.transform().LossyScale();
   SortingGroup* existing = box.Get<SortingGroup>();
   auto& group = existing ? *existing : box.Add<SortingGroup>();
+  // A new group is drawn with the window it joins, not beneath the end screen.
+  if (!existing) group.layer = Layer::UI;
   group.order = before + kBoxOrder;
   glm::vec3 b = box.transform().WorldPosition();
   box.SetParent(&row, true);

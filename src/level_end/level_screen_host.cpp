@@ -1,8 +1,10 @@
 #include "level_end/level_screen_host.h"
 
 #include "app/window_base_old.h"
+#include "engine/object.h"
 #include "level_end/level_end.h"
 #include "level_end/pause_menu.h"
+#include "level_end/quick_buys.h"
 #include "rewards/collectables_container.h"
 
 namespace ambrel {
@@ -20,6 +22,12 @@ void LevelScreenHost::FlyCoins(int amount, glm::vec3 from) {
 void LevelScreenHost::StartFinalBonuses() {
   ProfileLevelHost::StartFinalBonuses();
   if (LevelEnd* e = end.Get()) e->StartFinalBonuses();
+}
+
+void LevelScreenHost::ShowDeckRestoringTrophy(const std::string& trophyId) {
+  LevelEnd* e = end.Get();
+  QuickBuys* buys = e ? e->object().Get<QuickBuys>() : nullptr;
+  if (buys) buys->StartRoutine(buys->LendDeckRestoreToTrophy(trophyId, e->events.trophyAtlasAssetName));
 }
 
 bool LevelScreenHost::IsWindowOpen() {

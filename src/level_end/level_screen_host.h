@@ -21,6 +21,7 @@ class LevelScreenHost : public ProfileLevelHost {
   // The level's trophy, pet and events are read as its play starts.
   void LevelStarted(LevelSummaryData& summary) override;
   bool IsWindowOpen() override;
+  void ShowDeckRestoringTrophy(const std::string& trophyId) override;
 
  private:
   Ref<LevelEnd> end;

@@ -1,6 +1,11 @@
 #include "level_end/quick_buys.h"
 
+#include "app/asset_references.h"
+#include "app/tween_ex.h"
+#include "engine/clock.h"
+#include "engine/collider.h"
 #include "engine/component_types.h"
+#include "engine/engine.h"
 #include "engine/field_visitor.h"
 #include "engine/object.h"
 #include "engine/text_renderer.h"
@@ -21,6 +26,11 @@ AMBREL_HANDLER(QuickBuys, ShuffleButton);
 
 namespace {
 GlobalState& Global() { return Player::State().Global(); }
+// A seasonal trophy's free deck restore, seen from the slot.
+constexpr float kTrophyAppear = 0.6f, kSpin = -350, kSpinTime = 1.25f, kEarthdayGone = 1.45f, kEarthdayBack = 2.05f;
+constexpr float kFlyOut = 1.0f, kPulse = 1.3f, kPulseTime = 0.2f, kPause = 0.4f, kFlyBack = 0.7f;
+constexpr float kNewYearGone = 2.7f, kNewYearBack = 3.3f, kGrow = 2, kVanish = 0.5f;
+constexpr glm::vec3 kOut1{0, 2, 0}, kOut2{5, 0, 0}, kOver{0, 0, 0}, kBack{-3, -1.5f, 0};
 }  // namespace
 
 // One help as the quick buy sees it: what is owned, what one costs, where it is counted and reported.
@@ -41,6 +51,7 @@ void QuickBuys::Fields(FieldVisitor& f) {
   f("undoSlot", undoSlot);
   f("deckRestoreSlot", deckRestoreSlot);
   f("shuffleButton", shuffleButton);
+  f("flyingItem", flyingItem);
 }
 
 void QuickBuys::Start() {
@@ -143,6 +154,66 @@ void QuickBuys::DeckRestoreButton() {
 void QuickBuys::ShuffleButton() {
   if (!TableReady() || level->host().ShufflesHeld() <= 0) return;
   level->shuffler.Shuffle(false);
+}
+
+Routine QuickBuys::LendDeckRestoreToTrophy(std::string trophyId, std::string atlas) {
+  DeckRestoreSlot* slot = deckRestoreSlot.Get();
+  Object* button = slot ? slot->object().Find("button") : nullptr;
+  if (!button) co_return;
+  bool earthday = trophyId == "earthday";
+  Ref<DeckRestoreSlot> slotRef = *slot;
+  Ref<Object> buttonRef = *button;
+  slot->ChangeToTrophy(atlas, "trophy");
+  if (Object* price = button->Find("price")) price->SetActive(false);
+  if (Collider* collider = button->Get<Collider>(); earthday && collider) collider->SetEnabled(false);
+  co_await Seconds(kTrophyAppear);
+  Ref<Object> trophy;
+  if (Object* item = flyingItem.Get(); item && buttonRef) {
+    Object& copy = Instantiate(*item);
+    copy.SetName("deck_restore_trophy");
+    copy.transform().SetWorldPosition(buttonRef->transform().WorldPosition());
+    copy.transform().SetLocalScale(glm::vec3(1));
+    copy.SetActive(true);
+    if (Object* trail = copy.Find("Trail")) trail->SetActive(!earthday);
+    if (auto* ref = copy.Get<ABSpriteReference>()) ref->Set(atlas, "trophy");
+    trophy = copy;
+  }
+  if (Object* b = buttonRef.Get())
+    if (auto* ref = b->Get<ABSpriteReference>()) ref->Unset();
+  auto& tweens = Engine::Current().tweens();
+  auto vanish = [&tweens](Ref<Object> t) {
+    if (!t) return;
+    tweens.Scale(*t, glm::vec3(kGrow), kVanish);
+    TweenEx::Alpha(*t, 1, 0, kVanish).OnComplete([t] {
+      if (t) Destroy(*t);
+    });
+  };
+  if (earthday) {
+    if (DeckRestoreSlot* s = slotRef.Get()) s->SetActive(false);
+    if (trophy) tweens.TurnBy(*trophy, {0, 0, kSpin}, kSpinTime).Ease(Ease::InBack);
+    co_await Seconds(kEarthdayGone - kTrophyAppear);
+    vanish(trophy);
+    if (DeckRestoreSlot* s = slotRef.Get()) s->SetActive(true);
+    co_await Seconds(kEarthdayBack - kEarthdayGone);
+  } else {
+    if (trophy) {
+      glm::vec3 start = trophy->transform().WorldPosition();
+      Ref<Object> t = trophy;
+      tweens.Bezier(*trophy, kOut1, kOut2, kOver, kFlyOut).Ease(Ease::InOutSine).OnComplete([t, start] {
+        if (!t) return;
+        auto& tw = Engine::Current().tweens();
+        tw.Scale(*t, glm::vec3(kPulse), kPulseTime / 2).Loops(2, LoopType::Yoyo);
+        tw.Bezier(*t, kBack, kBack, start, kFlyBack).Ease(Ease::OutSine).Delay(kPause);
+      });
+    }
+    co_await Seconds(kNewYearGone - kTrophyAppear);
+    vanish(trophy);
+    co_await Seconds(kNewYearBack - kNewYearGone);
+  }
+  // The deck restore's look again, its price shown when none is owned.
+  if (DeckRestoreSlot* s = slotRef.Get()) s->ChangeToDeckRestore();
+  if (Object* b = buttonRef.Get())
+    if (Collider* collider = b->Get<Collider>()) collider->SetEnabled(true);
 }
 
 }  // namespace ambrel

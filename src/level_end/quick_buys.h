@@ -9,6 +9,7 @@
 
 #include "engine/component.h"
 #include "engine/ref.h"
+#include "engine/routine.h"
 #include "state/resource.h"
 
 namespace ambrel {
@@ -26,6 +27,8 @@ class QuickBuys : public Component {
   Ref<UndoSlot> undoSlot;
   Ref<DeckRestoreSlot> deckRestoreSlot;
   Ref<Object> shuffleButton;  // with a child "count"
+  // The flying item whose copy carries a seasonal trophy out of the deck-restore slot.
+  Ref<Object> flyingItem;
   // Opens the coin shop over the level.
   std::function<void()> showCoinsShop;
 
@@ -35,6 +38,10 @@ class QuickBuys : public Component {
   void JokerButton();
   void DeckRestoreButton();
   void ShuffleButton();
+  // The free deck restore of "earthday" or "chinese_new_year": the slot takes the trophy's look and the
+  // trophy comes out of it (earthday's spins and fades where it stands, chinese_new_year's flies out over
+  // the table and back) while the deck fills; then the slot is the deck restore's again.
+  Routine LendDeckRestoreToTrophy(std::string trophyId, std::string atlas);
 
   int UndosBoughtOnLevel() const { return undosBoughtOnLevel; }
   int DeckRestoresBoughtOnLevel() const { return deckRestoresBoughtOnLevel; }

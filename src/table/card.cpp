@@ -357,10 +357,13 @@ void Card::RefreshCoins() {
 }
 
 Routine Card::AttachToken(Ref<Object> tokenObject) {
-  constexpr int kOverFace = 40;
   co_await Until([this] { return !isRevealing; });
-  Object* t = tokenObject.Get();
-  if (!t) co_return;
+  if (Object* t = tokenObject.Get()) TakeToken(*t);
+}
+
+void Card::TakeToken(Object& tokenObject) {
+  constexpr int kOverFace = 40;
+  Object* t = &tokenObject;
   t->SetParent(&object(), false);
   t->transform().SetLocalPosition(kTokenDock);
   t->transform().SetLocalEulerAngles(glm::vec3(0));

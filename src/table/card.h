@@ -167,6 +167,8 @@ class Card : public ButtonBase, public CardBase {
   // Takes the token once the card is not flipping; it shows over the face (or the obstacle) while the
   // face shows and no lock holds the card.
   Routine AttachToken(Ref<Object> tokenObject);
+  // Takes the token now, as AttachToken does once the card is still.
+  void TakeToken(Object& tokenObject);
   // Gives up its token, none when it has none.
   Object* DetachToken();
   // The pile of scattered coins drawn on the card, which a trophy's flight borrows for a moment.

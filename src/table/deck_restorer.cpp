@@ -34,6 +34,7 @@ Routine DeckRestorer::UseDeckRestoringTrophy() {
   if (trophy.empty() || trophyUseCounter <= 0) co_return;
   trophyUseCounter = 0;
   level.SetState(ELevelState::DeckRestoring);
+  level.host().ShowDeckRestoringTrophy(trophy);
   co_await Seconds(trophy == "earthday" ? kEarthdayShow : kNewYearShow);
   if (level.table.IsEnding()) co_return;
   RestoreDeckByTrophy();

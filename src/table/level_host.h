@@ -46,6 +46,8 @@ class LevelHost {
   // with its number of cards; empty when none is active.
   virtual std::string DeckRestoringTrophy() = 0;
   virtual int TrophyDeckRestoreCards(const std::string& trophyId) = 0;
+  // That trophy's free restore begins: the screen shows the trophy taking the deck-restore slot's place.
+  virtual void ShowDeckRestoringTrophy(const std::string& trophyId) {}
   // The player's active seasonal trophy (as the collection events name them); empty when none is active.
   virtual std::string ActiveTrophy() = 0;
   // A booster played at the level start leaves the player's stock and is reported; one without a stock

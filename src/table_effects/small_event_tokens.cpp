@@ -178,13 +178,21 @@ void SmallEventTokens::AttachTokenToCardAtDocking(Card& card, Object& token, flo
     Object* t = tokenRef.Get();
     if (!t) return;
     if (c) c->isTarget = false;
-    const auto& table = access.TablePile().Cards();
-    if (!c || std::find(table.begin(), table.end(), c) == table.end()) {
-      SendTokenToContainer(*t);
-      return;
-    }
-    c->StartRoutine(c->AttachToken(*t));
+    access.StartRoutine(DockWhenStill(cardRef, tokenRef));
   });
+}
+
+// Taken in the same frame when the card is still: a card matched before the token sat on it would carry it
+// onto the waste pile.
+Routine SmallEventTokens::DockWhenStill(Ref<Card> card, Ref<Object> token) {
+  if (card && card->IsRevealing()) co_await Until([card] { return !card || !card->IsRevealing(); });
+  Object* t = token.Get();
+  if (!t) co_return;
+  if (!card || !access.TablePile().Contains(card.Get())) {
+    SendTokenToContainer(*t);
+    co_return;
+  }
+  card->TakeToken(*t);
 }
 
 void SmallEventTokens::TokenParticle(Object& token, float time) {

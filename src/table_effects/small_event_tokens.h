@@ -52,6 +52,8 @@ class SmallEventTokens {
  private:
   CollectablesContainer* Panel() const;
   bool Moving() const;
+  // The card takes the token once it is still, if it is still on the table then; else the panel does.
+  Routine DockWhenStill(Ref<Card> card, Ref<Object> token);
 
   const TableAccess& access;
   Subscription tableChanged;

@@ -78,6 +78,7 @@ void TableEffects::Install() {
   // A full meter: the small event's tokens, the summer storm's lightning, then the fed falcon.
   hooks.meterStrikes.push_back([this] { tokens->MeterPaidOut(); });
   hooks.cardMatched.push_back([this](Card& card) { tokens->HandOverToken(card); });
+  hooks.cardKnockedOff.push_back([this](Card& card) { tokens->HandOverToken(card); });
   hooks.undoDisarmed.push_back([this] { tokens->FadeGenerator(0, 0.1f, 0); });
   hooks.meterRearmed.push_back([this] { tokens->FadeGenerator(1, 0.25f, 1.0f); });
   hooks.meterStrikes.push_back([this] {

@@ -131,6 +131,48 @@ TEST_F(LevelRewardsTest, NothingToldOfLeavesTheStagedCoinsFloatingAndTheCounterA
   EXPECT_EQ(TextOf(counterObject), "120");
 }
 
+// On a stepped clock: with an interval the coins pop up in turn, without one each after its own delay
+// of 0.1 to 1 s; the counter rolls from what it shows by the staged sum in 0.75 s.
+TEST_F(LevelRewardsTest, StagedCoinsPopInTurnOrAtTheirOwnMomentAndTheCounterRollsInThreeQuarters) {
+  OneMatchFromAWin();
+  for (float interval : {0.1f, 0.0f}) {
+    SCOPED_TRACE(interval);
+    TableCoinStage::AddPendingCoinsForFlyingCoins(120);
+    stage->GenerateCoins(120, glm::vec3(0), 1.5f, 1.5f, interval, false);
+    std::vector<Ref<Object>> coins;
+    for (const auto& c : stage->Stage()) coins.push_back(c.go);
+    ASSERT_EQ(coins.size(), 12u);
+    std::vector<double> popped(coins.size(), -1);
+    for (int frame = 1; frame <= 75; ++frame) {
+      game.Step();
+      for (std::size_t i = 0; i < coins.size(); ++i)
+        if (popped[i] < 0 && coins[i] && coins[i]->transform().LocalScale().x > 0) popped[i] = frame / 60.0;
+    }
+    for (std::size_t i = 0; i < coins.size(); ++i) {
+      if (interval > 0)
+        EXPECT_NEAR(popped[i], 0.1 * static_cast<double>(i) + 1.0 / 60, 1.5 / 60) << i;
+      else
+        EXPECT_TRUE(popped[i] >= 0.1 && popped[i] <= 1.0 + 2.5 / 60) << i << ": " << popped[i];
+    }
+    if (interval == 0) {
+      auto [first, last] = std::minmax_element(popped.begin(), popped.end());
+      EXPECT_GT(*last - *first, 0.05) << "each coin has a moment of its own";
+    }
+    Object& target = CreateObject("icon");
+    Object& counterObject = Number("counter", nullptr);
+    counterObject.Need<TextRenderer>().SetText("120");
+    stage->FlyToRollingCounter(counterObject.Need<RollingCounter>(), target);
+    game.Wait(0.375f);
+    int midway = std::stoi(TextOf(counterObject));
+    EXPECT_GT(midway, 150);
+    EXPECT_LT(midway, 210);
+    game.Wait(0.4f);
+    EXPECT_EQ(TextOf(counterObject), "240");
+    EXPECT_EQ(TableCoinStage::PendingCoinsForFlyingCoins(), 0);
+    game.Wait(1);
+  }
+}
+
 // Casino and St Patrick's pay 1000 for each help; the commit credits them, St Patrick's even when 0.
 class HelpTrophiesTest : public LevelRewardsTest,
                          public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};

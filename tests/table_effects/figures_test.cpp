@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "app/tween_ex.h"
 #include "effects_fixture.h"
 #include "engine/renderer.h"
+#include "engine/scene.h"
 #include "table_effects/flights.h"
 #include "table_effects/pyramid_effects.h"
 
@@ -65,6 +69,57 @@ TEST_F(FiguresTest, TheSwordOpensOnlyTheFirstSingleKeyAndTheTorchThawsEveryFroze
   EXPECT_FALSE(first);  // the key dealt first was collected
   ASSERT_TRUE(second);
   EXPECT_EQ(second->ObstacleType(), O::SingleKey);
+}
+
+// Each multi-key the sun opens waits for the table that the one before gave back; a figure with nothing to
+// open on the table still plays, and leaves every card as it was.
+TEST_F(FiguresTest, TheSunOpensTheMultiKeysOneAfterAnotherAndAFigureWithNothingToOpenOnlyPlays) {
+  Object& sun = CreateObject("sun_prefab", fxRoot);
+  sun.Add<SpriteRenderer>();
+  sun.SetActive(false);
+  CreateObject("ray_prefab", fxRoot).Add<SpriteRenderer>();
+  layout.cards = {WithObstacle(Slot(-4, 0, "5H"), O::MultiKey), WithObstacle(Slot(0, 0, "9C"), O::MultiKey),
+                  WithObstacle(Slot(4, 0, "JS"), O::MultiKey), WithObstacle(Slot(-6, 2, "2S"), O::MultiLocks, 3)};
+  layout.deckCards = {DeckCard("KD"), DeckCard("2D")};
+  layout.cardsInDeck = 2;
+  Play();
+  std::vector<Ref<Card>> keys = {TableCard(0), TableCard(1), TableCard(2)};
+  double start = Now();
+  level->StartRoutine(effects->ObstacleEffects().MultiLocksBoosterEffect());
+  game.Step();
+  EXPECT_TRUE(sun.ActiveSelf());
+  std::vector<double> opened;
+  while (opened.size() < keys.size() && Now() - start < 10) {
+    game.Step();
+    for (auto& k : keys)
+      if (k && !k->HasObstacle()) {
+        opened.push_back(Now() - start);
+        k = Ref<Card>();
+      }
+  }
+  ASSERT_EQ(opened.size(), 3u) << "every key opens";
+  EXPECT_GE(opened[0], 1.5 - 1.5 / 60) << "after the sun's 1.5 s";
+  for (std::size_t i = 1; i < opened.size(); ++i) EXPECT_GE(opened[i] - opened[i - 1], 0.5 - 1.5 / 60) << i;
+  game.Wait(2);
+  EXPECT_FALSE(sun.ActiveSelf()) << "the sun is gone once it has shone";
+
+  // No cycling lock on the table: the ray turns and fades, and nothing else changes.
+  std::vector<std::tuple<Card*, O, int>> before;
+  for (Card* c : level->base.tableCards.Cards()) before.emplace_back(c, c->ObstacleType(), c->Covered());
+  level->StartRoutine(effects->ObstacleEffects().RemoveCyclingBoosterEffect());
+  game.Wait(0.5f);
+  auto rays = [] {
+    int n = 0;
+    Scene* scene = Engine::Current().scenes().Active();
+    for (int r = 0; scene && r < scene->RootCount(); ++r) n += scene->Root(r).Name().starts_with("ray_prefab(Clone)");
+    return n;
+  };
+  EXPECT_EQ(rays(), 1);
+  game.Wait(2);
+  EXPECT_EQ(rays(), 0);
+  std::vector<std::tuple<Card*, O, int>> after;
+  for (Card* c : level->base.tableCards.Cards()) after.emplace_back(c, c->ObstacleType(), c->Covered());
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(FiguresTest, ACurveBowsUpAndAwayFromTheSideItStartsNear) {

@@ -90,6 +90,24 @@ TEST_F(SmallEventTokensTest, ATokenWhoseCardLeftTheTableInFlightGoesToThePanel) 
   EXPECT_FALSE(card.isTarget);
 }
 
+// A card matched in the very frame its token docks hands the token to the panel, not to the waste pile.
+TEST_F(SmallEventTokensTest, ACardMatchedAsItsTokenDocksGivesItUp) {
+  layout = LayoutData();
+  layout.cards = {Slot(-5, 0, "2S"), Slot(0, 0, "9C")};
+  layout.deckCards = {DeckCard("4C"), DeckCard("TH")};
+  layout.cardsInDeck = 2;
+  Play();
+  Card& nine = TableCard(1);
+  ASSERT_TRUE(nine.IsOpenMatchFor(Waste()));
+  std::vector<Card*> only{&nine};
+  level->StartRoutine(effects->Tokens().GenerateTokens(only, 1));
+  ASSERT_TRUE(game.Until([&] { return !nine.isTarget; }, 2)) << "the token docks";
+  level->CardClicked(nine);
+  game.Wait(1.5f);
+  EXPECT_EQ(Waste(), &nine);
+  EXPECT_FALSE(nine.HasToken()) << "no token rides on the waste pile";
+}
+
 TEST_F(SmallEventTokensTest, FewerThanFiveSuitableCardsGetNoStartTokens) {
   layout = LayoutData();
   layout.cards = {Slot(-2, 0, "2C"), Slot(2, 0, "4D"), WithObstacle(Slot(6, 0, "3D"), O::SingleKey)};

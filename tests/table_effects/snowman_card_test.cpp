@@ -109,16 +109,24 @@ TEST_F(SnowmanCardTest, ATargetThatLeftTheTableOrIsCoveredNowIsNotHit) {
   EXPECT_TRUE(covered.IsCovered());
 }
 
-TEST_F(SnowmanCardTest, AMultiKeyLosesItsKeyAndThenGoesIntoTheDeckWithItsCoins) {
+// The token rides no further: it leaves the card for the panel as the card leaves the table.
+TEST_F(SnowmanCardTest, AMultiKeyLosesItsKeyAndThenGoesIntoTheDeckGivingUpItsTokenAndCoins) {
   layout.cards = {WithObstacle(Slot(0, 0, "5H"), O::MultiKey)};
   layout.deckCards = {DeckCard("KD"), DeckCard("2D")};
   layout.cardsInDeck = 2;
   Play();
   Card& key = TableCard(0);
   key.ActivateCoins(10);
+  Ref<Object> token = CreateObject("token");
+  key.StartRoutine(key.AttachToken(token));
+  game.Step();
+  ASSERT_TRUE(key.HasToken());
   effects->Snowman().HandleKickToDeckForSnowman(key);
   EXPECT_FALSE(key.HasObstacle());
   EXPECT_TRUE(level->table.deck.Contains(&key));
+  EXPECT_FALSE(key.HasToken()) << "a card in the deck carries no token";
+  game.Step();
+  EXPECT_FALSE(token && token->Parent() == &key.object());
   EXPECT_EQ(host.flownCoins, 10);
   EXPECT_EQ(level->summary.cardCoins, 10);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 
 #include "effects_fixture.h"
 #include "state/game_data.h"
@@ -33,7 +35,8 @@ class TrophyLaunchTest : public EffectsTest {
     figure.Add<SpriteRenderer>();
     figure.Add<ABSpriteReference>();
     figure.SetActive(false);
-    for (const char* child : {"joker_prefab", "sparks_prefab", "trail_prefab", "shade", "glow"}) {
+    for (const char* child :
+         {"joker_prefab", "sparks_prefab", "trail_prefab", "shade", "glow", "snowball_prefab", "snowman_card_prefab"}) {
       Object& c = CreateObject(child, &figure);
       c.Add<SpriteRenderer>();
       c.Add<ABSpriteReference>();
@@ -74,6 +77,62 @@ TEST_F(TrophyLaunchTest, WithoutATrophyOrWithOneOfAnotherMomentTheStartGoesOnUnt
     EXPECT_EQ(level->State(), St::Ready);
     EXPECT_EQ(level->table.deck.Count(), 5);
     EXPECT_FALSE(level->bonusMeter.HasJoker());
+    DestroyLevel();
+  }
+}
+
+// Each start trophy shows its figure while the table waits, leaves what it gives, and the table is then
+// Ready with the figure gone.
+TEST_F(TrophyLaunchTest, EachStartTrophyShowsItsFigureLeavesItsResultAndGoes) {
+  struct Case {
+    const char* id;
+    std::function<bool()> result;
+  };
+  auto deckGrew = [this](int n) { return [this, n] { return level->table.deck.Count() == 5 + n; }; };
+  auto joker = [this] { return level->bonusMeter.HasJoker(); };
+  auto underWaste = [this] { return level->table.waste.Count() == 3; };
+  auto hints = [this] {
+    auto& cards = level->base.tableCards.Cards();
+    return level->hintBoosterEnabled &&
+           std::any_of(cards.begin(), cards.end(), [](Card* c) { return c->IsHintShown(); });
+  };
+  auto coins = [this] { return Count(level->base.tableCards, [](const Card& c) { return c.HasCoins(); }) == 1; };
+  auto snowman = [this] {
+    return Count(level->table.deck, [](const Card& c) { return c.isSnowmanCard; }) == 1 &&
+           !level->table.DeckTopCard()->isSnowmanCard;
+  };
+  const Case cases[] = {{"fools_day", joker},
+                        {"halloween", joker},
+                        {"back_to_school", joker},
+                        {"spring", deckGrew(2)},
+                        {"family_barbecue", deckGrew(2)},
+                        {"bicycle_trip", underWaste},
+                        {"autumn_walk", underWaste},
+                        {"thanksgiving", coins},
+                        {"camping_trip", hints},
+                        {"ski_resort", hints},
+                        {"snowman_time", snowman}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Trophy(c.id);
+    layout = Table();
+    layout.deckCards.back() = DeckCard("TH");  // drawn first: the jack and the nine fit it
+    host.scatter = 0;
+    Play(false);
+    host.scatter = 1000;
+    ASSERT_TRUE(game.Until([&] { return level->State() == St::AwardAction; }, 5));
+    bool shown = false;
+    for (int frame = 0; frame < 60 * 10 && level->State() == St::AwardAction; ++frame) {
+      game.Step();
+      shown = shown || figureObject->ActiveInHierarchy();
+    }
+    EXPECT_TRUE(shown) << "the figure shows";
+    game.Wait(3);  // a joker still on its way lands
+    EXPECT_EQ(level->State(), St::Ready);
+    // Gone: put away, or shrunk to nothing where it stood.
+    EXPECT_TRUE(!figureObject->ActiveInHierarchy() || figureObject->transform().LocalScale().x < 1e-3f)
+        << "the figure is gone";
+    EXPECT_TRUE(c.result());
     DestroyLevel();
   }
 }
@@ -174,19 +233,75 @@ TEST_F(TrophyLaunchTest, ThanksgivingCoinsOneOrTwoMorePlayableCardsAFifthOfTheBu
   }
 }
 
-// The hints follow the play: the open cards that fit the waste top glow, a power-up card never.
+// The hints follow the play: after every match, draw and undo exactly the open cards that fit the
+// waste top glow; a locked card, a covered one and a power-up card never do, a frozen one does.
 TEST_F(TrophyLaunchTest, TheCampingTripKeepsTheCardsThatFitTheWasteTopGlowing) {
+  using O = CardBase::EObstacle;
+  using R = CardBase::ERank;
   Trophy("camping_trip");
-  layout = Table();
-  layout.deckCards.back() = DeckCard("TH");  // drawn first: the jack and the nine fit it
+  layout.cards = {WithObstacle(Slot(-3, 2, "4S"), O::SingleKey),
+                  Slot(-3, 1, "2C"),
+                  Slot(3, 1, "2D"),
+                  Slot(-5, 0, "5H"),
+                  Slot(-3, 0, "9C"),
+                  WithObstacle(Slot(-1, 0, "JS"), O::SingleLocks, 1),
+                  WithObstacle(Slot(1, 0, "QH"), O::FreezeLock, 1),
+                  Slot(3, 0, "KS"),
+                  Slot(5, 0, "3D"),
+                  Slot(5, -1.5f, "TC")};
+  layout.cards.back().powerupType = CardBase::EPowerup::Deck;
+  layout.deckCards = {DeckCard("JH"), DeckCard("3C"), DeckCard("KD"), DeckCard("8H"), DeckCard("TH")};
+  layout.cardsInDeck = 5;
   PlayThrough();
   EXPECT_TRUE(level->hintBoosterEnabled);
-  for (Card* c : level->base.tableCards.Cards())
-    EXPECT_EQ(c->IsHintShown(), c->Rank() == CardBase::ERank::Jack || c->Rank() == CardBase::ERank::Nine)
-        << c->RankName();
-  Tap(TableCard(4));  // the jack: now the queen fits
-  for (Card* c : level->base.tableCards.Cards())
-    EXPECT_EQ(c->IsHintShown(), c->Rank() == CardBase::ERank::Queen) << c->RankName();
+  // Which cards should glow, read from the table as a player sees it.
+  auto fits = [&](const Card& c) {
+    const Card* top = Waste();
+    if (!top || c.IsCovered() || c.HasPowerup()) return false;
+    O o = c.ObstacleType();
+    if (o != O::None && o != O::FreezeLock && o != O::CyclingLock && o != O::CyclingReverse && o != O::MultiKey)
+      return false;
+    if (top->Rank() == R::Joker || c.Rank() == R::Joker) return true;
+    int gap = std::abs(static_cast<int>(c.Rank()) - static_cast<int>(top->Rank()));
+    return gap == 1 || gap == 12;
+  };
+  auto checkGlow = [&](const std::string& after) {
+    SCOPED_TRACE(after);
+    int glowing = 0;
+    for (Card* c : level->base.tableCards.Cards()) {
+      EXPECT_EQ(c->IsHintShown(), fits(*c)) << c->RankName() << " " << c->SuitName();
+      glowing += c->IsHintShown();
+    }
+    for (const CardHolder* pile : {&level->table.deck, &level->table.waste})
+      for (Card* c : pile->Cards()) EXPECT_FALSE(c->IsHintShown()) << "off the table: " << c->RankName();
+    return glowing;
+  };
+  EXPECT_GT(checkGlow("the start"), 0);
+  Card& nine = TableCard(4);
+  Card& queen = TableCard(6);
+  struct Move {
+    const char* name;
+    std::function<void()> act;
+  };
+  std::vector<Move> moves = {
+      {"matching the nine", [&] { Tap(nine); }},
+      {"a draw", [&] { Draw(); }},
+      {"an undo of the draw", [&] { Undo(); }},
+      {"an undo of the match", [&] { Undo(); }},
+      {"two draws", [&] { Draw(), Draw(); }},
+      {"a tap on the frozen queen", [&] { Tap(queen); }},
+      {"a joker on the waste",
+       [&] {
+         level->moves.FlyJokerToHolder();
+         Settle();
+       }},
+  };
+  for (auto& move : moves) {
+    move.act();
+    // A frozen card eats the waste top first; the table is judged once it is Ready again.
+    ASSERT_TRUE(game.Until([&] { return level->State() == St::Ready; }, 5)) << move.name;
+    checkGlow(move.name);
+  }
 }
 
 }  // namespace
