@@ -38,7 +38,7 @@ constexpr const char* kPageNames[] = {"special_offers", "bundles", "coins", "pre
 // What keeps to a side of the frame as it widens or narrows (1 the right, -1 the left): the close button,
 // the row's fading ends with the chevron that says it goes on, and the coins the player holds.
 constexpr std::pair<const char*, float> kFrameSides[] = {
-    {"root/exit", 1}, {"root/fade_right", 1}, {"root/more", 1}, {"root/fade_left", -1}, {"root/balance", -1}};
+    {"root/exit", 1}, {"root/fade_right", 1}, {"root/more", 1}, {"root/fade_left", -1}};
 
 Tweens& TweenPool() { return Engine::Current().tweens(); }
 

@@ -16,7 +16,7 @@ AMBREL_COMPONENT(ChallengeSequencer);
 
 namespace {
 
-constexpr float kWideGap = 0.9f, kGap = 0.775f, kLetterSpacing = 0.42f;
+constexpr float kWideGap = 0.9f, kGap = 0.775f, kLetterSpacing = 0.72f;
 constexpr float kCheckScale = 1.25f, kCheckGrowFrom = 3, kCheckGrow = 0.25f, kCheckFade = 0.1f, kCheckGone = 0.2f;
 constexpr float kHideAfter = 5, kFadeDelay = 0.25f, kFade = 1;
 constexpr int kCheckOrder = 10;
@@ -34,6 +34,14 @@ SpriteRenderer& Picture(Object& o, const std::string& sprite, int order = 0) {
   return r;
 }
 
+// A colour step is one picture ("5R"); a rank with a suit is drawn letter by letter.
+bool IsOnePicture(const std::string& text) { return text.size() == 1 || text.find_first_of("RB") != std::string::npos; }
+
+// How far a symbol drawn letter by letter reaches past a single picture on either side.
+float LetterReach(const std::string& text) {
+  return IsOnePicture(text) ? 0 : kLetterSpacing * static_cast<float>(text.size() - 1) / 2;
+}
+
 }  // namespace
 
 void ChallengeSequencer::Fields(FieldVisitor&) {}
@@ -47,7 +55,9 @@ std::vector<float> ChallengeSequencer::SymbolPositions(const std::vector<std::st
   std::vector<float> out;
   float x = 0;
   for (std::size_t i = 0; i < symbols.size(); ++i) {
-    if (i > 0) x += IsWide(symbols[i]) || IsWide(symbols[i - 1]) ? kWideGap : kGap;
+    if (i > 0)
+      x += (IsWide(symbols[i]) || IsWide(symbols[i - 1]) ? kWideGap : kGap) + LetterReach(symbols[i - 1]) +
+           LetterReach(symbols[i]);
     out.push_back(x);
   }
   return out;
@@ -65,9 +75,7 @@ void ChallengeSequencer::CreateSequence(std::vector<std::string> list, float siz
     const std::string& text = sequenceSymbols[i];
     Object& symbol = CreateObject("symbol", &symbolsRoot);
     symbol.transform().SetLocalPosition({positions[i], 0, 0});
-    // A colour step is one picture ("5R"); a rank with a suit is drawn letter by letter.
-    bool single = text.size() == 1 || text.find_first_of("RB") != std::string::npos;
-    if (single) {
+    if (IsOnePicture(text)) {
       Picture(symbol, text);
     } else {
       float start = -kLetterSpacing * static_cast<float>(text.size() - 1) / 2;

@@ -130,7 +130,7 @@ bool SolitaireController::SetupFromHandOver() {
 // The sequence on its panel, sized to the row, ticked off by the challenge. The longest sequence's panel
 // still fits between the coin counter and the collectables panel of the head-up bar.
 void SolitaireController::ShowChallenge(const std::string& sequence) {
-  constexpr float kSymbolScale = 0.38f, kPanelPerUnit = 0.5f, kPanelMargin = 1.3f;
+  constexpr float kSymbolScale = 0.46f, kPanelPerUnit = 0.5f, kPanelMargin = 1.3f;
   challenge = std::make_unique<Challenge>(sequence);
   Scene* scene = object().GetScene();
   Object* panel = scene ? scene->Find("challenge_panel") : nullptr;

@@ -35,6 +35,21 @@ TEST_F(FirstStart, ANewPlayerAcceptsTheTermsOnceAndIsOfferedToPlay) {
   EXPECT_FALSE(Shows("button_agree_and_play"));
 }
 
+class GermanDevice : public Journey {
+ protected:
+  void SetUp() override {
+    launch.locale = "de_DE.UTF-8";
+    Journey::SetUp();
+  }
+};
+
+// No language is picked yet: the very first window speaks the device's.
+TEST_F(GermanDevice, TheTermsAreAskedInTheDevicesLanguage) {
+  ASSERT_TRUE(game->Until("button_agree_and_play", 5));
+  EXPECT_EQ(TextAt("consent_window/root/title/label"), "Willkommen!");
+  EXPECT_EQ(TextAt("button_agree_and_play/label"), "Zustimmen und spielen");
+}
+
 // A loopback port that was free a moment ago: a connection there is refused at once, as with no network.
 std::string NobodyAnswers() {
   int s = socket(AF_INET, SOCK_STREAM, 0);

@@ -15,7 +15,9 @@ TEST(ChallengeSequencerLayout, WideLettersTakeMoreRoom) {
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-5f) << i;
   };
-  near(ChallengeSequencer::SymbolPositions({"K", "_", "QH"}), {0, 0.775f, 1.55f});
+  // A rank with its suit is two pictures side by side, and keeps as much room on either side.
+  near(ChallengeSequencer::SymbolPositions({"K", "_", "QH", "_", "5R"}),
+       {0, 0.775f, 1.55f + 0.36f, 2.325f + 0.72f, 3.1f + 0.72f});
   near(ChallengeSequencer::SymbolPositions({"Q", "_", "5"}), {0, 0.9f, 1.675f});
   near(ChallengeSequencer::SymbolPositions({"7"}), {0});
 }

@@ -20,7 +20,7 @@
 namespace ambrel::content {
 namespace {
 
-constexpr int kFontVersion = 2;
+constexpr int kFontVersion = 3;
 constexpr int kPixelsPerEm = 48;
 constexpr int kSpread = 6;           // pixels of distance either side of the outline
 constexpr int kBolden = 64 * 3 / 2;  // outline growth in 1/64 pixel: a little heavier than the Bold cut
@@ -40,7 +40,7 @@ const char32_t kRequired[] =
 
 std::set<int> Optional() {
   std::set<int> codes;
-  for (int c = 0xa1; c <= 0x17f; ++c) codes.insert(c);
+  for (int c = 0xa0; c <= 0x17f; ++c) codes.insert(c);
   for (int c :
        {0x1e9e, 0x2013, 0x2014, 0x2018, 0x2019, 0x201a, 0x201c, 0x201d, 0x201e, 0x2022, 0x2026, 0x2039, 0x203a, 0x2122})
     codes.insert(c);

@@ -82,6 +82,7 @@ Harness::StartResult Harness::Start(HarnessOptions options) {
   app.headless = true;
   app.watchdog = h->options.watchdog;
   app.editor = h->options.editor;
+  app.locale = h->options.locale;
   auto started = Application::Start(app, surface.window);
   if (!started.app) return {nullptr, started.error};
   h->game = std::move(started.app);

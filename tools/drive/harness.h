@@ -34,6 +34,8 @@ struct HarnessOptions {
   bool watchdog = false;
   // The level editor in place of the start-up screen.
   bool editor = false;
+  // The device's locale as the system names it ("de_DE.UTF-8"); empty: English.
+  std::string locale;
 };
 
 struct ScreenText {

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   cli.add_option("--server", server, "the game server's address; none: the stand-in inside the process");
   cli.add_flag("--watchdog", options.watchdog, "run the UI watchdog while a command lets frames pass");
   cli.add_flag("--editor", options.editor, "start in the level editor");
+  cli.add_option("--locale", options.locale, "the device's locale, such as de_DE.UTF-8; none: English");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
