@@ -1,0 +1,59 @@
+// The developers' date panel: a date and a time typed into its fields (separated by a zero byte) and
+// applied at the house of a profile that runs every feature at once. Whatever is typed, the panel
+// refuses it with its own words or moves the game clock there; the house runs on under that clock
+// without an error, and no count of the profile goes below zero or past its end. Reset then puts
+// the clock back for the next input.
+#include "app/date_picker.h"
+#include "app/game_controller.h"
+#include "app/input_field_standard.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "every_feature.h"
+#include "fuzz_game.h"
+#include "fuzz_world.h"
+#include "state/helpers.h"
+#include "state/player.h"
+
+using namespace ambrel;
+
+namespace {
+
+constexpr double kAtTheNewDate = 0.5;
+
+void Retype(Harness& game, InputFieldStandard& field, const std::string& path, const std::string& text) {
+  if (!game.Tap(path).empty()) fuzz::Fail("the date panel has no such field");
+  field.SetText("");
+  game.Type(text);
+}
+
+}  // namespace
+
+// The game starts before the first input, so that its start counts against no input's time.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::HouseGame();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  Harness& game = fuzz::HouseGame();
+  Log::Clear();
+  auto texts = fuzz::Split(data, size, 2);
+  texts.resize(2);
+  GameController* root = GameController::Instance();
+  DatePicker* picker = root ? root->datePicker.Get() : nullptr;
+  if (!picker) fuzz::Fail("the root has no date panel");
+  picker->Show(Helpers::CurrentTime());
+  game.Wait(Harness::kStep);
+  Retype(game, *picker->inputDate.Get(), "date_picker/root/date/field", texts[0]);
+  Retype(game, *picker->inputTime.Get(), "date_picker/root/time/field", texts[1]);
+  if (!game.Tap("date_picker/root/apply").empty()) fuzz::Fail("the date panel has no apply button");
+  game.Wait(kAtTheNewDate);
+  std::string error = fuzz::UnexpectedError({DatePicker::kDateError, DatePicker::kTimeError});
+  if (!error.empty()) fuzz::Fail(error.c_str());
+  std::string impossible = ImpossibleCount(Player::State());
+  if (!impossible.empty()) fuzz::Fail(impossible.c_str());
+  if (!game.Tap("date_picker/root/reset").empty()) fuzz::Fail("the date panel has no reset button");
+  picker->Hide();
+  game.Wait(Harness::kStep);
+  return 0;
+}
