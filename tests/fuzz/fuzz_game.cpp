@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -36,6 +37,15 @@ fs::path FreshRoot() {
   return root;
 }
 
+// The game ends before the log and the rest of the process's statics that it writes to as it goes.
+void EndAtExit() {
+  std::atexit([] {
+    fs::path root = game->root;
+    game.reset();
+    fs::remove_all(root);
+  });
+}
+
 std::unique_ptr<Harness> Start(HarnessOptions options) {
   auto started = Harness::Start(std::move(options));
   if (!started.harness) Fail(started.error.c_str());
@@ -53,6 +63,7 @@ Harness& EditorGame() {
   if (game) return *game->harness;
   Log::SetPrinting(false);
   game = std::make_unique<Game>();
+  EndAtExit();
   game->root = FreshRoot();
   fs::path content = game->root / "content";
   fs::path shipped = DefaultContentRoot();
@@ -77,6 +88,7 @@ Harness& HouseGame() {
   if (game) return *game->harness;
   Log::SetPrinting(false);
   game = std::make_unique<Game>();
+  EndAtExit();
   game->root = FreshRoot();
   HarnessOptions options;
   options.dataDir = (game->root / "data").string();

@@ -16,8 +16,10 @@ using namespace ambrel;
 
 namespace {
 
-// The editor's own words for a file that is not a layout.
+// The editor's own words for a file that is not a layout, and the challenge's for a symbol of its sequence
+// that it skips.
 constexpr std::string_view kRefused = "Editor: layout ";
+constexpr std::string_view kSkippedSymbol = "[CH] Incorrect symbol in sequence";
 constexpr double kFrames = 3.0 / 60;
 // Card places are kept to the hundredth within this reach of the centre (a table is under 10 units).
 constexpr int kExactReach = 100000;
@@ -65,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   LayoutData read;
   bool readable = !ReadRecord(text, read);
   std::string path = OpenFresh(text);
-  std::string error = fuzz::UnexpectedError({kRefused});
+  std::string error = fuzz::UnexpectedError({kRefused, kSkippedSymbol});
   if (!error.empty()) fuzz::Fail(error.c_str());
   EditorController& editor = *EditorController::Instance();
   if (!readable) {
@@ -82,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   LayoutData stored = editor.CurrentLayout();
   std::string written = WriteRecord(stored, true);
   OpenFresh(written);
-  if (!fuzz::UnexpectedError({}).empty()) fuzz::Fail("a stored layout does not open again");
+  if (!fuzz::UnexpectedError({kSkippedSymbol}).empty()) fuzz::Fail("a stored layout does not open again");
   if (WriteRecord(editor.CurrentLayout(), true) != written) fuzz::Fail("a stored layout opens as another table");
   return 0;
 }

@@ -1,10 +1,12 @@
 // A player who sets the device's date back and forth between starts, by days and by months, in the middle
 // of every feature at once (an event with tokens, a trophy, a discount, a fed pet, the hourly coins and
-// the jar, a small event), and plays a level now and then. At every start no count goes below zero or
-// past its end, nothing already paid is paid again, and the house comes to rest with its lock Ready.
+// the jar, a small event), who takes the hourly coins and feeds the pet whenever they are due and plays a
+// level now and then. At every start no count goes below zero or past its end, nothing already paid is
+// paid again, and the house comes to rest with its lock Ready.
 // AMBREL_CLOCK_STARTS sets how many starts (eight with the tests), AMBREL_CLOCK_SEED the moves.
 #include <cstdio>
 #include <random>
+#include <regex>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +24,12 @@ namespace {
 constexpr double kDay = 86400;
 constexpr double kStart = 1798279200;  // 2026-12-26, ten in the morning UTC: Christmas runs
 constexpr int kStepsToRest = 300;
+constexpr const char* kHourly = "hud/$top_collecting_button";
+constexpr const char* kClaim = "collecting_window/root/claim";
+constexpr const char* kClaimClose = "collecting_window/root/close";
+constexpr const char* kPetSlot = "$down_pet_btn";
+constexpr const char* kFreeFood = "$down_free_food_button";
+constexpr const char* kPetsBack = "$top_back_btn/back_btn";
 
 // What the profile has paid out: marks that no later start may take back while the same record runs.
 struct PaidMarks {
@@ -82,13 +90,61 @@ class MovedClock : public Home {
     ComeToRest();
   }
 
+  // What the player does at each date: takes the hourly coins when due and feeds the pet when its free food
+  // is ready, each once, and back at the house.
+  void ClaimAndFeed(const std::string& at) {
+    const PlayerState& profile = Player::State();
+    if (game->Until(kHourly, 2)) {
+      Tap(kHourly);
+      if (game->Until(kClaim, 2)) {
+        int claims = profile.Global().HourlyCoinsTakenCount();
+        Tap(kClaim);
+        ASSERT_NO_FATAL_FAILURE(ComeToRest());
+        EXPECT_EQ(profile.Global().HourlyCoinsTakenCount(), claims + 1) << at;
+        Tap(kHourly);
+        EXPECT_FALSE(game->Until(kClaim, 1)) << at << ": the hourly coins are offered again at once";
+      }
+      if (game->Until(kClaimClose, 1)) Tap(kClaimClose);
+      ASSERT_NO_FATAL_FAILURE(ComeToRest());
+    }
+    if (!game->Until(kPetSlot, 2)) return;
+    Tap(kPetSlot);
+    if (game->Until(kFreeFood, 5) && profile.Pets().IsFreePetFoodReady()) {
+      const PetState& pet = *profile.Pets().SelectedPet();
+      int bought = pet.foodSecondsPurchased;
+      game->Wait(0.6);
+      Tap(kFreeFood);
+      game->Wait(1);
+      Tap(kFreeFood);
+      game->Wait(1);
+      EXPECT_EQ(profile.Pets().SelectedPet()->foodSecondsPurchased, bought + GameData::FreePetFoodFeedTime)
+          << at << ": the free food fed once";
+    }
+    if (game->Until(kPetsBack, 3)) Tap(kPetsBack);
+    ASSERT_NO_FATAL_FAILURE(ComeToRest());
+  }
+
+  // The loaded scenes and what takes a tap, for a failure's message.
+  std::string Screen() const {
+    std::string told = "scenes:";
+    for (const std::string& scene : game->Scenes()) told += " " + scene;
+    told += "; buttons:";
+    for (const ScreenButton& button : game->Buttons()) told += " " + button.path;
+    return told;
+  }
+
   // Takes what the house gives and closes what it shows, until only its play button waits.
   void ComeToRest() {
     Pilot pilot(*game);
-    ASSERT_TRUE(pilot.StepUntil([&] { return pilot.AtRest(); }, kStepsToRest)) << "the house never came to rest";
+    ASSERT_TRUE(pilot.StepUntil([&] { return pilot.AtRest(); }, kStepsToRest))
+        << "the house never came to rest: lock " << static_cast<int>(HomeLock::state) << ", " << Screen();
     if (Shows("location_window/root/close")) Tap("location_window/root/close");
     EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10))
         << "the home lock stays " << static_cast<int>(HomeLock::state);
+    // No counter or timer of the house shows a count below zero.
+    static const std::regex negative("(^|[^0-9A-Za-z])-[0-9]");
+    for (const ScreenText& text : game->Texts())
+      EXPECT_FALSE(std::regex_search(text.text, negative)) << text.path << " shows " << text.text;
   }
 };
 
@@ -112,6 +168,8 @@ TEST_F(MovedClock, BackAndForthByDaysAndMonthsNothingGoesBelowZeroOrPaysTwiceAnd
     std::printf("%s\n", at.c_str());
     EXPECT_EQ(ImpossibleCount(profile), "") << at;
     EXPECT_EQ(PaidMarks::Of(profile).TakenBackFrom(paid), "") << at;
+    ASSERT_NO_FATAL_FAILURE(ClaimAndFeed(at));
+    EXPECT_EQ(ImpossibleCount(profile), "") << at << ", after the claim and the feeding";
     if (start % 2 == 0) {
       ASSERT_TRUE(PlayToTheNextWin(*game, 1)) << at << ": the next level was not won";
       ASSERT_NO_FATAL_FAILURE(ComeToRest());
