@@ -1,7 +1,8 @@
 // The developers' date panel: a date and a time typed into its fields (separated by a zero byte) and
 // applied at the house of a profile that runs every feature at once. Whatever is typed, the panel
 // refuses it with its own words or moves the game clock there; the house runs on under that clock, where
-// the player takes the hourly coins when they are due, without an error, its lock comes back to Ready,
+// the player takes what it shows and the hourly coins when they are due, without an error, its lock comes
+// back to Ready,
 // and no count of the profile goes below zero or past its end. Reset then puts the clock back for the
 // next input, and the house runs on under it as well.
 #include "app/date_picker.h"
@@ -24,23 +25,30 @@ constexpr double kAtTheNewDate = 0.5;
 constexpr double kLockBack = 5;
 constexpr const char* kHourlyButton = "hud/$top_collecting_button";
 constexpr const char* kClaim = "collecting_window/root/claim";
-constexpr const char* kShade = "collecting_window/shade";
+constexpr const char* kClose = "collecting_window/root/close";
+constexpr const char* kNoReminders = "permission_window/root/button_no";
 
-// The hourly coins' window, opened from its button: its claim taken when due, else closed by its shade.
+// The hourly coins' window, opened from its button: its claim taken when due, else closed; the question
+// about reminders that a first claim brings is answered no.
 void ClaimTheHourlyCoins(Harness& game) {
-  if (!game.Until(kHourlyButton, 0)) return;
+  if (!game.Until(kHourlyButton, 1)) fuzz::Fail("the hourly coins' button takes no tap");
   game.Tap(kHourlyButton);
   if (game.Until(kClaim, 1))
     game.Tap(kClaim);
-  else if (game.Until(kShade, 0))
-    game.Tap(kShade);
+  else if (game.Until(kClose, 1))
+    game.Tap(kClose);
   game.Wait(kAtTheNewDate);
+  if (game.Until(kNoReminders, 1)) game.Tap(kNoReminders);
 }
 
 // What must hold at the house under whichever clock runs.
 void ExpectTheHouseWhole(Harness& game) {
+  if (!fuzz::BringTheHouseToRest(game)) fuzz::Fail("the house does not come to rest");
   ClaimTheHourlyCoins(game);
-  if (!game.WaitFor([] { return HomeLock::IsReady(); }, kLockBack)) fuzz::Fail("the house stays locked");
+  if (!game.WaitFor([] { return HomeLock::IsReady(); }, kLockBack)) {
+    std::string told = "the house stays locked in " + std::to_string(static_cast<int>(HomeLock::state));
+    fuzz::Fail(told.c_str());
+  }
   std::string error = fuzz::UnexpectedError({DatePicker::kDateError, DatePicker::kTimeError});
   if (!error.empty()) fuzz::Fail(error.c_str());
   std::string impossible = ImpossibleCount(Player::State());

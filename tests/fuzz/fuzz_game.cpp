@@ -37,6 +37,9 @@ fs::path FreshRoot() {
   return root;
 }
 
+// The game's log is printed only when AMBREL_FUZZ_LOG is set, to follow one input.
+void QuietUnlessAsked() { Log::SetPrinting(std::getenv("AMBREL_FUZZ_LOG") != nullptr); }
+
 // The game ends before the log and the rest of the process's statics that it writes to as it goes.
 void EndAtExit() {
   std::atexit([] {
@@ -61,7 +64,7 @@ bool Reach(Harness& h, std::string_view path, double seconds) {
 
 Harness& EditorGame() {
   if (game) return *game->harness;
-  Log::SetPrinting(false);
+  QuietUnlessAsked();
   game = std::make_unique<Game>();
   EndAtExit();
   game->root = FreshRoot();
@@ -86,7 +89,7 @@ const std::string& EditorContentFolder() { return game->content; }
 
 Harness& HouseGame() {
   if (game) return *game->harness;
-  Log::SetPrinting(false);
+  QuietUnlessAsked();
   game = std::make_unique<Game>();
   EndAtExit();
   game->root = FreshRoot();
@@ -105,9 +108,15 @@ Harness& HouseGame() {
   game->harness = Start(options);
   Harness& h = *game->harness;
   if (!Reach(h, "connect_group/play_btn", 10) || !h.Until("rooms/play_btn", 15)) Fail("the house did not open");
-  Pilot pilot(h);
-  if (!pilot.StepUntil([&] { return pilot.AtRest(); }, kSettleSteps)) Fail("the house did not come to rest");
+  if (!BringTheHouseToRest(h)) Fail("the house did not come to rest");
   return h;
+}
+
+bool BringTheHouseToRest(Harness& house) {
+  Pilot pilot(house);
+  if (!pilot.StepUntil([&] { return pilot.AtRest(); }, kSettleSteps)) return false;
+  if (Reach(house, "location_window/root/close", 0)) house.Wait(1);
+  return true;
 }
 
 std::string UnexpectedError(std::initializer_list<std::string_view> expected) {

@@ -17,6 +17,9 @@ const std::string& EditorContentFolder();
 
 // The house, for a developer whose profile runs every feature at once.
 Harness& HouseGame();
+// Takes what the house shows and closes the next level's window, until the house's own buttons take the
+// taps; false when it does not come to rest.
+bool BringTheHouseToRest(Harness& house);
 
 // The first error logged since the log was last cleared whose text begins with none of `expected`, or
 // empty.
