@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# The long trials, under the sanitizers: every fuzz target for ten minutes, a thousand kills of the game
-# (in play, in syncs whose answers a proxy loses, and in purchases, with the coins checked after each) and
-# a hundred in each kind of finished set's reward, a million random taps, drags and back keys, random
-# presses over the challenges', events', trophies', hourly coins' and coin jar's screens
-# (AMBREL_FEATURE_SEEDS seeds of AMBREL_FEATURE_PRESSES presses a run), a whole career of 1003 story
-# levels and round the idle line, the economy check (20 new players, buying nothing, and at least 18 of
-# them reach level 38), a thousand levels in one process with nothing left behind, and the table effects'
-# sweep (200 story levels, each with boosters, a trophy, a pet and events drawn from its seed, checked at
-# every rest). The real trial runs the release build's game in a real window under a virtual display and
-# tells the slowest frame of each scene change and the peak memory, beside an empty GL window's.
-# `tools/soak.sh [fuzz] [kills] [monkey] [features] [career] [economy] [long] [sweep] [real]` runs the
-# named ones (all of them by default); AMBREL_FUZZ_SECONDS and the AMBREL_* sizes of the trials can be set
-# to run them shorter or longer.
+# The long trials, under the sanitizers: every fuzz target for ten minutes (AMBREL_FUZZ_TARGETS names some
+# of them), a thousand kills of the game (in play, in syncs whose answers a proxy loses, and in
+# purchases, with the coins checked after each) and a hundred in each kind of finished set's reward, 200
+# starts of a profile with every feature running and the device's date moved back and forth between them,
+# a million random taps, drags and back keys, random presses over the challenges', events', trophies',
+# hourly coins' and coin jar's screens (AMBREL_FEATURE_SEEDS seeds of AMBREL_FEATURE_PRESSES presses a
+# run), a whole career of 1003 story levels and round the idle line, the economy check (20 new players,
+# buying nothing, and at least 18 of them reach level 38), a thousand levels in one process with nothing
+# left behind, and the table effects' sweep (200 story levels, each with boosters, a trophy, a pet and
+# events drawn from its seed, checked at every rest). The real trial runs the release build's game in a
+# real window under a virtual display and tells the slowest frame of each scene change and the peak
+# memory, beside an empty GL window's.
+# `tools/soak.sh [fuzz] [kills] [clock] [monkey] [features] [career] [economy] [long] [sweep] [real]` runs
+# the named ones (all of them by default); AMBREL_FUZZ_SECONDS and the AMBREL_* sizes of the trials can be
+# set to run them shorter or longer.
 set -euo pipefail
 source "$(dirname "$0")/deps.sh"
 ambrel_install_packages
@@ -22,7 +24,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 bin=build/asan/bin
 trials=("$@")
-[ ${#trials[@]} -gt 0 ] || trials=(fuzz kills monkey features career economy long sweep real)
+[ ${#trials[@]} -gt 0 ] || trials=(fuzz kills clock monkey features career economy long sweep real)
 
 journey() {
   local started=$SECONDS
@@ -33,7 +35,7 @@ journey() {
 for trial in "${trials[@]}"; do
   case "$trial" in
     fuzz)
-      for target in profile settings queue answers bundle_db bundle; do
+      for target in ${AMBREL_FUZZ_TARGETS:-profile settings queue answers bundle_db bundle notifications layout date_panel}; do
         ambrel_say "fuzzing $target for ${AMBREL_FUZZ_SECONDS:-600} s"
         log="build/asan/fuzz_$target.log"
         if ! tests/fuzz/run.sh "$bin/fuzz_$target" "${AMBREL_FUZZ_SECONDS:-600}" "tests/fuzz/seeds/$target" >"$log" 2>&1; then
@@ -46,6 +48,7 @@ for trial in "${trials[@]}"; do
     kills)
       AMBREL_KILLS="${AMBREL_KILLS:-1000}" AMBREL_SET_KILLS="${AMBREL_SET_KILLS:-100}" journey 'Kills.*:Kills/*'
       ;;
+    clock) AMBREL_CLOCK_STARTS="${AMBREL_CLOCK_STARTS:-200}" journey 'MovedClock.*' ;;
     monkey) AMBREL_MONKEY_ACTIONS="${AMBREL_MONKEY_ACTIONS:-1000000}" journey 'Monkey.*' ;;
     features)
       for seed in $(seq 1 "${AMBREL_FEATURE_SEEDS:-20}"); do
@@ -68,6 +71,6 @@ for trial in "${trials[@]}"; do
       (unset SDL_VIDEODRIVER && python3 tools/real_window.py build/release/bin/ambrel build/release/bin/ambrel-drive \
         build/release/bin/ambrel-bench)
       ;;
-    *) ambrel_fail "no trial named $trial (fuzz, kills, monkey, features, career, economy, long, sweep, real)" ;;
+    *) ambrel_fail "no trial named $trial (fuzz, kills, clock, monkey, features, career, economy, long, sweep, real)" ;;
   esac
 done

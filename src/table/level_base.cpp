@@ -66,8 +66,12 @@ Card& LevelBase::PullNewRandomCard() {
 void LevelBase::DealCardsFromLevelData() {
   if (!layout) return;
   auto isFixed = [](const LayoutCard& slot) { return slot.suit != ESuit::None && slot.rank != ERank::None; };
-  // A slot that no deck holds (a joker asked by suit and rank) is dealt a random card instead.
-  auto dealable = [](const LayoutCard& slot) { return slot.suit != ESuit::Wildcard && slot.rank != ERank::Joker; };
+  // A slot that no deck holds (a joker asked by suit and rank, or a suit or rank that no card has) is
+  // dealt a random card instead.
+  auto dealable = [](const LayoutCard& slot) {
+    return slot.suit >= ESuit::Clubs && slot.suit <= ESuit::Spades && slot.rank >= ERank::Ace &&
+           slot.rank <= ERank::King;
+  };
   std::vector<Card*> reserved;
   for (auto& slot : layout->cards) {
     if (!isFixed(slot) || !dealable(slot) || IsStandaloneObstacleTypeOf(slot)) continue;

@@ -46,16 +46,4 @@ void StartWorld() {
 
 const std::string& DataFolder() { return world->folder; }
 
-std::vector<std::string> Split(const uint8_t* data, std::size_t size, std::size_t parts) {
-  std::vector<std::string> texts(1);
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == 0 && texts.size() < parts) {
-      texts.emplace_back();
-      continue;
-    }
-    texts.back().push_back(static_cast<char>(data[i]));
-  }
-  return texts;
-}
-
 }  // namespace ambrel::fuzz

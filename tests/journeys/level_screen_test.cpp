@@ -5,21 +5,27 @@
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "engine/text_renderer.h"
 #include "journey.h"
 #include "level_end/level_end.h"
+#include "level_end/level_pets.h"
 #include "rewards/collectables_container.h"
 #include "state/init_options.h"
 #include "state/player.h"
+#include "state/player_state.h"
 #include "table/solitaire_controller.h"
 #include "table/table_probe.h"
 
 namespace ambrel {
 namespace {
 
+// A run whose fed dog draws an item, not coins, on the first level given up.
+constexpr uint64_t kDogDrawsAnItem = 7;
+
 // A player past every lesson, sent to a level as the home screen or the challenges board would.
 class LevelScreen : public Journey {
  protected:
-  void StartLevel(ESection section, int coins) {
+  void StartLevel(ESection section, int coins, bool fedDog = false) {
     Tap("button_agree_and_play");
     ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
     PlayerState& player = Player::State();
@@ -29,6 +35,11 @@ class LevelScreen : public Journey {
     player.Global().SetCoins(coins);
     player.Global().SetUndos(0);
     if (!player.Challenges().GetChallengesSetState("paris")) player.Challenges().CreateChallengesSetState("paris");
+    if (fedDog) {
+      player.Pets().AddPet(EPet::Dog);
+      player.Pets().SelectPet("dog");
+      player.Pets().FeedPet("dog", false);
+    }
     SolitaireInitOptions options;
     options.section = section;
     HandOver::Instance().solitaire = options;
@@ -157,6 +168,28 @@ TEST_F(LevelScreen, AStoryLevelGivenUpShowsWhatIsLeftBehindAndPaysOnlyTheConsola
   ASSERT_TRUE(game->WaitFor([&] { return Loaded("house"); }, 20));
   EXPECT_EQ(Player::State().Global().Coins(), 150);
   EXPECT_EQ(Player::State().Global().LevelsCompleted(), levels);
+}
+
+// A fed dog's item on a level given up comes on the consolation prize, with its icon and how many.
+TEST_F(LevelScreen, AStoryLevelGivenUpWithAFedDogShowsItsItemOnTheConsolationPrize) {
+  launch.seed = kDogDrawsAnItem;
+  Launch();
+  StartLevel(ESection::Main, 100, true);
+  Level().table.consolationPrize = 60;
+  End().FinishLevelButton();
+  ASSERT_TRUE(game->Until("end_game_window/root/yes", 3));
+  game->Wait(1);
+  Tap("end_game_window/root/yes");
+  const auto& drawn = End().pets->petRewardResources;
+  ASSERT_TRUE(game->WaitFor([&] { return !drawn.empty(); }, 5));
+  ASSERT_NE(drawn.front().Type(), EResource::Coins) << "this seed's dog no longer draws an item";
+  const std::string item = "consolation_prize_prefab(Clone)/scalable/pet_reward";
+  ASSERT_TRUE(game->WaitFor([&] { return Shows(item + "/quantity"); }, 10));
+  EXPECT_EQ(game->FindActive(item + "/quantity")->Get<TextRenderer>()->text, std::to_string(drawn.front().Quantity()));
+  EXPECT_GT(game->FindActive(item + "/icon")->ChildCount(), 0) << "the item's own icon";
+  game->Wait(1);
+  if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/level_prize_dog.png");
+  ASSERT_TRUE(game->WaitFor([&] { return Loaded("house"); }, 20));
 }
 
 TEST_F(LevelScreen, AChallengeGivenUpFromItsQuitWindowTellsTheBoardItWasLost) {

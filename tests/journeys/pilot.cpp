@@ -26,6 +26,8 @@ constexpr double kAfterTap = 0.5;
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
 constexpr const char* kFinishOffer = "no_more_moves";
 constexpr const char* kDeckRestore = "$down_deck_restore/button";
+// The house's button stays pressable under a window, whose lock refuses it.
+constexpr const char* kChallengesButton = "$down_challenges_button/challenges_btn";
 // Enough for any paid help on the table.
 constexpr int kHelpCoins = 100000;
 
@@ -35,7 +37,7 @@ constexpr auto kForward = std::to_array<std::string_view>(
      "no_more_moves", "button_agree_and_play", "connect_group/play_btn", "button_claim", "dialogue/shade",
      "$down_challenges_back/back_btn", kLevelEntry, "rooms/play_btn",
      // Only while its lesson leaves nothing else.
-     "$down_challenges_button/challenges_btn", "button_ok", "languages/en/button", "root/close", "root/exit",
+     kChallengesButton, "button_ok", "languages/en/button", "root/close", "root/exit",
      "test_purchase_sheet(Clone)/root/cancel", "exit_button", "cross_promo_window/root/button_close",
      "permission_window/root/button_no", "test_permission_request(Clone)/root/deny"});
 // What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers; and
@@ -67,9 +69,11 @@ std::optional<ScreenButton> Pilot::NextTap() const {
   std::vector<ScreenButton> buttons = game.Buttons();
   // Cards are the bot's to play.
   std::erase_if(buttons, [](const ScreenButton& b) { return b.path.find("CardObjects/") != std::string::npos; });
+  bool windowUp = std::any_of(buttons.begin(), buttons.end(),
+                              [](const ScreenButton& b) { return b.path.find("_window/root/") != std::string::npos; });
   for (std::string_view wanted : kForward)
     for (const ScreenButton& button : buttons)
-      if (button.path.ends_with(wanted)) return button;
+      if (button.path.ends_with(wanted) && !(windowUp && wanted == kChallengesButton)) return button;
   auto leftAlone = [](const ScreenButton& b) {
     std::string path = "/" + b.path;
     return b.path.ends_with("shade") ||

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -19,14 +21,32 @@ Json ToJson(const std::vector<LocalNotification>& list) {
   return out;
 }
 
-std::vector<LocalNotification> FromJson(const Json& list) {
+// The member of that name when it is of the kind asked, else none: the file may hold anything.
+const Json* Member(const Json& object, const char* name, bool (Json::*is)() const) {
+  auto it = object.find(name);
+  return it != object.end() && ((*it).*is)() ? &*it : nullptr;
+}
+
+// A whole number that fits in 64 bits, else none.
+std::optional<int64_t> WholeNumber(const Json* number) {
+  if (!number || !number->is_number_integer()) return std::nullopt;
+  if (number->is_number_unsigned() && number->get<uint64_t>() > uint64_t{INT64_MAX}) return std::nullopt;
+  return number->get<int64_t>();
+}
+
+// The notifications of a list that are whole; the rest are dropped.
+std::vector<LocalNotification> FromJson(const Json* list) {
   std::vector<LocalNotification> out;
-  if (!list.is_array()) return out;
-  for (const Json& n : list)
-    if (n.is_object() && n["title"].is_string() && n["text"].is_string() && n["fireTime"].is_number_integer() &&
-        n["channel"].is_string())
-      out.push_back({n["title"].get<std::string>(), n["text"].get<std::string>(), n["fireTime"].get<int64_t>(),
-                     n["channel"].get<std::string>()});
+  if (!list) return out;
+  for (const Json& n : *list) {
+    if (!n.is_object()) continue;
+    const Json* title = Member(n, "title", &Json::is_string);
+    const Json* text = Member(n, "text", &Json::is_string);
+    std::optional<int64_t> fireTime = WholeNumber(Member(n, "fireTime", &Json::is_number_integer));
+    const Json* channel = Member(n, "channel", &Json::is_string);
+    if (title && text && fireTime && channel)
+      out.push_back({title->get<std::string>(), text->get<std::string>(), *fireTime, channel->get<std::string>()});
+  }
   return out;
 }
 }  // namespace
@@ -114,13 +134,13 @@ void StandInNotifications::Load() {
     Log::Warning("StandInNotifications: {} cannot be read; starting with none", path);
     return;
   }
-  int stored = j.value("permission", 0);
-  if (stored >= 0 && stored <= static_cast<int>(EPermissionStatus::Blocked))
-    status = static_cast<EPermissionStatus>(stored);
+  std::optional<int64_t> stored = WholeNumber(Member(j, "permission", &Json::is_number_integer));
+  if (stored && *stored >= 0 && *stored <= static_cast<int>(EPermissionStatus::Blocked))
+    status = static_cast<EPermissionStatus>(*stored);
   // A request that the last run left unanswered was never answered.
   if (status == EPermissionStatus::RequestPending) status = EPermissionStatus::NotRequested;
-  scheduled = FromJson(j["scheduled"]);
-  displayed = FromJson(j["displayed"]);
+  scheduled = FromJson(Member(j, "scheduled", &Json::is_array));
+  displayed = FromJson(Member(j, "displayed", &Json::is_array));
 }
 
 void StandInNotifications::Save() const {

@@ -1,0 +1,183 @@
+// A player who sets the device's date back and forth between starts, by days and by months, in the middle
+// of every feature at once (an event with tokens, a trophy, a discount, a fed pet, the hourly coins and
+// the jar, a small event), who takes the hourly coins and feeds the pet whenever they are due and plays a
+// level now and then. At every start no count goes below zero or past its end, nothing already paid is
+// paid again, and the house comes to rest with its lock Ready.
+// AMBREL_CLOCK_STARTS sets how many starts (eight with the tests), AMBREL_CLOCK_SEED the moves.
+#include <cstdio>
+#include <random>
+#include <regex>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "every_feature.h"
+#include "home/home_lock.h"
+#include "home_journey.h"
+#include "pilot.h"
+#include "state/player.h"
+#include "state/player_state.h"
+
+namespace ambrel {
+namespace {
+
+constexpr double kDay = 86400;
+constexpr double kStart = 1798279200;  // 2026-12-26, ten in the morning UTC: Christmas runs
+constexpr int kStepsToRest = 300;
+constexpr const char* kHourly = "hud/$top_collecting_button";
+constexpr const char* kClaim = "collecting_window/root/claim";
+constexpr const char* kClaimClose = "collecting_window/root/close";
+constexpr const char* kPetSlot = "$down_pet_btn";
+constexpr const char* kFreeFood = "$down_free_food_button";
+constexpr const char* kPetsBack = "$top_back_btn/back_btn";
+
+// What the profile has paid out: marks that no later start may take back while the same record runs.
+struct PaidMarks {
+  std::string eventId;
+  int eventTiers = 0;
+  bool eventMainReward = false, eventFinished = false;
+  std::string smallEventId;
+  int smallEventBoxes = 0;
+  bool smallEventFinished = false;
+  std::string trophyId;
+  bool trophyExpired = false;
+  int hourlyClaims = 0;
+
+  static PaidMarks Of(const PlayerState& p) {
+    const CollectionEventState& e = p.collectionEvent;
+    const SmallEventState& s = p.smallEvent;
+    return {e.EventId(),
+            e.CollectedTierReward(),
+            e.IsMainRewardCollected(),
+            e.EventFinished(),
+            s.Id(),
+            s.CollectedRewards(),
+            s.EventFinished(),
+            p.activeEventTrophy.Id(),
+            p.activeEventTrophy.AwardExpired(),
+            p.Global().HourlyCoinsTakenCount()};
+  }
+
+  // What of `before` this profile has taken back, or empty.
+  std::string TakenBackFrom(const PaidMarks& before) const {
+    if (eventId == before.eventId) {
+      if (eventTiers < before.eventTiers) return "the event's paid tiers went back";
+      if (before.eventMainReward && !eventMainReward) return "the event's prize is due again";
+      if (before.eventFinished && !eventFinished) return "a finished event runs again";
+    }
+    if (smallEventId == before.smallEventId) {
+      if (smallEventBoxes < before.smallEventBoxes) return "the small event's boxes went back";
+      if (before.smallEventFinished && !smallEventFinished) return "a finished small event runs again";
+    }
+    if (trophyId == before.trophyId && before.trophyExpired && !trophyExpired) return "a departed trophy is back";
+    if (hourlyClaims < before.hourlyClaims) return "the hourly claims went back";
+    return "";
+  }
+};
+
+class MovedClock : public Home {
+ protected:
+  MovedClock() { quietEvents = false; }
+
+  // The game again with the device's clock moved by `seconds`, up to the house at rest.
+  void StartAgainMovedBy(double seconds) {
+    double now = game->clock().UnixNow();
+    Quit();
+    launch.now = now + seconds;
+    Launch();
+    ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+    Tap("connect_group/play_btn");
+    ComeToRest();
+  }
+
+  // What the player does at each date: takes the hourly coins when due and feeds the pet when its free food
+  // is ready, each once, and back at the house.
+  void ClaimAndFeed(const std::string& at) {
+    const PlayerState& profile = Player::State();
+    if (game->Until(kHourly, 2)) {
+      Tap(kHourly);
+      if (game->Until(kClaim, 2)) {
+        int claims = profile.Global().HourlyCoinsTakenCount();
+        Tap(kClaim);
+        ASSERT_NO_FATAL_FAILURE(ComeToRest());
+        EXPECT_EQ(profile.Global().HourlyCoinsTakenCount(), claims + 1) << at;
+        Tap(kHourly);
+        EXPECT_FALSE(game->Until(kClaim, 1)) << at << ": the hourly coins are offered again at once";
+      }
+      if (game->Until(kClaimClose, 1)) Tap(kClaimClose);
+      ASSERT_NO_FATAL_FAILURE(ComeToRest());
+    }
+    if (!game->Until(kPetSlot, 2)) return;
+    Tap(kPetSlot);
+    if (game->Until(kFreeFood, 5) && profile.Pets().IsFreePetFoodReady()) {
+      const PetState& pet = *profile.Pets().SelectedPet();
+      int bought = pet.foodSecondsPurchased;
+      game->Wait(0.6);
+      Tap(kFreeFood);
+      game->Wait(1);
+      Tap(kFreeFood);
+      game->Wait(1);
+      EXPECT_EQ(profile.Pets().SelectedPet()->foodSecondsPurchased, bought + GameData::FreePetFoodFeedTime)
+          << at << ": the free food fed once";
+    }
+    if (game->Until(kPetsBack, 3)) Tap(kPetsBack);
+    ASSERT_NO_FATAL_FAILURE(ComeToRest());
+  }
+
+  // The loaded scenes and what takes a tap, for a failure's message.
+  std::string Screen() const {
+    std::string told = "scenes:";
+    for (const std::string& scene : game->Scenes()) told += " " + scene;
+    told += "; buttons:";
+    for (const ScreenButton& button : game->Buttons()) told += " " + button.path;
+    return told;
+  }
+
+  // Takes what the house gives and closes what it shows, until only its play button waits.
+  void ComeToRest() {
+    Pilot pilot(*game);
+    ASSERT_TRUE(pilot.StepUntil([&] { return pilot.AtRest(); }, kStepsToRest))
+        << "the house never came to rest: lock " << static_cast<int>(HomeLock::state) << ", " << Screen();
+    if (Shows("location_window/root/close")) Tap("location_window/root/close");
+    EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10))
+        << "the home lock stays " << static_cast<int>(HomeLock::state);
+    // No counter or timer of the house shows a count below zero.
+    static const std::regex negative("(^|[^0-9A-Za-z])-[0-9]");
+    for (const ScreenText& text : game->Texts())
+      EXPECT_FALSE(std::regex_search(text.text, negative)) << text.path << " shows " << text.text;
+  }
+};
+
+TEST_F(MovedClock, BackAndForthByDaysAndMonthsNothingGoesBelowZeroOrPaysTwiceAndTheHouseComesToRest) {
+  std::mt19937 random(TrialSize("AMBREL_CLOCK_SEED", 5));
+  const int starts = TrialSize("AMBREL_CLOCK_STARTS", 8);
+  std::uniform_int_distribution<int> days(1, 6), months(1, 3), hours(0, 23);
+  launch.now = kStart;
+  ArriveAtHouse([](nlohmann::json& profile) { FillEveryFeature(profile, static_cast<int>(kStart)); });
+  ASSERT_NO_FATAL_FAILURE(ComeToRest());
+  ASSERT_EQ(ImpossibleCount(Player::State()), "");
+  PaidMarks paid = PaidMarks::Of(Player::State());
+  for (int start = 1; start <= starts; ++start) {
+    // Backwards and forwards in turns, a little further forwards, and by months every third start.
+    double move = start % 3 == 0 ? months(random) * 30 * kDay : days(random) * kDay;
+    move = start % 2 ? -move : move * 1.5;
+    ASSERT_NO_FATAL_FAILURE(StartAgainMovedBy(move + hours(random) * 3600));
+    const PlayerState& profile = Player::State();
+    std::string at = "start " + std::to_string(start) + ", moved by " + std::to_string(move / kDay) + " days to " +
+                     Helpers::CurrentTime().FormatDate();
+    std::printf("%s\n", at.c_str());
+    EXPECT_EQ(ImpossibleCount(profile), "") << at;
+    EXPECT_EQ(PaidMarks::Of(profile).TakenBackFrom(paid), "") << at;
+    ASSERT_NO_FATAL_FAILURE(ClaimAndFeed(at));
+    EXPECT_EQ(ImpossibleCount(profile), "") << at << ", after the claim and the feeding";
+    if (start % 2 == 0) {
+      ASSERT_TRUE(PlayToTheNextWin(*game, 1)) << at << ": the next level was not won";
+      ASSERT_NO_FATAL_FAILURE(ComeToRest());
+      EXPECT_EQ(ImpossibleCount(profile), "") << at << ", after a level";
+    }
+    paid = PaidMarks::Of(Player::State());
+  }
+}
+
+}  // namespace
+}  // namespace ambrel
