@@ -53,11 +53,11 @@ constexpr const char* kHourlyCoins = "hud/$top_collecting_button";
 constexpr const char* kChallengesButton = "$down_challenges_button/challenges_btn";
 
 // Presses that leave the home screen for good (the table, quitting, the languages) or for the shop, whose
-// ways in are the coins' plus and the running offer's button.
+// ways in are the coins' plus and the running offer's button; and the store's delivery, which pays.
 bool Leaves(const std::string& path) {
-  for (const char* way :
-       {"enter_btn", "location_window/root/play_btn", "exit_window/root/yes", "languages/", "shop/", "plus_btn",
-        "$top_special_offer/special_offer", "settings_btn", "login_btn", "button_tos", "button_pp"})
+  for (const char* way : {"enter_btn", "location_window/root/play_btn", "exit_window/root/yes", "languages/", "shop/",
+                          "plus_btn", "$top_special_offer/special_offer", "settings_btn", "login_btn", "button_tos",
+                          "button_pp", "test_purchase_sheet(Clone)/root/deliver"})
     if (path.find(way) != std::string::npos) return true;
   return false;
 }
@@ -159,9 +159,9 @@ class FeaturePresses : public Home, public ::testing::WithParamInterface<PressRu
       glm::vec2 at = buttons[std::uniform_int_distribution<std::size_t>(0, buttons.size() - 1)(random)].at;
       game->TapAt(at);
       if (kind < 3) game->TapAt(at);
-    } else if (kind < 12 && !Shows("shop/root/exit")) {
+    } else if (kind < 12 && !Shows("shop/root/exit") && !Shows("test_purchase_sheet(Clone)/root")) {
       // Away from the buttons that leave: the middle of the screen holds the windows, and the shop's
-      // cards while it is open.
+      // cards or the store's sheet while they are open.
       game->TapAt({std::uniform_real_distribution<float>(-6, 6)(random),
                    std::uniform_real_distribution<float>(-3.5f, 3.5f)(random)});
     } else if (kind < 14) {
