@@ -78,9 +78,9 @@ const ClipRef& SoundController::Effect(const std::string& effect) {
   return it->second;
 }
 
-void SoundController::PlaySound(const std::string& effect) {
+void SoundController::PlaySound(const std::string& effect, float volume) {
   if (!sfxActive || effect.empty()) return;
-  PlaySound(Effect(effect), 1, false);
+  PlaySound(Effect(effect), volume, false);
 }
 
 void SoundController::PlaySingleSoundInTime(const std::string& effect, float volume, float time) {

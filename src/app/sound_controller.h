@@ -42,7 +42,7 @@ class SoundController : public Component {
 
   void PlaySound(const ClipRef& clip, float volume = 1, bool singleSound = false);
   // The widgets name their effects; each is taken from the bundles once and kept for the run.
-  void PlaySound(const std::string& effect);
+  void PlaySound(const std::string& effect, float volume = 1);
   void PlaySoundDelayed(const ClipRef& clip, float delay, float volume = 1);
   void PlaySingleSoundInTime(const ClipRef& clip, float volume, float time);
   void PlaySingleSoundInTime(const std::string& effect, float volume, float time);

@@ -55,6 +55,7 @@ constexpr float kBeforeStamp = 2;
 constexpr float kBoxFade = 0.5f, kBeforeBox = 1;
 constexpr int kBoxVersion = 1;
 constexpr float kStampFade = 0.4f, kStampTime = 0.5f, kStampGrowth = 5, kAfterStamp = 1;
+constexpr float kStampVolume = 0.75f;
 constexpr float kPreviousShown = 0.75f, kPreviousFade = 0.5f, kUnlockFadeIn = 0.5f;
 constexpr glm::vec3 kLessonText{0, 1.2f, 0};
 constexpr glm::vec3 kLessonArrowOffset{0, -1.5f, 0};
@@ -334,7 +335,8 @@ Routine ChallengeRewards::Stamp(Ref<Object> held) {
   ShowWith(stamp, 1, kStampFade);
   Ref<ChallengeView> screen(view);
   TweenEx::Scale(stamp, scale * kStampGrowth, scale, kStampTime).Ease(Ease::InCubic).OnComplete([screen] {
-    if (screen) UiSound::Play(screen->sfxStamp);
+    if (SoundController* sound = SoundController::Instance(); sound && screen)
+      sound->PlaySound(screen->sfxStamp, kStampVolume);
   });
   co_await Seconds(kStampTime + kAfterStamp);
 }

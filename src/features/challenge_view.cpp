@@ -306,9 +306,10 @@ void ChallengeView::HideThumbnailButtons(Object& thumbnail) {
   if (open.ActiveSelf()) {
     Enable(open, false);
     FadeOutAndHide(open, kButtonFadeOut);
-    Object& bar = thumbnail.At("content/progress_bar");
-    if (bar.ActiveSelf()) FadeOutAndHide(bar, kButtonFadeOut);
   }
+  // The bar came with the page, whichever of its buttons it showed.
+  Object& bar = thumbnail.At("content/progress_bar");
+  if (bar.ActiveSelf()) FadeOutAndHide(bar, kButtonFadeOut);
   Object& unlock = thumbnail.At("content/available/locked/button");
   if (unlock.ActiveSelf()) {
     Enable(unlock, false);

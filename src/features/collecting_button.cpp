@@ -323,7 +323,7 @@ void CollectingButton::PrepareWindow() {
   Object& claim = root.At("claim");
   if (ad) {
     claim.transform().SetLocalPosition(collectButtonInitPos);
-    if (!jar) claimGroup.transform().SetLocalPosition(collectTextInitPos);
+    claimGroup.transform().SetLocalPosition(collectTextInitPos);
     root.At("text_bonus").transform().SetLocalPosition(collectBonusInitPos);
   } else {
     claim.transform().SetLocalPosition({collectButtonNoAdXPos, collectButtonInitPos.y, collectButtonInitPos.z});

@@ -93,7 +93,6 @@ Routine CollectionEventSteps::ShowUnlockEventInfoWindow(Ref<HouseController> hou
   if (!house || !Game::IsEventActive() || !session.eventUnlocked) co_return;
   HouseController::state = EHouseState::EventInfo;
   house->SetUnlockEventInfoWindowPresented(false);
-  house->SkipPlayLevelWindow();
   HomeLock::SetState(EState::UnlockEventInfo);
   session.eventUnlocked = false;
   co_await Until([] { return !Tutorial::Instance() || !Tutorial::Instance()->IsActive(); });
@@ -212,7 +211,6 @@ Routine CollectionEventSteps::ShowMainEventReward(Ref<HouseController> house) {
   if (!house || !HomeLock::IsReady() || !event || !event->EventEndInfoShown() || event->EventFinished()) co_return;
   Ref<Dashboard> dashboard = house->dashboard;
   if (!dashboard) co_return;
-  house->SkipPlayLevelWindow();
   HomeLock::SetState(EState::EventMainReward);
   co_await dashboard->events.ShowEventMainReward();
   SaveNow();

@@ -262,6 +262,22 @@ TEST_F(Challenges, TheFirstSetsLessonTurnsToNewYork) {
   EXPECT_TRUE(Player::State().IsTutorialCompleted(ETutorial::UnlockChallenges_2));
 }
 
+// Each centred page shows its place's bar; turned away, the bar goes with the page's buttons, also
+// on a place whose first set is still to buy.
+TEST_F(Challenges, TurningThePageTakesTheBarAway) {
+  ArriveAt(60, 40, nlohmann::json::array({Board("new_york", false, 0), Board("alps", false, 0)}));
+  Player::State().CompleteTutorial(ETutorial::UnlockChallenges_2);
+  OpenChallenges();
+  auto bar = [](const std::string& place) { return "challenges/selector/pages/" + place + "/content/progress_bar"; };
+  ASSERT_TRUE(game->WaitFor([&] { return Shows(bar("new_york")); }, 3));
+  game->Drag({4, -1}, {-4, -1}, 0.6);
+  auto* view = Engine::Current().scenes().FindComponent<ChallengeView>();
+  ASSERT_TRUE(game->WaitFor([&] { return view->SelectedLocation() != "new_york"; }, 3));
+  ASSERT_TRUE(game->WaitFor([&] { return Shows(bar(view->SelectedLocation())); }, 3));
+  game->Wait(0.3);
+  EXPECT_FALSE(Shows(bar("new_york")));
+}
+
 struct Payment {
   const char* name;
   int tickets, prices;

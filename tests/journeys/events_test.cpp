@@ -4,6 +4,7 @@
 
 #include "engine/object.h"
 #include "home/home_lock.h"
+#include "home/house_controller.h"
 #include "home_journey.h"
 #include "state/game.h"
 #include "state/game_data.h"
@@ -46,6 +47,22 @@ class Events : public Home {
     Launch();
     ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
     Tap("connect_group/play_btn");
+  }
+  // A new player's profile with `levels` won levels, changed by `edit`, at the start screen at `now`:
+  // the test may set the house's hand-over before it taps play.
+  void ToStartScreen(double now, int levels, const std::function<void(nlohmann::json&)>& edit = {}) {
+    launch.now = now;
+    ASSERT_TRUE(game->Until("button_agree_and_play", 5));
+    Tap("button_agree_and_play");
+    ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+    Quit();
+    nlohmann::json profile = Saved();
+    profile["global"]["levelsCompleted"] = levels;
+    profile["global"]["lastSessionTimestamp"] = static_cast<int>(now);
+    if (edit) edit(profile);
+    std::ofstream(ProfilePath()) << profile.dump();
+    Launch();
+    ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
   }
   nlohmann::json SavedEvent() const { return Saved()["collectionEvent"]; }
   bool Loaded(const std::string& scene) const {
@@ -121,6 +138,20 @@ TEST_F(Events, ChristmasOpensPaysItsTiersInOrderAndAtItsEndPaysOnceWithAWeeksTro
   EXPECT_FALSE(Shows("congratulations_window/root"));
   EXPECT_FALSE(Loaded("event"));
   EXPECT_EQ(SavedGlobal("coins"), coins + paid);
+}
+
+// Back from a won level on the day an event starts: its window first, then the next level's entry as
+// after any won level.
+TEST_F(Events, TheNewEventsWindowLeavesTheWonLevelsEntryToOpen) {
+  ToStartScreen(kBoxingDay, 50, [](nlohmann::json& p) {
+    p["global"]["challengesEnabled"] = true;
+    p["completedTutorials"] = {"tutorial_1", "tutorial_2", "single_lock", "multi_lock", "enter_location"};
+  });
+  HouseController::InitWith({.showPlayLevelWindow = true});
+  Tap("connect_group/play_btn");
+  ASSERT_TRUE(game->Until("unlock_event_info_window/root/later", 15));
+  Tap("unlock_event_info_window/root/later");
+  EXPECT_TRUE(game->Until("location_window/root/play_btn", 15)) << "the won level's entry never opened";
 }
 
 TEST_F(Events, AValentinesTrophyOffersTheDaysFreeEntryOnceAndDepartsAWeekLater) {
@@ -225,18 +256,7 @@ TEST_F(Events, OliviasSmallEventStartsAtNineteenPaysAtFiftyTokensAndEndsWithHerL
 // The small event's start dialogue closes its bubble as the house's next dialogue opens: the second
 // must still be read whole.
 TEST_F(Events, ADialogueBetweenLocationsRightAfterTheSmallEventsStartShowsWhole) {
-  const double now = kDayAfterChristmasEvent;
-  launch.now = now;
-  ASSERT_TRUE(game->Until("button_agree_and_play", 5));
-  Tap("button_agree_and_play");
-  ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
-  Quit();
-  nlohmann::json profile = Saved();
-  profile["global"]["levelsCompleted"] = 19;
-  profile["global"]["lastSessionTimestamp"] = static_cast<int>(now);
-  std::ofstream(ProfilePath()) << profile.dump();
-  Launch();
-  ASSERT_TRUE(game->Until("connect_group/play_btn", 10));
+  ToStartScreen(kDayAfterChristmasEvent, 19);
   Tap("connect_group/play_btn");
   ASSERT_TRUE(game->WaitFor([&] { return Shows("dialogue/shade"); }, 20));
   // As a level that finished the quest's first location leaves it.

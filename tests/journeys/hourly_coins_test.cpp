@@ -30,6 +30,7 @@ constexpr double kHour = 3600;
 constexpr const char* kButton = "hud/$top_collecting_button";
 constexpr const char* kClaim = "collecting_window/root/claim";
 constexpr const char* kWatch = "collecting_window/root/watch";
+constexpr const char* kClaimGroup = "collecting_window/root/text_claim";
 constexpr const char* kClaimText = "collecting_window/root/text_claim/text";
 
 // A player past the first lessons at the house; the profile's values are the test's.
@@ -258,6 +259,7 @@ TEST_F(HourlyCoins, TheStrawberryBonusComesOutOfTheTrophyIconsFlight) {
 TEST_F(HourlyCoins, TheTwentiethClaimOffersTheJarAndTheBoughtJarFillsAcrossRestarts) {
   ArriveAt(20, true, 19);
   ASSERT_TRUE(OpenWindow());
+  const float claimLine = game->FindActive(kClaimGroup)->transform().LocalPosition().y;
   Tap(kClaim);
   ASSERT_TRUE(Free());
   GlobalState& global = Player::State().Global();
@@ -281,8 +283,11 @@ TEST_F(HourlyCoins, TheTwentiethClaimOffersTheJarAndTheBoughtJarFillsAcrossResta
   // Full until the first claim, at every start.
   RestartLater(1);
   EXPECT_TRUE(ClaimFace());
+  ASSERT_TRUE(game->WaitFor([] { return AdsController::Instance()->IsAdReady(); }, 20));
   ASSERT_TRUE(OpenWindow());
   EXPECT_NE(TextAt(kClaimText).find("6000"), std::string::npos) << TextAt(kClaimText);
+  EXPECT_FLOAT_EQ(game->FindActive(kClaimGroup)->transform().LocalPosition().y, claimLine)
+      << "with an ad on offer the line keeps its place above the buttons";
   int before = Coins();
   Tap(kClaim);
   ASSERT_TRUE(Free());
