@@ -93,6 +93,9 @@ class EffectsSweep : public Journey {
       profile["global"]["boostersUnlocked"] = {true, true, true};
       profile["global"]["boostersQuantity"] = {99, 99, 99};
       profile["completedTutorials"] = AllLessons();
+      // The hourly coins' introduction asks for the feature's own switch, not for its lesson's record:
+      // a player who has had the lesson has the coins on.
+      profile["global"]["hourlyCoinsEnabled"] = true;
     });
   }
   void TearDown() override {
