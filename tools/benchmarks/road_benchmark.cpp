@@ -54,7 +54,9 @@ struct Rest {
   double memoryMb = 0;
 };
 Rest MeasureRest(Run& run) {
-  // After a win the house may rest with the next level's window open; both rests are measured without it.
+  // After a win the house opens the next level's window by itself, a moment after it has come to rest;
+  // both rests are measured without it.
+  run.Frames(kRestSeconds);
   if (run.Reachable(kNextLevelClose)) {
     run.game->Tap(kNextLevelClose);
     run.Frames(1);
