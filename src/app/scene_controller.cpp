@@ -146,6 +146,7 @@ Routine SceneController::Switch(std::vector<std::string> scenes) {
   // What the old screens held was given back by their references as they went; one frame lets that settle.
   co_await NextFrame();
   co_await PicturesDecoded();
+  GiveBackFreedMemory();
   co_await Fade(0);
 }
 

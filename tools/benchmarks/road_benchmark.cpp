@@ -20,7 +20,6 @@ constexpr int kRoadLevels = 10;
 constexpr int kRestoresATable = 3;
 // The house at rest is watched this long to price its frame.
 constexpr double kRestSeconds = 5;
-constexpr const char* kNextLevelClose = "location_window/root/close";
 
 bool PlayALevel(Harness& game) { return PlayToTheNextWin(game, kRestoresATable, kStepsALevel); }
 
@@ -54,13 +53,6 @@ struct Rest {
   double memoryMb = 0;
 };
 Rest MeasureRest(Run& run) {
-  // After a win the house opens the next level's window by itself, a moment after it has come to rest;
-  // both rests are measured without it.
-  run.Frames(kRestSeconds);
-  if (run.Reachable(kNextLevelClose)) {
-    run.game->Tap(kNextLevelClose);
-    run.Frames(1);
-  }
   double before = run.frameMs;
   int frames = run.frames;
   run.Frames(kRestSeconds);
