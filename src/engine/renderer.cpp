@@ -161,7 +161,7 @@ void Renderer::PreparePictures(bool newScene) {
     if (now - texture->PreparedAt() > kLongestLeftOut) {
       texture->Handle();  // waits for it
     } else if (now - began < kUploadBudget) {
-      texture->UploadIfDecoded(began + kUploadBudget);
+      texture->UploadIfDecoded();
     }
     if (!texture->Uploaded()) ++picturesPending;
   };

@@ -49,7 +49,6 @@ Texture::~Texture() {
 void Texture::Forget() {
   glDeleteTextures(1, &handle);
   handle = 0;
-  std::vector<Image>().swap(rest);
   uploadedBytes -= bytes;
   bytes = 0;
   if (decoder) std::erase(decoder->uploaded, this);
@@ -164,11 +163,8 @@ void Texture::Prepare(PictureDecoder& by) {
   by.Add(job);
 }
 
-bool Texture::UploadIfDecoded(std::chrono::steady_clock::time_point until) {
-  if (handle) {
-    UploadRows(until);
-    return Uploaded();
-  }
+bool Texture::UploadIfDecoded() {
+  if (handle) return true;
   if (!job) return false;
   std::vector<Image> levels;
   std::string error;
@@ -183,16 +179,12 @@ bool Texture::UploadIfDecoded(std::chrono::steady_clock::time_point until) {
     Log::Error("picture {} cannot be read: {}", name, error);
     levels.push_back(Image(1, 1));  // transparent, so a broken picture shows nothing rather than black
   }
-  Allocate(std::move(levels));
-  UploadRows(until);
-  return Uploaded();
+  Upload(levels);
+  return true;
 }
 
 uint32_t Texture::Handle() {
-  if (handle) {
-    UploadRows(std::chrono::steady_clock::time_point::max());
-    return handle;
-  }
+  if (handle) return handle;
   if (!job) job = MakeJob();
   // Decoded here if the decoder has not begun it, else waited for.
   if (!job->taken.exchange(true)) job->Run();
@@ -200,41 +192,14 @@ uint32_t Texture::Handle() {
   return handle;
 }
 
-namespace {
-// Rows go up in bands of about this many bytes, the deadline looked at between bands.
-constexpr int64_t kBandBytes = 512 << 10;
-}  // namespace
-
-void Texture::UploadRows(std::chrono::steady_clock::time_point until) {
-  if (rest.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, handle);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  // At least one band a call, so that an upload always moves on.
-  do {
-    const Image& image = rest[restLevel];
-    int rowBytes = image.width * 4;
-    int rows = std::clamp(static_cast<int>(kBandBytes / rowBytes), 1, image.height - restRow);
-    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(restLevel), 0, restRow, image.width, rows, GL_RGBA,
-                    GL_UNSIGNED_BYTE, image.rgba.data() + static_cast<size_t>(restRow) * rowBytes);
-    restRow += rows;
-    if (restRow == image.height) {
-      restRow = 0;
-      if (++restLevel == rest.size()) {
-        std::vector<Image>().swap(rest);
-        restLevel = 0;
-        return;
-      }
-    }
-  } while (std::chrono::steady_clock::now() < until);
-}
-
-void Texture::Allocate(std::vector<Image> levels) {
+void Texture::Upload(const std::vector<Image>& levels) {
   glGenTextures(1, &handle);
   glBindTexture(GL_TEXTURE_2D, handle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   for (size_t level = 0; level < levels.size(); ++level) {
     const Image& image = levels[level];
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
+                 GL_UNSIGNED_BYTE, image.rgba.data());
     bytes += static_cast<int64_t>(image.rgba.size());
   }
   uploadedBytes += bytes;
@@ -248,9 +213,6 @@ void Texture::Allocate(std::vector<Image> levels) {
   // which a software driver pays on every pixel. The halves still keep a turned card from shimmering.
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels.size() > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   size = {levels[0].width, levels[0].height};
-  rest = std::move(levels);
-  restLevel = 0;
-  restRow = 0;
 }
 
 }  // namespace ambrel

@@ -84,15 +84,13 @@ class Texture {
   // The GL name, decoding and uploading on first use. A picture that cannot be read logs one error and
   // draws as transparent.
   uint32_t Handle();
-  // Whole on the GPU: every row of every half.
-  bool Uploaded() const { return handle != 0 && rest.empty(); }
+  bool Uploaded() const { return handle != 0; }
   // Reads the picture now and hands its decoding to the decoder, once; later calls do nothing.
   void Prepare(PictureDecoder& decoder);
   // Prepared and not yet uploaded.
   bool Decoding() const { return job != nullptr; }
-  // Uploads a prepared picture whose decoding is done, a band of rows at a time until `until`: a large
-  // picture goes over several frames, so that no frame takes its whole upload. False until it is whole.
-  bool UploadIfDecoded(std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max());
+  // Uploads a prepared picture whose decoding is done; false while it is still decoding.
+  bool UploadIfDecoded();
   // When Prepare handed it over.
   std::chrono::steady_clock::time_point PreparedAt() const { return preparedAt; }
   // The renderer's frame in which it was last wanted; see PictureDecoder::ForgetWantedBefore.
@@ -109,9 +107,7 @@ class Texture {
  private:
   friend class PictureDecoder;
   Texture(std::string name, Options options) : name(std::move(name)), options(options) {}
-  // Makes the GPU's room for every level; their rows follow in UploadRows.
-  void Allocate(std::vector<Image> levels);
-  void UploadRows(std::chrono::steady_clock::time_point until);
+  void Upload(const std::vector<Image>& levels);
   void Forget();
   // Reads the picture, once, into a job for whoever decodes it.
   std::shared_ptr<DecodeJob> MakeJob();
@@ -124,10 +120,6 @@ class Texture {
   PictureDecoder* decoder = nullptr;  // the one that decoded it, which lists it while it is uploaded
   std::chrono::steady_clock::time_point preparedAt;
   uint32_t handle = 0;
-  // The levels whose rows are still to go up, from `restLevel` and its row `restRow` on.
-  std::vector<Image> rest;
-  size_t restLevel = 0;
-  int restRow = 0;
   int64_t bytes = 0;  // uploaded
   glm::ivec2 size{0, 0};
 };

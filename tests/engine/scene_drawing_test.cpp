@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
-#include <algorithm>
-#include <chrono>
-#include <thread>
-
 #include "engine/font.h"
 #include "engine/object.h"
 #include "engine/particle_system.h"
@@ -123,34 +119,6 @@ TEST_F(SceneDrawingTest, ANewScreenLetsGoOfTheOldOnesPicturesInItsFirstFrame) {
   EXPECT_NE(game.engine().scenes().Find("other"), nullptr);
   EXPECT_EQ(Texture::UploadedBytes(), before);
   game.engine().SetDrawer(nullptr);
-}
-
-// A large picture goes up a band of rows at a time, one band at least each call, and counts as uploaded
-// only once every row of every half is up; a draw that needs it at once finishes it.
-TEST_F(SceneDrawingTest, ALargePictureGoesUpOverSeveralCallsAndShowsOnlyWhole) {
-  PictureDecoder decoder;
-  auto made = [] {
-    Image image(1024, 1024);
-    std::fill(image.rgba.begin(), image.rgba.end(), uint8_t{255});
-    return Texture::FromImage("large", std::move(image), {});
-  };
-  auto large = made();
-  large->Prepare(decoder);
-  auto passed = std::chrono::steady_clock::now();  // a deadline already passed: one band a call
-  int calls = 1;
-  for (; !large->UploadIfDecoded(passed) && calls < 1000; ++calls) {
-    if (large->Size().x > 0) EXPECT_FALSE(large->Uploaded());
-    if (large->Size().x == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // still decoding
-  }
-  EXPECT_TRUE(large->Uploaded());
-  EXPECT_GT(calls, 4);
-  auto other = made();
-  other->Prepare(decoder);
-  while (!other->UploadIfDecoded(passed) && other->Size().x == 0)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_FALSE(other->Uploaded());
-  EXPECT_NE(other->Handle(), 0u);
-  EXPECT_TRUE(other->Uploaded());
 }
 
 TEST_F(SceneDrawingTest, FadingAParentLeavesItsChildrenAsTheyAre) {
