@@ -14,6 +14,10 @@
 #include <cmath>
 #include <limits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace ambrel {
 namespace {
 
@@ -21,6 +25,15 @@ SceneController* instance = nullptr;
 
 // The loading icon turns while the screen is covered, so a long load never looks like a hang.
 constexpr float kIconDegreesPerSecond = -180;
+
+// The screen left behind is gone, its pictures too: what the allocator keeps free between its blocks goes
+// back to the system while the cover is still up, so that a long session does not keep what each screen
+// once needed.
+void GiveBackFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 bool NearlyEqual(float a, float b) {
   float scale = std::max(std::fabs(a), std::fabs(b));
@@ -133,6 +146,7 @@ Routine SceneController::Switch(std::vector<std::string> scenes) {
   // What the old screens held was given back by their references as they went; one frame lets that settle.
   co_await NextFrame();
   co_await PicturesDecoded();
+  GiveBackFreedMemory();
   co_await Fade(0);
 }
 
@@ -145,6 +159,7 @@ Routine SceneController::Swap(std::string toLoad, std::string toUnload) {
   AfterSceneLoad.Raise();
   co_await NextFrame();
   co_await PicturesDecoded();
+  GiveBackFreedMemory();
   co_await Fade(0);
 }
 
@@ -153,6 +168,7 @@ Routine SceneController::Begin(std::vector<std::string> scenes) {
   co_await LoadNamed(std::move(scenes));
   AfterSceneLoad.Raise();
   co_await PicturesDecoded();
+  GiveBackFreedMemory();
   co_await Fade(0);
 }
 

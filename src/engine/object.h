@@ -9,12 +9,14 @@
 #include "engine/ref.h"
 #include "engine/transform.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -77,7 +79,7 @@ class Object : public Lifetime {
   template <class T>
   T* Get() const {
     for (auto& c : components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   // As Get, but throws an EngineError naming the path and the type when absent.
@@ -115,10 +117,25 @@ class Object : public Lifetime {
   void Attach(std::unique_ptr<Component> component);
   void MoveTo(Object* newParent, Scene* target, bool keepWorldPose);
   std::string MissingComponent(const std::type_info& type) const;
+  // dynamic_cast<T*>, remembered by the component's own type: a frame asks the same casts again and
+  // again, and one that fails walks the whole tree of classes, comparing their names.
+  template <class T>
+  static T* As(Component* c) {
+    constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+    thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> known;
+    const std::type_info* type = &typeid(*c);
+    auto [at, added] = known.try_emplace(type, kNotOne);
+    if (added) {
+      T* t = dynamic_cast<T*>(c);
+      if (t) at->second = reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
+      return t;
+    }
+    return at->second == kNotOne ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + at->second);
+  }
   template <class T>
   void Collect(std::vector<T*>& found) const {
     for (auto& c : components)
-      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      if (auto* t = As<T>(c.get())) found.push_back(t);
     for (auto& child : children) child->Collect<T>(found);
   }
 

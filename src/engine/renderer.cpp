@@ -117,11 +117,23 @@ void Renderer::DrawFrame(Engine& engine, bool whole) {
   FitCamera(engine);
   Collect(engine, list);
   picturesPending = 0;
-  if (!whole) PreparePictures();
+  if (!whole) PreparePictures(SceneCameIn(engine));
   batch->Draw(list, camera.ViewProjection(), camera.ClipPixels(), camera.Screen(), background, !whole);
 }
 
-void Renderer::PreparePictures() {
+bool Renderer::SceneCameIn(Engine& engine) {
+  std::vector<std::string> now;
+  Scenes& scenes = engine.scenes();
+  for (int s = 0; s < scenes.Count(); ++s)
+    if (!scenes.At(s).Unloading()) now.push_back(scenes.At(s).Name());
+  bool cameIn = std::any_of(now.begin(), now.end(), [&](const std::string& name) {
+    return std::find(scenesDrawn.begin(), scenesDrawn.end(), name) == scenesDrawn.end();
+  });
+  scenesDrawn = std::move(now);
+  return cameIn;
+}
+
+void Renderer::PreparePictures(bool newScene) {
   if (!decoder) decoder = std::make_unique<PictureDecoder>();
   ++frame;
   // What lies within a screen of the view is wanted: a picture further off is neither decoded nor
@@ -157,7 +169,12 @@ void Renderer::PreparePictures() {
     if (item.texture && item.quadCount > 0 && near(item.firstVertex, item.quadCount)) want(item.texture);
   for (const DrawList::Mask& mask : list.Masks())
     if (mask.texture) want(mask.texture);
-  if (frame > kKeptFrames) decoder->ForgetWantedBefore(frame - kKeptFrames);
+  // A new screen's first frame lets go at once of what the screen before it drew, before the new one's
+  // pictures are decoded beside it: the two screens' pictures are never held together.
+  if (newScene)
+    decoder->ForgetWantedBefore(frame);
+  else if (frame > kKeptFrames)
+    decoder->ForgetWantedBefore(frame - kKeptFrames);
 }
 
 void Renderer::Draw(Engine& engine) {

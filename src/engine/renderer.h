@@ -92,7 +92,10 @@ class Renderer : public Drawer {
   // is left out, for a while.
   void DrawFrame(Engine& engine, bool whole);
   // Hands the frame's new pictures to the decoder and uploads those it has done, within a budget.
-  void PreparePictures();
+  // `newScene`: a scene came in since the last frame drawn, and what the old screen alone drew goes now.
+  void PreparePictures(bool newScene);
+  // Whether a scene came in since the last call.
+  bool SceneCameIn(Engine& engine);
 
   Window& window;
   std::unique_ptr<SpriteBatch> batch;
@@ -104,7 +107,8 @@ class Renderer : public Drawer {
   DrawList list;
   std::unique_ptr<PictureDecoder> decoder;  // made by the first frame drawn for the window
   int picturesPending = 0;
-  uint64_t frame = 0;  // frames drawn for the window
+  uint64_t frame = 0;                    // frames drawn for the window
+  std::vector<std::string> scenesDrawn;  // in the last frame drawn
   bool drawEveryFrame = true;
   std::function<void(DebugPanel&)> debugButtons;
   DebugPanel debugPanel;

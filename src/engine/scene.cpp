@@ -151,9 +151,10 @@ class YamlFields final : public FieldVisitor {
     }
     Object* target = nullptr;
     if (n.IsMap()) {
-      if (!n["template"] || n.size() != 1) src.Fail(n, "a reference is a path or { template: NAME }");
+      const YAML::Node& map = n;
+      if (!map["template"] || map.size() != 1) src.Fail(n, "a reference is a path or { template: NAME }");
       try {
-        target = &templates.Get(n["template"].as<std::string>());
+        target = &templates.Get(map["template"].as<std::string>());
       } catch (const YAML::Exception&) {
         src.Fail(n, "a template name is needed here");
       }
@@ -188,7 +189,10 @@ class YamlFields final : public FieldVisitor {
     if (!node.IsMap()) return YAML::Node();
     std::string key(name);
     used.insert(key);
-    return node[key];
+    // Read through a const view: the other lookup adds the missing key to the parse, which is kept and
+    // built again with every load of the scene.
+    const YAML::Node& fields = node;
+    return fields[key];
   }
   template <class T>
   T Scalar(const YAML::Node& n, std::string_view what) const {
@@ -397,11 +401,10 @@ class SceneBuilder {
       FindClick finder;
       for (int i = 0; i < p.object->ComponentCount() && !finder.found; ++i) p.object->ComponentAt(i).Fields(finder);
       if (!finder.found) p.src->Fail(p.handlers, p.object->Name() + " has no component with onClick");
-      // Like any field set in a file, it replaces what a template bound.
-      YAML::Node wrapper;
-      wrapper["onClick"] = p.handlers;
-      YamlFields reader(*p.src, wrapper, templates, resolve);
-      reader.Field("onClick", *finder.found);
+      // Like any field set in a file, it replaces what a template bound. Read as a lone value: a map made
+      // round it would be merged into the kept parse and stay there.
+      YamlFields reader = YamlFields::Element(*p.src, p.handlers, templates, resolve);
+      reader.Field("", *finder.found);
     }
   }
 

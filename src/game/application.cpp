@@ -146,8 +146,11 @@ Application::StartResult Application::Start(ApplicationOptions options, Window* 
 #ifdef __GLIBC__
   // A picture's pixels are megabytes, decoded on one thread and let go on another. Left to itself the
   // allocator would raise its threshold to their size and keep what they used in its heaps for good;
-  // fixed, every block that large comes from the system and goes back to it.
+  // fixed, every block that large comes from the system and goes back to it. Its raised threshold also
+  // raised how much free memory its heap keeps at the top (a window's set-up frees such blocks before
+  // this), which is set back with it.
   mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+  mallopt(M_TRIM_THRESHOLD, 2 * kLargeBlockBytes);
 #endif
   std::unique_ptr<Application> app(new Application(std::move(options)));
   std::string error = app->Begin(window);

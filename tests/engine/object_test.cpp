@@ -125,6 +125,28 @@ TEST_F(ObjectTest, ComponentsAreFoundByTypeBelowAndNeedNamesWhatIsMissing) {
   }
 }
 
+// A component found by a second base of its class: the same answer on every object and every ask, also
+// once the answer for its type is remembered.
+struct Probe {
+  virtual ~Probe() = default;
+  int probed = 7;
+};
+struct Sensor : Component, Probe {};
+struct Plain : Component {};
+
+TEST_F(ObjectTest, ComponentsAreFoundByAnyOfTheirBasesAgainAndAgain) {
+  for (int ask = 0; ask < 3; ++ask) {
+    Object& o = CreateObject("o" + std::to_string(ask));
+    o.Add<Plain>();
+    Sensor& sensor = o.Add<Sensor>();
+    EXPECT_EQ(o.Get<Probe>(), static_cast<Probe*>(&sensor));
+    EXPECT_EQ(o.Get<Probe>()->probed, 7);
+    EXPECT_EQ(o.Get<Component>(), o.Get<Plain>());
+    EXPECT_EQ(o.Get<Holder>(), nullptr);
+    EXPECT_EQ(o.GetAllInChildren<Probe>(), std::vector<Probe*>{&sensor});
+  }
+}
+
 TEST_F(ObjectTest, DestroyWaitsForTheFrameEndTakesChildrenAndIsHarmlessTwice) {
   Object& root = CreateObject("root");
   Object& child = CreateObject("child", &root);

@@ -104,6 +104,23 @@ TEST_F(SceneDrawingTest, WithoutAWindowNothingIsDecodedUntilAFrameIsShot) {
   game.engine().SetDrawer(nullptr);
 }
 
+// Drawn every frame, as in a window: the pictures of a screen left behind are let go in the new screen's
+// first frame, not held beside the new one's while they would decode.
+TEST_F(SceneDrawingTest, ANewScreenLetsGoOfTheOldOnesPicturesInItsFirstFrame) {
+  renderer->SetDrawEveryFrame(true);
+  game.engine().SetDrawer(renderer.get());
+  int64_t before = Texture::UploadedBytes();
+  Load("drawing");
+  for (int frame = 0; frame < 200 && (renderer->PicturesPending() > 0 || Texture::UploadedBytes() == before); ++frame)
+    game.Step();
+  EXPECT_GT(Texture::UploadedBytes(), before);
+  game.engine().scenes().Load("other");
+  game.Step();
+  EXPECT_NE(game.engine().scenes().Find("other"), nullptr);
+  EXPECT_EQ(Texture::UploadedBytes(), before);
+  game.engine().SetDrawer(nullptr);
+}
+
 TEST_F(SceneDrawingTest, FadingAParentLeavesItsChildrenAsTheyAre) {
   Object& parent = CreateObject("parent");
   auto& back = parent.Add<SpriteRenderer>();

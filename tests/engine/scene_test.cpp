@@ -9,7 +9,16 @@
 #include "engine/object.h"
 #include "support/test_game.h"
 
+#include <malloc.h>
+
 #include <filesystem>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#define AMBREL_HEAP_COUNTED_BY_SANITIZER 1
+#endif
+#endif
 
 namespace ambrel {
 namespace {
@@ -182,6 +191,29 @@ TEST_F(SceneTest, UnloadingTwiceOrAnAbsentSceneIsHarmless) {
   EXPECT_FALSE(second.Value());
   EXPECT_FALSE(absent.Value());
   EXPECT_EQ(scenes.Names(), std::vector<std::string>{"test"});
+}
+
+// The bytes held on the heap now.
+size_t HeapInUse() {
+#ifdef AMBREL_HEAP_COUNTED_BY_SANITIZER
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+TEST_F(SceneTest, ASceneLoadedAgainAndAgainHoldsNoMoreMemory) {
+  // A file is parsed once and every load builds from that parse: nothing a build reads may add to it.
+  auto loadBoth = [&] {
+    Load("home");
+    Load("other");
+  };
+  for (int i = 0; i < 3; ++i) loadBoth();
+  size_t before = HeapInUse();
+  constexpr int kLoads = 40;
+  for (int i = 0; i < kLoads; ++i) loadBoth();
+  size_t after = HeapInUse();
+  EXPECT_LT(after, before + 4096) << "grew by " << (after - before) / kLoads << " bytes a load";
 }
 
 TEST_F(SceneTest, NewParentlessObjectsJoinTheActiveScene) {

@@ -34,18 +34,23 @@ constexpr int kHelpCoins = 100000;
 // What moves the game on, first match first.
 constexpr auto kForward = std::to_array<std::string_view>(
     {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", "end_game_window/root/yes",
-     "no_more_moves", "button_agree_and_play", "connect_group/play_btn", "button_claim", "dialogue/shade",
-     "$down_challenges_back/back_btn", kLevelEntry, "rooms/play_btn",
+     "no_more_moves", "button_agree_and_play", "connect_group/play_btn", "button_claim", "root/collect_button",
+     "dialogue/shade", kLevelEntry, "rooms/play_btn",
      // Only while its lesson leaves nothing else.
      kChallengesButton, "button_ok", "languages/en/button", "root/close", "root/exit",
-     "test_purchase_sheet(Clone)/root/cancel", "exit_button", "cross_promo_window/root/button_close",
-     "permission_window/root/button_no", "test_permission_request(Clone)/root/deny"});
+     // A window open over the challenges screen is closed before the screen is left.
+     "$down_challenges_back/back_btn", "test_purchase_sheet(Clone)/root/cancel", "exit_button",
+     "cross_promo_window/root/button_close", "permission_window/root/button_no",
+     "test_permission_request(Clone)/root/deny"});
 // What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers; and
 // everything that sells, on the shop's cards, the offers and the store's sheet.
 constexpr auto kSelling = std::to_array<std::string_view>({"/card_", "test_purchase_sheet"});
 constexpr auto kLeftAlone = std::to_array<std::string_view>(
     {"settings_btn", "plus_btn", "coins_counter/icon", "login_btn", "button_tos", "button_pp", "pause_button",
-     "$down_undo/button", "$down_joker/button", "$down_deck_restore/button"});
+     "$down_undo/button", "$down_joker/button", "$down_deck_restore/button", "special_offer"});
+// The house's feature buttons are pressed only when a lesson leaves nothing else: their windows hide the
+// screen's own buttons while they are open.
+constexpr auto kLastResort = std::to_array<std::string_view>({"$top_collecting_button", "$left_small_event_btn"});
 
 bool TableInPlay() {
   const TableProbe* table = FindTableProbe();
@@ -74,9 +79,12 @@ std::optional<ScreenButton> Pilot::NextTap() const {
   for (std::string_view wanted : kForward)
     for (const ScreenButton& button : buttons)
       if (button.path.ends_with(wanted) && !(windowUp && wanted == kChallengesButton)) return button;
-  auto leftAlone = [](const ScreenButton& b) {
+  auto lastResort = [](const ScreenButton& b) {
+    return std::any_of(kLastResort.begin(), kLastResort.end(), [&](std::string_view n) { return b.path.ends_with(n); });
+  };
+  auto leftAlone = [&](const ScreenButton& b) {
     std::string path = "/" + b.path;
-    return b.path.ends_with("shade") ||
+    return b.path.ends_with("shade") || lastResort(b) ||
            std::any_of(kLeftAlone.begin(), kLeftAlone.end(), [&](std::string_view n) { return b.path.ends_with(n); }) ||
            std::any_of(kSelling.begin(), kSelling.end(),
                        [&](std::string_view n) { return path.find(n) != std::string::npos; });
@@ -89,7 +97,7 @@ std::optional<ScreenButton> Pilot::NextTap() const {
   for (const ScreenButton& button : buttons)
     if (!leftAlone(button)) return button;
   for (const ScreenButton& button : buttons)
-    if (button.path.ends_with("shade")) return button;
+    if (button.path.ends_with("shade") || lastResort(button)) return button;
   return std::nullopt;
 }
 

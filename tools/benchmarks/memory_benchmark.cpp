@@ -84,8 +84,8 @@ int MeasureInThisProcess() {
   if (!run.Launch().empty() || !run.Consent() || !run.Restart(9).empty()) return 2;
   run.DrawEveryFrame(true);
   auto tell = [&](const char* where) {
-    std::fprintf(stderr, "bench: %s: %.0f MB resident, %.0f MB of textures\n", where, StatusMb("VmRSS"),
-                 static_cast<double>(Texture::UploadedBytes()) / (1 << 20));
+    std::fprintf(stderr, "bench: %s: %.0f MB resident (peak %.0f), %.0f MB of textures\n", where, StatusMb("VmRSS"),
+                 StatusMb("VmHWM"), static_cast<double>(Texture::UploadedBytes()) / (1 << 20));
   };
   if (!run.EnterHouse()) return 3;
   tell("house");
