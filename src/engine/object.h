@@ -119,12 +119,20 @@ class Object : public Lifetime {
   std::string MissingComponent(const std::type_info& type) const;
   // dynamic_cast<T*>, remembered by the component's own type: a frame asks the same casts again and
   // again, and one that fails walks the whole tree of classes, comparing their names.
+  // A thread's caches are destroyed as it ends, before what the process itself ends at its exit: from
+  // then on the casts are asked afresh.
+  struct CastCache {
+    std::unordered_map<const std::type_info*, std::ptrdiff_t> known;
+    ~CastCache() { castCachesGone = true; }
+  };
+  static inline thread_local bool castCachesGone = false;
   template <class T>
   static T* As(Component* c) {
     constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
-    thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> known;
+    thread_local CastCache cache;
+    if (castCachesGone) return dynamic_cast<T*>(c);
     const std::type_info* type = &typeid(*c);
-    auto [at, added] = known.try_emplace(type, kNotOne);
+    auto [at, added] = cache.known.try_emplace(type, kNotOne);
     if (added) {
       T* t = dynamic_cast<T*>(c);
       if (t) at->second = reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c);
