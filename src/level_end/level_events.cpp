@@ -23,24 +23,26 @@ LevelEventFlags LevelEventFlags::AtLevelStart(bool storyLevel) {
     f.petAtlasAssetName = f.petId;
   }
   f.isSelectedPetFed = p.Pets().HasAnyPet() && p.Pets().IsSelectedPetFed();
-  bool smallEventRunning = Game::IsSmallEventActive();
-  f.isSmallEventEnabled = storyLevel && smallEventRunning;
-  f.isCollectionEventEnabled = Game::IsEventActive();
-  if (smallEventRunning) {
-    f.smallEventName = p.SmallEvent()->Id();
-    f.smallEventAtlasAssetName = "small_event_" + f.smallEventName;
+  // The events take part in story levels only; their pictures are named whenever they run.
+  f.isSmallEventEnabled = storyLevel && Game::IsSmallEventActive();
+  f.isCollectionEventEnabled = storyLevel && Game::IsEventActive();
+  if (Game::IsSmallEventActive()) {
+    const std::string& id = p.SmallEvent()->Id();
+    f.smallEventAtlasAssetName = "small_event_" + id;
+    if (f.isSmallEventEnabled) f.smallEventName = id;
   }
-  if (f.isCollectionEventEnabled) {
-    f.collectionEventName = p.CollectionEvent()->EventId();
-    f.eventAtlasAssetName = "event_" + f.collectionEventName + "_gfx_common";
+  if (Game::IsEventActive()) {
+    const std::string& id = p.CollectionEvent()->EventId();
+    f.eventAtlasAssetName = "event_" + id + "_gfx_common";
+    if (f.isCollectionEventEnabled) f.collectionEventName = id;
   }
   if (f.IsFedPet("dolphin")) {
-    if (smallEventRunning) {
+    if (f.isSmallEventEnabled) {
       if (f.isCollectionEventEnabled && Helpers::RandomRange(1, kDolphinDrawMax) > kDolphinDrawCollection)
         f.isCollectionEventDrawnByDolphin = true;
       else
         f.isSmallEventDrawnByDolphin = true;
-    } else if (f.isCollectionEventEnabled && storyLevel) {
+    } else if (f.isCollectionEventEnabled) {
       f.isCollectionEventDrawnByDolphin = true;
     }
     Log::Info("{}", f.isSmallEventDrawnByDolphin        ? "Dolphin has drawn small event"

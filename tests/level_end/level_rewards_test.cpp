@@ -320,6 +320,24 @@ TEST_F(LevelRewardsTest, TheClaimWritesTheSmallEventsTokensAndTheDolphinsEvenWit
   EXPECT_EQ(Profile().SmallEvent()->Tokens(), 35);
 }
 
+// Only a story level takes part in the events: a challenge level reports none, and a fed dolphin
+// serves none there, whatever its draw.
+TEST_F(LevelRewardsTest, OutsideTheStoryNoEventTakesPartAndTheDolphinServesNone) {
+  Game::StartEvent("spring");
+  Profile().CreateSmallEvent("olivia_eat_cake", Now() + 86400);
+  FeedPet(EPet::Dolphin);
+  ASSERT_TRUE(Game::IsEventActive() && Game::IsSmallEventActive());
+  for (int draw = 0; draw < 20; ++draw) {
+    LevelEventFlags story = LevelEventFlags::AtLevelStart(true);
+    EXPECT_TRUE(story.isSmallEventEnabled && story.isCollectionEventEnabled);
+    EXPECT_NE(story.isSmallEventDrawnByDolphin, story.isCollectionEventDrawnByDolphin);
+    LevelEventFlags challenge = LevelEventFlags::AtLevelStart(false);
+    EXPECT_FALSE(challenge.isSmallEventEnabled || challenge.isCollectionEventEnabled);
+    EXPECT_FALSE(challenge.isSmallEventDrawnByDolphin || challenge.isCollectionEventDrawnByDolphin);
+    EXPECT_EQ(challenge.collectionEventName + challenge.smallEventName, "");
+  }
+}
+
 TEST_F(LevelRewardsTest, AClaimOfTwentyFiveOnThirtyFillsOneBarFliesItsBoxAndLeavesFive) {
   Profile().CreateSmallEvent("olivia_eat_cake", Now() + 86400);
   Profile().SmallEvent()->SetTokens(30);
