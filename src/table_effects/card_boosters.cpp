@@ -2,7 +2,6 @@
 
 #include "engine/engine.h"
 #include "engine/object.h"
-#include "engine/particle_system.h"
 #include "state/game_data.h"
 #include "table/card.h"
 #include "table/table_access.h"
@@ -44,13 +43,8 @@ Routine CardBoosters::SendCards(EBooster booster) {
   if (trophy.TrophyId() == kSolstice) {
     int extra = GameData::GetTrophyBonusValue(kSolstice, 0);
     for (int i = 0; i < extra; ++i) {
-      Object* figure = trophy.Figure();
-      if (figure) {
-        start = figure->transform().WorldPosition();
-        TrophyFigure::Bump(*figure);
-        if (auto* particles = figure->GetInChildren<ParticleSystem>(true)) particles->Play();
-        Pool().TurnBy(*figure, {0, 0, kTrophyTurn}, kTrophyTurnSeconds).Ease(Ease::OutBack);
-      }
+      if (Object* figure = trophy.Figure()) start = figure->transform().WorldPosition();
+      trophy.SendOff();
       make(start);
       co_await Seconds(kBetweenCards);
     }

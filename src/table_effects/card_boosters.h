@@ -21,7 +21,6 @@ class TrophyFigure;
 class CardBoosters {
  public:
   static constexpr float kBetweenCards = 0.5f, kAfterCards = 0.5f;
-  static constexpr float kTrophyTurn = -150, kTrophyTurnSeconds = 2;
   static constexpr float kToWasteAcross = 0.9f, kToWasteGrow = 0.7f, kToWasteFromScale = 0.2f, kToWasteTilt = -35;
 
   CardBoosters(const TableAccess& access, TrophyFigure& trophy) : access(access), trophy(trophy) {}

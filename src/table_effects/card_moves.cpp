@@ -1,10 +1,12 @@
 #include "table_effects/card_moves.h"
 
+#include "engine/clock.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
 #include "table/card.h"
+#include "table/level_effects.h"
 #include "table/level_host.h"
 #include "table/level_summary.h"
 #include "table/table_access.h"
@@ -44,6 +46,18 @@ void KickIntoDeck(const TableAccess& access, Card& card) {
   Engine::Current().tweens().Call(card.object(), flights::kKickTime, [ref] {
     if (ref) SetLayer(*ref, Layer::Cards);
   });
+}
+
+void KnockOffIntoDeck(const TableAccess& access, Card& card) {
+  access.TakeOffTable(card);
+  for (auto& knocked : access.Effects().cardKnockedOff) knocked(card);
+  CollectScatteredCoinsIfNeeded(access, card);
+  KickIntoDeck(access, card);
+}
+
+Card* RandomCard(const TableAccess& access, const std::vector<Card*>& cards) {
+  if (cards.empty()) return nullptr;
+  return cards[static_cast<std::size_t>(access.Rand().Range(0, static_cast<int>(cards.size()) - 1))];
 }
 
 std::string Named(const Card& card) { return card.RankName() + " " + card.SuitName(); }

@@ -11,7 +11,6 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
-#include "engine/particle_system.h"
 #include "engine/renderable.h"
 #include "state/game_data.h"
 #include "table/card.h"
@@ -44,10 +43,6 @@ void Fade(Object& o, float from, float to, float seconds) {
     r->SetAlpha(from);
     Pool().Alpha(*r, to, seconds);
   }
-}
-
-void PlayParticles(Object& figure) {
-  if (auto* particles = figure.GetInChildren<ParticleSystem>(true)) particles->Play();
 }
 
 }  // namespace
@@ -150,11 +145,7 @@ Routine FanBooster::FanBoosterEffect() {
         continue;
       }
       if (!TakeOffTable(*card, "Trophy: removing card: ")) continue;
-      if (Object* figure = trophy.Figure()) {
-        TrophyFigure::Bump(*figure);
-        PlayParticles(*figure);
-        Pool().TurnBy(*figure, {0, 0, kTrophyTurn}, kTrophyTurnSeconds).Ease(Ease::OutBack);
-      }
+      trophy.SendOff();
       card_moves::KickIntoDeck(access, *card);
     }
     co_await Seconds(kAfterTrophy);

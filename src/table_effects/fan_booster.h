@@ -23,7 +23,6 @@ class FanBooster {
   static constexpr float kPinwheelTurn = -1500, kPinwheelSpin = 4, kPinwheelFade = 0.5f;
   static constexpr float kSpiralSeconds = 2.5f, kTurnToPath = 0.3f, kLeaveMin = 0.2f, kLeaveMax = 1.0f;
   static constexpr float kSpiralsWait = 3.5f, kAfterSpirals = 1, kAfterTrophy = 1;
-  static constexpr float kTrophyTurn = -150, kTrophyTurnSeconds = 2;
   // Where the spiral's direction at its start is read.
   static constexpr float kStartShare = 0.001f;
 

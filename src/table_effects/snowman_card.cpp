@@ -9,7 +9,6 @@
 #include "table/card.h"
 #include "table/card_holder.h"
 #include "table/challenge.h"
-#include "table/level_effects.h"
 #include "table/level_summary.h"
 #include "table/table.h"
 #include "table/table_access.h"
@@ -25,14 +24,10 @@ namespace {
 
 Tweens& Pool() { return Engine::Current().tweens(); }
 
-Card* Draw(const TableAccess& access, const std::vector<Card*>& from) {
-  return from[static_cast<std::size_t>(access.Rand().Range(0, static_cast<int>(from.size()) - 1))];
-}
-
 // A second draw from the list, again and again while it gives the first, unless the list holds no other.
 Card* DrawOther(const TableAccess& access, const std::vector<Card*>& from, const Card* first) {
-  Card* c = Draw(access, from);
-  while (c == first && from.size() > 1) c = Draw(access, from);
+  Card* c = card_moves::RandomCard(access, from);
+  while (c == first && from.size() > 1) c = card_moves::RandomCard(access, from);
   return c;
 }
 
@@ -85,11 +80,11 @@ std::vector<Card*> SnowmanCard::ChooseTargets() {
       if (!challenge->ValidateCardForStep(*c, challenge->currentStep + 1)) challenged.push_back(c);
   Card *first = nullptr, *second = nullptr;
   if (!challenged.empty()) {
-    first = Draw(access, challenged);
+    first = card_moves::RandomCard(access, challenged);
     second = DrawOther(access, challenged, first);
   }
   if (!candidates.empty() && (!first || !second || first == second)) {
-    if (!first) first = Draw(access, candidates);
+    if (!first) first = card_moves::RandomCard(access, candidates);
     second = DrawOther(access, candidates, first);
   }
   if (!first) return {};
@@ -190,10 +185,7 @@ void SnowmanCard::HandleKickToDeckForSnowman(Card& card) {
     if (!multiKey) return;
   }
   Log::Info("Snowman: removing card: " + card_moves::Named(card));
-  access.TakeOffTable(card);
-  for (auto& knocked : access.Effects().cardKnockedOff) knocked(card);
-  card_moves::CollectScatteredCoinsIfNeeded(access, card);
-  card_moves::KickIntoDeck(access, card);
+  card_moves::KnockOffIntoDeck(access, card);
   access.RevealUncoveredCards();
   access.CollectRevealed();
 }

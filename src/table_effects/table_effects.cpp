@@ -58,7 +58,6 @@ void TableEffects::Awake() {
   launch = std::make_unique<TrophyLaunch>(*access, *trophy);
   strikes = std::make_unique<TableStrikes>(*access, *trophy);
   tokens = std::make_unique<SmallEventTokens>(*access);
-  strikes->handOverToken = [this](Card& card) { tokens->HandOverToken(card); };
   endFigure = std::make_unique<EndTrophyFigure>(*trophy);
   snowman = std::make_unique<SnowmanCard>(*access, *trophy);
   obstacleBoosters = std::make_unique<ObstacleBoosters>(*access);

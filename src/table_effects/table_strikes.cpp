@@ -28,12 +28,6 @@ using EObstacle = CardBase::EObstacle;
 
 std::string Short(const Card& c) { return CardBase::ShortRankAndSuitName(c.Rank(), c.Suit()); }
 
-template <class List>
-Card* Pick(const TableAccess& access, const List& list) {
-  if (list.empty()) return nullptr;
-  return list[static_cast<std::size_t>(access.Rand().Range(0, static_cast<int>(list.size()) - 1))];
-}
-
 }  // namespace
 
 bool TableStrikes::StillOpen(Card& card) const {
@@ -56,13 +50,6 @@ LightningBolt* TableStrikes::Bolt() {
   return bolt.Get();
 }
 
-void TableStrikes::KnockIntoDeck(Card& card) {
-  access.TakeOffTable(card);
-  if (handOverToken) handOverToken(card);
-  card_moves::CollectScatteredCoinsIfNeeded(access, card);
-  card_moves::KickIntoDeck(access, card);
-}
-
 Routine TableStrikes::LightningStrike() {
   if (access.TablePile().Count() == 0) co_return;
   isLightningStrikeActive = true;
@@ -74,7 +61,7 @@ Routine TableStrikes::LightningStrike() {
   if (candidates.empty())
     for (Card* c : access.TablePile().Cards())
       if (suitable(*c)) candidates.push_back(c);
-  Card* chosen = Pick(access, candidates);
+  Card* chosen = card_moves::RandomCard(access, candidates);
   if (!chosen) {
     Log::Info("Lightning: no card has been chosen");
     isLightningStrikeActive = false;
@@ -106,14 +93,14 @@ Routine TableStrikes::LightningStrike() {
     access.RemoveObstacleAndCheckLocks(*card);
     if (kind == EObstacle::MultiKey && card && StillOpen(*card)) {
       Log::Info("Lightning: removing card: " + card_moves::Named(*card));
-      KnockIntoDeck(*card);
+      card_moves::KnockOffIntoDeck(access, *card);
       access.Summary().modifiers.push_back(trophy.TrophyId());
       access.RevealUncoveredCards();
       access.CollectRevealed();
     }
   } else {
     Log::Info("Lightning: removing card: " + card_moves::Named(*card));
-    KnockIntoDeck(*card);
+    card_moves::KnockOffIntoDeck(access, *card);
     access.Summary().modifiers.push_back(trophy.TrophyId());
     access.RevealUncoveredCards();
     access.CollectRevealed();
@@ -128,7 +115,7 @@ Routine TableStrikes::LightningStrike() {
 Card* TableStrikes::CheckAndGetSuitableCardForFalcon(Card* cardToKickToDeck,
                                                      const std::vector<Card*>& suitableCardsToKick) const {
   Challenge* challenge = access.ActiveChallenge();
-  if (!challenge) return cardToKickToDeck ? cardToKickToDeck : Pick(access, suitableCardsToKick);
+  if (!challenge) return cardToKickToDeck ? cardToKickToDeck : card_moves::RandomCard(access, suitableCardsToKick);
   int next = challenge->currentStep + 1;
   if (cardToKickToDeck && !challenge->ValidateCardForStep(*cardToKickToDeck, next)) return cardToKickToDeck;
   std::vector<Card*> outside;
@@ -137,7 +124,7 @@ Card* TableStrikes::CheckAndGetSuitableCardForFalcon(Card* cardToKickToDeck,
       Log::Info("[Falcon] Card outside of challenge: " + Short(*c));
       outside.push_back(c);
     }
-  if (Card* picked = Pick(access, outside)) return picked;
+  if (Card* picked = card_moves::RandomCard(access, outside)) return picked;
   return cardToKickToDeck;
 }
 
@@ -177,7 +164,7 @@ Card* TableStrikes::ChooseFalconTarget() const {
     if (Card* c = CheckAndGetSuitableCardForFalcon(nullptr, other)) return c;
   auto any = tier("[Falcon] Any card: ", [](Card&) { return true; });
   if (Card* c = CheckAndGetSuitableCardForFalcon(nullptr, any)) return c;
-  return Pick(access, any);
+  return card_moves::RandomCard(access, any);
 }
 
 Routine TableStrikes::FalconStrike() {
@@ -206,7 +193,7 @@ Routine TableStrikes::FalconStrike() {
       }
       if (card && StillOpen(*card)) {
         Log::Info("[Falcon]: Kick card to deck: " + Short(*card));
-        KnockIntoDeck(*card);
+        card_moves::KnockOffIntoDeck(access, *card);
         if (LevelPets* p = pets.Get()) p->StartRoutine(p->ShowPetBonus(EPet::Falcon, EPetStep::Step2, at));
         card->HideHint();
         access.Summary().modifiers.push_back("pet_falcon");

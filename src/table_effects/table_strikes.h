@@ -5,7 +5,6 @@
 // it hits.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "engine/ref.h"
@@ -27,9 +26,8 @@ class TableStrikes {
 
   TableStrikes(const TableAccess& access, TrophyFigure& trophy) : access(access), trophy(trophy) {}
 
-  // The pets' figures, and what takes a token from a card that leaves the table.
+  // The pets' figures.
   Ref<LevelPets> pets;
-  std::function<void(Card&)> handOverToken;
   // Set while a lightning strike runs; a falcon waits for it.
   bool isLightningStrikeActive = false;
   bool isFalconStrikeActive = false;
@@ -42,8 +40,6 @@ class TableStrikes {
   Card* ChooseFalconTarget() const;
 
  private:
-  // Off the table and into the deck under its top card, giving up its token and coins.
-  void KnockIntoDeck(Card& card);
   bool StillOpen(Card& card) const;
   LightningBolt* Bolt();
 

@@ -4,6 +4,7 @@
 #include "app/dashboard_controller.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/particle_system.h"
 #include "table/table_access.h"
 
 namespace ambrel {
@@ -63,6 +64,14 @@ void TrophyFigure::Hide() {
 void TrophyFigure::Bump(Object& object) {
   object.transform().SetLocalScale(glm::vec3(kBumpScale));
   Engine::Current().tweens().Scale(object, glm::vec3(1), kBumpSeconds).Ease(Ease::OutBack);
+}
+
+void TrophyFigure::SendOff() const {
+  Object* o = figure.Get();
+  if (!o) return;
+  Bump(*o);
+  if (auto* particles = o->GetInChildren<ParticleSystem>(true)) particles->Play();
+  Engine::Current().tweens().TurnBy(*o, {0, 0, kSendTurn}, kSendTurnSeconds).Ease(Ease::OutBack);
 }
 
 }  // namespace ambrel

@@ -17,6 +17,7 @@ class TrophyFigure {
  public:
   static constexpr float kHideDelay = 0.5f;
   static constexpr float kBumpScale = 1.25f, kBumpSeconds = 0.3f;
+  static constexpr float kSendTurn = -150, kSendTurnSeconds = 2;
 
   explicit TrophyFigure(const TableAccess& access) : access(access) {}
 
@@ -34,6 +35,9 @@ class TrophyFigure {
   void Hide();
   // Swells to 1.25 and springs back to its size.
   static void Bump(Object& object);
+  // The figure sends a card of its own: it bumps, plays its particles and swings round by -150 degrees.
+  // Nothing without a figure.
+  void SendOff() const;
 
  private:
   const TableAccess& access;
