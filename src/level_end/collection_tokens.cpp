@@ -41,8 +41,11 @@ constexpr glm::vec3 kPositionFormOffset{0.5f, 0.5f, 0};
 constexpr float kBoxScale = 0.275f, kBoxFly = 1.0f, kBoxShrink = 0.5f, kBoxSmall = 0.2f, kBoxStep = 0.1f;
 constexpr int kBoxOrder = 50;
 
-// Pulses `o` from `scale` to 1.1 times it and back.
-void Pulse(Object& o, glm::vec3 scale) { Tw().Scale(o, scale * kPulse, kPulseTime).Loops(2, LoopType::Yoyo); }
+// Pulses `o` from `scale` to 1.1 times it and back; a pulse that starts while the last one still runs
+// starts from `scale` too, so that the window ends at its size.
+void Pulse(Object& o, glm::vec3 scale) {
+  TweenEx::Scale(o, scale, scale * kPulse, kPulseTime).Loops(2, LoopType::Yoyo);
+}
 
 }  // namespace
 

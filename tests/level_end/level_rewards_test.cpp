@@ -290,6 +290,9 @@ TEST_F(LevelRewardsTest, AWinInACollectionEventTurnsEachDeckCardIntoATokenAndSpe
   ASSERT_TRUE(Game::IsEventActive());
   Object& window = Instantiate("level/event_window", &level->object());
   tokens->collectionInfoWindow = window;
+  Object& token = Picture("flying_token");
+  token.SetActive(false);
+  tokens->flyingItemWithTrailPrefab = token;
   layout.cards = {Slot(0, 0, "9H")};
   layout.deckCards = {DeckCard("2D"), DeckCard("3D"), DeckCard("4D"), DeckCard("5D"), DeckCard("6D"), DeckCard("8C")};
   layout.cardsInDeck = 6;
@@ -303,6 +306,8 @@ TEST_F(LevelRewardsTest, AWinInACollectionEventTurnsEachDeckCardIntoATokenAndSpe
   ASSERT_TRUE(game.Until([&] { return end->Ended(); }, 30));
   EXPECT_EQ(TextOf(window.At("counter")), "+6");
   EXPECT_EQ(Profile().CollectionEvent()->Tokens(), 6);
+  // Each landing token pulses the window from its size, however close the next one follows.
+  EXPECT_FLOAT_EQ(window.transform().LocalScale().x, 1);
 }
 
 // The small event's tokens are written at the claim; without a token in the panel the dolphin's five
