@@ -314,7 +314,8 @@ int LevelEnd::TokensFromDeckCards() const {
 Routine LevelEnd::DolphinAppearance() {
   LevelPets* p = pets.Get();
   if (p) {
-    if (SoundController* sound = SoundController::Instance()) sound->PlaySound(std::string("sfx_dolphin"));
+    if (SoundController* sound = SoundController::Instance(); sound && Sequence())
+      sound->PlaySound(Sequence()->sfxPetDolphin);
     co_await p->ShowPetGOFade();
     co_await p->ShowPetBonus(EPet::Dolphin, EPetStep::Step2);
   }
