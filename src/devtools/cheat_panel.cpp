@@ -16,6 +16,7 @@
 #include "engine/log.h"
 #include "engine/renderer.h"
 #include "features/coin_jar.h"
+#include "features/collecting_button.h"
 #include "home/dashboard.h"
 #include "home/house_controller.h"
 #include "home/pet_slot.h"
@@ -170,6 +171,20 @@ void CheatPanel::DrawCoinJarButtons(DebugPanel& panel, float scale) {
     global.SetHourlyCoinsTakenCount(global.HourlyCoinsTakenCount() + 1);
     CoinJar::TryActivatingCoinJarOffer();
   }
+  // A jar held, on the house's screen: a unit more, or emptied and its period restarted now.
+  CoinJar* jar = global.CoinJarEnabled() ? Engine::Current().scenes().FindComponent<CoinJar>() : nullptr;
+  if (!jar) return;
+  CollectingButton* button = jar->collectingButton.Get();
+  bool pressed = ButtonAt(panel, at, "Coin jar +1", 510, 400, 100, 50);
+  if (pressed) {
+    jar->IncreaseCurrentCapacity();
+  } else if (ButtonAt(panel, at, "Reset coin jar", 610, 400, 100, 50)) {
+    pressed = true;
+    global.SetLastFarmingTime(Helpers::CurrentTime());
+    jar->ResetCapacity();
+    if (button) button->ResetFadeObjects();
+  }
+  if (pressed && button) button->ForceRefreshButton();
 }
 
 void CheatPanel::ShowDatePanel(GameController& root) {

@@ -36,6 +36,11 @@ double Rounded(double seconds) { return std::nearbyint(seconds * 100) / 100; }
 
 std::string SecondsText(double seconds) { return fmt::format("{}", Rounded(seconds)); }
 
+bool AnswersLessonsIn(ELevelState state) {
+  return state == ELevelState::FinalBonuses || state == ELevelState::Finished || state == ELevelState::QuickShop ||
+         state == ELevelState::ChallengesQuitWindow;
+}
+
 }  // namespace
 
 LevelBot::LevelBot(SolitaireController& level) : level(level) {}
@@ -97,7 +102,13 @@ LevelBot::EMove LevelBot::AutoplayStep(bool simulateMouse) {
       Press(*button, simulateMouse);
     return EMove::NoMoreMoves;
   }
-  if (level.State() != ELevelState::Ready || level.base.tableCards.Empty() || !TableAtRest()) {
+  if (level.State() != ELevelState::Ready) {
+    pathAnalyzed = false;
+    // A lesson may also come up once play is over (the event's tokens at the final bonuses): the bot
+    // answers it there too, in the states in which the table asks it for a move.
+    return AnswersLessonsIn(level.State()) && TutorialStep(simulateMouse) ? EMove::PlayCard : EMove::None;
+  }
+  if (level.base.tableCards.Empty() || !TableAtRest()) {
     // What was chosen on a table that has moved since is weighed again.
     pathAnalyzed = false;
     return EMove::None;

@@ -59,6 +59,8 @@ class CollectingButton : public Component {
   void UpdateButton();
   // The window's ad press: only while the window is open and holds the lock.
   void WatchAdButton();
+  // Both timer labels back as a claim leaves them: the countdown shown, the claim text clear.
+  void ResetFadeObjects();
 
   static std::string GetBonusString();
   static int GetBonusCoins();
@@ -81,7 +83,6 @@ class CollectingButton : public Component {
   Routine TrophyFlight(int bonus);
   Routine AdFlow();
   Routine TimerCrossFade();
-  void ResetFadeObjects();
   void ShowJarPicture(Object& where);
   CoinCounter* Counter() const;
   void RescheduleNotification();

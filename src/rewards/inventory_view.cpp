@@ -293,7 +293,8 @@ Routine InventoryView::HandlePicnicTrophyIfNeeded() {
       }
     });
   });
-  Tw().Call(object(), kMove + kBack, [=] {
+  // The trophy sets off home 3.5 s after it rose, and is back in its place at 4 s.
+  Tw().Call(object(), kBack, [=] {
     Object* t = trophyRef.Get();
     if (!t) {
       *done = true;

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/autoplay.h"
+#include "app/input_controller.h"
+#include "app/tutorial.h"
 #include "devtools/level_analyzer.h"
 #include "devtools/level_bot.h"
 #include "engine/log.h"
@@ -122,6 +124,26 @@ TEST_F(LevelBotTest, ABlockedLevelStandsWhileADeckRestoreIsLeftToTheBot) {
   level->autoplayDeckRestoreAmount = 1;
   ASSERT_TRUE(level->restorer.RestoreDeck());
   EXPECT_EQ(level->autoplayDeckRestoreAmount, 0) << "a restore takes one";
+}
+
+TEST_F(LevelBotTest, ALessonThatWantsATapAnywhereIsAnsweredOnceThePlayIsOver) {
+  Deal({Slot(-6, 2, "6S")});
+  InputController::ClearWhitelist();
+  Tutorial& tutorial = CreateObject("tutorial").Add<Tutorial>();
+  tutorial.nextStep = Tutorial::EStep::Finish;
+  LevelBot bot(*level);
+  Autoplay::Reset();
+  for (ELevelState state : {ELevelState::FinalBonuses, ELevelState::Finished}) {
+    level->table.RestartState(state);
+    EXPECT_EQ(bot.AutoplayStep(true), LevelBot::EMove::PlayCard) << static_cast<int>(state);
+    EXPECT_FALSE(Autoplay::IsQueueEmpty()) << "a tap at the middle is queued";
+    Autoplay::Reset();
+  }
+  // While the table plays out its own moves the bot stays out of the way, lesson or none.
+  level->table.RestartState(ELevelState::Powerup);
+  EXPECT_EQ(bot.AutoplayStep(true), LevelBot::EMove::None);
+  EXPECT_TRUE(Autoplay::IsQueueEmpty());
+  tutorial.nextStep = Tutorial::EStep::None;
 }
 
 TEST(LevelBotChoice, HeaviestThenLargerEarlierStepThenEarlierPath) {

@@ -338,6 +338,39 @@ TEST_F(CheatPanelJourney, TheCoinJarButtonsTurnTheJarOnAndOffAndOfferItOnlyWhile
   EXPECT_EQ(global.CoinJarType(), 0);
 }
 
+// With a jar held, its own pair: a unit more, or the jar emptied and its period restarted.
+TEST_F(CheatPanelJourney, TheHeldJarsButtonsAddAUnitOrEmptyIt) {
+  ArriveAtHouse([this](nlohmann::json& profile) {
+    nlohmann::json& global = profile["global"];
+    global["levelsCompleted"] = 60;
+    global["hourlyCoinsEnabled"] = true;
+    global["lastFarmingTimestamp"] = static_cast<int>(launch.now) - 600;
+    global["hourlyCoinsTakenCount"] = 6;
+    global["coinJarType"] = 1;
+    global["coinJarOfferedAt"] = 4;
+    profile["completedTutorials"].push_back("hourly_coins");
+    profile["enabledFeatures"].push_back("dev_mode");
+  });
+  ASSERT_EQ(game->Key("c"), "");
+  game->Wait(0.2);
+  GlobalState& global = Player::State().Global();
+  ASSERT_EQ(global.CoinJarSavedCapacity(), 0) << "ten minutes into the period the jar is empty";
+  Press("Coin jar +1");
+  EXPECT_EQ(global.CoinJarSavedCapacity(), 1);
+  Press("Coin jar +1");
+  EXPECT_EQ(global.CoinJarSavedCapacity(), 2);
+  Press("Reset coin jar");
+  EXPECT_EQ(global.CoinJarSavedCapacity(), 0);
+  EXPECT_NEAR(Helpers::UnixTimeStampFromDate(global.LastFarmingTime()), Helpers::Now(), 2) << "the period starts now";
+  Press("Disable coin jar");
+  EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10));
+  game->Wait(0.2);
+  const auto& buttons = Buttons();
+  EXPECT_TRUE(std::none_of(buttons.begin(), buttons.end(), [](const DebugPanel::Shown& b) {
+    return b.label == "Coin jar +1" || b.label == "Reset coin jar";
+  })) << "no jar, no jar buttons";
+}
+
 // The event's buttons act on the running event only: pieces, then its end.
 TEST_F(CheatPanelJourney, TheEventButtonsAddPiecesAndEndOnlyARunningEvent) {
   ArriveAsDeveloper(20);

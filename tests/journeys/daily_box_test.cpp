@@ -130,6 +130,8 @@ TEST_P(DailyBox, TheDaysBoxHoldsEachItemTwiceAndOpensAfterThePicnicsScene) {
     EXPECT_GE(seen.burstInAt, seen.captionUpAt);
     EXPECT_GE(seen.starsAt, seen.burstInAt - 0.05) << "the sparkle comes as the burst reaches the box";
     EXPECT_GT(seen.trophyBackAt, seen.starsAt) << "the trophy goes back once the burst is in";
+    // Up after half a second, it starts back 3.5 s after it rose and is home at 4 s.
+    EXPECT_NEAR(seen.trophyBackAt - seen.trophyUpAt, 3.5, 0.15) << "the trophy's time above the box";
     EXPECT_GE(seen.lidAt, seen.trophyBackAt) << "the lid opens after the scene";
   } else {
     EXPECT_LT(seen.highestRise, 0.01) << "the trophy stays in its place";
