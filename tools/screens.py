@@ -109,8 +109,9 @@ SCENES = [
           "tap shop/root/header_buttons/bundles_btn", "wait 1.5", "shot h07_shop_bundles",
           "tap shop/root/header_buttons/coins_btn", "wait 1.5", "shot h08_shop_coins",
           "tap shop/root/header_buttons/food_btn", "wait 1.5", "shot h09_shop_food",
-          "tap shop/root/header_buttons/coins_btn", "wait 1.5", "tap coins/card_coins(Clone)/button", "wait 1.5", "shot h10_purchase_sheet", "screen",
-          "key back", "wait 1", "tap shop/root/exit", "wait 1.5", "screen"] + PREV_ROOM + ["shot h11_living",
+          "tap shop/root/header_buttons/coins_btn", "wait 1.5", "tap coins/card_coins(Clone)/button", "wait 1.5", "shot h10_purchase_sheet",
+          "tap test_purchase_sheet(Clone)/root/deliver", "wait 2.5", "shot h10b_purchase_reveal", "wait 3", "shot h10c_purchase_reveal",
+          "tap inventory/window_base/root/collect_button", "wait 6"] + PREV_ROOM + ["shot h11_living",
           "tap rooms/play_btn", "wait 1.5", "shot h12_entry", "tap location_window/root/close", "wait 1", "tap hud/$top_collecting_button", "wait 1.5", "shot h13_hourly"] + close("collecting_window/root/close") + ["key back", "wait 1", "shot h14_exit"]),
     dict(name="rooms", edit=rich(1002), lines=HOUSE + CALM + ["shot r04_attic"] + PREV_ROOM + ["shot r03_kitchen"] + PREV_ROOM +
          ["shot r02_dressing"] + PREV_ROOM + ["shot r01_living"]),
