@@ -59,9 +59,9 @@ class Shop : public Component {
  public:
   static constexpr float kCardFade = 0.25f;
   // An offer shown alone stands larger than in the shop's row, so that its goods and type read at a glance.
-  static constexpr float kLoneOfferScale = 1.4f;
+  static constexpr float kLoneOfferScale = 1.3f;
   static constexpr float kLoneOfferTallScale = 1.3f;
-  static constexpr float kLoneOfferLift = 0.7f;
+  static constexpr float kLoneOfferLift = 0.5f;
   static constexpr float kTallScale = 1.2f;
   static constexpr float kOpening = 0.3f;
   static constexpr float kPageMove = 0.25f;
