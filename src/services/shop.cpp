@@ -428,7 +428,8 @@ void Shop::ComputePages() {
   for (float p : pages) pagesPercentage.push_back(last == 0 ? 0 : p / last);
   // The row runs on past its end far enough that the last page, however short, can come to the view's
   // left edge under its button, rather than stop with the page before it still in view.
-  if (ScrollView* view = scrollView.Get()) view->contentSize = {std::max(-offset, -lastShown + view->size.x) + padding, height};
+  if (ScrollView* view = scrollView.Get())
+    view->contentSize = {std::max(-offset, -lastShown + view->size.x) + padding, height};
 }
 
 void Shop::ShowPage(ECategory category) {

@@ -68,7 +68,8 @@ class Shop : public Component {
   static constexpr float kMarkerMove = 0.1f;
   static constexpr float kStoreWaitAfter = 3;
   static constexpr float kMoreShownBefore = 0.99f;  // of the row's scroll, beyond which its end is in view
-  static constexpr float kHeaderRowShift = 1.9f;  // world units: half a category button's room, so the row stays centred
+  // World units: half a category button's room, so the row stays centred.
+  static constexpr float kHeaderRowShift = 1.9f;
   static constexpr float kNoPetMarkerShift = 0.02f;
   static constexpr float kLiftOnOpen = 8;
   // Canvas units to a world unit.
