@@ -66,8 +66,9 @@ def main(scenes, out, langs, shapes, jobs=4, work=None):
 HOUSE = ["until connect_group/play_btn 10", "tap connect_group/play_btn", "until rooms/play_btn 15", "wait 2"]
 SETTLE = (["tap dialogue/shade", "wait 0.4"] * 25) + ["wait 1"]
 CALM = SETTLE + ["key back", "wait 1.5"]
-NEXT_ROOM = ["drag 7 0 -7 0 0.1", "wait 1.5"]
-PREV_ROOM = ["drag -7 0 7 0 0.1", "wait 1.5"]
+# A short flick turns one room; a long fast one carries on past the next.
+NEXT_ROOM = ["drag 3 0 -3 0 0.1", "wait 1.5"]
+PREV_ROOM = ["drag -3 0 3 0 0.1", "wait 1.5"]
 LESSONS = ["tutorial_1", "tutorial_2", "single_lock", "multi_lock", "enter_location", "unlock_challenges_1",
            "unlock_challenges_2", "pet_1", "pet_2", "pet_3", "challenges_1", "hourly_coins", "booster_activation"]
 
@@ -108,9 +109,10 @@ SCENES = [
           "tap shop/root/header_buttons/bundles_btn", "wait 1.5", "shot h07_shop_bundles",
           "tap shop/root/header_buttons/coins_btn", "wait 1.5", "shot h08_shop_coins",
           "tap shop/root/header_buttons/food_btn", "wait 1.5", "shot h09_shop_food",
-          "tap shop/root/header_buttons/coins_btn", "wait 1.5", "tap coins/card_coins(Clone)/button", "wait 1.5", "shot h10_purchase_sheet", "screen",
-          "key back", "wait 1", "tap shop/root/exit", "wait 1.5", "screen"] + PREV_ROOM + ["shot h11_living",
-          "tap rooms/play_btn", "wait 1.5", "shot h12_entry", "tap location_window/root/close", "wait 1", "tap hud/$top_collecting_button", "wait 1.5", "shot h13_hourly", "key back", "wait 1", "key back", "wait 1", "shot h14_exit"]),
+          "tap shop/root/header_buttons/coins_btn", "wait 1.5", "tap coins/card_coins(Clone)/button", "wait 1.5", "shot h10_purchase_sheet",
+          "tap test_purchase_sheet(Clone)/root/deliver", "wait 2.5", "shot h10b_purchase_reveal", "wait 3", "shot h10c_purchase_reveal",
+          "tap inventory/window_base/root/collect_button", "wait 6"] + PREV_ROOM + ["shot h11_living",
+          "tap rooms/play_btn", "wait 1.5", "shot h12_entry", "tap location_window/root/close", "wait 1", "tap hud/$top_collecting_button", "wait 1.5", "shot h13_hourly"] + close("collecting_window/root/close") + ["key back", "wait 1", "shot h14_exit"]),
     dict(name="rooms", edit=rich(1002), lines=HOUSE + CALM + ["shot r04_attic"] + PREV_ROOM + ["shot r03_kitchen"] + PREV_ROOM +
          ["shot r02_dressing"] + PREV_ROOM + ["shot r01_living"]),
     dict(name="table", edit=rich(30, pets=()), lines=HOUSE + CALM + ["tap rooms/play_btn", "wait 1.5", "tap location_window/root/play_btn",
@@ -123,10 +125,15 @@ SCENES = [
          "tap challenges/$down_challenges_back/back_btn", "wait 2", "tap challenges/$down_challenges_back/back_btn", "wait 3",
          "tap pet_slot/$down_pet_btn", "wait 3", "shot p01_pets", "drag 4 0 -4 0 0.1", "wait 1.5", "shot p02_pets_next",
          "drag -4 0 4 0 0.1", "wait 1.5", "tap pets/carousel/pages/dog/content/available/unlocked/common/info/info_button", "wait 1.5", "shot p03_pet_info"]),
+    # The coin jar on the hourly button, and its offer in the shop and in its own window.
+    dict(name="jar", edit=rich(45, coinJarType=1, coinJarSavedCapacity=3, coinJarLastSavedCapacityTimestamp=1798502400),
+         lines=HOUSE + CALM + ["shot x01_jar_button", "tap hud/$top_collecting_button", "wait 1.5", "shot x01b_jar_window"]),
+    dict(name="jaroffer", edit=rich(45, activeOfferName="coin_jar", activeOfferTimestamp=1798502400 + 10800,
+         activatedOffers=["coin_jar"], hourlyCoinsTakenCount=6, coinJarOfferedAt=6),
+         lines=HOUSE + SETTLE + ["shot x02_jar_offer", "key back", "wait 1.5", "tap hud/$top_coins_panel/counter_root/plus_btn", "wait 2",
+                                 "shot x02b_jar_shop"]),
     dict(name="extras", edit=rich(45, extra=lambda p: p["enabledFeatures"].append("dev_mode")), lines=HOUSE + CALM +
-         ["key c", "wait 0.5", "debug Try presenting coin jar offer", "wait 0.5", "key c", "wait 2", "shot x01_jar_button",
-          "tap hud/$top_coins_panel/counter_root/plus_btn", "wait 2.5", "shot x02_jar_offer", "tap shop/root/exit", "wait 1.5",
-          "key c", "wait 0.5", "debug Activate SMALL event", "wait 0.5", "key c", "wait 4", "shot x03_small_event", "wait 3", "shot x04_small_event"]),
+         ["key c", "wait 0.5", "debug Activate SMALL event", "wait 0.5", "key c", "wait 4", "shot x03_small_event", "wait 3", "shot x04_small_event"]),
     dict(name="trophy", edit=rich(80, extra=lambda p: p.update(activeEventTrophy={"trophyId": "valentines", "deadlineTimestamp": 1798502400 + 7 * 86400,
          "lastUseTimestamp": 1798502400 - 86400, "awardExpired": False})), lines=HOUSE + ["wait 4", "shot x05_trophy_info", "wait 2", "shot x06_trophy_info"]),
     dict(name="event", quiet=False, now=1798279200 + 3600, edit=rich(50), lines=HOUSE + ["wait 3", "shot e01_event_unlock",

@@ -177,7 +177,8 @@ struct Metrics {
 struct Line {
   size_t begin, end;  // atoms
   float width = 0;
-  float scale = 1;  // the largest size in the line
+  float scale = 1;          // the largest size in the line
+  bool splitsWord = false;  // it ends inside a word too wide for the line
 };
 
 // Greedy breaking at spaces; a word wider than the line breaks between its letters.
@@ -233,6 +234,7 @@ std::vector<Line> BreakLines(const std::vector<Atom>& atoms, const Metrics& m, f
       for (; k < end; ++k) {
         float a = m.Advance(atoms[k]);
         if (width + a > maxWidth && k > line.begin) {
+          line.splitsWord = true;
           finish(k);
           line = {k, 0};
           width = 0;
@@ -254,10 +256,11 @@ float TotalHeight(const std::vector<Line>& lines, const Metrics& m, float spacin
   return h;
 }
 
+// A word cut between its letters does not fit: a smaller size that keeps it whole is better.
 bool Fits(const std::vector<Line>& lines, const Metrics& m, const TextStyle& style) {
   if (style.box.x > 0)
     for (const Line& l : lines)
-      if (l.width > style.box.x * 1.0001f) return false;
+      if (l.width > style.box.x * 1.0001f || l.splitsWord) return false;
   return style.box.y <= 0 || TotalHeight(lines, m, style.lineSpacing) <= style.box.y * 1.0001f;
 }
 

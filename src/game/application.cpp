@@ -226,7 +226,8 @@ std::string Application::Begin(Window* window) {
   auto products = ShopProducts::LoadAllProducts();
   testStore = std::make_unique<StandInStore>(options.dataDir);
   for (const ShopProduct& product : products)
-    if (product.PaidWithRealCurrency()) testStore->prices[product.iapStoreId] = fmt::format("${:.2f}", product.price);
+    if (product.PaidWithRealCurrency())
+      testStore->prices[product.iapStoreId] = StandInStore::PriceText(product.price, options.locale);
   purchaser = std::make_unique<Purchaser>(*testStore, std::move(products));
   downloader = std::make_unique<Downloader>(*network, build.serverBaseUrl);
   offers = std::make_unique<SpecialOffers>();

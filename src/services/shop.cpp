@@ -411,13 +411,14 @@ void Shop::ComputePages() {
   pages.clear();
   pagesPercentage.clear();
   if (!pagerRoot) return;
-  float offset = 0, height = 0;
+  float offset = 0, height = 0, lastShown = 0;
   float padding = static_cast<float>(leftMargin) * kCanvasUnit;
   for (const char* name : kPageNames) {
     pages.push_back(offset);
     Object* page = pagerRoot.Get()->Find(name);
     auto* layout = page ? page->Get<Layout>() : nullptr;
     if (!layout || !page->ActiveSelf()) continue;
+    lastShown = offset;
     layout->Apply();
     page->transform().SetLocalPosition({-offset + padding, 0, 0});
     offset -= std::nearbyint(layout->ContentSize().x * 100) / 100;
@@ -425,7 +426,10 @@ void Shop::ComputePages() {
   }
   float last = pages.back();
   for (float p : pages) pagesPercentage.push_back(last == 0 ? 0 : p / last);
-  if (scrollView) scrollView.Get()->contentSize = {-offset + padding, height};
+  // The row runs on past its end far enough that the last page, however short, can come to the view's
+  // left edge under its button, rather than stop with the page before it still in view.
+  if (ScrollView* view = scrollView.Get())
+    view->contentSize = {std::max(-offset, -lastShown + view->size.x) + padding, height};
 }
 
 void Shop::ShowPage(ECategory category) {
@@ -472,6 +476,8 @@ void Shop::Update(float) {
   float position = view->Normalized().x;
   bool moved = position != shownPosition;
   shownPosition = position;
+  // The chevron says that the row goes on; at the row's end it has nothing more to say.
+  if (moved) SetShown(object().Find("root/more"), view->Range().x > 0 && position < kMoreShownBefore);
   if (pageMoving || !moved) return;
   float range = view->Range().x;
   if (range <= 0 || pages.back() == 0) return;

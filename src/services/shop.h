@@ -59,15 +59,17 @@ class Shop : public Component {
  public:
   static constexpr float kCardFade = 0.25f;
   // An offer shown alone stands larger than in the shop's row, so that its goods and type read at a glance.
-  static constexpr float kLoneOfferScale = 1.4f;
+  static constexpr float kLoneOfferScale = 1.3f;
   static constexpr float kLoneOfferTallScale = 1.3f;
-  static constexpr float kLoneOfferLift = 0.35f;
+  static constexpr float kLoneOfferLift = 0.5f;
   static constexpr float kTallScale = 1.2f;
   static constexpr float kOpening = 0.3f;
   static constexpr float kPageMove = 0.25f;
   static constexpr float kMarkerMove = 0.1f;
   static constexpr float kStoreWaitAfter = 3;
-  static constexpr float kHeaderRowShift = 2;  // world units: half a category button's room, so the row stays centred
+  static constexpr float kMoreShownBefore = 0.99f;  // of the row's scroll, beyond which its end is in view
+  // World units: half a category button's room, so the row stays centred.
+  static constexpr float kHeaderRowShift = 1.9f;
   static constexpr float kNoPetMarkerShift = 0.02f;
   static constexpr float kLiftOnOpen = 8;
   // Canvas units to a world unit.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/files.h"
@@ -68,6 +69,20 @@ TEST_F(TextTest, ShrinksToFitItsBoxAndOnlyThen) {
   EXPECT_LE(shrunk.max.x - shrunk.min.x, 4 + 2 * Margin(shrunk));
   style.box = {4, 2};
   EXPECT_EQ(Layout("Hi", style).size, 1.0f);  // fits already: untouched
+
+  // Wrapped, a word too long for the line shrinks until it is whole rather than break between its letters.
+  style.wrap = true;
+  style.size = 0.4f;
+  style.box = {1.8f, 0.8f};
+  TextLayout whole = Layout("Barattolo pieno!", style);
+  EXPECT_LT(whole.size, 0.4f);
+  ASSERT_EQ(Lines(whole).size(), 2u);
+  float firstLine = Lines(whole).front();
+  EXPECT_EQ(std::count_if(whole.glyphs.begin(), whole.glyphs.end(),
+                          [&](const PlacedGlyph& g) { return std::abs(g.max.y - firstLine) <= 0.2f * whole.size; }),
+            9)
+      << "\"Barattolo\" whole on the first line";
+  EXPECT_TRUE(whole.fits);
 }
 
 TEST_F(TextTest, TagsStyleRunsAndUnknownTagsShowAsWritten) {

@@ -64,6 +64,29 @@ TEST_F(ShopJourney, ShowsPricesScrollsByCategoryAndClosesWithTheBackKey) {
   EXPECT_FALSE(ShopOpen());
 }
 
+// The last category, however short, comes to the front under its button: its first card at the row's
+// left edge, and no card of the page before it left in view.
+TEST_F(ShopJourney, ThePetFoodTabBringsItsOwnCardsToTheFront) {
+  ASSERT_TRUE(game->WaitFor([&] { return Shows("button_agree_and_play") || Shows("connect_group/play_btn"); }, 5));
+  Player::State().Pets().AddPet(EPet::Dog);
+  Player::State().Pets().SelectPet(Pet::ToName(EPet::Dog));
+  OpenShop();
+  Tap("header_buttons/food_btn");
+  game->Wait(1);
+  EXPECT_TRUE(Shows("header_buttons/food_selected"));
+  Object* viewObject = game->FindActive("shop/root/scroll_view");
+  ASSERT_NE(viewObject, nullptr);
+  float left = viewObject->transform().WorldPosition().x -
+               viewObject->Get<ScrollView>()->size.x * viewObject->transform().LossyScale().x / 2;
+  Object* firstFood = game->FindActive("premium_food/card_food(Clone)");
+  ASSERT_NE(firstFood, nullptr);
+  EXPECT_LT(Harness::CentreOf(*firstFood).x, left + 3) << "the first pet-food card stands at the left edge";
+  Object* coins = game->FindActive("scroll_view/content/coins");
+  ASSERT_NE(coins, nullptr);
+  for (int i = 0; i < coins->ChildCount(); ++i)
+    EXPECT_LT(Harness::CentreOf(coins->Child(i)).x, left) << "a coin pack is still in view";
+}
+
 // A short flick hands the pages on to their glide; where the glide stops decides the category.
 TEST_F(ShopJourney, TheGlideAfterAFlickSelectsTheCategoryItStopsAt) {
   OpenShop();

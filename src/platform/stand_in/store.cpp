@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "engine/files.h"
 #include "engine/log.h"
@@ -11,7 +15,29 @@ namespace ambrel {
 namespace {
 using Json = nlohmann::ordered_json;
 constexpr const char* kFile = "/stand_in_store.json";
+
+// How each language writes the dollar after its number, behind a no-break space.
+struct DollarSuffix {
+  std::string_view language, suffix;
+};
+constexpr DollarSuffix kDollarSuffixes[] = {
+    {"de", "$"}, {"fr", "$US"}, {"es", "US$"}, {"it", "USD"}, {"pl", "USD"},
+};
+constexpr std::string_view kNoBreakSpace = "\u00a0";
 }  // namespace
+
+std::string StandInStore::PriceText(float dollars, const std::string& locale) {
+  std::string language;
+  for (char c : locale.substr(0, locale.find_first_of("_.-@")))
+    language += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string number = fmt::format("{:.2f}", dollars);
+  for (const DollarSuffix& d : kDollarSuffixes)
+    if (d.language == language) {
+      std::replace(number.begin(), number.end(), '.', ',');
+      return fmt::format("{}{}{}", number, kNoBreakSpace, d.suffix);
+    }
+  return "$" + number;
+}
 
 StandInStore::StandInStore(std::string folder) : path(std::move(folder) + kFile) { Load(); }
 

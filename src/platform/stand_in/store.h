@@ -23,6 +23,9 @@ class StandInStore final : public Store {
 
   // The price texts by store id; an id without one is not offered.
   std::map<std::string, std::string> prices;
+  // A dollar price as a store writes it for a device of this locale: "$0.99" in English, "0,99 $" in
+  // German, the symbol after the number and a decimal comma in the other languages of the game.
+  static std::string PriceText(float dollars, const std::string& locale);
   bool initializeFails = false;
   // Shows the test sheet and hands on the player's choice. Without one, every purchase is delivered.
   using ShowSheet = std::function<void(const std::string& storeId, std::function<void(EOutcome)> choose)>;
