@@ -149,6 +149,20 @@ SCENES += [
          lines=HOUSE + ["tap rooms/play_btn", "wait 2", "tap location_window/root/play_btn", "wait 6", "shot l08_streak_lesson"]),
     dict(name="reveal", edit=rich(30), lines=ENTER + ["bot on", "wait 40", "bot off", "wait 4", "tap level_end/congratulations/button_claim",
          "wait 0.8", "shot l09_reveal", "wait 0.8", "shot l10_reveal", "wait 1.5", "shot l11_reveal"]),
+    # The README's pictures: a trophy at work on the table, a challenges board on its way, a running
+    # collection event.
+    dict(name="readme_trophy", edit=rich(80, extra=lambda p: p.update(activeEventTrophy={"trophyId": "family_barbecue",
+         "deadlineTimestamp": 1798502400 + 7 * 86400, "lastUseTimestamp": 1798502400 - 86400, "awardExpired": False})),
+         lines=ENTER[:-1] + ["wait 3.8", "shot m03_trophy"]),
+    dict(name="readme_board", edit=rich(150, extra=lambda p: p["challenges"].update(challengesSetsState=[
+         {"location": "new_york", "isSetUnlocked": True, "challengesCompleted": 4, "isRewardWaiting": False}])),
+         lines=HOUSE + CALM + ["tap rooms/$down_challenges_button/challenges_btn", "wait 3",
+                               "tap new_york/content/available/unlocked/button", "wait 3", "shot m04_board"]),
+    dict(name="readme_event", quiet=False, now=1798279200 + 3 * 86400, edit=rich(50, extra=lambda p: p.update(collectionEvent={
+         "eventId": "christmas", "startTimestamp": 1798279200, "deadlineTimestamp": 1798279200 + 39 * 86400,
+         "endTimestamp": 1798279200 + 39 * 86400, "tokens": 42, "pieces": [1, 0, 2, 1, 0, 0, 1, 0, 0], "collectedTierReward": 1,
+         "isMainRewardCollected": False, "eventEndInfoShown": False, "eventFinished": False})),
+         lines=HOUSE + CALM + ["tap hud/events/$left_event_button", "wait 3", "shot m05_event"]),
 ]
 
 if __name__ == "__main__":
