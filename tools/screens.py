@@ -142,6 +142,36 @@ SCENES = [
 
 SCENES.append(dict(name="readme", edit=rich(150), lines=HOUSE + CALM + ["challenge savanna", "wait 6", "shot m01_challenge", "tap 0 -1", "wait 1.5", "tap 0 -1", "wait 1.5", "shot m02_challenge", "screen"]))
 
+# The level's ends and the table's lessons: a table played into a dead end (its deck drawn to the last
+# card, in this seed's order) for the out-of-moves lesson, the end window and the consolation prize; the
+# streak lesson of the second level; a won level's suitcase as it opens.
+ENTER = HOUSE + CALM + ["tap rooms/play_btn", "wait 1.5", "tap location_window/root/play_btn", "wait 5"]
+DEAD_END = [94, 15, 39, 19, 20, 4, 2, 22, 40, 31, 50, 9, 5, 17, 26, 49, 42, 52, 10, 36, 43, 14, 7, 8, 48, 33, 44, 1, 16,
+            29, 34, 35, 28, 3, 41]
+SCENES += [
+    dict(name="lost", edit=rich(30, pets=()), lines=ENTER + [x for c in DEAD_END for x in (f"tap level/CardObjects/card{c}", "wait 0.6")] +
+         ["wait 2", "shot l05_no_moves_lesson", "tap $down_no_more_moves/no_more_moves", "wait 1.5", "shot l06_end_level",
+          "tap end_game_window/root/yes", "wait 1.4", "shot l07_lost"]),
+    dict(name="streak", edit=rich(1, pets=(), hourly=False, lessons=False, extra=lambda p: p.update(completedTutorials=["tutorial_1"])),
+         lines=HOUSE + ["tap rooms/play_btn", "wait 2", "tap location_window/root/play_btn", "wait 6", "shot l08_streak_lesson"]),
+    dict(name="reveal", edit=rich(30), lines=ENTER + ["bot on", "wait 40", "bot off", "wait 4", "tap level_end/congratulations/button_claim",
+         "wait 0.8", "shot l09_reveal", "wait 0.8", "shot l10_reveal", "wait 1.5", "shot l11_reveal"]),
+    # The README's pictures: a trophy at work on the table, a challenges board on its way, a running
+    # collection event.
+    dict(name="readme_trophy", edit=rich(80, extra=lambda p: p.update(activeEventTrophy={"trophyId": "family_barbecue",
+         "deadlineTimestamp": 1798502400 + 7 * 86400, "lastUseTimestamp": 1798502400 - 86400, "awardExpired": False})),
+         lines=ENTER[:-1] + ["wait 3.8", "shot m03_trophy"]),
+    dict(name="readme_board", edit=rich(150, extra=lambda p: p["challenges"].update(challengesSetsState=[
+         {"location": "new_york", "isSetUnlocked": True, "challengesCompleted": 4, "isRewardWaiting": False}])),
+         lines=HOUSE + CALM + ["tap rooms/$down_challenges_button/challenges_btn", "wait 3",
+                               "tap new_york/content/available/unlocked/button", "wait 3", "shot m04_board"]),
+    dict(name="readme_event", quiet=False, now=1798279200 + 3 * 86400, edit=rich(50, extra=lambda p: p.update(collectionEvent={
+         "eventId": "christmas", "startTimestamp": 1798279200, "deadlineTimestamp": 1798279200 + 39 * 86400,
+         "endTimestamp": 1798279200 + 39 * 86400, "tokens": 42, "pieces": [1, 0, 2, 1, 0, 0, 1, 0, 0], "collectedTierReward": 1,
+         "isMainRewardCollected": False, "eventEndInfoShown": False, "eventFinished": False})),
+         lines=HOUSE + CALM + ["tap hud/events/$left_event_button", "wait 3", "shot m05_event"]),
+]
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)

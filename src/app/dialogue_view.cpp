@@ -93,14 +93,21 @@ void DialogueView::Play(std::vector<Line> prepared) {
 
 void DialogueView::Open(std::vector<Line> prepared, const ABSpriteReference* icon) {
   Reset();
+  ShowItemBadge(true);
   quest = nullptr;
   if (icon)
     if (ABSpriteReference* item = itemAbRef.Get()) item->Set(*icon);
   Play(std::move(prepared));
 }
 
+// A quest's item on its medallion at the bubble's corner; a line with no quest behind it shows none.
+void DialogueView::ShowItemBadge(bool shown) {
+  if (ABSpriteReference* item = itemAbRef.Get()) item->object().SetActive(shown);
+}
+
 void DialogueView::OpenNewVersion(const Dialog& dialog) {
   Reset();
+  ShowItemBadge(false);
   for (const char* portrait : {"root/text_bubble/hero", "root/text_bubble/npc"})
     if (Object* o = object().Find(portrait)) o->SetActive(false);
   if (TextRenderer* t = text.Get()) t->object().SetActive(false);
@@ -113,6 +120,7 @@ void DialogueView::OpenNewVersion(const Dialog& dialog) {
 
 Routine DialogueView::ResetToOldVersion() {
   co_await Seconds(kResetDelay);
+  ShowItemBadge(true);
   for (const char* portrait : {"root/text_bubble/hero", "root/text_bubble/npc"})
     if (Object* o = object().Find(portrait)) o->SetActive(true);
   if (Object* idle = object().Find("root/text_bubble/text_idle_quest")) idle->SetActive(false);

@@ -71,6 +71,7 @@ class DialogueView : public Component {
   WindowBaseOld& Window() const;
   void SetHintAlpha(float alpha);
   void UseTextField(const char* path);
+  void ShowItemBadge(bool shown);
 
   std::string dialogueId;
   std::vector<Line> lines;

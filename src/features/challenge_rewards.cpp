@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/scene.h"
 #include "engine/sprite_renderer.h"
 #include "engine/transform.h"
 #include "features/challenge_view.h"
@@ -57,10 +58,14 @@ constexpr int kBoxVersion = 1;
 constexpr float kStampFade = 0.4f, kStampTime = 0.5f, kStampGrowth = 5, kAfterStamp = 1;
 constexpr float kStampVolume = 0.75f;
 constexpr float kPreviousShown = 0.75f, kPreviousFade = 0.5f, kUnlockFadeIn = 0.5f;
-constexpr glm::vec3 kLessonText{0, 1.2f, 0};
-constexpr glm::vec3 kLessonArrowOffset{0, -1.5f, 0};
-constexpr float kLessonArrowAngle = 0;
-constexpr float kLessonArrowDistance = 0.6f;
+// The lesson's text stands left of New York's page, the first, so that the page's name and button stay in sight.
+constexpr glm::vec3 kLessonText{-5.8f, -0.4f, 0};
+constexpr const char* kLessonFrame = "tutorial/frame_side";
+// Its arrow comes from the text's side and rests its tip by the unlock button's left end: the page's
+// bar and name stay clear. The page may still be growing in, so the place is worked out from its
+// resting size.
+constexpr float kLessonArrowAngle = 90;
+constexpr float kButtonHalfWidth = 1.9f, kArrowHalfLength = 0.75f;
 
 // Rows of the pyramid from its top, as the wave runs down it.
 constexpr int kWaveRows[4][4] = {{10, 0, 0, 0}, {8, 9, 0, 0}, {5, 6, 7, 0}, {1, 2, 3, 4}};
@@ -371,17 +376,22 @@ void ChallengeRewards::RegisterLesson(ChallengeView& view) {
   Tutorial* tutorial = Tutorial::Instance();
   if (!tutorial) return;
   Ref<ChallengeView> screen(view);
-  tutorial->RegisterStep(Tutorial::EStep::UnlockChallenges_2,
-                         {[screen](Tutorial& t) {
-                            t.ShowText(kLessonText, "tutorial_unlock_challenges_2");
-                            t.nextStep = Tutorial::EStep::Finish;
-                            Object* button = screen ? screen->rewards.GetNewYorkUnlockButtonForTutorial() : nullptr;
-                            if (!button) return;
-                            t.ShowArrow(button->transform().WorldPosition() + kLessonArrowOffset, kLessonArrowAngle,
-                                        kLessonArrowDistance);
-                            if (ButtonStandard* press = button->Get<ButtonStandard>()) t.WhitelistButton(*press);
-                          },
-                          {}});
+  tutorial->RegisterStep(
+      Tutorial::EStep::UnlockChallenges_2,
+      {[screen](Tutorial& t) {
+         t.ShowText(kLessonText, "tutorial_unlock_challenges_2",
+                    &Engine::Current().scenes().templates().Get(kLessonFrame));
+         t.nextStep = Tutorial::EStep::Finish;
+         Object* button = screen ? screen->rewards.GetNewYorkUnlockButtonForTutorial() : nullptr;
+         Object* page = screen ? screen->FindChallengesSetLocationGO(kFirstLocation) : nullptr;
+         UiSlidePager* pager = screen ? screen->selectorPager.Get() : nullptr;
+         if (!button || !page || !pager) return;
+         float scale = pager->object().transform().LossyScale().x * (1 + UiSlidePager::kScaleBump);
+         glm::vec3 at = page->transform().WorldPosition() + button->transform().LocalPosition() * scale;
+         t.ShowArrow(at * glm::vec3(1, 1, 0), kLessonArrowAngle, kButtonHalfWidth * scale + kArrowHalfLength);
+         if (ButtonStandard* press = button->Get<ButtonStandard>()) t.WhitelistButton(*press);
+       },
+       {}});
 }
 
 // The lesson needs New York's first set still to buy, on a thumbnail that shows: the selector turns to

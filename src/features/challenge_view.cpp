@@ -294,6 +294,8 @@ void ChallengeView::HandleLocationsThumbnails(int currentLocationIndex) {
     locationProgessBarAnimationShown.assign(std::max<std::size_t>(locations.size(), 1), false);
   for (int i = 0; i < static_cast<int>(locations.size()); ++i) {
     if (!locations[i]) continue;
+    // A side page is too small for the line on a place not yet reached; its picture and lock say it.
+    locations[i]->At("content/unavailable/text").SetActive(i == currentLocationIndex);
     if (i == currentLocationIndex)
       ShowCurrentThumbnail(*locations[i], i);
     else

@@ -118,9 +118,9 @@ class Pets : public Journey {
     auto* sprite = slot ? slot->Get<SpriteRenderer>() : nullptr;
     return sprite ? sprite->picture.sprite : "";
   }
-  // The carousel moves one card on, as a finger would.
+  // The carousel moves one card on, as a finger would that slides across the gap between two cards.
   void SwipeToNextPet() {
-    game->Drag({2.2f, 0.5f}, {-2.2f, 0.5f}, 3);
+    game->Drag({2.8f, 0.5f}, {-2.8f, 0.5f}, 3);
     game->Wait(1.5);
   }
 };
