@@ -54,13 +54,19 @@ def run(scene, lang, shape, out, work):
     return name, lang, shape, bad, answers
 
 def main(scenes, out, langs, shapes, jobs=4, work=None):
+    # The players' folders take a few gigabytes over all languages and shapes: one made here goes at the end.
+    own = work is None
     work = work or tempfile.mkdtemp(prefix="ambrel_screens_")
     os.makedirs(out, exist_ok=True)
     os.makedirs(work, exist_ok=True)
     tasks = [(s, l, sh) for s in scenes for l in langs for sh in shapes]
-    with cf.ThreadPoolExecutor(jobs) as ex:
-        for name, lang, shape, bad, answers in ex.map(lambda t: run(*t, out, work), tasks):
-            print(name, lang, shape, "ok" if not bad else bad[:4], flush=True)
+    try:
+        with cf.ThreadPoolExecutor(jobs) as ex:
+            for name, lang, shape, bad, answers in ex.map(lambda t: run(*t, out, work), tasks):
+                print(name, lang, shape, "ok" if not bad else bad[:4], flush=True)
+    finally:
+        if own:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 HOUSE = ["until connect_group/play_btn 10", "tap connect_group/play_btn", "until rooms/play_btn 15", "wait 2"]
