@@ -136,10 +136,10 @@ class FeaturePresses : public Home, public ::testing::WithParamInterface<PressRu
     Tap("connect_group/play_btn");
   }
 
-  // A press that leaves the house starts a fade, which the house's lock does not show.
+  // A press that leaves the house starts a change of screen, which the house's lock does not show.
   static bool Free() {
     SceneController* switcher = SceneController::Instance();
-    return HomeLock::IsReady() && !(switcher && switcher->IsFading()) &&
+    return HomeLock::IsReady() && !(switcher && switcher->IsChanging()) &&
            HouseController::state == HouseController::EHouseState::Ready &&
            !(Tutorial::Instance() && Tutorial::Instance()->IsActive());
   }

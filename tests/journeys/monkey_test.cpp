@@ -127,7 +127,7 @@ class Monkey : public Journey, public ::testing::WithParamInterface<const char*>
     if (std::getenv("AMBREL_MONKEY_TRACE")) {
       std::vector<ScreenButton> shown = game->Buttons();
       std::string paths;
-      for (const ScreenButton& b : shown) paths += " " + b.path;
+      for (const ScreenButton& b : shown) paths += " " + b.path + fmt::format("@{:.1f},{:.1f}", b.at.x, b.at.y);
       const TableProbe* table = FindTableProbe();
       std::fprintf(stderr, "MONKEY %d %s %d %d:%s\n", kind, table ? table->StateName().c_str() : "-",
                    Player::State().Global().LevelsCompleted(), Player::State().Global().Coins(), paths.c_str());
