@@ -65,7 +65,7 @@ constexpr const char* kAdOutcomes[] = {"ad watched", "ad skipped", "ad fail", "a
 void Meet(Harness& game, std::set<std::string>& met) {
   for (const std::string& scene : game.Scenes()) met.insert(scene);
   for (const ScreenButton& button : game.Buttons())
-    for (std::string_view mark : {"_window", "_sheet", "_request", "(Clone)"})
+    for (std::string_view mark : {"_window", "_sheet", "_request", "_shop", "(Clone)"})
       if (std::size_t at = button.path.find(mark); at != std::string::npos) {
         std::size_t end = button.path.find('/', at);
         std::size_t begin = button.path.rfind('/', at);

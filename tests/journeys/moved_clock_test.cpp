@@ -2,7 +2,8 @@
 // of every feature at once (an event with tokens, a trophy, a discount, a fed pet, the hourly coins and
 // the jar, a small event), who takes the hourly coins and feeds the pet whenever they are due and plays a
 // level now and then. At every start no count goes below zero or past its end, nothing already paid is
-// paid again, and the house comes to rest with its lock Ready.
+// paid again, the event's screen, the trophy's window, the hourly coins' window and the pets' screen open,
+// show no count below zero and close again, and the house comes to rest with its lock Ready.
 // AMBREL_CLOCK_STARTS sets how many starts (eight with the tests), AMBREL_CLOCK_SEED the moves.
 #include <cstdio>
 #include <random>
