@@ -3,7 +3,7 @@
 # of them), a thousand kills of the game (in play, in syncs whose answers a proxy loses, and in
 # purchases, with the coins checked after each) and a hundred in each kind of finished set's reward, 200
 # starts of a profile with every feature running and the device's date moved back and forth between them,
-# a million random taps, drags and back keys, random presses over the challenges', events', trophies',
+# a million random taps, drags and back keys (split over AMBREL_MONKEY_PROCESSES processes), random presses over the challenges', events', trophies',
 # hourly coins' and coin jar's screens (AMBREL_FEATURE_SEEDS seeds of AMBREL_FEATURE_PRESSES presses a
 # run), a whole career of 1003 story levels and round the idle line, the economy check (20 new players,
 # buying nothing, and at least 18 of them reach level 38), a thousand levels in one process with nothing
@@ -49,7 +49,22 @@ for trial in "${trials[@]}"; do
       AMBREL_KILLS="${AMBREL_KILLS:-1000}" AMBREL_SET_KILLS="${AMBREL_SET_KILLS:-100}" journey 'Kills.*:Kills/*'
       ;;
     clock) AMBREL_CLOCK_STARTS="${AMBREL_CLOCK_STARTS:-200}" journey 'MovedClock.*' ;;
-    monkey) AMBREL_MONKEY_ACTIONS="${AMBREL_MONKEY_ACTIONS:-1000000}" journey 'Monkey.*' ;;
+    monkey)
+      # The actions split evenly over AMBREL_MONKEY_PROCESSES processes, each with a seed of its own and
+      # both starting profiles; each process's log is build/asan/monkey_SEED.log.
+      processes="${AMBREL_MONKEY_PROCESSES:-4}"
+      each=$(( ${AMBREL_MONKEY_ACTIONS:-1000000} / (2 * processes) ))
+      pids=()
+      for seed in $(seq 1 "$processes"); do
+        AMBREL_MONKEY_SEED="$seed" AMBREL_MONKEY_ACTIONS="$each" journey 'From/Monkey.*' \
+          >"build/asan/monkey_$seed.log" 2>&1 &
+        pids+=($!)
+      done
+      failed=0
+      for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+      grep -h '^monkey from' build/asan/monkey_*.log || true
+      [ "$failed" = 0 ] || ambrel_fail "a monkey found a fault; see build/asan/monkey_*.log"
+      ;;
     features)
       for seed in $(seq 1 "${AMBREL_FEATURE_SEEDS:-20}"); do
         AMBREL_FEATURE_SEED="$seed" AMBREL_FEATURE_PRESSES="${AMBREL_FEATURE_PRESSES:-1500}" \

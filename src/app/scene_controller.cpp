@@ -82,13 +82,13 @@ void SceneController::OnDestroy() {
 }
 
 bool SceneController::TryChangeScene(std::vector<std::string> scenes) {
-  if (isFading) return false;
+  if (IsChanging()) return false;
   StartRoutine(Switch(std::move(scenes)));
   return true;
 }
 
 bool SceneController::TryChangeAdditiveScenes(std::string toLoad, std::string toUnload) {
-  if (isFading) return false;
+  if (IsChanging()) return false;
   StartRoutine(Swap(std::move(toLoad), std::move(toUnload)));
   return true;
 }

@@ -1,7 +1,8 @@
 // The one scene switcher: a screen asks it for another screen, and it fades the display to black,
 // unloads every scene but the root scene, loads the new ones next to the root, makes the last of them
 // active and fades back in. A second form swaps one named scene for another under the same fades.
-// While a fade runs, requests are refused, and the caller learns it from the result.
+// From a request until the new screen has cleared, further requests are refused, and the caller learns it
+// from the result.
 #pragma once
 
 #include <string>
@@ -33,6 +34,9 @@ class SceneController : public Component {
   void StartScene(std::vector<std::string> scenes);
 
   bool IsFading() const { return isFading; }
+  // From a request until the new screen has cleared: the fades, and the unloads and loads between them
+  // under the black cover.
+  bool IsChanging() const { return isFading || alpha > 0; }
   float Alpha() const { return alpha; }
 
   Event<> BeforeSceneUnload;

@@ -53,6 +53,20 @@ TEST_F(Switching, TheFirstOfTwoRequestsInOneFrameWinsAndTheSecondIsRefused) {
   EXPECT_FALSE(game.engine().scenes().Find("test"));  // every scene but the root went
 }
 
+// Under the black cover, between the fades, the old screens go and the new ones load: a second request
+// there (a button pressed twice) would load its screens beside them.
+TEST_F(Switching, EveryRequestIsRefusedUntilTheNewScreenHasCleared) {
+  ASSERT_TRUE(switcher->TryChangeScene("one"));
+  for (int frame = 0; switcher->IsChanging() && frame < 600; ++frame) {
+    EXPECT_FALSE(switcher->TryChangeScene("two")) << "frame " << frame;
+    EXPECT_FALSE(switcher->TryChangeAdditiveScenes("two", "one")) << "frame " << frame;
+    game.Step();
+  }
+  EXPECT_EQ(0, switcher->Alpha());
+  EXPECT_EQ((std::vector<std::string>{"bootstrap", "one"}), Loaded());
+  EXPECT_TRUE(switcher->TryChangeScene("two"));
+}
+
 TEST_F(Switching, AFullFadeLastsItsDurationAndTheCoverFollowsIt) {
   Object& cover = game.engine().scenes().Find("bootstrap")->At("switcher/cover");
   EXPECT_FALSE(cover.ActiveSelf());

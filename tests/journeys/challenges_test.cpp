@@ -8,6 +8,7 @@
 #include "app/asset_references.h"
 #include "app/button_standard.h"
 #include "app/pagers.h"
+#include "app/scene_controller.h"
 #include "app/tutorial.h"
 #include "app/window_base_old.h"
 #include "commands.h"
@@ -106,8 +107,10 @@ class Challenges : public Home {
     if (!rewardShown) ASSERT_TRUE(game->Until("$down_challenges_back/back_btn", 5) && Free());
   }
 
-  // The level end's way home: the house starts again, on the challenges.
+  // The level end's way home: the house starts again, on the challenges. The lock is free before the
+  // change to the challenges has cleared, and the table ends later than that.
   void ComeBackFromTheTable() {
+    ASSERT_TRUE(game->WaitFor([] { return !SceneController::Instance()->IsChanging(); }, 5));
     ASSERT_TRUE(HandOver::Instance().hooks.tryChangeScene({"house"}));
     ASSERT_TRUE(game->WaitFor([] { return HouseController::state != HouseController::EHouseState::Ready; }, 5));
     ASSERT_TRUE(game->Until("$down_challenges_back/back_btn", 10));

@@ -107,4 +107,52 @@ std::string ImpossibleCount(const PlayerState& profile) {
   return "";
 }
 
+PaidMarks PaidMarks::Of(const PlayerState& p) {
+  const CollectionEventState& e = p.collectionEvent;
+  const SmallEventState& s = p.smallEvent;
+  int sets = 0;
+  for (const ChallengesSetState& set : p.Challenges().ChallengeSetStates())
+    sets += set.CompletedSets() + (set.isSetUnlocked ? 1 : 0);
+  return {e.EventId(),
+          e.Tokens(),
+          e.CollectedTierReward(),
+          e.IsMainRewardCollected(),
+          e.EventFinished(),
+          s.Id(),
+          s.Tokens(),
+          s.CollectedRewards(),
+          s.EventFinished(),
+          p.activeEventTrophy.Id(),
+          p.activeEventTrophy.AwardExpired(),
+          p.Global().HourlyCoinsTakenCount(),
+          sets};
+}
+
+std::string PaidMarks::TakenBackFrom(const PaidMarks& before) const {
+  if (eventId == before.eventId) {
+    if (eventTokens < before.eventTokens) return "the event's tokens went back";
+    if (eventTiers < before.eventTiers) return "the event's paid tiers went back";
+    if (before.eventMainReward && !eventMainReward) return "the event's prize is due again";
+    if (before.eventFinished && !eventFinished) return "a finished event runs again";
+  }
+  if (smallEventId == before.smallEventId) {
+    if (smallEventTokens < before.smallEventTokens) return "the small event's tokens went back";
+    if (smallEventBoxes < before.smallEventBoxes) return "the small event's boxes went back";
+    if (before.smallEventFinished && !smallEventFinished) return "a finished small event runs again";
+  }
+  if (trophyId == before.trophyId && before.trophyExpired && !trophyExpired) return "a departed trophy is back";
+  if (hourlyClaims < before.hourlyClaims) return "the hourly claims went back";
+  if (setsBought < before.setsBought) return "a bought challenge set went back";
+  return "";
+}
+
+std::string PaidMarks::PaidTwiceSince(const PaidMarks& before) const {
+  if (eventId == before.eventId && eventTiers > before.eventTiers + 1) return "two event tiers paid at once";
+  if (smallEventId == before.smallEventId && smallEventBoxes > before.smallEventBoxes + 1)
+    return "two small event boxes paid at once";
+  if (hourlyClaims > before.hourlyClaims + 1) return "the hourly coins claimed twice at once";
+  if (setsBought > before.setsBought + 1) return "two challenge sets bought at once";
+  return "";
+}
+
 }  // namespace ambrel

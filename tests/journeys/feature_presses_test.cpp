@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dashboard_controller.h"
+#include "app/scene_controller.h"
 #include "app/tutorial.h"
 #include "commands.h"
 #include "engine/engine.h"
@@ -135,8 +136,11 @@ class FeaturePresses : public Home, public ::testing::WithParamInterface<PressRu
     Tap("connect_group/play_btn");
   }
 
+  // A press that leaves the house starts a change of screen, which the house's lock does not show.
   static bool Free() {
-    return HomeLock::IsReady() && HouseController::state == HouseController::EHouseState::Ready &&
+    SceneController* switcher = SceneController::Instance();
+    return HomeLock::IsReady() && !(switcher && switcher->IsChanging()) &&
+           HouseController::state == HouseController::EHouseState::Ready &&
            !(Tutorial::Instance() && Tutorial::Instance()->IsActive());
   }
   bool AtHome() const {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
+#include "home/home_lock.h"
 #include "loopback_server.h"
 #include "services/analytics.h"
 
@@ -106,6 +107,14 @@ std::string Journey::TextAt(const std::string& path) const {
   for (const auto& text : game->Texts())
     if (text.path == path || text.path.ends_with("/" + path)) return text.text;
   return "";
+}
+
+std::string Journey::Screen() const {
+  std::string told = "scenes:";
+  for (const std::string& scene : game->Scenes()) told += " " + scene;
+  told += "; lock " + std::to_string(static_cast<int>(HomeLock::state)) + "; buttons:";
+  for (const ScreenButton& button : game->Buttons()) told += " " + button.path;
+  return told;
 }
 
 void Journey::Tap(const std::string& path) {

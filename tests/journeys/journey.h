@@ -47,6 +47,8 @@ class Journey : public ::testing::Test {
   // The visible text at the end of PATH, or empty.
   std::string TextAt(const std::string& path) const;
   bool Shows(const std::string& path) const { return game->FindActive(path) != nullptr; }
+  // The loaded scenes, the home screen's lock and what takes a tap, for a failure's message.
+  std::string Screen() const;
   void Tap(const std::string& path);
 
   // Restarts the game with its server gone: every record stays in the queue, in order.

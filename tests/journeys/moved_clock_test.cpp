@@ -2,12 +2,14 @@
 // of every feature at once (an event with tokens, a trophy, a discount, a fed pet, the hourly coins and
 // the jar, a small event), who takes the hourly coins and feeds the pet whenever they are due and plays a
 // level now and then. At every start no count goes below zero or past its end, nothing already paid is
-// paid again, and the house comes to rest with its lock Ready.
+// paid again, the event's screen, the trophy's window, the hourly coins' window and the pets' screen open,
+// show no count below zero and close again, and the house comes to rest with its lock Ready.
 // AMBREL_CLOCK_STARTS sets how many starts (eight with the tests), AMBREL_CLOCK_SEED the moves.
 #include <cstdio>
 #include <random>
 #include <regex>
 #include <string>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -30,50 +32,10 @@ constexpr const char* kClaimClose = "collecting_window/root/close";
 constexpr const char* kPetSlot = "$down_pet_btn";
 constexpr const char* kFreeFood = "$down_free_food_button";
 constexpr const char* kPetsBack = "$top_back_btn/back_btn";
-
-// What the profile has paid out: marks that no later start may take back while the same record runs.
-struct PaidMarks {
-  std::string eventId;
-  int eventTiers = 0;
-  bool eventMainReward = false, eventFinished = false;
-  std::string smallEventId;
-  int smallEventBoxes = 0;
-  bool smallEventFinished = false;
-  std::string trophyId;
-  bool trophyExpired = false;
-  int hourlyClaims = 0;
-
-  static PaidMarks Of(const PlayerState& p) {
-    const CollectionEventState& e = p.collectionEvent;
-    const SmallEventState& s = p.smallEvent;
-    return {e.EventId(),
-            e.CollectedTierReward(),
-            e.IsMainRewardCollected(),
-            e.EventFinished(),
-            s.Id(),
-            s.CollectedRewards(),
-            s.EventFinished(),
-            p.activeEventTrophy.Id(),
-            p.activeEventTrophy.AwardExpired(),
-            p.Global().HourlyCoinsTakenCount()};
-  }
-
-  // What of `before` this profile has taken back, or empty.
-  std::string TakenBackFrom(const PaidMarks& before) const {
-    if (eventId == before.eventId) {
-      if (eventTiers < before.eventTiers) return "the event's paid tiers went back";
-      if (before.eventMainReward && !eventMainReward) return "the event's prize is due again";
-      if (before.eventFinished && !eventFinished) return "a finished event runs again";
-    }
-    if (smallEventId == before.smallEventId) {
-      if (smallEventBoxes < before.smallEventBoxes) return "the small event's boxes went back";
-      if (before.smallEventFinished && !smallEventFinished) return "a finished small event runs again";
-    }
-    if (trophyId == before.trophyId && before.trophyExpired && !trophyExpired) return "a departed trophy is back";
-    if (hourlyClaims < before.hourlyClaims) return "the hourly claims went back";
-    return "";
-  }
-};
+constexpr const char* kEventButton = "hud/events/$left_event_button";
+constexpr const char* kEventBack = "event/back";
+constexpr const char* kTrophySlot = "hud/bottom_panel/$down_trophy_btn";
+constexpr const char* kTrophyClose = "trophy_info_window/root/button_close";
 
 class MovedClock : public Home {
  protected:
@@ -96,6 +58,8 @@ class MovedClock : public Home {
     const PlayerState& profile = Player::State();
     if (game->Until(kHourly, 2)) {
       Tap(kHourly);
+      game->Wait(1);
+      ExpectNoNegativeCount(at + ", in the hourly coins' window");
       if (game->Until(kClaim, 2)) {
         int claims = profile.Global().HourlyCoinsTakenCount();
         Tap(kClaim);
@@ -109,6 +73,7 @@ class MovedClock : public Home {
     }
     if (!game->Until(kPetSlot, 2)) return;
     Tap(kPetSlot);
+    if (game->Until(kPetsBack, 5)) ExpectNoNegativeCount(at + ", on the pets' screen");
     if (game->Until(kFreeFood, 5) && profile.Pets().IsFreePetFoodReady()) {
       const PetState& pet = *profile.Pets().SelectedPet();
       int bought = pet.foodSecondsPurchased;
@@ -124,13 +89,26 @@ class MovedClock : public Home {
     ASSERT_NO_FATAL_FAILURE(ComeToRest());
   }
 
-  // The loaded scenes and what takes a tap, for a failure's message.
-  std::string Screen() const {
-    std::string told = "scenes:";
-    for (const std::string& scene : game->Scenes()) told += " " + scene;
-    told += "; buttons:";
-    for (const ScreenButton& button : game->Buttons()) told += " " + button.path;
-    return told;
+  // The event's screen and the trophy's window, opened from the house: they show no count below zero and
+  // close back to a house at rest.
+  void LookAtTheEventAndTheTrophy(const std::string& at) {
+    for (auto [open, close, where] : {std::tuple{kEventButton, kEventBack, ", on the event's screen"},
+                                      std::tuple{kTrophySlot, kTrophyClose, ", in the trophy's window"}}) {
+      if (!game->Until(open, 1)) continue;
+      Tap(open);
+      ASSERT_TRUE(game->Until(close, 5)) << at << where << " never opened: " << Screen();
+      game->Wait(1);
+      ExpectNoNegativeCount(at + where);
+      Tap(close);
+      ASSERT_NO_FATAL_FAILURE(ComeToRest());
+    }
+  }
+
+  // No counter or timer on screen shows a count below zero.
+  void ExpectNoNegativeCount(const std::string& at) const {
+    static const std::regex negative("(^|[^0-9A-Za-z])-[0-9]");
+    for (const ScreenText& text : game->Texts())
+      EXPECT_FALSE(std::regex_search(text.text, negative)) << at << ": " << text.path << " shows " << text.text;
   }
 
   // Takes what the house gives and closes what it shows, until only its play button waits.
@@ -141,10 +119,7 @@ class MovedClock : public Home {
     if (Shows("location_window/root/close")) Tap("location_window/root/close");
     EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10))
         << "the home lock stays " << static_cast<int>(HomeLock::state);
-    // No counter or timer of the house shows a count below zero.
-    static const std::regex negative("(^|[^0-9A-Za-z])-[0-9]");
-    for (const ScreenText& text : game->Texts())
-      EXPECT_FALSE(std::regex_search(text.text, negative)) << text.path << " shows " << text.text;
+    ExpectNoNegativeCount("at the house");
   }
 };
 
@@ -168,6 +143,7 @@ TEST_F(MovedClock, BackAndForthByDaysAndMonthsNothingGoesBelowZeroOrPaysTwiceAnd
     std::printf("%s\n", at.c_str());
     EXPECT_EQ(ImpossibleCount(profile), "") << at;
     EXPECT_EQ(PaidMarks::Of(profile).TakenBackFrom(paid), "") << at;
+    ASSERT_NO_FATAL_FAILURE(LookAtTheEventAndTheTrophy(at));
     ASSERT_NO_FATAL_FAILURE(ClaimAndFeed(at));
     EXPECT_EQ(ImpossibleCount(profile), "") << at << ", after the claim and the feeding";
     if (start % 2 == 0) {

@@ -10,6 +10,7 @@
 
 #include "app/button_standard.h"
 #include "app/dashboard_controller.h"
+#include "app/scene_controller.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/ref.h"
@@ -323,6 +324,8 @@ class PetsWonOnABoard : public Pets {
     ASSERT_TRUE(ChallengesState::IsSetCompleted(set));
     challenges.CompleteSet(set);
     ChallengeView::InitWith({"new_york", true});
+    // The table ends once the change to the challenges has cleared.
+    ASSERT_TRUE(game->WaitFor([] { return !SceneController::Instance()->IsChanging(); }, 5));
     ASSERT_TRUE(HandOver::Instance().hooks.tryChangeScene({"house"}));
     ASSERT_TRUE(game->Until(kCollect, 15)) << "the dog is presented";
   }

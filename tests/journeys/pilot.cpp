@@ -38,10 +38,10 @@ constexpr auto kForward = std::to_array<std::string_view>(
      "dialogue/shade", kLevelEntry, "rooms/play_btn",
      // Only while its lesson leaves nothing else.
      kChallengesButton, "button_ok", "languages/en/button", "root/close", "root/exit",
-     // A window open over the challenges screen is closed before the screen is left.
-     "$down_challenges_back/back_btn", "test_purchase_sheet(Clone)/root/cancel", "exit_button",
-     "cross_promo_window/root/button_close", "permission_window/root/button_no",
-     "test_permission_request(Clone)/root/deny"});
+     "test_purchase_sheet(Clone)/root/cancel", "exit_button", "cross_promo_window/root/button_close",
+     "permission_window/root/button_no", "test_permission_request(Clone)/root/deny",
+     // A window open over the challenges, pets or event screen is closed before the screen is left.
+     "$down_challenges_back/back_btn", "$top_back_btn/back_btn", "event/back"});
 // What a patient player leaves alone: money, settings, accounts, links and the table's paid helpers; and
 // everything that sells, on the shop's cards, the offers and the store's sheet.
 constexpr auto kSelling = std::to_array<std::string_view>({"/card_", "test_purchase_sheet"});
