@@ -4,8 +4,9 @@
 // one (tools/soak.sh runs a thousand). Every next start must load, as it stands, the last profile that
 // was saved or the one before it, with its coins; a purchase that the store delivers again is not paid
 // twice; and no sync merges a copy into the profile, since every copy the server holds is this device's
-// own. A finished set's reward is killed at any moment of its presentation too (below). The game runs in
-// a child process that the test kills; the test itself never opens the game, so each child starts afresh.
+// own. A finished set's reward is killed at any moment of its presentation too, and so is each of the
+// features' flows that pay or take something (below). The game runs in a child process that the test
+// kills; the test itself never opens the game, so each child starts afresh.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -434,13 +435,17 @@ constexpr int kChristmasPrize = 10000;  // as the event's screen shows it
 constexpr double kBetweenPresses = 0.25;
 constexpr int kOtherDevicesCoins = 500;
 
-// What a profile holds of everything that a flow pays or takes.
-nlohmann::json Ledger(nlohmann::json p) {
+// What a data folder holds of everything that a flow pays or takes: the profile's counts, and the
+// payments that our store has taken.
+nlohmann::json Ledger(const std::filesystem::path& data) {
+  nlohmann::json p = nlohmann::json::parse(ReadOrEmpty((data / "player_v1.json").string()));
+  nlohmann::json store = nlohmann::json::parse(ReadOrEmpty((data / "stand_in_store.json").string()), nullptr, false);
   nlohmann::json& g = p["global"];
   nlohmann::json food = nlohmann::json::object();
   for (const nlohmann::json& pet : p["pets"].value("petsStates", nlohmann::json::array()))
     food[pet.value("petId", "")] = pet.value("foodSecondsPurchased", 0);
-  return {{"coins", g.value("coins", 0)},
+  return {{"paid", store.is_object() ? store.value("receipts", 0) : 0},
+          {"coins", g.value("coins", 0)},
           {"stars", g.value("totalStars", 0)},
           {"tickets", g.value("levelTickets", 0)},
           {"boosters", g.value("boostersQuantity", nlohmann::json::array())},
@@ -634,8 +639,18 @@ class FlowKills : public ::testing::TestWithParam<Flow>, protected ChildGames {
       (void)!::write(journal, line.data(), line.size());
       if (ownKillAfter >= 0 && frames++ >= ownKillAfter) ::raise(SIGKILL);
     };
+    // The store's answer to a delivery is a save too: the game has credited the goods, the store has not
+    // yet noted that.
+    game.app().store().afterAnswer = [&](const StorePurchase&) {
+      if (ownKillAfter >= 0 && frames >= ownKillAfter) ::raise(SIGKILL);
+    };
     RunFlow(game, flow.presses, flow.over, 120);
-    for (;;) game.Wait(1);  // at rest until the kill
+    // At rest until the kill; a child waiting for a save ends itself a moment after the flow's end.
+    if (ownKillAfter >= 0) {
+      game.Wait(0.5);
+      ::raise(SIGKILL);
+    }
+    for (;;) game.Wait(1);
   }
 
   // The next start's child: what it loaded, then the flow run to its end again, or the house at rest.
@@ -677,7 +692,7 @@ TEST_P(FlowKills, AKillAtAnyMomentLeavesASavedStepAndTheNextStartPaysOnce) {
   flow.setUp(profile, now);
   Journey::QuietEvents(profile);
   std::ofstream(profilePath) << profile.dump();
-  const nlohmann::json start = Ledger(profile);
+  const nlohmann::json start = Ledger(root / "template");
   const Ledgers ends = flow.ends(start);
   Ledgers steps = flow.between(start);
   steps.push_back(start);
@@ -710,7 +725,7 @@ TEST_P(FlowKills, AKillAtAnyMomentLeavesASavedStepAndTheNextStartPaysOnce) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   ASSERT_TRUE(ran.starts_with("over ")) << "the flow did not run to its end unbroken: " << ran;
   const int frames = std::stoi(ran.substr(5));
-  nlohmann::json ended = Ledger(nlohmann::json::parse(ReadOrEmpty((whole / "player_v1.json").string())));
+  nlohmann::json ended = Ledger(whole);
   ASSERT_TRUE(one(ends, ended)) << "unbroken, the flow ended at\n  " << ended.dump() << "\nnot at one of" << Show(ends);
 
   std::mt19937 random(TrialSize("AMBREL_KILL_SEED", 1) + std::hash<std::string>{}(flow.name));
@@ -731,9 +746,18 @@ TEST_P(FlowKills, AKillAtAnyMomentLeavesASavedStepAndTheNextStartPaysOnce) {
     const int ownKill = atASave ? static_cast<int>(within * frames) : -1;
     pid_t child = Fork(data, At(now), report, [&](Harness& game) { return KilledChild(game, ownKill); });
     ASSERT_GT(child, 0);
-    ::usleep(static_cast<useconds_t>((atASave ? 2 * seconds + 5 : within * seconds) * 1e6));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    auto killAt =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(atASave ? 3 * seconds + 5 : within * seconds);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0)
+      if (std::chrono::steady_clock::now() < killAt) {
+        ::usleep(2000);
+      } else {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        break;
+      }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the game ended before its kill: " << status;
     ::close(report);
 
     std::string killed = ReadOrEmpty((data / "player_v1.json").string());
@@ -744,7 +768,7 @@ TEST_P(FlowKills, AKillAtAnyMomentLeavesASavedStepAndTheNextStartPaysOnce) {
     auto found = std::find(noted.rbegin(), noted.rend(), Hash(killed));
     EXPECT_TRUE(found == noted.rend() || found == noted.rbegin())
         << "an older profile came back (" << found - noted.rbegin() << " saves back)";
-    nlohmann::json left = Ledger(nlohmann::json::parse(killed));
+    nlohmann::json left = Ledger(data);
     EXPECT_TRUE(one(steps, left)) << "the kill left\n  " << left.dump() << "\nnot one of the flow's steps"
                                   << Show(steps);
     (left == start ? leftAtStart : one(ends, left) ? leftAtEnd : leftBetween)++;
@@ -760,7 +784,7 @@ TEST_P(FlowKills, AKillAtAnyMomentLeavesASavedStepAndTheNextStartPaysOnce) {
     EXPECT_EQ(coins, left["coins"].get<int>()) << "the next start loaded other coins than the kill left";
     EXPECT_EQ(over, "over") << "the next start did not run the flow to its end";
     EXPECT_EQ(free, "free") << "the house stayed locked";
-    nlohmann::json after = Ledger(saved);
+    nlohmann::json after = Ledger(data);
     if (!flow.again || one(ends, left))
       EXPECT_EQ(after, left) << "the next start changed what the kill left";
     else
@@ -892,15 +916,18 @@ const Flow kFlows[] = {
          },
      .ends =
          [](const nlohmann::json& start) {
-           return Ledgers{Plus(start, {{"/coins", GameData::CoinJarMaxCapacity * GameData::FarmingCoinsReward},
+           return Ledgers{Plus(start, {{"/paid", 1},
+                                       {"/coins", GameData::CoinJarMaxCapacity * GameData::FarmingCoinsReward},
                                        {"/jar", 1},
                                        {"/hourlyClaims", 1}})};
          },
-     // Bought, the jar is full until its claim, once the button has counted its units.
+     // Paid, the store holds the purchase until the jar is credited; bought, the jar is full until its
+     // claim, once the button has counted its units.
      .between =
          [](const nlohmann::json& start) {
-           nlohmann::json bought = Plus(start, {{"/jar", 1}});
-           return Ledgers{bought, Plus(bought, {{"/jarUnits", GameData::CoinJarMaxCapacity}})};
+           nlohmann::json paid = Plus(start, {{"/paid", 1}});
+           nlohmann::json bought = Plus(paid, {{"/jar", 1}});
+           return Ledgers{paid, bought, Plus(bought, {{"/jarUnits", GameData::CoinJarMaxCapacity}})};
          }},
     {.name = "BoosterPack",
      .now = kNoon,
