@@ -583,7 +583,7 @@ class FlowKills : public ::testing::TestWithParam<Flow>, protected ChildGames {
     server = std::make_unique<LoopbackServer>(folder.string());
     ASSERT_TRUE(server->Start());
     proxy = std::make_unique<LosingProxy>(server->Url());
-    proxy->delay = [this](const std::string&) { return std::chrono::milliseconds(answerDelay(random)); };
+    proxy->delay = [this](const std::string&) { return std::chrono::milliseconds(answerDelay(answerRandom)); };
     ASSERT_TRUE(proxy->Start());
   }
   // A first start that signs in through our login and syncs the coins gained; "ok", or what went wrong.
@@ -669,7 +669,7 @@ class FlowKills : public ::testing::TestWithParam<Flow>, protected ChildGames {
   std::filesystem::path root;
   std::unique_ptr<LoopbackServer> server;
   std::unique_ptr<LosingProxy> proxy;
-  std::mt19937 random{7};
+  std::mt19937 answerRandom{7};
   std::uniform_int_distribution<int> answerDelay{0, 150};
 };
 
@@ -821,6 +821,15 @@ void NewYorksChallenges(nlohmann::json& p) {
       {{"location", "new_york"}, {"isSetUnlocked", true}, {"challengesCompleted", 3}, {"isRewardWaiting", false}}};
 }
 
+// A small event's box holds one of: the level's buy-in in coins, a booster, a power-up or a ticket.
+Ledgers ASmallEventsBox(const nlohmann::json& before) {
+  Ledgers boxes{Plus(before, {{"/coins", GameData::BuyInAtLevel(51)}}), Plus(before, {{"/tickets", 1}})};
+  for (const char* one :
+       {"/boosters/0", "/boosters/1", "/boosters/2", "/powerups/0", "/powerups/1", "/powerups/2", "/powerups/3"})
+    boxes.push_back(Plus(before, {{one, 1}}));
+  return boxes;
+}
+
 bool AdReady() { return AdsController::Instance() && AdsController::Instance()->IsAdReady(); }
 
 constexpr const char* kCollectingButton = "hud/$top_collecting_button";
@@ -882,16 +891,25 @@ const Flow kFlows[] = {
          [](Harness& game) {
            return Player::State().smallEvent.CollectedRewards() == 1 && FlowFree() && !Loaded(game, "inventory");
          },
-     // The box holds one of: the level's buy-in in coins, a booster, a power-up or a ticket.
-     .ends =
-         [](const nlohmann::json& start) {
-           nlohmann::json boxed = Plus(start, {{"/smallEventBoxes", 1}});
-           Ledgers ends{Plus(boxed, {{"/coins", GameData::BuyInAtLevel(51)}}), Plus(boxed, {{"/tickets", 1}})};
-           for (const char* one : {"/boosters/0", "/boosters/1", "/boosters/2", "/powerups/0", "/powerups/1",
-                                   "/powerups/2", "/powerups/3"})
-             ends.push_back(Plus(boxed, {{one, 1}}));
-           return ends;
-         }},
+     .ends = [](const nlohmann::json& start) { return ASmallEventsBox(Plus(start, {{"/smallEventBoxes", 1}})); }},
+    {.name = "SmallEventsEnd",
+     .now = kAfterChristmas,
+     .setUp =
+         [](nlohmann::json& p, int now) {
+           PastTheLessons(p, 50);
+           p["smallEvent"] = {{"smallEventId", "olivia_lost_dog"},
+                              {"deadlineTimestamp", now - 3600},
+                              {"endTimestamp", 0},
+                              {"tokens", 60},
+                              {"collectedRewards", 1},
+                              {"eventFinished", false}};
+         },
+     .presses = {{kBox}},
+     .over =
+         [](Harness& game) {
+           return Player::State().smallEvent.EventFinished() && FlowFree() && !Loaded(game, "inventory");
+         },
+     .ends = ASmallEventsBox},
     {.name = "CoinJarBoughtAndEmptied",
      .now = kNoon,
      .setUp =
