@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +57,25 @@ constexpr int kStepsBetweenPurchases = 3;
 constexpr int kKilledDeliveries = 3;
 
 std::string Hash(const std::string& text) { return std::to_string(std::hash<std::string>{}(text)); }
+
+// A file's content and the moment it was written, in nanoseconds, both of the same file; empty when
+// there is none. Every save writes a new file and renames it over the old one, so the moment tells the
+// saves apart where their contents are alike.
+std::pair<std::string, int64_t> ReadWithItsTime(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {"", 0};
+  struct stat st{};
+  std::string text;
+  if (::fstat(fd, &st) == 0) {
+    text.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    for (ssize_t n = 1; got < text.size() && n > 0; got += static_cast<std::size_t>(n))
+      if ((n = ::read(fd, text.data() + got, text.size() - got)) <= 0) break;
+    text.resize(got);
+  }
+  ::close(fd);
+  return {text, int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec};
+}
 
 std::string ReadOrEmpty(const std::string& path) {
   auto text = Files::ReadText(path);
@@ -242,6 +262,9 @@ TEST_F(Kills, EveryStartAfterAKillHasTheLastSavedProfileOrTheOneBefore) {
               uploads / 3, redelivered);
 }
 
+// What the screen offers to press, for a journey that stopped.
+std::string OnScreen(Harness& game);
+
 // Each child of the kills below is a whole game over a data folder of its own, started as a launch would.
 class ChildGames {
  public:
@@ -298,10 +321,11 @@ class ChildGames {
                options) == "ok";
   }
 
-  // From the start-up screen to the house, as a returning player.
+  // From the start-up screen to the house, as a returning player. The scenes wait for their pictures,
+  // which decode on threads of their own: on a busy machine that takes many frames.
   static bool ToTheHouse(Harness& game) {
-    return game.Until("connect_group/play_btn", 10) && game.Tap("connect_group/play_btn").empty() &&
-           game.Until("rooms/play_btn", 15) && (game.Wait(2), true);
+    return game.Until("connect_group/play_btn", 30) && game.Tap("connect_group/play_btn").empty() &&
+           game.Until("rooms/play_btn", 30) && (game.Wait(2), true);
   }
   static bool HouseFree() {
     return HomeLock::IsReady() && HouseController::state == HouseController::EHouseState::Ready;
@@ -367,7 +391,7 @@ TEST_P(SetRewardKills, AKillAtAnyMomentOfTheRewardLosesAndRepeatsNothing) {
     std::filesystem::path data = root / ("round_" + std::to_string(kill));
     std::filesystem::copy(root / "template", data, std::filesystem::copy_options::recursive);
     std::string reached = InAChild(data, [after](Harness& game) -> std::string {
-      if (!ToTheHouse(game)) return "not at the house";
+      if (!ToTheHouse(game)) return "not at the house: " + OnScreen(game);
       if (!ToTheChallenges(game)) return "not at the challenges";
       if (!game.WaitFor([&] { return RewardShown(game); }, 15)) return "no reward shown";
       // Collects whatever the presentation offers, until the kill.
@@ -386,7 +410,7 @@ TEST_P(SetRewardKills, AKillAtAnyMomentOfTheRewardLosesAndRepeatsNothing) {
 
     // The next start: the challenges again, with the reward presented at most once more.
     std::string next = InAChild(data, [pet](Harness& game) -> std::string {
-      if (!ToTheHouse(game)) return "not at the house";
+      if (!ToTheHouse(game)) return "not at the house: " + OnScreen(game);
       // A dog killed in its flight is in the slot all the same.
       if (pet && !game.FindActive("$down_pet_btn")) return "no pet in the slot";
       if (!ToTheChallenges(game)) return "not at the challenges";
@@ -501,7 +525,6 @@ struct Flow {
 
 void PrintTo(const Flow& flow, std::ostream* out) { *out << flow.name; }
 
-// What the screen offers to press, for a flow that stopped.
 std::string OnScreen(Harness& game) {
   std::string shown;
   for (const std::string& scene : game.Scenes()) shown += scene + " ";
@@ -629,13 +652,13 @@ class FlowKills : public ::testing::TestWithParam<Flow>, protected ChildGames {
     std::string last;
     int frames = 0;
     game.afterFrame = [&](auto) {
-      std::string now = ReadOrEmpty(profilePath);
+      auto [now, written] = ReadWithItsTime(profilePath);
       if (now == last) {
         ++frames;
         return;
       }
       last = now;
-      std::string line = Hash(now) + "\n";
+      std::string line = Hash(now) + " " + std::to_string(written) + "\n";
       (void)!::write(journal, line.data(), line.size());
       if (ownKillAfter >= 0 && frames++ >= ownKillAfter) ::raise(SIGKILL);
     };
@@ -760,14 +783,16 @@ TEST_P(FlowKills, AKillAtAnyMomentLeavesASavedStepAndTheNextStartPaysOnce) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the game ended before its kill: " << status;
     ::close(report);
 
-    std::string killed = ReadOrEmpty((data / "player_v1.json").string());
+    auto [killed, written] = ReadWithItsTime((data / "player_v1.json").string());
     ASSERT_TRUE(nlohmann::json::accept(killed)) << "the kill left a broken profile";
-    std::vector<std::string> noted;
+    // The disk holds the last profile noted, or one written after it that the kill left unnoted; its
+    // content may be an older one's again, so the write's time tells which (to the file system's tick).
+    std::string lastNoted;
+    int64_t lastWritten = 0;
     std::ifstream journal(Journal());
-    for (std::string line; std::getline(journal, line);) noted.push_back(line);
-    auto found = std::find(noted.rbegin(), noted.rend(), Hash(killed));
-    EXPECT_TRUE(found == noted.rend() || found == noted.rbegin())
-        << "an older profile came back (" << found - noted.rbegin() << " saves back)";
+    for (std::string hash; journal >> hash >> lastWritten;) lastNoted = hash;
+    if (!lastNoted.empty())
+      EXPECT_TRUE(Hash(killed) == lastNoted || written >= lastWritten) << "an older profile came back";
     nlohmann::json left = Ledger(data);
     EXPECT_TRUE(one(steps, left)) << "the kill left\n  " << left.dump() << "\nnot one of the flow's steps"
                                   << Show(steps);
