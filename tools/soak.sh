@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # The long trials, under the sanitizers: every fuzz target for ten minutes (AMBREL_FUZZ_TARGETS names some
 # of them), a thousand kills of the game (in play, in syncs whose answers a proxy loses, and in
-# purchases, with the coins checked after each) and a hundred in each kind of finished set's reward, 200
+# purchases, with the coins checked after each), a hundred in each kind of finished set's reward, a
+# thousand more over the features' flows (100 in each of ten: a collection event's end payout and its
+# trophy, a small event's box and its end, a coin jar bought and emptied, a booster pack, a test ad
+# watched and one skipped, a sync that merges another device's coins, a challenge entered for coins and
+# one for free, each checked against a ledger of what the flow pays and takes), 200
 # starts of a profile with every feature running and the device's date moved back and forth between them,
 # a million random taps, drags and back keys (split over AMBREL_MONKEY_PROCESSES processes), random presses over the challenges', events', trophies',
 # hourly coins' and coin jar's screens (AMBREL_FEATURE_SEEDS seeds of AMBREL_FEATURE_PRESSES presses a
@@ -46,7 +50,8 @@ for trial in "${trials[@]}"; do
       done
       ;;
     kills)
-      AMBREL_KILLS="${AMBREL_KILLS:-1000}" AMBREL_SET_KILLS="${AMBREL_SET_KILLS:-100}" journey 'Kills.*:Kills/*'
+      AMBREL_KILLS="${AMBREL_KILLS:-1000}" AMBREL_SET_KILLS="${AMBREL_SET_KILLS:-100}" \
+        AMBREL_FLOW_KILLS="${AMBREL_FLOW_KILLS:-100}" journey 'Kills.*:Kills/*'
       ;;
     clock) AMBREL_CLOCK_STARTS="${AMBREL_CLOCK_STARTS:-200}" journey 'MovedClock.*' ;;
     monkey)
