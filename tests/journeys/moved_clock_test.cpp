@@ -125,13 +125,7 @@ class MovedClock : public Home {
   }
 
   // The loaded scenes and what takes a tap, for a failure's message.
-  std::string Screen() const {
-    std::string told = "scenes:";
-    for (const std::string& scene : game->Scenes()) told += " " + scene;
-    told += "; buttons:";
-    for (const ScreenButton& button : game->Buttons()) told += " " + button.path;
-    return told;
-  }
+  std::string Screen() const { return DescribeScreen(*game); }
 
   // Takes what the house gives and closes what it shows, until only its play button waits.
   void ComeToRest() {
