@@ -107,11 +107,13 @@ class Ledger {
   int stars = 0;
   std::map<std::string, int> eventTokens, smallEventTokens;
   int starsSpent = 0;
+  int eventPayouts = 0;  // an event's pieces paid at its end, and its prize
 
  private:
   void Take(const std::string& endpoint, const std::string& text) {
     nlohmann::json body = nlohmann::json::parse(text, nullptr, false);
     if (!body.is_object()) return;
+    if (endpoint == "resource_event" && body.value("place", "").starts_with("collection_event_")) ++eventPayouts;
     if (endpoint == "resource_event" && body.value("resource_name", "") == "star") {
       int amount = body.value("amount", 0);
       stars += amount;
@@ -135,7 +137,7 @@ struct Seen {
   std::set<std::string> events, smallEvents, trophies, pets;
   int tiersPaid = 0, eventPrizes = 0, smallEventBoxes = 0, challengeLevels = 0, hourlyClaims = 0, jarClaims = 0,
       feedings = 0, petSwitches = 0, boostersBought = 0, boostersChosen = 0, adsWatched = 0, adsSkipped = 0, days = 0,
-      restarts = 0, jarOffers = 0;
+      restarts = 0, jarOffers = 0, eventsEnded = 0;
   bool jarBought = false;
 };
 
@@ -318,7 +320,9 @@ class Career : public Journey {
         game->Drag(turn < kPets ? glm::vec2{4, -1} : glm::vec2{-4, -1},
                    turn < kPets ? glm::vec2{-4, -1} : glm::vec2{4, -1}, 0.6);
       ASSERT_TRUE(pilot.Press(select, 1)) << Screen();
-      EXPECT_EQ(pets.SelectedPetId(), other);
+      EXPECT_TRUE(game->WaitFor([&] { return pets.SelectedPetId() == other; }, 2)) << other << " was not chosen";
+      // The chosen pet's feed buttons come back once the carousel has settled.
+      game->Until(kFreeFood, 2);
       ++seen.petSwitches;
     }
     if (feed) {
@@ -485,7 +489,9 @@ class Career : public Journey {
   void Observe() {
     PlayerState& p = Player::State();
     if (const CollectionEventState* e = p.CollectionEvent()) {
-      if (seen.events.insert(e->EventId()).second) lastTiers = 0, lastPrize = false;
+      if (seen.events.insert(e->EventId()).second) lastTiers = 0, lastPrize = false, lastFinished = false;
+      if (e->EventFinished() && !lastFinished) ++seen.eventsEnded;
+      lastFinished = e->EventFinished();
       seen.tiersPaid += std::max(0, e->CollectedTierReward() - lastTiers);
       lastTiers = e->CollectedTierReward();
       if (e->IsMainRewardCollected() && !lastPrize) ++seen.eventPrizes;
@@ -566,17 +572,18 @@ class Career : public Journey {
       return all;
     };
     std::printf(
-        "career: %d levels (%d story), %d days to %s, %d restarts\n  events:%s; %d tiers, %d prizes\n"
+        "career: %d levels (%d story), %d days to %s, %d restarts\n  events:%s; %d tiers, %d prizes, %d ended, %d "
+        "coin payouts\n"
         "  small events:%s; %d boxes\n  trophies:%s\n  pets:%s; %d feedings, %d switches\n"
         "  challenges: %d levels, %d sets bought; stars %d, %d spent\n  hourly: %d claims, jar %s (%d offers), %d from "
         "it\n"
         "  boosters: %d chosen, %d packs bought\n  ads: %d watched, %d skipped\n",
         Levels(), Global().LevelsCompleted(), seen.days, Helpers::CurrentTime().FormatDate().c_str(), seen.restarts,
-        names(seen.events).c_str(), seen.tiersPaid, seen.eventPrizes, names(seen.smallEvents).c_str(),
-        seen.smallEventBoxes, names(seen.trophies).c_str(), names(seen.pets).c_str(), seen.feedings, seen.petSwitches,
-        seen.challengeLevels, ledger.starsSpent / GameData::ChallengeSetPrice, Global().TotalStars(), ledger.starsSpent,
-        seen.hourlyClaims, seen.jarBought ? "bought" : "not bought", seen.jarOffers, seen.jarClaims,
-        seen.boostersChosen, seen.boostersBought, seen.adsWatched, seen.adsSkipped);
+        names(seen.events).c_str(), seen.tiersPaid, seen.eventPrizes, seen.eventsEnded, ledger.eventPayouts,
+        names(seen.smallEvents).c_str(), seen.smallEventBoxes, names(seen.trophies).c_str(), names(seen.pets).c_str(),
+        seen.feedings, seen.petSwitches, seen.challengeLevels, ledger.starsSpent / GameData::ChallengeSetPrice,
+        Global().TotalStars(), ledger.starsSpent, seen.hourlyClaims, seen.jarBought ? "bought" : "not bought",
+        seen.jarOffers, seen.jarClaims, seen.boostersChosen, seen.boostersBought, seen.adsWatched, seen.adsSkipped);
   }
 
   Ledger ledger;
@@ -585,7 +592,7 @@ class Career : public Journey {
   int nextDay = 0, levelsADay = 1, daysAStep = 1;
   std::size_t errorsSeen = 0;
   int lastTiers = 0, lastBoxes = 0;
-  bool lastPrize = false;
+  bool lastPrize = false, lastFinished = false;
 };
 
 // The short form plays the first levels; the long one (AMBREL_CAREER_LEVELS=1003) the whole story and,
@@ -640,6 +647,8 @@ TEST_F(Career, TheWholeStoryLivedAsTheDaysGoByWithEveryFeature) {
   if (Global().LevelsCompleted() >= kStoryLevels)
     EXPECT_TRUE(Game::AreAllQuestsComplete()) << "the story's levels are won and a quest is still open";
   EXPECT_GE(seen.events.size(), 2u) << "one event closed and the next opened";
+  EXPECT_GE(seen.eventsEnded, 1);
+  EXPECT_GE(ledger.eventPayouts, 1) << "an event paid its pieces or its prize";
   EXPECT_GE(seen.challengeLevels, 1);
   EXPECT_FALSE(seen.pets.empty()) << "a finished set gives a pet";
   EXPECT_TRUE(seen.jarBought);

@@ -89,8 +89,6 @@ std::optional<ScreenButton> Pilot::NextTap() const {
   std::erase_if(buttons, [](const ScreenButton& b) { return b.path.find("CardObjects/") != std::string::npos; });
   bool windowUp = std::any_of(buttons.begin(), buttons.end(),
                               [](const ScreenButton& b) { return b.path.find("_window/root/") != std::string::npos; });
-  // On the pets screen the free food is taken when it is ready (a lesson asks for it), and then the way
-  // back.
   auto find = [&](std::string_view tail) -> std::optional<ScreenButton> {
     for (const ScreenButton& button : buttons)
       if (button.path.ends_with(tail)) return button;
@@ -99,6 +97,8 @@ std::optional<ScreenButton> Pilot::NextTap() const {
   if (buyTheJar)
     for (std::string_view jar : {kJarOffer, kSheetDeliver})
       if (auto button = find(jar)) return button;
+  // On the pets screen the free food is taken when it is ready (a lesson asks for it), and then the way
+  // back.
   if (find(kFreeFood) && !windowUp) {
     if (Player::State().Pets().IsFreePetFoodReady()) return find(kFreeFood);
     if (auto back = find(kPetsBack)) return back;
