@@ -319,8 +319,11 @@ class Career : public Journey {
       for (int turn = 0; turn < 2 * kPets && !game->Until(select, 1.5); ++turn)
         game->Drag(turn < kPets ? glm::vec2{4, -1} : glm::vec2{-4, -1},
                    turn < kPets ? glm::vec2{-4, -1} : glm::vec2{4, -1}, 0.6);
+      // A press while the carousel still glides is a drag's.
+      game->Wait(1.5);
       ASSERT_TRUE(pilot.Press(select, 1)) << Screen();
-      EXPECT_TRUE(game->WaitFor([&] { return pets.SelectedPetId() == other; }, 2)) << other << " was not chosen";
+      EXPECT_TRUE(game->WaitFor([&] { return pets.SelectedPetId() == other; }, 2))
+          << other << " was not chosen; lock " << static_cast<int>(HomeLock::state);
       // The chosen pet's feed buttons come back once the carousel has settled.
       game->Until(kFreeFood, 2);
       ++seen.petSwitches;
