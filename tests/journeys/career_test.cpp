@@ -70,6 +70,7 @@ constexpr const char* kHourlyClose = "collecting_window/root/close";
 constexpr const char* kJarOfferButton = "hud/top_panel/$top_special_offer/coin_jar";
 constexpr const char* kPetSlot = "$down_pet_btn";
 constexpr const char* kFreeFood = "$down_free_food_button";
+constexpr const char* kPetSelect = "/content/available/unlocked/inactive/select_button";
 constexpr const char* kPetsBack = "$top_back_btn/back_btn";
 constexpr const char* kChallengesButton = "$down_challenges_button/challenges_btn";
 constexpr const char* kChallengesBack = "$down_challenges_back/back_btn";
@@ -306,22 +307,29 @@ class Career : public Journey {
     ASSERT_NO_FATAL_FAILURE(Settle(pilot));
     PetsStates& pets = Player::State().Pets();
     if (!game->Until(kPetSlot, 1) || !pets.HasAnyPet()) return;
-    std::string other;
-    for (const PetState& pet : pets.petsStates)
-      if (pet.Id() != pets.SelectedPetId()) other = pet.Id();
+    bool others = std::any_of(pets.petsStates.begin(), pets.petsStates.end(),
+                              [&](const PetState& pet) { return pet.Id() != pets.SelectedPetId(); });
     bool feed = pets.IsFreePetFoodReady();
-    if (!feed && (!switchPet || other.empty())) return;
+    if (!feed && (!switchPet || !others)) return;
     ASSERT_TRUE(pilot.Press(kPetSlot));
     ASSERT_TRUE(game->Until(kFreeFood, 5)) << Screen();
-    if (switchPet && !other.empty()) {
-      // The carousel shows one pet at a time: the others are a drag away, either way.
-      std::string select = other + "/content/available/unlocked/inactive/select_button";
-      for (int turn = 0; turn < 2 * kPets && !game->Until(select, 1.5); ++turn)
-        game->Drag(turn < kPets ? glm::vec2{4, -1} : glm::vec2{-4, -1},
-                   turn < kPets ? glm::vec2{-4, -1} : glm::vec2{4, -1}, 0.6);
-      // A press while the carousel still glides is a drag's.
-      game->Wait(1.5);
-      ASSERT_TRUE(pilot.Press(select, 1)) << Screen();
+    if (switchPet && others) {
+      // The carousel shows one pet at a time: the next one held is a swipe away, one way or the other.
+      auto shownOther = [&]() -> std::string {
+        for (const PetState& pet : pets.petsStates)
+          if (pet.Id() != pets.SelectedPetId() && game->FindActive(pet.Id() + kPetSelect)) return pet.Id();
+        return "";
+      };
+      std::string other;
+      for (int turn = 0; turn < 2 * kPets && (other = shownOther()).empty(); ++turn) {
+        glm::vec2 from{2.2f, 0.5f}, to{-2.2f, 0.5f};
+        if (turn >= kPets) std::swap(from, to);
+        game->Drag(from, to, 1);
+        // A press while the carousel still glides is a drag's.
+        game->Wait(1.5);
+      }
+      ASSERT_FALSE(other.empty()) << "no other pet on the carousel: " << Screen();
+      ASSERT_TRUE(pilot.Press(other + kPetSelect, 1)) << Screen();
       EXPECT_TRUE(game->WaitFor([&] { return pets.SelectedPetId() == other; }, 2))
           << other << " was not chosen; lock " << static_cast<int>(HomeLock::state);
       // The chosen pet's feed buttons come back once the carousel has settled.
