@@ -655,8 +655,10 @@ TEST_F(Career, TheWholeStoryLivedAsTheDaysGoByWithEveryFeature) {
   ledger.Drain(*game);
   LiveLevels(TrialSize("AMBREL_EVERYTHING_LEVELS", 10), TrialSize("AMBREL_CAREER_RESTART_EVERY", 5));
   Summary();
-  if (Global().LevelsCompleted() >= kStoryLevels)
+  // A profile that arrived part way has not done the quests of the levels it skipped.
+  if (from == 0 && Global().LevelsCompleted() >= kStoryLevels)
     EXPECT_TRUE(Game::AreAllQuestsComplete()) << "the story's levels are won and a quest is still open";
+  if (Global().LevelsCompleted() >= kStoryLevels) EXPECT_TRUE(Global().IsIdleQuestStarted());
   EXPECT_GE(seen.events.size(), 2u) << "one event closed and the next opened";
   EXPECT_GE(seen.eventsEnded, 1);
   EXPECT_GE(ledger.eventPayouts, 1) << "an event paid its pieces or its prize";
