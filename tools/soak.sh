@@ -9,7 +9,10 @@
 # starts of a profile with every feature running and the device's date moved back and forth between them,
 # a million random taps, drags and back keys (split over AMBREL_MONKEY_PROCESSES processes), random presses over the challenges', events', trophies',
 # hourly coins' and coin jar's screens (AMBREL_FEATURE_SEEDS seeds of AMBREL_FEATURE_PRESSES presses a
-# run), a whole career of 1003 story levels and round the idle line, the economy check (20 new players,
+# run), a whole career of 1003 story levels and round the idle line (once as the story alone; once from a new
+# profile as the days go by, the clock a day on every ten levels, with the events, the hourly coins, the jar,
+# the ads, the pets, the challenge sets and the boosters: AMBREL_EVERYTHING_LEVELS levels, 1303 by default,
+# from AMBREL_EVERYTHING_FROM levels won), the economy check (20 new players,
 # buying nothing, and at least 18 of them reach level 38), a thousand levels in one process with nothing
 # left behind, and the table effects' sweep (200 story levels, each with boosters, a trophy, a pet and
 # events drawn from its seed, checked at every rest). The real trial runs the release build's game in a
@@ -78,7 +81,9 @@ for trial in "${trials[@]}"; do
       ;;
     career)
       AMBREL_CAREER_LEVELS="${AMBREL_CAREER_LEVELS:-1003}" AMBREL_IDLE_LEVELS="${AMBREL_IDLE_LEVELS:-300}" \
-        AMBREL_CAREER_RESTART_EVERY="${AMBREL_CAREER_RESTART_EVERY:-25}" journey 'Career.TheWholeStory*'
+        AMBREL_CAREER_RESTART_EVERY="${AMBREL_CAREER_RESTART_EVERY:-25}" \
+        AMBREL_EVERYTHING_LEVELS="${AMBREL_EVERYTHING_LEVELS:-1303}" AMBREL_EVERYTHING_FROM="${AMBREL_EVERYTHING_FROM:-0}" \
+        AMBREL_EVERYTHING_LEVELS_A_DAY="${AMBREL_EVERYTHING_LEVELS_A_DAY:-10}" journey 'Career.TheWholeStory*'
       ;;
     economy)
       AMBREL_ECONOMY_SEEDS="${AMBREL_ECONOMY_SEEDS:-20}" AMBREL_ECONOMY_LEVEL="${AMBREL_ECONOMY_LEVEL:-38}" \

@@ -110,6 +110,8 @@ class MovedClock : public Home {
     for (const ScreenText& text : game->Texts())
       EXPECT_FALSE(std::regex_search(text.text, negative)) << at << ": " << text.path << " shows " << text.text;
   }
+  // The loaded scenes and what takes a tap, for a failure's message.
+  std::string Screen() const { return DescribeScreen(*game); }
 
   // Takes what the house gives and closes what it shows, until only its play button waits.
   void ComeToRest() {

@@ -7,11 +7,16 @@
 
 #include "app/counters.h"
 #include "app/localized_label.h"
+#include "app/scene_controller.h"
+#include "app/tutorial.h"
 #include "engine/engine.h"
 #include "engine/object.h"
 #include "engine/scene.h"
+#include "home/home_lock.h"
 #include "home/house_controller.h"
 #include "rewards/coin_counter.h"
+#include "services/test_ad_sheet.h"
+#include "state/feature_states.h"
 #include "state/game_data.h"
 #include "state/player.h"
 #include "state/player_state.h"
@@ -26,6 +31,11 @@ constexpr double kAfterTap = 0.5;
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
 constexpr const char* kFinishOffer = "no_more_moves";
 constexpr const char* kDeckRestore = "$down_deck_restore/button";
+constexpr const char* kTestAdClose = "test_ad(Clone)/root/close";
+constexpr const char* kJarOffer = "card_coin_jar_offer(Clone)/button";
+constexpr const char* kSheetDeliver = "test_purchase_sheet(Clone)/root/deliver";
+constexpr const char* kFreeFood = "$down_free_food_button";
+constexpr const char* kPetsBack = "$top_back_btn/back_btn";
 // The house's button stays pressable under a window, whose lock refuses it.
 constexpr const char* kChallengesButton = "$down_challenges_button/challenges_btn";
 // Enough for any paid help on the table.
@@ -34,8 +44,10 @@ constexpr int kHelpCoins = 100000;
 // What moves the game on, first match first.
 constexpr auto kForward = std::to_array<std::string_view>(
     {"tap_window/shade", "envelope_window/shade", "end_game_window/root/ok", "end_game_window/root/yes",
-     "no_more_moves", "button_agree_and_play", "connect_group/play_btn", "button_claim", "root/collect_button",
-     "dialogue/shade", kLevelEntry, "rooms/play_btn",
+     "no_more_moves",
+     // A challenge's table, blocked with an empty deck, is finished through its question.
+     "challenges_quit_window/root/button_give_up", "button_agree_and_play", "connect_group/play_btn", "button_claim",
+     "root/collect_button", "dialogue/shade", kLevelEntry, "rooms/play_btn",
      // Only while its lesson leaves nothing else.
      kChallengesButton, "button_ok", "languages/en/button", "root/close", "root/exit",
      "test_purchase_sheet(Clone)/root/cancel", "exit_button", "cross_promo_window/root/button_close",
@@ -50,7 +62,8 @@ constexpr auto kLeftAlone = std::to_array<std::string_view>(
      "$down_undo/button", "$down_joker/button", "$down_deck_restore/button", "special_offer"});
 // The house's feature buttons are pressed only when a lesson leaves nothing else: their windows hide the
 // screen's own buttons while they are open.
-constexpr auto kLastResort = std::to_array<std::string_view>({"$top_collecting_button", "$left_small_event_btn"});
+constexpr auto kLastResort = std::to_array<std::string_view>(
+    {"$top_collecting_button", "$left_small_event_btn", "$down_trophy_btn", "$left_event_button"});
 
 bool TableInPlay() {
   const TableProbe* table = FindTableProbe();
@@ -76,6 +89,20 @@ std::optional<ScreenButton> Pilot::NextTap() const {
   std::erase_if(buttons, [](const ScreenButton& b) { return b.path.find("CardObjects/") != std::string::npos; });
   bool windowUp = std::any_of(buttons.begin(), buttons.end(),
                               [](const ScreenButton& b) { return b.path.find("_window/root/") != std::string::npos; });
+  auto find = [&](std::string_view tail) -> std::optional<ScreenButton> {
+    for (const ScreenButton& button : buttons)
+      if (button.path.ends_with(tail)) return button;
+    return std::nullopt;
+  };
+  if (buyTheJar)
+    for (std::string_view jar : {kJarOffer, kSheetDeliver})
+      if (auto button = find(jar)) return button;
+  // On the pets screen the free food is taken when it is ready (a lesson asks for it), and then the way
+  // back.
+  if (find(kFreeFood) && !windowUp) {
+    if (Player::State().Pets().IsFreePetFoodReady()) return find(kFreeFood);
+    if (auto back = find(kPetsBack)) return back;
+  }
   for (std::string_view wanted : kForward)
     for (const ScreenButton& button : buttons)
       if (button.path.ends_with(wanted) && !(windowUp && wanted == kChallengesButton)) return button;
@@ -144,6 +171,31 @@ bool Pilot::Step() {
   return true;
 }
 
+bool Pilot::Press(std::string_view path, double seconds) {
+  if (!game.Until(path, seconds) || !game.Tap(path).empty()) return false;
+  game.Wait(kAfterTap);
+  return true;
+}
+
+bool Pilot::SeeAdThrough(bool watched) {
+  if (!game.Until(kTestAdClose, 3)) return false;
+  if (watched) game.Wait(TestAdSheet::kCountdown + kAfterTap);
+  return Press(kTestAdClose);
+}
+
+bool Pilot::ComeToRest(int steps) {
+  return StepUntil(
+      [&] {
+        // The lock comes back before the screen's fade-in ends, and a press in the fade changes no screen.
+        const Tutorial* lesson = Tutorial::Instance();
+        const SceneController* switcher = SceneController::Instance();
+        // The next level's window holds the lock while it is open.
+        return AtRest() && (HomeLock::IsReady() || game.FindActive(kLevelEntry)) && !(lesson && lesson->IsActive()) &&
+               !(switcher && switcher->IsFading());
+      },
+      steps);
+}
+
 bool Pilot::AtRest() const {
   std::vector<ScreenButton> buttons = game.Buttons();
   auto has = [&](std::string_view tail) {
@@ -166,6 +218,14 @@ bool PlayToTheNextWin(Harness& game, int restoresATable, int steps) {
   pilot.restoresATable = restoresATable;
   int before = LevelsWon();
   return pilot.StepUntil([&] { return LevelsWon() != before && pilot.AtRest(); }, steps);
+}
+
+std::string DescribeScreen(const Harness& game) {
+  std::string told = "scenes:";
+  for (const std::string& scene : game.Scenes()) told += " " + scene;
+  told += "; buttons:";
+  for (const ScreenButton& button : game.Buttons()) told += " " + button.path;
+  return told;
 }
 
 std::vector<std::string> MissingTextKeys() {

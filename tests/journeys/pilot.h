@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness.h"
@@ -36,12 +37,22 @@ class Pilot {
   bool AtRest() const;
   // The button that the next Step would tap, if any.
   std::optional<ScreenButton> NextTap() const;
+  // Taps the button whose path ends with PATH once a tap reaches it, and lets a moment pass; false when
+  // none comes within `seconds`.
+  bool Press(std::string_view path, double seconds = 3);
+  // At a test ad: watched to its end, or closed before its countdown.
+  bool SeeAdThrough(bool watched);
+  // Steps until the house is at rest, its lock Ready (or held by the next level's window) and no lesson
+  // running or screen fading; false after `steps`.
+  bool ComeToRest(int steps = 300);
   // Before each tap on a level entry, coins enough for it are put in the profile; off, the player has
   // only the coins the game gave.
   bool topUpCoins = true;
   // At a blocked table with an empty deck, deck restores bought (with coins put in the profile for them)
   // before the finish offer is taken.
   int restoresATable = 0;
+  // The coin jar's offer, whenever it is shown, bought through the store's test sheet.
+  bool buyTheJar = false;
 
  private:
   Harness& game;
@@ -53,6 +64,9 @@ int LevelsWon();
 // A pilot plays on, buying up to `restoresATable` deck restores at a blocked table, until the next level is
 // won and the house is at rest; false when that does not come within `steps` of its steps.
 bool PlayToTheNextWin(Harness& game, int restoresATable, int steps = 600);
+
+// The loaded scenes and what takes a tap, for a failure's message.
+std::string DescribeScreen(const Harness& game);
 
 // Keys that a visible label shows and the loaded string table lacks.
 std::vector<std::string> MissingTextKeys();

@@ -165,6 +165,7 @@ TEST_F(GameServerTest, OffersVersionAndAnalyticsAnswerAsAsked) {
   EXPECT_EQ(server.Handle("session_event", "{\"event_name\":\"start\"}").status, 200);
   EXPECT_EQ(server.Handle("level_stats", "anything").status, 200);
   EXPECT_EQ(server.Received().back(), "level_stats");
+  EXPECT_EQ(server.Reports().back(), (std::pair<std::string, std::string>{"level_stats", "anything"}));
 }
 
 TEST_F(GameServerTest, InProcessAnswersInALaterPollAndRefusesOtherHosts) {

@@ -76,6 +76,7 @@ ServerReply GameServer::Handle(std::string_view requestName, std::string_view bo
   std::string name(requestName);
   if (std::find(kAcceptedAnyhow.begin(), kAcceptedAnyhow.end(), requestName) != kAcceptedAnyhow.end()) {
     received.push_back(name);
+    reports.emplace_back(name, body);
     return {200, "ok"};
   }
   Json request = Json::parse(body, nullptr, false);

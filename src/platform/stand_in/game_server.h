@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/http.h"
@@ -45,6 +46,8 @@ class GameServer {
   std::string ProfileOf(const std::string& playerId) const;
   // Every request answered, by name, oldest first: the analytics order is checked through it.
   const std::vector<std::string>& Received() const { return received; }
+  // The analytics records taken, as their name and their JSON text, oldest first: what the game reported.
+  const std::vector<std::pair<std::string, std::string>>& Reports() const { return reports; }
 
   // Player ids that may name a file: letters, digits, "-" and "_", 1 to 64 of them.
   static bool IsSafeId(std::string_view id);
@@ -76,6 +79,7 @@ class GameServer {
   mutable std::map<std::string, PlayerRecord> players;  // read from disk on first use
   std::map<std::string, std::string> identities;        // "method token" to player id
   std::vector<std::string> received;
+  std::vector<std::pair<std::string, std::string>> reports;
 };
 
 // An Http whose calls to the stand-in's base address are answered by a GameServer in this process, in
