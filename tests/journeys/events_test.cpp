@@ -140,6 +140,52 @@ TEST_F(Events, ChristmasOpensPaysItsTiersInOrderAndAtItsEndPaysOnceWithAWeeksTro
   EXPECT_EQ(SavedGlobal("coins"), coins + paid);
 }
 
+// An event that ends while the player looks at the challenges: its screen, and back on the challenges its
+// prize, above every card of the carousel, so that its own button takes the tap and the home comes to rest.
+TEST_F(Events, ThePrizeOfAnEventEndedOverTheChallengesIsCollectedThere) {
+  const int now = static_cast<int>(kBoxingDay + 3 * kDay);
+  ArriveAt(now, 150, [&](nlohmann::json& p) {
+    p["global"]["challengesEnabled"] = true;
+    // New York's first set for sale: its unlock button lies under the prize's.
+    p["global"]["totalStars"] = 42;
+    p["unlockedLocations"] = {"paris", "new_york", "alps", "greece", "hawaii", "japan", "savanna", "siberia"};
+    for (const char* lesson :
+         {"challenges_1", "challenges_2", "tutorial_challenges", "unlock_challenges_1", "unlock_challenges_2",
+          "unlock_challenges_3", "collection_event_1", "collection_event_2"})
+      p["completedTutorials"].push_back(lesson);
+    p["collectionEvent"] = {{"eventId", "christmas"},
+                            {"startTimestamp", static_cast<int>(kBoxingDay)},
+                            {"deadlineTimestamp", now + 3600},
+                            {"endTimestamp", now + 4 * 86400},
+                            {"tokens", 42},
+                            {"pieces", {1, 0, 2, 1, 0, 0, 1, 0, 0}},
+                            {"collectedTierReward", 1},
+                            {"isMainRewardCollected", false},
+                            {"eventEndInfoShown", false},
+                            {"eventFinished", false}};
+  });
+  ReadDialogue();
+  // The starter pack is offered at the first visit past level 60.
+  ASSERT_NO_FATAL_FAILURE(Tap("shop/card_starter_offer(Clone)/exit_button"));
+  ASSERT_TRUE(game->WaitFor([&] { return !Loaded("shop") && HomeLock::IsReady(); }, 10)) << Screen();
+  game->Wait(1);
+  ASSERT_NO_FATAL_FAILURE(Tap("rooms/$down_challenges_button/challenges_btn"));
+  ASSERT_TRUE(game->WaitFor([&] { return Loaded("challenges") && HomeLock::IsReady(); }, 10)) << Screen();
+  game->Wait(1);
+  game->MoveClock(7200);
+  ASSERT_NO_FATAL_FAILURE(Tap("hud/events/$left_event_button"));
+  ASSERT_NO_FATAL_FAILURE(Tap("event/back"));
+  ASSERT_TRUE(game->Until("congratulations_window/root/collect_button", 20)) << Screen();
+  ASSERT_TRUE(Loaded("challenges")) << "the house came back on the challenges";
+  // The coins fly and the carousel settles, its middle page on top of the others.
+  game->Wait(8);
+  ASSERT_NO_FATAL_FAILURE(Tap("congratulations_window/root/collect_button"));
+  EXPECT_TRUE(game->WaitFor([&] { return HomeLock::IsReady() && !Shows("congratulations_window/root"); }, 10))
+      << Screen();
+  game->Wait(3);
+  EXPECT_TRUE(SavedEvent()["eventFinished"].get<bool>());
+}
+
 // Back from a won level on the day an event starts: its window first, then the next level's entry as
 // after any won level.
 TEST_F(Events, TheNewEventsWindowLeavesTheWonLevelsEntryToOpen) {
