@@ -15,6 +15,7 @@
 #include "engine/lifecycle.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
+#include "every_feature.h"
 #include "game/application.h"
 #include "pilot.h"
 #include "state/game_data.h"
@@ -148,6 +149,7 @@ std::string Run::Restart(int levelsCompleted) {
   game.reset();
   std::string path = dataDir + "/player_v1.json";
   nlohmann::json profile = nlohmann::json::parse(std::ifstream(path));
+  if (EveryFeature()) FillEveryFeature(profile, static_cast<int>(HarnessOptions{}.now));
   profile["global"]["levelsCompleted"] = levelsCompleted;
   std::ofstream(path) << profile.dump();
   std::string error = Launch();
@@ -176,9 +178,22 @@ void Run::ClearHouse() {
   }
 }
 
+bool Run::EveryFeature() { return std::getenv("AMBREL_BENCH_FEATURES") != nullptr; }
+
+void Run::ChooseBoosters(Pilot& pilot) {
+  if (!EveryFeature()) return;
+  constexpr const char* kPlay = "location_window/root/play_btn";
+  if (!pilot.StepUntil([&] { return Reachable(kPlay) || FindTableProbe(); }, 200) || !Reachable(kPlay)) return;
+  for (int slot = 1; slot <= 3; ++slot) {
+    std::string path = "location_window/root/normal/boosters/" + std::to_string(slot);
+    if (Tap(path, 2)) Frames(0.4);
+  }
+}
+
 bool Run::EnterLevelFromHouse() {
   // The pilot's taps: the play button, the level's window, and whatever the house shows on the way.
   Pilot pilot(*game);
+  ChooseBoosters(pilot);
   if (pilot.StepUntil([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 200)) return true;
   std::fprintf(stderr, "bench: no table came; the next tap was %s\n",
                pilot.NextTap() ? pilot.NextTap()->path.c_str() : "none");
