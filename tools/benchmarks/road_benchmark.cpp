@@ -55,7 +55,15 @@ struct Rest {
   int live = 0;
   double memoryMb = 0;
 };
+// Both rests are the same kind: the house with nothing over it, so that the window of the next level,
+// which the house opens by itself at some rests, is closed first.
 Rest MeasureRest(Run& run) {
+  constexpr const char* kNextLevelWindow = "location_window/root/close";
+  if (run.Reachable(kNextLevelWindow)) {
+    run.game->Tap(kNextLevelWindow);
+    run.FramesUntil([&] { return run.Reachable("rooms/play_btn"); }, 5);
+    run.Frames(1);
+  }
   double before = run.frameMs;
   int frames = run.frames;
   run.Frames(kRestSeconds);
