@@ -204,9 +204,16 @@ bool Run::TableReady(double seconds) {
   return FramesUntil([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, seconds);
 }
 
+bool Run::TableEnded() {
+  const TableProbe* probe = FindTableProbe();
+  if (!probe) return true;
+  std::string state = probe->StateName();
+  return state == "NoMoreMoves" || state == "FinalBonuses" || state == "Finishing" || state == "Finished";
+}
+
 bool Run::WinAndReturn(double seconds) {
   game->SetBot(true);
-  bool ended = FramesUntil([] { return !FindTableProbe() || FindTableProbe()->StateName() != "Ready"; }, seconds);
+  bool ended = FramesUntil(TableEnded, seconds);
   game->SetBot(false);
   if (!ended) return false;
   for (int taps = 0; taps < 40 && !Reachable("rooms/play_btn"); ++taps) {
@@ -214,7 +221,12 @@ bool Run::WinAndReturn(double seconds) {
     if (shown != std::end(kLevelEnd)) game->Tap(*shown);
     Frames(0.5);
   }
-  return FramesUntil([&] { return Reachable("rooms/play_btn") || Reachable("location_window/root/play_btn"); }, 30);
+  if (FramesUntil([&] { return Reachable("rooms/play_btn") || Reachable("location_window/root/play_btn"); }, 30))
+    return true;
+  std::string shown;
+  for (const auto& button : game->Buttons()) shown += " " + button.path;
+  std::fprintf(stderr, "bench: no way back to the house; the buttons shown:%s\n", shown.c_str());
+  return false;
 }
 
 int Run::CardsOnTable() {

@@ -70,6 +70,8 @@ class Run {
   // From the start-up screen through the house and the level entry to a table that is ready.
   bool EnterLevel() { return EnterHouse() && EnterLevelFromHouse(); }
   bool TableReady(double seconds);
+  // The table has gone or come to its end: a trophy's, a pet's or a booster's turn leaves it in play.
+  static bool TableEnded();
   // The bot plays the table on to its end and the rewards are taken, back to the house.
   bool WinAndReturn(double seconds);
   static int CardsOnTable();
