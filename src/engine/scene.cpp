@@ -483,7 +483,7 @@ YAML::Node SceneBuilder::Parse(const Source& src) {
     std::unique_lock hold(early->lock);
     early->finished.wait(hold, [&] { return early->done; });
     if (early->error) std::rethrow_exception(early->error);
-    doc = std::move(early->doc);
+    doc = early->doc;
   }
   parsed.emplace(src.file, doc);
   return doc;
@@ -536,7 +536,7 @@ void Templates::Store::ReadAhead(const std::string& root, std::vector<std::strin
       if (met.insert(name).second) files.push_back(std::move(name));
     {
       std::lock_guard hold(file->lock);
-      file->doc = std::move(doc);
+      file->doc = doc;
       file->error = error;
       file->done = true;
     }
