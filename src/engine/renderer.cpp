@@ -156,12 +156,19 @@ void Renderer::PreparePictures(bool newScene) {
   auto want = [&](Texture* texture) {
     texture->wantedIn = frame;
     if (texture->Uploaded()) return;
-    texture->Prepare(*decoder);
+    if (!texture->Prepared()) {
+      // Its file is read once the decoder has room, in a later frame if need be.
+      if (decoder->Full()) {
+        ++picturesPending;
+        return;
+      }
+      texture->Prepare(*decoder);
+    }
     auto now = std::chrono::steady_clock::now();
     if (now - texture->PreparedAt() > kLongestLeftOut) {
       texture->Handle();  // waits for it
     } else if (now - began < kUploadBudget) {
-      texture->UploadIfDecoded();
+      texture->UploadIfDecoded(began + kUploadBudget);
     }
     if (!texture->Uploaded()) ++picturesPending;
   };

@@ -12,10 +12,16 @@
 #include <fmt/format.h>
 #include <yaml-cpp/yaml.h>
 
+#include <atomic>
 #include <cctype>
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 namespace ambrel {
 
@@ -425,22 +431,129 @@ class SceneBuilder {
 
 // Templates
 
+// A file that the reading thread parses ahead of its build.
+struct AheadFile {
+  std::mutex lock;
+  std::condition_variable finished;
+  bool done = false;
+  YAML::Node doc;
+  std::exception_ptr error;
+};
+
 struct Templates::Store {
   std::map<std::string, std::unique_ptr<Object>, std::less<>> built;
   std::set<std::string, std::less<>> building;
   std::map<std::string, YAML::Node, std::less<>> parsed;  // by file
+  // Files that the reading thread has found, by file, until they are asked for; shared with the thread.
+  std::mutex aheadLock;
+  std::map<std::string, std::shared_ptr<AheadFile>, std::less<>> ahead;
+  std::set<std::string, std::less<>> begun;  // every file either thread has begun to read
+  std::atomic<bool> stopping{false};
+  std::thread reader;
+
+  void StopReading() {
+    stopping = true;
+    if (reader.joinable()) reader.join();
+    stopping = false;
+    ahead.clear();
+    begun.clear();
+  }
+  ~Store() { StopReading(); }
+  void ReadAhead(const std::string& root, std::vector<std::string> files);
 };
 
 YAML::Node SceneBuilder::Parse(const Source& src) {
   auto& parsed = templates.store->parsed;
   if (auto it = parsed.find(src.file); it != parsed.end()) return it->second;
-  YAML::Node doc = ParseFile(src);
+  std::shared_ptr<AheadFile> early;
+  {
+    std::lock_guard hold(templates.store->aheadLock);
+    auto& ahead = templates.store->ahead;
+    if (auto it = ahead.find(src.file); it != ahead.end()) {
+      early = std::move(it->second);
+      ahead.erase(it);
+    } else {
+      templates.store->begun.emplace(src.file);
+    }
+  }
+  YAML::Node doc;
+  if (!early) {
+    doc = ParseFile(src);
+  } else {
+    std::unique_lock hold(early->lock);
+    early->finished.wait(hold, [&] { return early->done; });
+    if (early->error) std::rethrow_exception(early->error);
+    doc = early->doc;
+  }
   parsed.emplace(src.file, doc);
   return doc;
 }
 
 Templates::Templates() : store(std::make_unique<Store>()) {}
 Templates::~Templates() = default;
+
+namespace {
+
+// Every scalar of a parse that names a template file, as ROOT/templates/NAME.yaml.
+void NamedTemplates(const YAML::Node& node, const std::string& root, std::vector<std::string>& into) {
+  if (node.IsScalar()) {
+    const std::string& text = node.Scalar();
+    if (!text.empty() && text.size() < 200 && text.find("..") == std::string::npos &&
+        text.find(' ') == std::string::npos) {
+      std::string file = fmt::format("{}/templates/{}.yaml", root, text);
+      std::error_code error;
+      if (std::filesystem::is_regular_file(file, error)) into.push_back(std::move(file));
+    }
+  } else if (node.IsSequence()) {
+    for (const auto& element : node) NamedTemplates(element, root, into);
+  } else if (node.IsMap()) {
+    for (const auto& pair : node) NamedTemplates(pair.second, root, into);
+  }
+}
+
+}  // namespace
+
+void Templates::Store::ReadAhead(const std::string& root, std::vector<std::string> files) {
+  std::set<std::string> met(files.begin(), files.end());
+  for (std::size_t next = 0; next < files.size() && !stopping; ++next) {
+    std::shared_ptr<AheadFile> file;
+    {
+      std::lock_guard hold(aheadLock);
+      // A file asked for already has its parse, or is being read by whoever asked.
+      if (!begun.emplace(files[next]).second) continue;
+      ahead[files[next]] = file = std::make_shared<AheadFile>();
+    }
+    YAML::Node doc;
+    std::exception_ptr error;
+    try {
+      doc = SceneBuilder::ParseFile(Source{files[next]});
+    } catch (...) {
+      error = std::current_exception();
+    }
+    std::vector<std::string> named;
+    if (!error) NamedTemplates(doc, root, named);
+    for (auto& name : named)
+      if (met.insert(name).second) files.push_back(std::move(name));
+    {
+      std::lock_guard hold(file->lock);
+      file->doc = doc;
+      file->error = error;
+      file->done = true;
+    }
+    file->finished.notify_all();
+  }
+}
+
+void Templates::ParseAhead(const std::string& contentRoot, std::vector<std::string> scenes) {
+  if (store->reader.joinable()) return;
+  std::vector<std::string> files;
+  for (const std::string& scene : scenes) {
+    std::string file = fmt::format("{}/scenes/{}.yaml", contentRoot, scene);
+    if (!store->parsed.count(file)) files.push_back(std::move(file));
+  }
+  store->reader = std::thread(
+      [store = store.get(), contentRoot, files = std::move(files)] { store->ReadAhead(contentRoot, files); });
+}
 
 Object& Templates::Get(std::string_view name) {
   if (auto it = store->built.find(name); it != store->built.end()) return *it->second;
@@ -459,6 +572,7 @@ Object& Templates::Get(std::string_view name) {
 }
 
 void Templates::Clear() {
+  store->StopReading();
   store->built.clear();
   store->parsed.clear();
 }

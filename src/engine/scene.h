@@ -76,6 +76,11 @@ class Templates {
   // The template "ui/window" from templates/ui/window.yaml; an EngineError naming the file and
   // line when it is wrong or absent.
   Object& Get(std::string_view name);
+  // Reads and parses the files of these scenes under `contentRoot`, and of every template they name,
+  // on a thread of its own, so that those screens are built later without waiting for their files. A
+  // file asked for before the thread has come to it is read as before; one it is reading is waited for.
+  // Its errors are told when it is built.
+  void ParseAhead(const std::string& contentRoot, std::vector<std::string> scenes);
   void Clear();
 
  private:

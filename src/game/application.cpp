@@ -310,6 +310,10 @@ std::string Application::Begin(Window* window) {
   houseSteps = std::make_unique<HouseSteps>();
   HouseController::RegisterSteps(*houseSteps);
   RegisterFeatureSteps(*houseSteps);
+  // The files of the screens that a player goes round are parsed beside the first frames, so that no
+  // later change to one of them waits for its files.
+  game->scenes().templates().ParseAhead(game->ContentRoot(),
+                                        {SceneName::House, SceneName::Rooms, SceneName::Level, SceneName::Shop});
   game->scenes().Load(options.firstScene);
   if (options.editor) game->scenes().Load(EditorController::kScene, LoadMode::Beside);
   return "";

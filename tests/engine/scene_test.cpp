@@ -216,6 +216,30 @@ TEST_F(SceneTest, ASceneLoadedAgainAndAgainHoldsNoMoreMemory) {
   EXPECT_LT(after, before + 4096) << "grew by " << (after - before) / kLoads << " bytes a load";
 }
 
+// Files parsed ahead on the reading thread build as files read at the load, the templates a scene names
+// with them, and a wrong one still names its file and line when its scene is built.
+TEST_F(SceneTest, FilesParsedAheadBuildAsReadOnesAndKeepTheirErrors) {
+  scenes.templates().ParseAhead(game.engine().ContentRoot(), {"home", "bad_yaml", "bad_template", "missing"});
+  Scene* home = Load("home");
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(home->At("exit_window").transform().LocalPosition(), glm::vec3(0, 1, 0));
+  ASSERT_EQ(home->At("exit_window/root/yes").Need<Clicker>().onClick.BoundHandlers().size(), 1u);
+  EXPECT_TRUE(game.TakeErrors().empty());
+  const std::pair<const char*, const char*> wrong[] = {
+      {"bad_yaml", "scenes/bad_yaml.yaml:3"},
+      {"bad_template", "templates/ui/nothing.yaml"},
+      {"missing", "cannot read"},
+  };
+  for (const auto& [scene, says] : wrong) {
+    SceneLoad load = scenes.Load(scene, LoadMode::Additive);
+    game.Step();
+    EXPECT_TRUE(load.Done() && load.Value() == nullptr) << scene;
+    auto errors = game.TakeErrors();
+    ASSERT_EQ(errors.size(), 1u) << scene;
+    EXPECT_NE(errors[0].find(says), std::string::npos) << errors[0];
+  }
+}
+
 TEST_F(SceneTest, NewParentlessObjectsJoinTheActiveScene) {
   Scene& other = scenes.Create("second");
   scenes.SetActive(other);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <glm/gtc/matrix_transform.hpp>
+#include <thread>
 
 #include "engine/atlas.h"
 #include "engine/log.h"
@@ -132,6 +134,42 @@ TEST_F(SpriteBatchTest, SpritesOfOnePageAreOneDrawCallAndNothingDecodesBeforeDra
   EXPECT_EQ(Texture::DecodedCount(), decodedBefore + 1);
   EXPECT_EQ(batch->LastStats().drawCalls, 1);
   EXPECT_EQ(batch->LastStats().quads, 200);
+}
+
+// A large picture goes up a band of rows at a time when a frame's time is short: it is not drawn half
+// sent, and once whole its rows (and its halves', which the small quad shows) lie where they belong.
+TEST_F(SpriteBatchTest, ALargePictureGoesUpInBandsAndShowsOnlyWhole) {
+  constexpr int kSide = 1024, kRedRows = 700;
+  Image picture(kSide, kSide);
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x) {
+      uint8_t* p = picture.Pixel(x, y);
+      p[y < kRedRows ? 0 : 2] = 255;
+      p[3] = 255;
+    }
+  auto texture = Texture::FromPng("large", [png = EncodePng(picture)] { return png; }, {});
+  PictureDecoder decoder;
+  texture->Prepare(decoder);
+  auto past = std::chrono::steady_clock::now();
+  int64_t before = Texture::UploadedBytes();
+  int calls = 0;
+  while (!texture->UploadIfDecoded(past)) {
+    if (!texture->Decoding()) ++calls;
+    EXPECT_FALSE(texture->Uploaded());
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GE(calls, 3) << "a 4 MB picture in 1 MB bands";
+  EXPECT_EQ(texture->Size(), glm::ivec2(kSide, kSide));
+  EXPECT_GT(Texture::UploadedBytes() - before, int64_t{kSide} * kSide * 4);
+
+  list.BeginItem({}, texture.get());
+  list.AddQuad(glm::mat4(1), {-1, -1}, {1, 1}, {0, 0}, {1, 1}, Color{1, 1, 1, 1});
+  Image frame = DrawAndRead(list);
+  Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+  Rgba top = At(frame, 160, 25), bottom = At(frame, 160, 215), middle = At(frame, 160, 120);
+  bool redAbove = Near(top, red) && Near(bottom, blue), redBelow = Near(top, blue) && Near(bottom, red);
+  EXPECT_TRUE(redAbove || redBelow) << top << " " << bottom;
+  EXPECT_TRUE(Near(middle, red)) << middle;
 }
 
 TEST_F(SpriteBatchTest, HalfTransparentTintBlendsWithoutDarkFringes) {

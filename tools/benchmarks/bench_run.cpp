@@ -15,6 +15,7 @@
 #include "engine/lifecycle.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
+#include "every_feature.h"
 #include "game/application.h"
 #include "pilot.h"
 #include "state/game_data.h"
@@ -148,6 +149,7 @@ std::string Run::Restart(int levelsCompleted) {
   game.reset();
   std::string path = dataDir + "/player_v1.json";
   nlohmann::json profile = nlohmann::json::parse(std::ifstream(path));
+  if (EveryFeature()) FillEveryFeature(profile, static_cast<int>(HarnessOptions{}.now));
   profile["global"]["levelsCompleted"] = levelsCompleted;
   std::ofstream(path) << profile.dump();
   std::string error = Launch();
@@ -176,9 +178,22 @@ void Run::ClearHouse() {
   }
 }
 
+bool Run::EveryFeature() { return std::getenv("AMBREL_BENCH_FEATURES") != nullptr; }
+
+void Run::ChooseBoosters(Pilot& pilot) {
+  if (!EveryFeature()) return;
+  constexpr const char* kPlay = "location_window/root/play_btn";
+  if (!pilot.StepUntil([&] { return Reachable(kPlay) || FindTableProbe(); }, 200) || !Reachable(kPlay)) return;
+  for (int slot = 1; slot <= 3; ++slot) {
+    std::string path = "location_window/root/normal/boosters/" + std::to_string(slot);
+    if (Tap(path, 2)) Frames(0.4);
+  }
+}
+
 bool Run::EnterLevelFromHouse() {
   // The pilot's taps: the play button, the level's window, and whatever the house shows on the way.
   Pilot pilot(*game);
+  ChooseBoosters(pilot);
   if (pilot.StepUntil([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 200)) return true;
   std::fprintf(stderr, "bench: no table came; the next tap was %s\n",
                pilot.NextTap() ? pilot.NextTap()->path.c_str() : "none");
@@ -189,9 +204,16 @@ bool Run::TableReady(double seconds) {
   return FramesUntil([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, seconds);
 }
 
+bool Run::TableEnded() {
+  const TableProbe* probe = FindTableProbe();
+  if (!probe) return true;
+  std::string state = probe->StateName();
+  return state == "NoMoreMoves" || state == "FinalBonuses" || state == "Finishing" || state == "Finished";
+}
+
 bool Run::WinAndReturn(double seconds) {
   game->SetBot(true);
-  bool ended = FramesUntil([] { return !FindTableProbe() || FindTableProbe()->StateName() != "Ready"; }, seconds);
+  bool ended = FramesUntil(TableEnded, seconds);
   game->SetBot(false);
   if (!ended) return false;
   for (int taps = 0; taps < 40 && !Reachable("rooms/play_btn"); ++taps) {
@@ -199,7 +221,12 @@ bool Run::WinAndReturn(double seconds) {
     if (shown != std::end(kLevelEnd)) game->Tap(*shown);
     Frames(0.5);
   }
-  return FramesUntil([&] { return Reachable("rooms/play_btn") || Reachable("location_window/root/play_btn"); }, 30);
+  if (FramesUntil([&] { return Reachable("rooms/play_btn") || Reachable("location_window/root/play_btn"); }, 30))
+    return true;
+  std::string shown;
+  for (const auto& button : game->Buttons()) shown += " " + button.path;
+  std::fprintf(stderr, "bench: no way back to the house; the buttons shown:%s\n", shown.c_str());
+  return false;
 }
 
 int Run::CardsOnTable() {

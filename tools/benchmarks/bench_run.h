@@ -17,6 +17,7 @@
 namespace ambrel {
 
 class DrawList;
+class Pilot;
 using BenchClock = std::chrono::steady_clock;
 
 double MillisecondsSince(BenchClock::time_point start);
@@ -51,8 +52,15 @@ class Run {
   // Through the consent window to the start-up screen, where the profile is saved.
   bool Consent();
   // Sets the profile's story progress, with every lesson on the way had, and starts again at the
-  // start-up screen.
+  // start-up screen. With every feature on (AMBREL_BENCH_FEATURES), the profile also has a running
+  // collection event and small event, an active trophy, a fed pet, the hourly coins with a jar, the
+  // challenges and boosters in stock: the house shows every button.
   std::string Restart(int levelsCompleted);
+  // Whether the run plays with every feature on.
+  static bool EveryFeature();
+  // With every feature on, the pilot is taken to the level's window and the boosters in stock are
+  // chosen there, so that they are on the table; then it goes on to the table.
+  void ChooseBoosters(Pilot& pilot);
   // From the start-up screen to the house, with nothing open over its play button.
   bool EnterHouse();
   // Whatever the house shows by itself over its play button (a story's lines, a day's box) is passed.
@@ -62,6 +70,8 @@ class Run {
   // From the start-up screen through the house and the level entry to a table that is ready.
   bool EnterLevel() { return EnterHouse() && EnterLevelFromHouse(); }
   bool TableReady(double seconds);
+  // The table has gone or come to its end: a trophy's, a pet's or a booster's turn leaves it in play.
+  static bool TableEnded();
   // The bot plays the table on to its end and the rewards are taken, back to the house.
   bool WinAndReturn(double seconds);
   static int CardsOnTable();

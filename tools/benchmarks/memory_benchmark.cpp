@@ -58,6 +58,7 @@ bool LookAtTable(Run& run, int played) {
   Player::State().Global().SetLevelsCompleted(played);
   Pilot pilot(*run.game);
   pilot.restoresATable = 3;
+  run.ChooseBoosters(pilot);
   if (!pilot.StepUntil([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 200)) return false;
   run.game->SetBot(true);
   run.Frames(4);

@@ -18,6 +18,7 @@ namespace {
 constexpr int kStepsALevel = 600;
 constexpr int kRoadLevels = 10;
 constexpr int kRestoresATable = 3;
+constexpr int kEveryFeatureFrom = 9;
 // The house at rest is watched this long to price its frame.
 constexpr double kRestSeconds = 5;
 
@@ -34,6 +35,8 @@ void PilotRoad(benchmark::State& state) {
     Run run("road");
     auto start = BenchClock::now();
     REQUIRE(StartNewPlayer(run), "the pilot found no way to the house");
+    // With every feature on, the road goes on from the tenth level, where they all run.
+    if (Run::EveryFeature()) REQUIRE(run.Restart(kEveryFeatureFrom).empty(), "the game does not start again");
     for (int level = 0; level < kRoadLevels; ++level) REQUIRE(PlayALevel(*run.game), "the pilot got stuck");
     double wallMs = MillisecondsSince(start);
     double gameMs = run.frames * Harness::kStep * 1000;
@@ -52,7 +55,15 @@ struct Rest {
   int live = 0;
   double memoryMb = 0;
 };
+// Both rests are the same kind: the house with nothing over it, so that the window of the next level,
+// which the house opens by itself at some rests, is closed first.
 Rest MeasureRest(Run& run) {
+  constexpr const char* kNextLevelWindow = "location_window/root/close";
+  if (run.Reachable(kNextLevelWindow)) {
+    run.game->Tap(kNextLevelWindow);
+    run.FramesUntil([&] { return run.Reachable("rooms/play_btn"); }, 5);
+    run.Frames(1);
+  }
   double before = run.frameMs;
   int frames = run.frames;
   run.Frames(kRestSeconds);

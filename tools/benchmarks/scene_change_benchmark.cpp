@@ -41,8 +41,7 @@ void SceneChanges(benchmark::State& state) {
     phase.clear();
     run.DrawEveryFrame(false);
     run.game->SetBot(true);
-    REQUIRE(run.FramesUntil([] { return !FindTableProbe() || FindTableProbe()->StateName() != "Ready"; }, 240),
-            "the bot did not end the table");
+    REQUIRE(run.FramesUntil(Run::TableEnded, 240), "the bot did not end the table");
     run.DrawEveryFrame(true);
     phase = "table_to_house";
     REQUIRE(run.WinAndReturn(30), "no way back to the house");
