@@ -220,15 +220,11 @@ class Career : public Journey {
 
   static GlobalState& Global() { return Player::State().Global(); }
 
-  // The buttons on screen, for a failure's message.
-  std::string Screen() const { return DescribeScreen(*game); }
-
   void ComeToRest(Pilot& pilot) {
     bool rested = pilot.ComeToRest();
     if (const char* shots = std::getenv("AMBREL_SHOTS"); shots && !rested)
       game->Shot(std::string(shots) + "/career_restless.png");
-    ASSERT_TRUE(rested) << "the house never came to rest: lock " << static_cast<int>(HomeLock::state) << ", "
-                        << Screen();
+    ASSERT_TRUE(rested) << "the house never came to rest: " << Screen();
   }
 
   // With the level's window open over the house, it is closed for the house's own buttons, and what the
@@ -252,7 +248,7 @@ class Career : public Journey {
       else
         game->Wait(0.5);
     }
-    FAIL() << "the house keeps its lock " << static_cast<int>(HomeLock::state) << ": " << Screen();
+    FAIL() << "the house keeps its lock: " << Screen();
   }
 
   // Every other ad on offer is watched to its end, the rest are skipped.

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
-#include "home/home_lock.h"
 #include "loopback_server.h"
+#include "pilot.h"
 #include "services/analytics.h"
 
 namespace ambrel {
@@ -109,13 +109,7 @@ std::string Journey::TextAt(const std::string& path) const {
   return "";
 }
 
-std::string Journey::Screen() const {
-  std::string told = "scenes:";
-  for (const std::string& scene : game->Scenes()) told += " " + scene;
-  told += "; lock " + std::to_string(static_cast<int>(HomeLock::state)) + "; buttons:";
-  for (const ScreenButton& button : game->Buttons()) told += " " + button.path;
-  return told;
-}
+std::string Journey::Screen() const { return DescribeScreen(*game); }
 
 void Journey::Tap(const std::string& path) {
   ASSERT_TRUE(game->Until(path, 5)) << "no tap reaches " << path;

@@ -263,7 +263,6 @@ TEST_F(Kills, EveryStartAfterAKillHasTheLastSavedProfileOrTheOneBefore) {
 }
 
 // What the screen offers to press, for a journey that stopped.
-std::string OnScreen(Harness& game);
 
 // Each child of the kills below is a whole game over a data folder of its own, started as a launch would.
 class ChildGames {
@@ -391,7 +390,7 @@ TEST_P(SetRewardKills, AKillAtAnyMomentOfTheRewardLosesAndRepeatsNothing) {
     std::filesystem::path data = root / ("round_" + std::to_string(kill));
     std::filesystem::copy(root / "template", data, std::filesystem::copy_options::recursive);
     std::string reached = InAChild(data, [after](Harness& game) -> std::string {
-      if (!ToTheHouse(game)) return "not at the house: " + OnScreen(game);
+      if (!ToTheHouse(game)) return "not at the house: " + DescribeScreen(game);
       if (!ToTheChallenges(game)) return "not at the challenges";
       if (!game.WaitFor([&] { return RewardShown(game); }, 15)) return "no reward shown";
       // Collects whatever the presentation offers, until the kill.
@@ -410,7 +409,7 @@ TEST_P(SetRewardKills, AKillAtAnyMomentOfTheRewardLosesAndRepeatsNothing) {
 
     // The next start: the challenges again, with the reward presented at most once more.
     std::string next = InAChild(data, [pet](Harness& game) -> std::string {
-      if (!ToTheHouse(game)) return "not at the house: " + OnScreen(game);
+      if (!ToTheHouse(game)) return "not at the house: " + DescribeScreen(game);
       // A dog killed in its flight is in the slot all the same.
       if (pet && !game.FindActive("$down_pet_btn")) return "no pet in the slot";
       if (!ToTheChallenges(game)) return "not at the challenges";
@@ -525,15 +524,6 @@ struct Flow {
 
 void PrintTo(const Flow& flow, std::ostream* out) { *out << flow.name; }
 
-std::string OnScreen(Harness& game) {
-  std::string shown;
-  for (const std::string& scene : game.Scenes()) shown += scene + " ";
-  shown += "| lock " + std::to_string(static_cast<int>(HomeLock::state)) + ", house " +
-           std::to_string(static_cast<int>(HouseController::state)) + " |";
-  for (const ScreenButton& b : game.Buttons()) shown += " " + b.path;
-  return shown;
-}
-
 // Presses that every flow needs beside its own: the start-up screen's play, the starter pack's offer
 // that a run may bring, and the lines of a dialogue.
 constexpr Press kOnTheWay[] = {
@@ -622,7 +612,7 @@ class FlowKills : public ::testing::TestWithParam<Flow>, protected ChildGames {
           game.Tap("test_login_sheet(Clone)/root/log_in");
           // A new player goes on to the first level, a returning one to the house.
           if (!game.WaitFor([&] { return Loaded(game, "house") || Loaded(game, "solitaire_new"); }, 20))
-            return "not signed in: " + OnScreen(game);
+            return "not signed in: " + DescribeScreen(game);
           GlobalState& global = Player::State().Global();
           global.SetCoins(global.Coins() + coinsGained);
           game.Wait(0.5);
@@ -742,7 +732,7 @@ TEST_P(FlowKills, AKillAtAnyMomentLeavesASavedStepAndTheNextStartPaysOnce) {
         bool over = RunFlow(game, flow.presses, flow.over, 120) && (!flow.again || game.WaitFor(FlowFree, 10));
         game.afterFrame = nullptr;
         Helpers::FlushFiles();
-        return over ? "over " + std::to_string(frames) : "unfinished: " + OnScreen(game);
+        return over ? "over " + std::to_string(frames) : "unfinished: " + DescribeScreen(game);
       },
       At(now));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

@@ -110,14 +110,11 @@ class MovedClock : public Home {
     for (const ScreenText& text : game->Texts())
       EXPECT_FALSE(std::regex_search(text.text, negative)) << at << ": " << text.path << " shows " << text.text;
   }
-  // The loaded scenes and what takes a tap, for a failure's message.
-  std::string Screen() const { return DescribeScreen(*game); }
-
   // Takes what the house gives and closes what it shows, until only its play button waits.
   void ComeToRest() {
     Pilot pilot(*game);
     ASSERT_TRUE(pilot.StepUntil([&] { return pilot.AtRest(); }, kStepsToRest))
-        << "the house never came to rest: lock " << static_cast<int>(HomeLock::state) << ", " << Screen();
+        << "the house never came to rest: " << Screen();
     if (Shows("location_window/root/close")) Tap("location_window/root/close");
     EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10))
         << "the home lock stays " << static_cast<int>(HomeLock::state);

@@ -223,7 +223,8 @@ bool PlayToTheNextWin(Harness& game, int restoresATable, int steps) {
 std::string DescribeScreen(const Harness& game) {
   std::string told = "scenes:";
   for (const std::string& scene : game.Scenes()) told += " " + scene;
-  told += "; buttons:";
+  told += "; lock " + std::to_string(static_cast<int>(HomeLock::state)) + ", house " +
+          std::to_string(static_cast<int>(HouseController::state)) + "; buttons:";
   for (const ScreenButton& button : game.Buttons()) told += " " + button.path;
   return told;
 }

@@ -65,7 +65,7 @@ int LevelsWon();
 // won and the house is at rest; false when that does not come within `steps` of its steps.
 bool PlayToTheNextWin(Harness& game, int restoresATable, int steps = 600);
 
-// The loaded scenes and what takes a tap, for a failure's message.
+// The loaded scenes, the home screen's lock, the house's state and what takes a tap, for a failure's message.
 std::string DescribeScreen(const Harness& game);
 
 // Keys that a visible label shows and the loaded string table lacks.
