@@ -69,7 +69,6 @@ std::optional<DialogueView::Dialog> DialogueView::Dialog::PrepareDialog(const st
 
 void DialogueView::Open(const QuestData& q, bool post, const ABSpriteReference* icon, int betweenLocations) {
   Reset();
-  ShowItemBadge(true);
   quest = &q;
   if (ABSpriteReference* item = itemAbRef.Get()) {
     if (post && icon)
@@ -84,7 +83,6 @@ void DialogueView::Open(const QuestData& q, bool post, const ABSpriteReference* 
 
 void DialogueView::OpenIdleVersion(const QuestData& q, int betweenLocations, bool endQuest) {
   Reset();
-  ShowItemBadge(true);
   quest = &q;
   if (ABSpriteReference* item = itemAbRef.Get()) item->Unset();
   dialogueId = IdleId(q);

@@ -72,6 +72,7 @@ void DialogueView::Reset() {
   currentLine = -1;
   isFinished = false;
   isReady = true;
+  ShowItemBadge(true);
 }
 
 // With nothing to say the bubble never shows: opened and at once asked to close, the window would
@@ -93,7 +94,6 @@ void DialogueView::Play(std::vector<Line> prepared) {
 
 void DialogueView::Open(std::vector<Line> prepared, const ABSpriteReference* icon) {
   Reset();
-  ShowItemBadge(true);
   quest = nullptr;
   if (icon)
     if (ABSpriteReference* item = itemAbRef.Get()) item->Set(*icon);

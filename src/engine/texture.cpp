@@ -211,7 +211,7 @@ std::shared_ptr<DecodeJob> Texture::MakeJob() {
 }
 
 void Texture::Prepare(PictureDecoder& by) {
-  if (handle || building || job) return;
+  if (Prepared()) return;
   job = MakeJob();
   decoder = &by;
   // Listed from now, so that a picture no longer wanted is let go decoded or half uploaded too.
