@@ -35,8 +35,14 @@ void PilotRoad(benchmark::State& state) {
     Run run("road");
     auto start = BenchClock::now();
     REQUIRE(StartNewPlayer(run), "the pilot found no way to the house");
-    // With every feature on, the road goes on from the tenth level, where they all run.
-    if (Run::EveryFeature()) REQUIRE(run.Restart(kEveryFeatureFrom).empty(), "the game does not start again");
+    // With every feature on, the road goes on from the tenth level, where they all run; it is timed from
+    // that start, so that the new player's first one counts in neither the wall's time nor the game's.
+    if (Run::EveryFeature()) {
+      start = BenchClock::now();
+      run.frames = 0;
+      run.frameMs = 0;
+      REQUIRE(run.Restart(kEveryFeatureFrom).empty(), "the game does not start again");
+    }
     for (int level = 0; level < kRoadLevels; ++level) REQUIRE(PlayALevel(*run.game), "the pilot got stuck");
     double wallMs = MillisecondsSince(start);
     double gameMs = run.frames * Harness::kStep * 1000;
