@@ -139,7 +139,8 @@ SCENES = [
          lines=HOUSE + SETTLE + ["shot x02_jar_offer", "key back", "wait 1.5", "tap hud/$top_coins_panel/counter_root/plus_btn", "wait 2",
                                  "shot x02b_jar_shop"]),
     dict(name="extras", edit=rich(45, extra=lambda p: p["enabledFeatures"].append("dev_mode")), lines=HOUSE + CALM +
-         ["key c", "wait 0.5", "debug Activate SMALL event", "wait 0.5", "key c", "wait 4", "shot x03_small_event", "wait 3", "shot x04_small_event"]),
+         ["key c", "wait 0.5", "debug Activate SMALL event", "wait 0.5", "key c", "wait 4", "shot x03_small_event", "wait 3", "shot x04_small_event"] + SETTLE +
+         ["tap hud/events/small_event_root/$left_small_event_btn", "wait 1.5", "shot x04b_small_event_window"]),
     dict(name="trophy", edit=rich(80, extra=lambda p: p.update(activeEventTrophy={"trophyId": "valentines", "deadlineTimestamp": 1798502400 + 7 * 86400,
          "lastUseTimestamp": 1798502400 - 86400, "awardExpired": False})), lines=HOUSE + ["wait 4", "shot x05_trophy_info", "wait 2", "shot x06_trophy_info"]),
     dict(name="event", quiet=False, now=1798279200 + 3600, edit=rich(50), lines=HOUSE + ["wait 3", "shot e01_event_unlock",

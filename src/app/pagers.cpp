@@ -20,6 +20,9 @@ AMBREL_COMPONENT(UiSlidePager);
 
 namespace {
 
+// The carousel's page size is given as a share of the scene's width.
+constexpr float kScreenWidth = 19.2f;
+
 const Input& Pointer() { return Engine::Current().input(); }
 glm::vec3 PointerAt() { return glm::vec3(Pointer().PointerWorld(), 0); }
 
@@ -150,11 +153,12 @@ void UiSlidePager::Fields(FieldVisitor& f) {
   f("pagesRoot", pagesRoot);
   f("bkgRoot", bkgRoot);
   f("pageSizeFactor", pageSizeFactor);
+  f("pageSizeFromPages", pageSizeFromPages);
   f("useScaler", useScaler);
 }
 
 void UiSlidePager::Awake() {
-  pageSize = pageSizeFactor * 19.2f;
+  pageSize = pageSizeFactor * kScreenWidth;
   if (pagesRoot) Prepare(0);
 }
 
@@ -172,8 +176,17 @@ void UiSlidePager::Prepare(int selectablePages) {
     if (entry.underlay) isUnderlayAvailable = true;
     pages.push_back(entry);
   }
+  if (pageSizeFromPages && root.ChildCount() >= 2) {
+    pageSize = LocalX(root.Child(1)) - LocalX(root.Child(0));
+    pageSizeFactor = pageSize / kScreenWidth;
+  }
   if (selectablePages > 0) maxPage = selectablePages;
   SetPage(1, true, false);
+}
+
+float UiSlidePager::CentredPageScale() const {
+  const Object& root = pagesRoot ? *pagesRoot : object();
+  return root.transform().LossyScale().x * kCentredScale;
 }
 
 void UiSlidePager::SetPage(int page, bool instant, bool makeCallbacks) {
@@ -295,7 +308,7 @@ void UiSlidePager::AnimateOpen() {
     if (!page) continue;
     page->transform().SetLocalScale(glm::vec3(0));
     if (i == currentPage) {
-      tweens.Scale(*page, glm::vec3(1 + kScaleBump), 0.3f).Ease(Ease::OutBack).Delay(0.3f);
+      tweens.Scale(*page, glm::vec3(kCentredScale), 0.3f).Ease(Ease::OutBack).Delay(0.3f);
       continue;
     }
     tweens.Scale(*page, glm::vec3(1), 0.2f).Ease(Ease::OutBack).Delay(0.3f);

@@ -11,6 +11,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -83,10 +84,14 @@ class UiSlidePager : public Component {
   static constexpr float kMaxBump = 0.9f;
   static constexpr float kContentPush = 0.6f;
   static constexpr int kBaseSortingOrder = 100;
+  // The scale at which the centred page rests.
+  static constexpr float kCentredScale = 1 + std::min(kScaleBump, kMaxBump);
 
   Ref<Object> pagesRoot;
   Ref<Object> bkgRoot;
   float pageSizeFactor = 0.25f;
+  // The distance between pages is read from where the first two stand, in place of the factor.
+  bool pageSizeFromPages = false;
   bool useScaler = true;
   Event<> OnPageChanged;
   Event<> OnPageClicked;
@@ -111,6 +116,8 @@ class UiSlidePager : public Component {
   int CurrentPage() const { return currentPage; }
   Object* GetPageObject(int page) const;
   void SetPageSize(float size) { pageSize = size; }
+  // The world scale of a page once it rests at the centre.
+  float CentredPageScale() const;
   void AnimateOpen();
   void AnimateClose();
 

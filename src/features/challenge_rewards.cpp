@@ -386,7 +386,7 @@ void ChallengeRewards::RegisterLesson(ChallengeView& view) {
          Object* page = screen ? screen->FindChallengesSetLocationGO(kFirstLocation) : nullptr;
          UiSlidePager* pager = screen ? screen->selectorPager.Get() : nullptr;
          if (!button || !page || !pager) return;
-         float scale = pager->object().transform().LossyScale().x * (1 + UiSlidePager::kScaleBump);
+         float scale = pager->CentredPageScale();
          glm::vec3 at = page->transform().WorldPosition() + button->transform().LocalPosition() * scale;
          t.ShowArrow(at * glm::vec3(1, 1, 0), kLessonArrowAngle, kButtonHalfWidth * scale + kArrowHalfLength);
          if (ButtonStandard* press = button->Get<ButtonStandard>()) t.WhitelistButton(*press);

@@ -46,6 +46,8 @@ using EState = HomeLock::EState;
 constexpr const char* kUnavailable = "content/unavailable";
 constexpr const char* kAvailable = "content/available";
 constexpr const char* kUnlocked = "content/available/unlocked/";
+// The centred card's full height, over the shorter frame of a card at the side.
+constexpr const char* kFullFrame = "content/frame_full";
 constexpr float kCrossFade = 0.25f;
 constexpr float kBounce = 1.2f;
 constexpr float kBounceHalf = 0.125f;
@@ -262,6 +264,8 @@ void PetsView::HandlePetThumbnail(const std::string& current, bool instant) {
       if (auto* button = info->Get<ButtonStandard>()) button->SetEnabled(isCurrent);
       isCurrent ? ShowUiElementIfInactive(*info, time) : HideUiElementIfActive(*info, time);
     }
+    if (Object* full = t.Find(kFullFrame))
+      isCurrent ? ShowUiElementIfInactive(*full, time) : HideUiElementIfActive(*full, time);
   }
 }
 

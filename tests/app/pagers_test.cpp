@@ -107,6 +107,23 @@ TEST_F(PagerTest, TheCarouselGivesAtItsEndsReportsTapsAndKeepsToItsSelectablePag
   EXPECT_EQ(carousel.CurrentPage(), 3);
 }
 
+// The pages stand kPage apart and the carousel is shrunk, as the screens' carousels are: it reads the
+// distance from the pages, and a centred page rests at the scale that the lessons point with.
+TEST_F(PagerTest, ACarouselSpacedByItsPagesCentresEachAndRestsItAtTheCentredScale) {
+  area->transform().SetLocalScale(glm::vec3(0.5f));
+  auto& carousel = area->Add<UiSlidePager>();
+  carousel.pagesRoot = root;
+  carousel.pageSizeFromPages = true;
+  carousel.Prepare(0);
+  carousel.SetPage(3, true, false);
+  EXPECT_EQ(X(), -2 * kPage);
+  EXPECT_FLOAT_EQ(carousel.pageSizeFactor * 19.2f, kPage);
+  game.Step(5);
+  EXPECT_FLOAT_EQ(root->Child(2).transform().LossyScale().x, carousel.CentredPageScale());
+  EXPECT_FLOAT_EQ(carousel.CentredPageScale(), 0.5f * UiSlidePager::kCentredScale);
+  EXPECT_FLOAT_EQ(root->Child(1).transform().LossyScale().x, 0.5f);
+}
+
 TEST_F(PagerTest, ACarouselPageSortsWithItsContent) {
   Object& page = root->Child(1);
   auto& frame = page.Add<SortingGroup>();

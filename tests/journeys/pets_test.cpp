@@ -167,6 +167,37 @@ TEST_F(Pets, FreeAndPremiumFoodFeedTheChosenPetAndChoosingAnotherStopsTheFirstEa
   EXPECT_EQ(SlotSprite(), "falcon_inactive");
 }
 
+// A card at the side is a finished card of its own: a short frame round its name and picture. Only the
+// centred card stands at full height, with its details, and paging hands that height on.
+TEST_F(Pets, OnlyTheCentredCardStandsAtFullHeightAndACardAtTheSideEndsUnderItsPicture) {
+  ArriveWithPets({{"dog", 3600}, {"cat", 3600}}, 2);
+  OpenPetsFromTheRooms();
+  auto card = [](const std::string& pet) { return std::string("pets/carousel/pages/") + pet + "/content/"; };
+  EXPECT_TRUE(Shows(card("dog") + "frame_full"));
+  EXPECT_FALSE(Shows(card("falcon") + "frame_full"));
+  EXPECT_FALSE(Shows(card("falcon") + "unavailable/info"));
+
+  SwipeToNextPet();
+  EXPECT_FALSE(Shows(card("dog") + "frame_full")) << "the dog's card at the side drops its full height";
+  EXPECT_FALSE(Shows(card("dog") + "available/unlocked/common/info"));
+  EXPECT_TRUE(Shows(card("falcon") + "frame_full"));
+  // Measured in the card's own units: the side card's frame holds its picture and ends well above the foot
+  // of the full card, where the details stand.
+  auto bottom = [](const Object& o, float height) { return o.transform().LocalPosition().y - height / 2; };
+  for (const char* side : {"dog", "dolphin"}) {
+    Object* content = game->FindActive(card(side) + "frame");
+    content = content ? content->Parent() : nullptr;
+    ASSERT_TRUE(content) << side;
+    const Object& frame = content->At("frame");
+    const Object& full = content->At("frame_full");
+    const Object& picture =
+        content->At(side == std::string("dog") ? "available/unlocked/common/pet_icon" : "unavailable/pet_icon");
+    float frameBottom = bottom(frame, frame.Need<SlicedSprite>().size.y);
+    EXPECT_LT(frameBottom, bottom(picture, picture.Need<SpriteRenderer>().size.y)) << side;
+    EXPECT_GT(frameBottom, bottom(full, full.Need<SlicedSprite>().size.y) + 1) << side;
+  }
+}
+
 TEST_F(Pets, WithoutPremiumFoodItsButtonOpensTheShopOnTheFoodPage) {
   ArriveWithPets({{"dog"}}, 0);
   OpenPetsFromTheRooms();
