@@ -1,7 +1,9 @@
 #include "level_end/level_end_sequence.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
 #include "app/asset_bundle_loader.h"
 #include "app/asset_references.h"
@@ -56,6 +58,8 @@ constexpr float kCoinsBelowItem = 1.75f, kCoinFlightDelay = 1.0f, kItemFade = 0.
 constexpr float kStarFlight = 1.25f, kStarLands = 1.2f, kStarSmall = 0.5f;
 constexpr float kCongratulationsFade = 1.0f, kSuitcaseDrop = 2.0f, kSuitcaseExit = 0.5f, kRest = 2.0f;
 constexpr const char* kPrizeParts[] = {"frame", "ribbon", "glow", "coin", "value", "label"};
+// The stage's paper and ribbon are solid from the start of their growth, so that no card shows through them.
+constexpr const char* kPrizeStage[] = {"frame", "ribbon"};
 constexpr float kItemAngle = -90, kItemGrowth = 1.3f;
 constexpr float kCoinsOut = 0.25f, kGlowPeak = 0.8f, kGlowIn = 0.1f, kGlowOut = 1.0f;
 
@@ -290,7 +294,10 @@ Routine LevelEndSequence::ShowConsolationPrize(int prizeValue) {
     TweenEx::Alpha(prize.At("shade"), 0, kPrizeShade, kPrizeShadeFade);
     Object& scalable = prize.At("scalable");
     scalable.At("value").Need<TextRenderer>().SetText(std::to_string(prizeValue));
-    for (const char* part : kPrizeParts) TweenEx::Alpha(scalable.At(part), 0, 1, kPrizeIn).Ease(Ease::InSine);
+    for (const char* part : kPrizeParts) {
+      bool stage = std::ranges::find(kPrizeStage, std::string_view(part)) != std::end(kPrizeStage);
+      TweenEx::Alpha(scalable.At(part), 0, 1, stage ? kPrizeShadeFade : kPrizeIn).Ease(Ease::InSine);
+    }
     TweenEx::Scale(scalable, glm::vec3(0), glm::vec3(kPrizeScale), kPrizeIn).Ease(Ease::OutBack);
     co_await Seconds(kPrizeShown);
   }
@@ -487,6 +494,11 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
   }
   if (Object* text = screen.Find(storyLevel ? "normal/congratulation_text" : "challenges/congratulation_text"))
     TweenEx::AlphaTree(*text, 1, 0, kCongratulationsFade);
+  // The burst and the shade go with the star and the case: the screen ends on the place, lit again, with the
+  // counters that took the rewards. The shade still takes every press.
+  for (const char* part : {"rays", "shade"})
+    if (Object* o = screen.Find(part))
+      if (auto* r = o->Get<Renderable>()) Tw().Alpha(*r, 0, kCongratulationsFade);
   if (suitcase) {
     if (auto* clip = suitcase->Get<Clip>()) clip->Stop();
     FlashSuitcaseCoins(*suitcase);

@@ -88,6 +88,8 @@ Card* FanBooster::ChooseCardForFanEffect(Candidates& lists) const {
 }
 
 // The lists were built at the start; a card that an earlier pick's locks and keys took away still counts.
+// The fan plays in the level start before the first tokens are dealt, so no card it takes carries one and
+// none is handed over here.
 bool FanBooster::TakeOffTable(Card& card, const char* logPrefix) const {
   Log::Info(logPrefix + card_moves::Named(card));
   if (!access.TablePile().Contains(&card)) return false;

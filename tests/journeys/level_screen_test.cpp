@@ -21,6 +21,7 @@ namespace {
 
 // A run whose fed dog draws an item, not coins, on the first level given up.
 constexpr uint64_t kDogDrawsAnItem = 7;
+constexpr uint64_t kDogDrawsCoins = 1;
 
 // A player past every lesson, sent to a level as the home screen or the challenges board would.
 class LevelScreen : public Journey {
@@ -189,6 +190,26 @@ TEST_F(LevelScreen, AStoryLevelGivenUpWithAFedDogShowsItsItemOnTheConsolationPri
   EXPECT_GT(game->FindActive(item + "/icon")->ChildCount(), 0) << "the item's own icon";
   game->Wait(1);
   if (const char* shots = std::getenv("AMBREL_SHOTS")) game->Shot(std::string(shots) + "/level_prize_dog.png");
+  ASSERT_TRUE(game->WaitFor([&] { return Loaded("house"); }, 20));
+}
+
+// A fed dog's coins on a level given up land on the consolation prize, whose amount counts them in: none
+// is left lying on the table.
+TEST_F(LevelScreen, AStoryLevelGivenUpWithAFedDogCountsItsCoinsIntoTheConsolationPrize) {
+  launch.seed = kDogDrawsCoins;
+  Launch();
+  StartLevel(ESection::Main, 100, true);
+  Level().table.consolationPrize = 60;
+  End().FinishLevelButton();
+  ASSERT_TRUE(game->Until("end_game_window/root/yes", 3));
+  game->Wait(1);
+  Tap("end_game_window/root/yes");
+  const auto& drawn = End().pets->petRewardResources;
+  ASSERT_TRUE(game->WaitFor([&] { return !drawn.empty(); }, 5));
+  ASSERT_EQ(drawn.front().Type(), EResource::Coins) << "this seed's dog no longer draws coins";
+  const std::string value = "consolation_prize_prefab(Clone)/scalable/value";
+  const std::string both = std::to_string(50 + drawn.front().Quantity());
+  EXPECT_TRUE(game->WaitFor([&] { return Shows(value) && TextAt(value) == both; }, 10));
   ASSERT_TRUE(game->WaitFor([&] { return Loaded("house"); }, 20));
 }
 

@@ -1,3 +1,4 @@
+#include "engine/renderable.h"
 #include "level_end/level_fixture.h"
 
 namespace ambrel::test {
@@ -61,6 +62,49 @@ TEST_F(LevelEndSequenceTest, AGivenUpLevelPaysItsConsolationPrizeOnceAndGoesHome
   EXPECT_EQ(Global().Coins(), 1125);
   EXPECT_EQ(Shown(), 1125);
   EXPECT_FALSE(sequence->congratulations->ActiveSelf());
+}
+
+// The prize's stage hides the table from its first moments, while its coins and amount still fade in.
+TEST_F(LevelEndSequenceTest, TheConsolationStageIsSolidWhileItGrowsOverTheTable) {
+  Object& prefab = Instantiate("level/consolation_prize", &level->object());
+  sequence->consolationPrize = prefab;
+  layout.cards = {Slot(0, 0, "KH")};
+  layout.deckCards = {DeckCard("2C")};
+  layout.cardsInDeck = 1;
+  Play();
+  level->table.consolationPrize = 50;
+  end->FinishLevel();
+  end->Exit();
+  Object* shown = nullptr;
+  ASSERT_TRUE(game.Until(
+      [&] {
+        for (int i = 0; i < level->object().ChildCount(); ++i)
+          if (Object& o = level->object().Child(i); &o != &prefab && o.ActiveSelf() && o.Find("scalable/frame"))
+            shown = &o;
+        return shown != nullptr;
+      },
+      10));
+  game.Wait(0.3f);
+  auto alpha = [&](const char* part) { return shown->At("scalable").At(part).Need<Renderable>().GetAlpha(); };
+  EXPECT_FLOAT_EQ(alpha("frame"), 1);
+  EXPECT_FLOAT_EQ(alpha("ribbon"), 1);
+  EXPECT_LT(alpha("coin"), 1);
+  EXPECT_EQ(TextOf(shown->At("scalable").At("value")), "50");
+}
+
+// Once claimed, nothing of the celebration is left on screen but the counters over the place.
+TEST_F(LevelEndSequenceTest, AfterTheClaimTheBurstAndTheShadeLeaveBeforeTheWayHome) {
+  OneMatchFromAWin();
+  Tap(*level->base.tableCards.Cards().front());
+  ASSERT_TRUE(game.Until([&] { return sequence->congratulations->At("button_claim").ActiveSelf(); }, 15));
+  auto alpha = [&](const char* part) { return sequence->congratulations->At(part).Need<Renderable>().GetAlpha(); };
+  EXPECT_GT(alpha("rays"), 0);
+  EXPECT_GT(alpha("shade"), 0);
+  sequence->CollectRewardsButtonClicked();
+  game.Wait(1.2f);
+  EXPECT_TRUE(requested.empty());
+  EXPECT_FLOAT_EQ(alpha("rays"), 0);
+  EXPECT_FLOAT_EQ(alpha("shade"), 0);
 }
 
 }  // namespace
