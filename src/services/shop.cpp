@@ -58,26 +58,22 @@ void ShowResourceRows(Object& card, const ShopProduct& product) {
   }
 }
 
-// A bundle card's goods, and the starter pack's: the coins, with the level ticket beside them when there is one,
-// centred on the first line, and the rest two to a line below it, centred too, so that none reaches the card's frame.
+// A bundle card's goods, and the starter pack's: the coins alone and centred on the first line, with room for a
+// long amount, and the rest two to a line below it, centred too, so that none reaches the card's frame.
 void LayOutBundleGoods(Object& card) {
-  constexpr float kCoinsOnly = -0.2f, kCoinsWithTicket = -0.83f, kTicket = 0.92f;
-  constexpr float kGoodsY = -0.85f, kLineHeight = 0.55f, kGoodsSpacing = 1.44f;
+  constexpr float kCoinsX = -0.27f, kGoodsY = -0.72f, kLineHeight = 0.58f, kGoodsSpacing = 1.44f;
   Object* content = card.Find("content");
   if (!content) return;
   Object* coins = content->Find("coins");
-  Object* ticket = content->Find("level_ticket");
-  bool withTicket = ticket && ticket->ActiveSelf();
   auto place = [](Object& o, float x, std::optional<float> y = std::nullopt) {
     glm::vec3 p = o.transform().LocalPosition();
     o.transform().SetLocalPosition({x, y.value_or(p.y), p.z});
   };
-  if (coins) place(*coins, withTicket ? kCoinsWithTicket : kCoinsOnly);
-  if (withTicket) place(*ticket, kTicket);
+  if (coins) place(*coins, kCoinsX);
   std::vector<Object*> goods;
   for (int i = 0; i < content->ChildCount(); ++i) {
     Object& row = content->Child(i);
-    if (row.ActiveSelf() && &row != coins && &row != ticket) goods.push_back(&row);
+    if (row.ActiveSelf() && &row != coins) goods.push_back(&row);
   }
   for (std::size_t i = 0; i < goods.size(); ++i) {
     std::size_t line = i / 2, onLine = std::min<std::size_t>(2, goods.size() - line * 2);

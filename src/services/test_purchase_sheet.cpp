@@ -1,5 +1,7 @@
 #include "services/test_purchase_sheet.h"
 
+#include <vector>
+
 #include "app/button_standard.h"
 #include "app/localized_label.h"
 #include "engine/component_types.h"
@@ -28,17 +30,27 @@ std::string TitleOf(const ShopProduct& p) {
   return p.ProductId();
 }
 
-std::string ProductTitle(const std::string& storeId) {
-  for (const ShopProduct& p : ShopProducts::LoadAllProducts())
-    if (p.iapStoreId == storeId) return TitleOf(p);
-  return storeId;
+// The sheet's picture of a product: its own, or else that of its kind.
+std::string PictureOf(const ShopProduct& p) {
+  if (p.category == "premium_food") return p.category;
+  if (p.category != "special_offer") return p.ProductId();
+  return p.subcategory == "starter_pack" ? "starter_pack" : p.IsCoinJar() ? "coin_jar" : "special_offer";
+}
+
+const ShopProduct* ProductOf(const std::vector<ShopProduct>& products, const std::string& storeId) {
+  for (const ShopProduct& p : products)
+    if (p.iapStoreId == storeId) return &p;
+  return nullptr;
 }
 
 }  // namespace
 
 void TestPurchaseSheet::Open(const std::string& storeId, const std::string& price, Choose choose) {
   Object& sheet = Instantiate("shop/test_purchase_sheet");
-  SetLabelText(sheet.Find("root/title/label"), ProductTitle(storeId));
+  std::vector<ShopProduct> products = ShopProducts::LoadAllProducts();
+  const ShopProduct* product = ProductOf(products, storeId);
+  SetLabelText(sheet.Find("root/title/label"), product ? TitleOf(*product) : storeId);
+  if (Object* picture = product ? sheet.Find("root/picture/" + PictureOf(*product)) : nullptr) picture->SetActive(true);
   SetLabelText(sheet.Find("root/price"), price);
   auto* component = sheet.Get<TestPurchaseSheet>();
   if (!component) component = &sheet.Add<TestPurchaseSheet>();

@@ -10,6 +10,7 @@
 #include "engine/object.h"
 #include "engine/renderer.h"
 #include "engine/scene.h"
+#include "engine/text_renderer.h"
 #include "game/application.h"
 #include "journey.h"
 #include "table/card.h"
@@ -88,7 +89,7 @@ TEST_F(DriveCommands, TheScreenListsScenesTextsAndButtonsInShortNumbers) {
   EXPECT_TRUE(screen["scenes"].is_array() && !screen["scenes"].empty());
   ASSERT_FALSE(screen["texts"].empty());
   for (const auto& text : screen["texts"])
-    for (const char* key : {"path", "text", "x", "y"}) EXPECT_TRUE(text.contains(key)) << text.dump();
+    for (const char* key : {"path", "text", "x", "y", "px"}) EXPECT_TRUE(text.contains(key)) << text.dump();
   bool listed = false;
   for (const auto& button : screen["buttons"]) {
     EXPECT_EQ(button.size(), 3u) << button.dump();
@@ -112,6 +113,32 @@ TEST_F(DriveCommands, TextsReadWithoutTheirTags) {
     idShown |= shown.starts_with("Player ID: ");
   }
   EXPECT_TRUE(idShown);
+}
+
+// A text's size is given in pixels of the window, as it is drawn: through the scale of what holds it, at
+// the screen's own pixels a unit, and after it has shrunk to fit its box.
+TEST_F(DriveCommands, EachTextGivesItsSizeInPixelsAsDrawn) {
+  auto pixels = [&](const std::string& tail) {
+    Json screen = Ask(*game, "screen");
+    for (const auto& text : screen["texts"])
+      if (text["path"].get<std::string>().ends_with(tail)) return text["px"].get<double>();
+    ADD_FAILURE() << "no text " << tail;
+    return 0.0;
+  };
+  constexpr const char* kLabel = "button_agree_and_play/label";
+  ASSERT_EQ(Ask(*game, "until button_agree_and_play 5")["ok"], true);
+  const double authored = game->FindActive(kLabel)->Get<TextRenderer>()->size * 100;
+  EXPECT_NEAR(pixels(kLabel), authored, 0.5) << "100 pixels a unit at 1920x1080, nothing shrunk";
+  game->FindActive(kLabel)->Get<TextRenderer>()->SetText("Agree, and play on and on and on and on and on");
+  game->Wait(0.1);
+  double shrunk = pixels(kLabel);
+  EXPECT_GT(shrunk, 0);
+  EXPECT_LT(shrunk, authored * 0.8) << "a long line shrinks to its box";
+  Quit();
+  launch.width = 1440;
+  Launch();
+  ASSERT_EQ(Ask(*game, "until button_agree_and_play 5")["ok"], true);
+  EXPECT_NEAR(pixels(kLabel), authored * 0.75 * 1.3, 0.5) << "75 pixels a unit at 4:3, in a window a third bigger";
 }
 
 bool TableInPlay() { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }

@@ -1,10 +1,14 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "app/counters.h"
+#include "app/ui_font.h"
 #include "engine/object.h"
 #include "engine/scroll_view.h"
 #include "engine/sprite_renderer.h"
+#include "engine/text_renderer.h"
 #include "game/application.h"
 #include "journey.h"
 #include "platform/stand_in/game_server.h"
@@ -101,6 +105,47 @@ TEST_F(ShopJourney, TheGlideAfterAFlickSelectsTheCategoryItStopsAt) {
   EXPECT_TRUE(Shows("header_buttons/coins_selected"));
 }
 
+// Each bundle's goods stand inside its card and none over another, on a line of their own or two to
+// a line, and even the largest amount of coins is written at full size.
+TEST_F(ShopJourney, EveryBundlesGoodsStandApartInsideItsCard) {
+  OpenShop();
+  Object* page = game->FindActive("scroll_view/content/bundles");
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->ChildCount(), 6);
+  struct Span {
+    float left, right, y;
+  };
+  auto halfWidth = [](const Object& o, float width) { return width * std::abs(o.transform().LossyScale().x) / 2; };
+  for (int c = 0; c < page->ChildCount(); ++c) {
+    Object& card = page->Child(c);
+    Object* frame = card.Find("frame");
+    float frameX = frame->transform().WorldPosition().x;
+    float frameHalf = halfWidth(*frame, frame->Get<SlicedSprite>()->size.x);
+    std::vector<Span> goods;
+    Object* content = card.Find("content");
+    for (int i = 0; i < content->ChildCount(); ++i) {
+      Object& row = content->Child(i);
+      if (!row.ActiveSelf()) continue;
+      Object* icon = row.Find("icon");
+      Object* pill = row.Find("bkg");
+      goods.push_back({icon->transform().WorldPosition().x - halfWidth(*icon, icon->Get<SpriteRenderer>()->size.x),
+                       pill->transform().WorldPosition().x + halfWidth(*pill, pill->Get<SlicedSprite>()->size.x),
+                       row.transform().WorldPosition().y});
+      auto* amount = row.Find("bkg/quantity")->Get<TextRenderer>();
+      EXPECT_FLOAT_EQ(amount->Layout(*UiFont::Get()).size, amount->size) << card.Name() << " " << row.Name();
+    }
+    ASSERT_GE(goods.size(), 3u);
+    for (std::size_t i = 0; i < goods.size(); ++i) {
+      EXPECT_GE(goods[i].left, frameX - frameHalf) << "bundle " << c + 1 << ", goods " << i;
+      EXPECT_LE(goods[i].right, frameX + frameHalf) << "bundle " << c + 1 << ", goods " << i;
+      for (std::size_t j = i + 1; j < goods.size(); ++j)
+        if (std::abs(goods[i].y - goods[j].y) < 0.3f)
+          EXPECT_TRUE(goods[i].right <= goods[j].left || goods[j].right <= goods[i].left)
+              << "bundle " << c + 1 << ": goods " << i << " and " << j << " overlap";
+    }
+  }
+}
+
 TEST_F(ShopJourney, ACancelledPaymentClosesTheShopAndCreditsNothing) {
   OpenShop();
   int coins = Player::State().Global().Coins();
@@ -121,6 +166,11 @@ TEST_F(ShopJourney, APurchaseIsCreditedOnceReportedAndSynced) {
   EXPECT_TRUE(ShowsText("Test purchase: no money is taken."));
   EXPECT_EQ(TextAt("test_purchase_sheet(Clone)/root/title/label"), "Little helper") << "named as the shop names it";
   EXPECT_EQ(TextAt("test_purchase_sheet(Clone)/root/price"), "$2.99");
+  Object* pictures = game->FindActive("test_purchase_sheet(Clone)/root/picture");
+  ASSERT_NE(pictures, nullptr);
+  for (int i = 0; i < pictures->ChildCount(); ++i)
+    EXPECT_EQ(pictures->Child(i).ActiveSelf(), pictures->Child(i).Name() == "standard_bundle_1")
+        << pictures->Child(i).Name() << ": the sheet shows the bundle's own picture, and no other";
   EXPECT_TRUE(Shows("wait_dialog(Clone)/root/button_cancel"));
   Tap("test_purchase_sheet(Clone)/root/deliver");
   game->Wait(2);

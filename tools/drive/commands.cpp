@@ -42,7 +42,11 @@ Json Done(const std::string& error) { return error.empty() ? Ok() : Fail(error);
 Json Screen(Harness& h) {
   Json texts = Json::array(), buttons = Json::array();
   for (auto& t : h.Texts())
-    texts.push_back({{"path", t.path}, {"text", t.text}, {"x", Short(t.at.x)}, {"y", Short(t.at.y)}});
+    texts.push_back({{"path", t.path},
+                     {"text", t.text},
+                     {"x", Short(t.at.x)},
+                     {"y", Short(t.at.y)},
+                     {"px", Short(std::round(t.px * 10) / 10)}});
   for (auto& b : h.Buttons()) buttons.push_back({{"path", b.path}, {"x", Short(b.at.x)}, {"y", Short(b.at.y)}});
   Json answer = Ok();
   answer["scenes"] = h.Scenes();

@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "app/autoplay.h"
+#include "app/camera_aspect.h"
 #include "app/input_controller.h"
+#include "app/ui_font.h"
 #include "devtools/level_autoplay.h"
 #include "engine/collider.h"
 #include "engine/engine.h"
@@ -218,10 +220,16 @@ std::vector<std::string> Harness::Scenes() const { return game->engine().scenes(
 
 std::vector<ScreenText> Harness::Texts() const {
   std::vector<ScreenText> texts;
+  Renderer* renderer = game->renderer();
+  const FontData* font = UiFont::Get();
+  float pixelsPerUnit =
+      renderer ? static_cast<float>(renderer->Surface().DrawableSize().y) / CameraAspect::VisibleSceneHeightNow() : 0;
   EachActiveObject(game->engine(), [&](const Object& o) {
     auto* text = o.Get<TextRenderer>();
     if (!text || !text->Enabled() || text->color.a <= 0 || text->text.empty()) return;
-    texts.push_back({o.Path(), PlainText(text->text), glm::vec2(o.transform().WorldPosition())});
+    float size = font ? text->Layout(*font).size : text->size;
+    float px = size * std::abs(o.transform().LossyScale().y) * pixelsPerUnit;
+    texts.push_back({o.Path(), PlainText(text->text), glm::vec2(o.transform().WorldPosition()), px});
   });
   return texts;
 }

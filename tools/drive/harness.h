@@ -42,6 +42,7 @@ struct ScreenText {
   std::string path;
   std::string text;  // as it reads, without its tags
   glm::vec2 at{0};
+  float px = 0;  // the type's size on the window, in pixels, after any shrinking to fit its box
 };
 
 struct ScreenButton {
