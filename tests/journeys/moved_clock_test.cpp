@@ -115,7 +115,7 @@ class MovedClock : public Home {
     Pilot pilot(*game);
     ASSERT_TRUE(pilot.StepUntil([&] { return pilot.AtRest(); }, kStepsToRest))
         << "the house never came to rest: " << Screen();
-    if (Shows("location_window/root/close")) Tap("location_window/root/close");
+    pilot.CloseTheLevelWindow();
     EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10))
         << "the home lock stays " << static_cast<int>(HomeLock::state);
     ExpectNoNegativeCount("at the house");

@@ -29,6 +29,7 @@ namespace {
 constexpr double kBotStretch = 2;
 constexpr double kAfterTap = 0.5;
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
+constexpr const char* kLevelWindowClose = "location_window/root/close";
 constexpr const char* kFinishOffer = "no_more_moves";
 constexpr const char* kDeckRestore = "$down_deck_restore/button";
 constexpr const char* kTestAdClose = "test_ad(Clone)/root/close";
@@ -184,17 +185,19 @@ bool Pilot::SeeAdThrough(bool watched) {
 }
 
 bool Pilot::ComeToRest(int steps) {
-  return StepUntil(
-      [&] {
-        // The lock comes back before the screen's fade-in ends, and a press in the fade changes no screen.
-        const Tutorial* lesson = Tutorial::Instance();
-        const SceneController* switcher = SceneController::Instance();
-        // The next level's window holds the lock while it is open.
-        return AtRest() && (HomeLock::IsReady() || game.FindActive(kLevelEntry)) && !(lesson && lesson->IsActive()) &&
-               !(switcher && switcher->IsFading());
-      },
-      steps);
+  return StepUntil([&] { return Rested(); }, steps);
 }
+
+bool Pilot::Rested() const {
+  // The lock comes back before the screen's fade-in ends, and a press in the fade changes no screen.
+  const Tutorial* lesson = Tutorial::Instance();
+  const SceneController* switcher = SceneController::Instance();
+  // The next level's window holds the lock while it is open.
+  return AtRest() && (HomeLock::IsReady() || game.FindActive(kLevelEntry)) && !(lesson && lesson->IsActive()) &&
+         !(switcher && switcher->IsFading());
+}
+
+bool Pilot::CloseTheLevelWindow() { return Press(kLevelWindowClose, 0.1); }
 
 bool Pilot::AtRest() const {
   std::vector<ScreenButton> buttons = game.Buttons();
