@@ -236,7 +236,7 @@ class Career : public Journey {
       if (FindTableProbe()) return;
       if (pilot.Rested() && !game->Until(kLevelPlay, 0.5)) return;
       std::optional<ScreenButton> next = pilot.NextTap();
-      if (pilot.CloseTheLevelWindow()) continue;
+      if (pilot.CloseTheLevelWindow(0.1)) continue;
       if (next && !next->path.ends_with("rooms/play_btn"))
         pilot.Step();
       else

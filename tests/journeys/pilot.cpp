@@ -197,7 +197,9 @@ bool Pilot::Rested() const {
          !(switcher && switcher->IsFading());
 }
 
-bool Pilot::CloseTheLevelWindow() { return Press(kLevelWindowClose, 0.1); }
+bool Pilot::CloseTheLevelWindow(double seconds) {
+  return game.FindActive(kLevelWindowClose) && Press(kLevelWindowClose, seconds);
+}
 
 bool Pilot::AtRest() const {
   std::vector<ScreenButton> buttons = game.Buttons();
