@@ -242,11 +242,15 @@ TEST_P(Monkey, RandomTapsDragsAndBackKeysNeverBreakTheGameNorPayTwice) {
         game->Shot(std::string(shots) + "/monkey_stuck.png");
       ASSERT_TRUE(playable) << "after action " << action << " no playable screen came back; next tap "
                             << (finder.NextTap() ? finder.NextTap()->path : "none") << "; " << Screen();
-      // The next level's window, open over a house at rest, holds the lock until it closes.
-      if (finder.AtRest()) finder.CloseTheLevelWindow();
-      if (finder.AtRest())
-        ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, kLockBack))
-            << "after action " << action << " the house rests with its lock at " << static_cast<int>(HomeLock::state);
+      if (finder.AtRest()) {
+        // What the house presents as it comes to rest (an offer, the cross-promotion) is the pilot's to take;
+        // the next level's window holds the lock until it closes.
+        bool rested = finder.ComeToRest();
+        finder.CloseTheLevelWindow();
+        ASSERT_TRUE(rested && game->WaitFor([] { return HomeLock::IsReady(); }, kLockBack))
+            << "after action " << action << " the house rests with its lock at " << static_cast<int>(HomeLock::state)
+            << "; " << Screen();
+      }
       ASSERT_TRUE(game->DebugButtons().empty()) << "after action " << action << " the developers' panel shows";
       // A long run tells how far it has come, and would otherwise hold every line of its log.
       countTables();

@@ -113,8 +113,7 @@ class MovedClock : public Home {
   // Takes what the house gives and closes what it shows, until only its play button waits.
   void ComeToRest() {
     Pilot pilot(*game);
-    ASSERT_TRUE(pilot.StepUntil([&] { return pilot.AtRest(); }, kStepsToRest))
-        << "the house never came to rest: " << Screen();
+    ASSERT_TRUE(pilot.ComeToRest(kStepsToRest)) << "the house never came to rest: " << Screen();
     pilot.CloseTheLevelWindow();
     EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10))
         << "the home lock stays " << static_cast<int>(HomeLock::state);
