@@ -11,7 +11,9 @@
 #include "app/tutorial.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
+#include "game/application.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
 #include "rewards/coin_counter.h"
@@ -66,6 +68,16 @@ constexpr auto kLeftAlone = std::to_array<std::string_view>(
 constexpr auto kLastResort = std::to_array<std::string_view>(
     {"$top_collecting_button", "$left_small_event_btn", "$down_trophy_btn", "$left_event_button"});
 
+// Where a finger reaches: the head-up groups slide the buttons they hide off the screen.
+bool OnTheScreen(Harness& game, glm::vec2 at) {
+  Renderer* renderer = game.app().renderer();
+  if (!renderer) return true;
+  glm::vec2 pixel = renderer->CurrentCamera().WorldToScreen(at);
+  glm::ivec2 screen = renderer->CurrentCamera().Screen();
+  return pixel.x >= 0 && pixel.y >= 0 && pixel.x <= static_cast<float>(screen.x) &&
+         pixel.y <= static_cast<float>(screen.y);
+}
+
 bool TableInPlay() {
   const TableProbe* table = FindTableProbe();
   return table && table->StateName() == "Ready";
@@ -99,9 +111,9 @@ std::optional<ScreenButton> Pilot::NextTap() const {
     for (std::string_view jar : {kJarOffer, kSheetDeliver})
       if (auto button = find(jar)) return button;
   // On the pets screen the free food is taken when it is ready (a lesson asks for it), and then the way
-  // back.
-  if (find(kFreeFood) && !windowUp) {
-    if (Player::State().Pets().IsFreePetFoodReady()) return find(kFreeFood);
+  // back. Under a pet that is not held the feed buttons lie off the screen, where no press feeds.
+  if (auto free = find(kFreeFood); free && !windowUp) {
+    if (Player::State().Pets().IsFreePetFoodReady() && OnTheScreen(game, free->at)) return free;
     if (auto back = find(kPetsBack)) return back;
   }
   for (std::string_view wanted : kForward)
