@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "app/scene_controller.h"
 #include "app/tutorial.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -235,15 +234,10 @@ class Career : public Journey {
     for (int step = 0; step < kStepsToSettle; ++step) {
       // A lesson's level the house started by itself is the level loop's to play.
       if (FindTableProbe()) return;
-      const Tutorial* lesson = Tutorial::Instance();
-      const SceneController* switcher = SceneController::Instance();
-      if (HomeLock::IsReady() && !(lesson && lesson->IsActive()) && !(switcher && switcher->IsFading()) &&
-          !game->Until(kLevelPlay, 0.5))
-        return;
+      if (pilot.Rested() && !game->Until(kLevelPlay, 0.5)) return;
       std::optional<ScreenButton> next = pilot.NextTap();
-      if (game->Until("location_window/root/close", 0.1))
-        pilot.Press("location_window/root/close");
-      else if (next && !next->path.ends_with("rooms/play_btn"))
+      if (pilot.CloseTheLevelWindow(0.1)) continue;
+      if (next && !next->path.ends_with("rooms/play_btn"))
         pilot.Step();
       else
         game->Wait(0.5);

@@ -42,7 +42,6 @@ constexpr int kCheckEvery = 250;
 constexpr int kStepsToPlayable = 400;
 // Once the house rests, its lock is Ready within this many seconds.
 constexpr double kLockBack = 10;
-constexpr const char* kLevelWindowClose = "location_window/root/close";
 constexpr int kReportEvery = 10000;
 constexpr std::string_view kTableLoaded = "[SCENE LOADER] Loading scene solitaire_new";
 // 2026-12-26, ten in the morning UTC: Christmas runs.
@@ -145,8 +144,10 @@ class Monkey : public Journey, public ::testing::WithParamInterface<const char*>
       game->Key("back");
     } else if (kind < 75) {
       std::string_view way = AnyOf(kWaysIn);
-      for (const ScreenButton& button : OnScreen())
-        if (button.path.ends_with(way)) game->TapAt(button.at);
+      std::vector<ScreenButton> buttons = OnScreen();
+      auto button =
+          std::find_if(buttons.begin(), buttons.end(), [&](const ScreenButton& b) { return b.path.ends_with(way); });
+      if (button != buttons.end()) game->TapAt(button->at);
     } else if (kind < 79) {
       AnswerCommand(*game, AnyOf(kAdOutcomes));
     } else if (kind < 80) {
@@ -241,11 +242,15 @@ TEST_P(Monkey, RandomTapsDragsAndBackKeysNeverBreakTheGameNorPayTwice) {
         game->Shot(std::string(shots) + "/monkey_stuck.png");
       ASSERT_TRUE(playable) << "after action " << action << " no playable screen came back; next tap "
                             << (finder.NextTap() ? finder.NextTap()->path : "none") << "; " << Screen();
-      // The next level's window, open over a house at rest, holds the lock until it closes.
-      if (finder.AtRest() && game->FindActive(kLevelWindowClose)) game->Tap(kLevelWindowClose);
-      if (finder.AtRest())
-        ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, kLockBack))
-            << "after action " << action << " the house rests with its lock at " << static_cast<int>(HomeLock::state);
+      if (finder.AtRest()) {
+        // What the house presents as it comes to rest (an offer, the cross-promotion) is the pilot's to take;
+        // the next level's window holds the lock until it closes.
+        bool rested = finder.ComeToRest();
+        finder.CloseTheLevelWindow();
+        ASSERT_TRUE(rested && game->WaitFor([] { return HomeLock::IsReady(); }, kLockBack))
+            << "after action " << action << " the house rests with its lock at " << static_cast<int>(HomeLock::state)
+            << "; " << Screen();
+      }
       ASSERT_TRUE(game->DebugButtons().empty()) << "after action " << action << " the developers' panel shows";
       // A long run tells how far it has come, and would otherwise hold every line of its log.
       countTables();

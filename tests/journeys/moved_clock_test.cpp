@@ -113,9 +113,8 @@ class MovedClock : public Home {
   // Takes what the house gives and closes what it shows, until only its play button waits.
   void ComeToRest() {
     Pilot pilot(*game);
-    ASSERT_TRUE(pilot.StepUntil([&] { return pilot.AtRest(); }, kStepsToRest))
-        << "the house never came to rest: " << Screen();
-    if (Shows("location_window/root/close")) Tap("location_window/root/close");
+    ASSERT_TRUE(pilot.ComeToRest(kStepsToRest)) << "the house never came to rest: " << Screen();
+    pilot.CloseTheLevelWindow();
     EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10))
         << "the home lock stays " << static_cast<int>(HomeLock::state);
     ExpectNoNegativeCount("at the house");

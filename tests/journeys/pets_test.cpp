@@ -23,6 +23,7 @@
 #include "home/house_controller.h"
 #include "home/pet_slot.h"
 #include "journey.h"
+#include "pilot.h"
 #include "state/feature_states.h"
 #include "state/game_data.h"
 #include "state/helpers.h"
@@ -225,6 +226,20 @@ TEST_F(Pets, FreeFoodThatComesDueOnTheOpenScreenCanBeTakenThere) {
   Tap(kFree);
   game->Wait(0.5);
   EXPECT_EQ(Purchased("dog"), 600 + kFree1);
+}
+
+// Under a pet that is not held the feed buttons slide off the screen, where a patient player cannot
+// press them: with the free food due, the way back is still what moves the game on.
+TEST_F(Pets, UnderAPetNotHeldTheWayBackLeavesTheScreenWithTheFreeFoodDue) {
+  ArriveWithPets({{"dog", 600}}, 0);
+  OpenPetsFromTheRooms();
+  ASSERT_TRUE(Player::State().Pets().IsFreePetFoodReady());
+  SwipeToNextPet();
+  ASSERT_TRUE(game->WaitFor([this] { return FeedButtonsAway(); }, 3));
+  game->Wait(1);
+  Pilot pilot(*game);
+  EXPECT_TRUE(pilot.StepUntil([this] { return !OnPetsScreen(); }, 10)) << Screen();
+  EXPECT_EQ(Purchased("dog"), 600) << "nothing fed on the way out";
 }
 
 // The first pet's lessons: on the board the slot is pointed at, on the pets screen the info button and

@@ -11,7 +11,9 @@
 #include "app/tutorial.h"
 #include "engine/engine.h"
 #include "engine/object.h"
+#include "engine/renderer.h"
 #include "engine/scene.h"
+#include "game/application.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
 #include "rewards/coin_counter.h"
@@ -29,6 +31,7 @@ namespace {
 constexpr double kBotStretch = 2;
 constexpr double kAfterTap = 0.5;
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
+constexpr const char* kLevelWindowClose = "location_window/root/close";
 constexpr const char* kFinishOffer = "no_more_moves";
 constexpr const char* kDeckRestore = "$down_deck_restore/button";
 constexpr const char* kTestAdClose = "test_ad(Clone)/root/close";
@@ -65,6 +68,16 @@ constexpr auto kLeftAlone = std::to_array<std::string_view>(
 constexpr auto kLastResort = std::to_array<std::string_view>(
     {"$top_collecting_button", "$left_small_event_btn", "$down_trophy_btn", "$left_event_button"});
 
+// Where a finger reaches: the head-up groups slide the buttons they hide off the screen.
+bool OnTheScreen(Harness& game, glm::vec2 at) {
+  Renderer* renderer = game.app().renderer();
+  if (!renderer) return true;
+  glm::vec2 pixel = renderer->CurrentCamera().WorldToScreen(at);
+  glm::ivec2 screen = renderer->CurrentCamera().Screen();
+  return pixel.x >= 0 && pixel.y >= 0 && pixel.x <= static_cast<float>(screen.x) &&
+         pixel.y <= static_cast<float>(screen.y);
+}
+
 bool TableInPlay() {
   const TableProbe* table = FindTableProbe();
   return table && table->StateName() == "Ready";
@@ -98,9 +111,9 @@ std::optional<ScreenButton> Pilot::NextTap() const {
     for (std::string_view jar : {kJarOffer, kSheetDeliver})
       if (auto button = find(jar)) return button;
   // On the pets screen the free food is taken when it is ready (a lesson asks for it), and then the way
-  // back.
-  if (find(kFreeFood) && !windowUp) {
-    if (Player::State().Pets().IsFreePetFoodReady()) return find(kFreeFood);
+  // back. Under a pet that is not held the feed buttons lie off the screen, where no press feeds.
+  if (auto free = find(kFreeFood); free && !windowUp) {
+    if (Player::State().Pets().IsFreePetFoodReady() && OnTheScreen(game, free->at)) return free;
     if (auto back = find(kPetsBack)) return back;
   }
   for (std::string_view wanted : kForward)
@@ -184,16 +197,20 @@ bool Pilot::SeeAdThrough(bool watched) {
 }
 
 bool Pilot::ComeToRest(int steps) {
-  return StepUntil(
-      [&] {
-        // The lock comes back before the screen's fade-in ends, and a press in the fade changes no screen.
-        const Tutorial* lesson = Tutorial::Instance();
-        const SceneController* switcher = SceneController::Instance();
-        // The next level's window holds the lock while it is open.
-        return AtRest() && (HomeLock::IsReady() || game.FindActive(kLevelEntry)) && !(lesson && lesson->IsActive()) &&
-               !(switcher && switcher->IsFading());
-      },
-      steps);
+  return StepUntil([&] { return Rested(); }, steps);
+}
+
+bool Pilot::Rested() const {
+  // The lock comes back before the screen's fade-in ends, and a press in the fade changes no screen.
+  const Tutorial* lesson = Tutorial::Instance();
+  const SceneController* switcher = SceneController::Instance();
+  // The next level's window holds the lock while it is open.
+  return AtRest() && (HomeLock::IsReady() || game.FindActive(kLevelEntry)) && !(lesson && lesson->IsActive()) &&
+         !(switcher && switcher->IsFading());
+}
+
+bool Pilot::CloseTheLevelWindow(double seconds) {
+  return game.FindActive(kLevelWindowClose) && Press(kLevelWindowClose, seconds);
 }
 
 bool Pilot::AtRest() const {

@@ -45,6 +45,11 @@ class Pilot {
   // Steps until the house is at rest, its lock Ready (or held by the next level's window) and no lesson
   // running or screen fading; false after `steps`.
   bool ComeToRest(int steps = 300);
+  // The house at rest as ComeToRest waits for it.
+  bool Rested() const;
+  // Closes the next level's window when it is open over the house, for the house's own buttons, once its
+  // close button takes a tap (within `seconds`: the window opens with an animation); false when none is.
+  bool CloseTheLevelWindow(double seconds = 3);
   // Before each tap on a level entry, coins enough for it are put in the profile; off, the player has
   // only the coins the game gave.
   bool topUpCoins = true;
