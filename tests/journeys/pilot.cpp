@@ -14,6 +14,7 @@
 #include "engine/scene.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
+#include "home/room_controller.h"
 #include "rewards/coin_counter.h"
 #include "services/test_ad_sheet.h"
 #include "state/feature_states.h"
@@ -29,6 +30,9 @@ namespace {
 constexpr double kBotStretch = 2;
 constexpr double kAfterTap = 0.5;
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
+// The house's main loop opens the next level's window within this of its rest; its close takes the other.
+constexpr double kLevelEntryComes = 2;
+constexpr double kLevelEntryGoes = 3;
 constexpr const char* kFinishOffer = "no_more_moves";
 constexpr const char* kDeckRestore = "$down_deck_restore/button";
 constexpr const char* kTestAdClose = "test_ad(Clone)/root/close";
@@ -177,6 +181,12 @@ bool Pilot::Press(std::string_view path, double seconds) {
   return true;
 }
 
+bool Pilot::CloseLevelEntry() {
+  constexpr const char* kClose = "location_window/root/close";
+  if (!game.Until(kClose, kLevelEntryComes)) return true;
+  return Press(kClose) && game.WaitFor([&] { return !game.FindActive("location_window"); }, kLevelEntryGoes);
+}
+
 bool Pilot::SeeAdThrough(bool watched) {
   if (!game.Until(kTestAdClose, 3)) return false;
   if (watched) game.Wait(TestAdSheet::kCountdown + kAfterTap);
@@ -236,6 +246,37 @@ std::vector<std::string> MissingTextKeys() {
     if (!label.key.empty() && !table.contains(label.key)) missing.push_back(label.object().Path() + ": " + label.key);
   });
   return missing;
+}
+
+SceneCensus TakeCensus() {
+  SceneCensus census;
+  auto live = [](const Object& o) {
+    int count = 0;
+    for (int i = 0; i < o.ComponentCount(); ++i) count += o.ComponentAt(i).IsActiveAndEnabled() ? 1 : 0;
+    return count;
+  };
+  auto visit = [&](auto& self, const std::string& scene, const Object& o) -> void {
+    ++census.objects;
+    for (int i = 0; i < o.ComponentCount(); ++i)
+      if (o.ComponentAt(i).IsActiveAndEnabled()) {
+        ++census.live;
+        ++census.liveByKind[scene + " " + std::string(o.ComponentAt(i).TypeName())];
+      }
+    for (int i = 0; i < o.ChildCount(); ++i) self(self, scene, o.Child(i));
+  };
+  const Scenes& scenes = Engine::Current().scenes();
+  for (int s = 0; s < scenes.Count(); ++s)
+    for (int r = 0; r < scenes.At(s).RootCount(); ++r) visit(visit, scenes.At(s).Name(), scenes.At(s).Root(r));
+  auto items = [&](auto& self, const Object& o) -> void {
+    census.roomItems += live(o);
+    for (int i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i));
+  };
+  EachActive<RoomController>([&](const RoomController& room) {
+    for (const Ref<Object>& held : {room.questItemsGO, room.replacableSceneItemsGO})
+      if (const Object* root = held.Get())
+        for (int i = 0; i < root->ChildCount(); ++i) items(items, root->Child(i));
+  });
+  return census;
 }
 
 std::vector<int> ShownCoins() {
