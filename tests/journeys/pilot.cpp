@@ -19,6 +19,7 @@
 #include "services/test_ad_sheet.h"
 #include "state/feature_states.h"
 #include "state/game_data.h"
+#include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
 #include "state/strings.h"
@@ -29,10 +30,12 @@ namespace {
 
 constexpr double kBotStretch = 2;
 constexpr double kAfterTap = 0.5;
+constexpr const char* kLevelEntryWindow = "location_window";
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
-// The house's main loop opens the next level's window within this of its rest; its close takes the other.
+// The house's main loop opens the next level's window within this of its rest.
 constexpr double kLevelEntryComes = 2;
-constexpr double kLevelEntryGoes = 3;
+constexpr double kLevelEntryGoes = 1.5;
+constexpr int kLevelEntryTries = 5;
 constexpr const char* kFinishOffer = "no_more_moves";
 constexpr const char* kDeckRestore = "$down_deck_restore/button";
 constexpr const char* kTestAdClose = "test_ad(Clone)/root/close";
@@ -184,7 +187,11 @@ bool Pilot::Press(std::string_view path, double seconds) {
 bool Pilot::CloseLevelEntry() {
   constexpr const char* kClose = "location_window/root/close";
   if (!game.Until(kClose, kLevelEntryComes)) return true;
-  return Press(kClose) && game.WaitFor([&] { return !game.FindActive("location_window"); }, kLevelEntryGoes);
+  // A press while the window still opens is not taken.
+  auto gone = [&] { return !game.FindActive(kLevelEntryWindow); };
+  for (int tries = 0; tries < kLevelEntryTries && !gone(); ++tries)
+    if (!Press(kClose) || !game.WaitFor(gone, kLevelEntryGoes)) game.Wait(kAfterTap);
+  return gone();
 }
 
 bool Pilot::SeeAdThrough(bool watched) {
@@ -267,15 +274,18 @@ SceneCensus TakeCensus() {
   const Scenes& scenes = Engine::Current().scenes();
   for (int s = 0; s < scenes.Count(); ++s)
     for (int r = 0; r < scenes.At(s).RootCount(); ++r) visit(visit, scenes.At(s).Name(), scenes.At(s).Root(r));
-  auto items = [&](auto& self, const Object& o) -> void {
-    census.roomItems += live(o);
-    for (int i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i));
+  auto under = [&](auto& self, const Object& o, int& into) -> void {
+    into += live(o);
+    for (int i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i), into);
   };
   EachActive<RoomController>([&](const RoomController& room) {
     for (const Ref<Object>& held : {room.questItemsGO, room.replacableSceneItemsGO})
       if (const Object* root = held.Get())
-        for (int i = 0; i < root->ChildCount(); ++i) items(items, root->Child(i));
+        for (int i = 0; i < root->ChildCount(); ++i) under(under, root->Child(i), census.roomItems);
   });
+  if (const Scene* house = scenes.Find(SceneName::House))
+    if (const Object* window = house->Find(kLevelEntryWindow); window && window->ActiveInHierarchy())
+      under(under, *window, census.levelEntry);
   return census;
 }
 

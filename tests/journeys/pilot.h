@@ -70,12 +70,16 @@ int LevelsWon();
 bool PlayToTheNextWin(Harness& game, int restoresATable, int steps = 600);
 
 // What the loaded scenes hold: every object, active or not, and the live components, also by scene and
-// type ("rooms SpriteRenderer"). The rooms' items, the quests' items standing in the house and the old
-// pieces they replace, are counted apart too: they grow as the player restores the house.
+// type ("rooms SpriteRenderer"). Counted apart too: the rooms' items, the quests' items standing in the
+// house and the old pieces they replace, which grow as the player restores the house; and the next
+// level's window, when it is open.
 struct SceneCensus {
   int objects = 0;
   int live = 0;
   int roomItems = 0;
+  int levelEntry = 0;
+  // The live components other than those two parts: like for like from one rest to another.
+  int Steady() const { return live - roomItems - levelEntry; }
   std::map<std::string, int> liveByKind;
 };
 SceneCensus TakeCensus();

@@ -78,7 +78,9 @@ Rest MeasureRest(Run& run) {
   // The window of the next level, which the house opens by itself a moment after some rests, is closed
   // first, so that both rests are the same kind.
   Pilot pilot(*run.game);
-  if (!pilot.CloseLevelEntry()) std::fprintf(stderr, "bench: the next level's window stayed open\n");
+  // A booster's unlock ceremony can hold it open; the census then counts it apart.
+  if (!pilot.CloseLevelEntry())
+    std::fprintf(stderr, "bench: the next level's window stayed open; %s\n", DescribeScreen(*run.game).c_str());
   run.Frames(1);
   Engine& engine = run.game->app().engine();
   DrawList list;
@@ -142,8 +144,9 @@ void LongRun(benchmark::State& state) {
     state.counters["live_pct"] = pct(last.census.live, first.census.live);
     state.counters["early_room_items"] = first.census.roomItems;
     state.counters["late_room_items"] = last.census.roomItems;
-    state.counters["live_but_items_pct"] =
-        pct(last.census.live - last.census.roomItems, first.census.live - first.census.roomItems);
+    state.counters["early_level_window"] = first.census.levelEntry;
+    state.counters["late_level_window"] = last.census.levelEntry;
+    state.counters["steady_live_pct"] = pct(last.census.Steady(), first.census.Steady());
     state.counters["early_mb"] = first.memoryMb;
     state.counters["late_mb"] = last.memoryMb;
     state.counters["memory_pct"] = pct(last.memoryMb, first.memoryMb);
@@ -152,8 +155,8 @@ void LongRun(benchmark::State& state) {
     state.counters["heap_pct"] = pct(last.heapMb, first.heapMb);
     state.SetLabel("the house at rest, nothing open, after level " + std::to_string(levels) + " against after level " +
                    std::to_string(early) +
-                   ": within 5 %; live_pct counts the rooms' items the player restored in between, "
-                   "live_but_items_pct leaves them out");
+                   ": within 5 %; live_pct counts the rooms' items the player restored in between, and the "
+                   "next level's window where it would not close; steady_live_pct leaves both out");
   }
 }
 BENCHMARK(LongRun)->Iterations(1)->Unit(benchmark::kSecond);
