@@ -180,6 +180,7 @@ std::string Application::Begin(Window* window) {
     build.serverBaseUrl = *options.server;
   } else {
     auto server = std::make_unique<InProcessServer>(kStandInAddress, options.dataDir + kStandInFolder);
+    server->Server().KeepRecords(options.keepServerRecords);
     standIn = server.get();
     network = std::move(server);
     build.serverBaseUrl = kStandInAddress;

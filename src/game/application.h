@@ -51,6 +51,8 @@ struct ApplicationOptions {
   uint64_t seed = 0;  // for the random source made here when none is handed in; 0 takes the time
   // The game server: an address, or the stand-in inside the process when none.
   std::optional<std::string> server;
+  // The stand-in inside the process keeps every request and analytics record it took, for trials to read.
+  bool keepServerRecords = false;
   std::optional<std::string> cdn;
   // Without a window every frame is 1/60 s and nothing is drawn unless a picture is asked for.
   bool headless = true;

@@ -1,6 +1,7 @@
 // Many levels in one process with no restart, as a player who never closes the game plays them: what
-// the game keeps alive at the house's rest must not grow with the levels played. The short form plays a
-// few levels; AMBREL_LONG_RUN_LEVELS=1000 is the long one (tools/soak.sh long).
+// the game keeps alive at the house's rest, with nothing open over it, must not grow with the levels
+// played, from a tenth of the run on. Only the rooms' items grow, as the player restores the house. The
+// short form plays a few levels; AMBREL_LONG_RUN_LEVELS=1000 is the long one (tools/soak.sh long).
 #include <algorithm>
 #include <map>
 #include <string>
@@ -17,10 +18,8 @@ namespace ambrel {
 namespace {
 
 constexpr int kRestoresATable = 3;
-// The root scene's live components may differ this much between two rests.
+// What the scenes hold may differ this much between two rests.
 constexpr double kGrowth = 0.05;
-// All the live components may grow this much more, as the house's rooms fill with the quests' items.
-constexpr double kLongGrowth = 0.25;
 
 // What the scene that stays loaded from one screen to the next holds: its objects by path, and its live
 // components. The other scenes are built anew with each screen, so what levels leave behind is here.
@@ -45,23 +44,36 @@ class LongRun : public Journey {
   void PlayALevel() {
     ASSERT_TRUE(PlayToTheNextWin(*game, kRestoresATable)) << "level " << LevelsWon() + 1 << " did not end at the house";
   }
-  int Live() { return game->app().engine().lifecycle().LiveCount(); }
+  // The house with nothing open over it, as far as it lets the next level's window close; the census
+  // counts that window apart.
+  void ComeToAnEmptyHouse() {
+    Pilot pilot(*game);
+    pilot.CloseLevelEntry();
+  }
 };
 
 TEST_F(LongRun, LevelsPlayedInOneProcessLeaveNothingBehind) {
   const int levels = TrialSize("AMBREL_LONG_RUN_LEVELS", 5);
-  // The first level's lessons and the first quest's start-up are behind the first rest.
-  PlayALevel();
+  // The first level's lessons and the first quest's start-up are behind the first rest, and the
+  // features that open with the early levels by a tenth of the run.
+  const int early = std::max(1, levels / 10);
+  for (int level = 0; level < early && !HasFatalFailure(); ++level) PlayALevel();
+  ComeToAnEmptyHouse();
+  ASSERT_FALSE(HasFatalFailure());
   Kept first = KeptByTheRootScene(game->app().engine());
-  int liveAtFirst = Live();
-  for (int level = 1; level < levels && !HasFatalFailure(); ++level) PlayALevel();
+  SceneCensus held = TakeCensus();
+  for (int level = early; level < levels && !HasFatalFailure(); ++level) PlayALevel();
+  ComeToAnEmptyHouse();
   ASSERT_FALSE(HasFatalFailure());
   Kept last = KeptByTheRootScene(game->app().engine());
+  SceneCensus now = TakeCensus();
   EXPECT_LE(last.live, first.live * (1 + kGrowth)) << "after " << LevelsWon() << " levels";
   for (const auto& [path, count] : last.objects)
     EXPECT_LE(count, first.objects[path]) << path << " is left behind by the levels played";
-  // The house's rooms fill as quests end; beyond that nothing grows.
-  EXPECT_LE(Live(), liveAtFirst * (1 + kLongGrowth)) << "after " << LevelsWon() << " levels";
+  EXPECT_LE(now.objects, held.objects * (1 + kGrowth)) << "after " << LevelsWon() << " levels";
+  EXPECT_EQ(now.live, game->app().engine().lifecycle().LiveCount()) << "a live component outside the scenes";
+  EXPECT_LE(now.Steady(), held.Steady() * (1 + kGrowth)) << "after " << LevelsWon() << " levels, with " << now.roomItems
+                                                         << " of the rooms' items shown against " << held.roomItems;
 }
 
 }  // namespace

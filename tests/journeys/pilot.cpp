@@ -16,10 +16,12 @@
 #include "game/application.h"
 #include "home/home_lock.h"
 #include "home/house_controller.h"
+#include "home/room_controller.h"
 #include "rewards/coin_counter.h"
 #include "services/test_ad_sheet.h"
 #include "state/feature_states.h"
 #include "state/game_data.h"
+#include "state/names.h"
 #include "state/player.h"
 #include "state/player_state.h"
 #include "state/strings.h"
@@ -30,8 +32,13 @@ namespace {
 
 constexpr double kBotStretch = 2;
 constexpr double kAfterTap = 0.5;
+constexpr const char* kLevelEntryWindow = "location_window";
 constexpr const char* kLevelEntry = "location_window/root/play_btn";
 constexpr const char* kLevelWindowClose = "location_window/root/close";
+// The house's main loop opens the next level's window within this of its rest.
+constexpr double kLevelEntryComes = 2;
+constexpr double kLevelEntryGoes = 1.5;
+constexpr int kLevelEntryTries = 5;
 constexpr const char* kFinishOffer = "no_more_moves";
 constexpr const char* kDeckRestore = "$down_deck_restore/button";
 constexpr const char* kTestAdClose = "test_ad(Clone)/root/close";
@@ -190,6 +197,15 @@ bool Pilot::Press(std::string_view path, double seconds) {
   return true;
 }
 
+bool Pilot::CloseLevelEntry() {
+  if (!game.Until(kLevelWindowClose, kLevelEntryComes)) return true;
+  // A press while the window still opens is not taken.
+  auto gone = [&] { return !game.FindActive(kLevelEntryWindow); };
+  for (int tries = 0; tries < kLevelEntryTries && !gone(); ++tries)
+    if (!CloseTheLevelWindow() || !game.WaitFor(gone, kLevelEntryGoes)) game.Wait(kAfterTap);
+  return gone();
+}
+
 bool Pilot::SeeAdThrough(bool watched) {
   if (!game.Until(kTestAdClose, 3)) return false;
   if (watched) game.Wait(TestAdSheet::kCountdown + kAfterTap);
@@ -253,6 +269,40 @@ std::vector<std::string> MissingTextKeys() {
     if (!label.key.empty() && !table.contains(label.key)) missing.push_back(label.object().Path() + ": " + label.key);
   });
   return missing;
+}
+
+SceneCensus TakeCensus() {
+  SceneCensus census;
+  auto live = [](const Object& o) {
+    int count = 0;
+    for (int i = 0; i < o.ComponentCount(); ++i) count += o.ComponentAt(i).IsActiveAndEnabled() ? 1 : 0;
+    return count;
+  };
+  auto visit = [&](auto& self, const std::string& scene, const Object& o) -> void {
+    ++census.objects;
+    for (int i = 0; i < o.ComponentCount(); ++i)
+      if (o.ComponentAt(i).IsActiveAndEnabled()) {
+        ++census.live;
+        ++census.liveByKind[scene + " " + std::string(o.ComponentAt(i).TypeName())];
+      }
+    for (int i = 0; i < o.ChildCount(); ++i) self(self, scene, o.Child(i));
+  };
+  const Scenes& scenes = Engine::Current().scenes();
+  for (int s = 0; s < scenes.Count(); ++s)
+    for (int r = 0; r < scenes.At(s).RootCount(); ++r) visit(visit, scenes.At(s).Name(), scenes.At(s).Root(r));
+  auto under = [&](auto& self, const Object& o, int& into) -> void {
+    into += live(o);
+    for (int i = 0; i < o.ChildCount(); ++i) self(self, o.Child(i), into);
+  };
+  EachActive<RoomController>([&](const RoomController& room) {
+    for (const Ref<Object>& held : {room.questItemsGO, room.replacableSceneItemsGO})
+      if (const Object* root = held.Get())
+        for (int i = 0; i < root->ChildCount(); ++i) under(under, root->Child(i), census.roomItems);
+  });
+  if (const Scene* house = scenes.Find(SceneName::House))
+    if (const Object* window = house->Find(kLevelEntryWindow); window && window->ActiveInHierarchy())
+      under(under, *window, census.levelEntry);
+  return census;
 }
 
 std::vector<int> ShownCoins() {

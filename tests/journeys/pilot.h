@@ -4,6 +4,7 @@
 // files and of the economy stand on it, and so do the checks they make at every rest.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,9 @@ class Pilot {
   // Closes the next level's window when it is open over the house, for the house's own buttons, once its
   // close button takes a tap (within `seconds`: the window opens with an animation); false when none is.
   bool CloseTheLevelWindow(double seconds = 3);
+  // Lets the house's main loop open the next level's window, as it does a moment after coming to rest
+  // from a won level, and closes it, pressing again while it still opens: the house with nothing over it. False when it does not close.
+  bool CloseLevelEntry();
   // Before each tap on a level entry, coins enough for it are put in the profile; off, the player has
   // only the coins the game gave.
   bool topUpCoins = true;
@@ -69,6 +73,21 @@ int LevelsWon();
 // A pilot plays on, buying up to `restoresATable` deck restores at a blocked table, until the next level is
 // won and the house is at rest; false when that does not come within `steps` of its steps.
 bool PlayToTheNextWin(Harness& game, int restoresATable, int steps = 600);
+
+// What the loaded scenes hold: every object, active or not, and the live components, also by scene and
+// type ("rooms SpriteRenderer"). Counted apart too: the rooms' items, the quests' items standing in the
+// house and the old pieces they replace, which grow as the player restores the house; and the next
+// level's window, when it is open.
+struct SceneCensus {
+  int objects = 0;
+  int live = 0;
+  int roomItems = 0;
+  int levelEntry = 0;
+  // The live components other than those two parts: like for like from one rest to another.
+  int Steady() const { return live - roomItems - levelEntry; }
+  std::map<std::string, int> liveByKind;
+};
+SceneCensus TakeCensus();
 
 // The loaded scenes, the home screen's lock, the house's state and what takes a tap, for a failure's message.
 std::string DescribeScreen(const Harness& game);

@@ -166,6 +166,14 @@ TEST_F(GameServerTest, OffersVersionAndAnalyticsAnswerAsAsked) {
   EXPECT_EQ(server.Handle("level_stats", "anything").status, 200);
   EXPECT_EQ(server.Received().back(), "level_stats");
   EXPECT_EQ(server.Reports().back(), (std::pair<std::string, std::string>{"level_stats", "anything"}));
+
+  // Told to keep nothing, as inside a player's game, it still answers everything and its lists stay.
+  server.KeepRecords(false);
+  std::size_t received = server.Received().size(), reports = server.Reports().size();
+  EXPECT_EQ(server.Handle("level_stats", "more").status, 200);
+  EXPECT_EQ(Ask(server, "version_check", Standard("p1"))["status"], "old");
+  EXPECT_EQ(server.Received().size(), received);
+  EXPECT_EQ(server.Reports().size(), reports);
 }
 
 TEST_F(GameServerTest, InProcessAnswersInALaterPollAndRefusesOtherHosts) {

@@ -75,6 +75,8 @@ std::string Run::Launch() {
   options.dataDir = dataDir;
   options.width = width;
   options.height = height;
+  // What a player's game keeps: the trials' records of the stand-in server are not.
+  options.keepServerRecords = false;
   auto started = Harness::Start(options);
   if (!started.harness) return started.error;
   game = std::move(started.harness);

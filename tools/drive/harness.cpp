@@ -83,6 +83,7 @@ Harness::StartResult Harness::Start(HarnessOptions options) {
   app.server = h->options.server;
   app.headless = true;
   app.watchdog = h->options.watchdog;
+  app.keepServerRecords = h->options.keepServerRecords;
   app.editor = h->options.editor;
   app.locale = h->options.locale;
   auto started = Application::Start(app, surface.window);

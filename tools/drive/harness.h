@@ -30,6 +30,8 @@ struct HarnessOptions {
   int width = 1920;
   int height = 1080;
   std::optional<std::string> server;
+  // The in-process stand-in server keeps what it took, for trials to read; a player's game keeps nothing.
+  bool keepServerRecords = true;
   // The watchdog of the user-interface thread, running only while a command lets frames pass.
   bool watchdog = false;
   // The level editor in place of the start-up screen.

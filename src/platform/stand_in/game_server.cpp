@@ -75,8 +75,10 @@ ServerReply GameServer::Serve(std::string_view method, std::string_view path, st
 ServerReply GameServer::Handle(std::string_view requestName, std::string_view body) {
   std::string name(requestName);
   if (std::find(kAcceptedAnyhow.begin(), kAcceptedAnyhow.end(), requestName) != kAcceptedAnyhow.end()) {
-    received.push_back(name);
-    reports.emplace_back(name, body);
+    if (keepRecords) {
+      received.push_back(name);
+      reports.emplace_back(name, body);
+    }
     return {200, "ok"};
   }
   Json request = Json::parse(body, nullptr, false);
@@ -108,7 +110,7 @@ ServerReply GameServer::Handle(std::string_view requestName, std::string_view bo
   } else {
     return {404, "{}"};
   }
-  received.push_back(name);
+  if (keepRecords) received.push_back(name);
   return reply;
 }
 

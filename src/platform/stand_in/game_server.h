@@ -48,6 +48,9 @@ class GameServer {
   const std::vector<std::string>& Received() const { return received; }
   // The analytics records taken, as their name and their JSON text, oldest first: what the game reported.
   const std::vector<std::pair<std::string, std::string>>& Reports() const { return reports; }
+  // Whether the two lists above are kept (they are unless told otherwise). The stand-in inside a
+  // player's game keeps neither, which would otherwise grow with every level played.
+  void KeepRecords(bool on) { keepRecords = on; }
 
   // Player ids that may name a file: letters, digits, "-" and "_", 1 to 64 of them.
   static bool IsSafeId(std::string_view id);
@@ -78,6 +81,7 @@ class GameServer {
   ServerBehaviour behaviour;
   mutable std::map<std::string, PlayerRecord> players;  // read from disk on first use
   std::map<std::string, std::string> identities;        // "method token" to player id
+  bool keepRecords = true;
   std::vector<std::string> received;
   std::vector<std::pair<std::string, std::string>> reports;
 };
