@@ -52,7 +52,8 @@ class Pilot {
   // close button takes a tap (within `seconds`: the window opens with an animation); false when none is.
   bool CloseTheLevelWindow(double seconds = 3);
   // Lets the house's main loop open the next level's window, as it does a moment after coming to rest
-  // from a won level, and closes it, pressing again while it still opens: the house with nothing over it. False when it does not close.
+  // from a won level, and closes it, pressing again while it still opens: the house with nothing over it. False when it
+  // does not close.
   bool CloseLevelEntry();
   // Before each tap on a level entry, coins enough for it are put in the profile; off, the player has
   // only the coins the game gave.

@@ -35,20 +35,24 @@ std::vector<LayoutData> ShippedLayouts() {
   return out;
 }
 
-const LayoutData* Named(const std::vector<LayoutData>& layouts, const std::string& name) {
-  auto found = std::find_if(layouts.begin(), layouts.end(), [&](const LayoutData& l) { return l.name == name; });
+// The shipped layout with the most cards: the analyzer's heaviest table.
+const LayoutData* Largest(const std::vector<LayoutData>& layouts) {
+  auto found = std::max_element(layouts.begin(), layouts.end(), [](const LayoutData& a, const LayoutData& b) {
+    return a.cards.size() < b.cards.size();
+  });
   return found == layouts.end() ? nullptr : &*found;
 }
 
-// A batch of 20 runs of a big story table: the played time of its frames against the time it took.
+// A batch of 20 runs of the largest shipped table: the played time of its frames against the time it took.
 void BM_AnalyzerBatch(benchmark::State& state) {
   Log::SetPrintLevel(LogLevel::Warning);
   auto layouts = ShippedLayouts();
-  const LayoutData* layout = Named(layouts, "animal_elephant_wide_turned");
+  const LayoutData* layout = Largest(layouts);
   if (!layout) {
-    state.SkipWithError("no such layout");
+    state.SkipWithError("no layouts");
     return;
   }
+  state.SetLabel(layout->name + ", " + std::to_string(layout->cards.size()) + " cards: against 100 runs a second");
   double played = 0, runs = 0;
   for (auto _ : state) {
     auto result = LevelAnalyzer(*layout, 1).Run(20, nullptr);
