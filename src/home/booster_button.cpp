@@ -347,17 +347,24 @@ Routine BoosterButton::ShowBoughtBoosters(int quantity) {
 }
 
 Routine BoosterButton::UnlockIfNeeded(bool unlockAllowed) {
+  // An earlier opening's pass may reach the slot while this opening's ceremony runs on it: that ceremony
+  // holds the lock and goes on; forgetting it here would leave the lock to nobody.
+  if (isUnlocking) co_return;
   if (unlockParticle) unlockParticle->SetActive(false);
-  isUnlocking = false;
   if (!unlockAllowed || isAnyBoosterUnlocking || !Game::CanUnlockBoosterNow(boosterType)) co_return;
   isAnyBoosterUnlocking = isUnlocking = isActive = true;
+  const int ceremony = ++ceremonies;
   co_await Seconds(kUnlockPause);
   co_await Until([] { return !Tutorial::Instance() || !Tutorial::Instance()->IsActive(); });
+  // A later opening's ceremony runs on this slot now; or the lock was given back when the window went.
+  if (ceremony != ceremonies) co_return;
+  if (!isUnlocking) {
+    isActive = Game::IsBoosterUnlocked(boosterType);
+    co_return;
+  }
   // Closed meanwhile, the window would leave the ceremony to nobody: the next opening runs it.
   if (!enterLevelWindow || !enterLevelWindow->IsWindowOpen() || !object().ActiveInHierarchy()) {
-    isUnlocking = false;
-    isAnyBoosterUnlocking = false;
-    isActive = Game::IsBoosterUnlocked(boosterType);
+    GiveUpUnlock();
     co_return;
   }
   Ref<BoosterButton> self(*this);
@@ -375,7 +382,10 @@ Routine BoosterButton::UnlockIfNeeded(bool unlockAllowed) {
         // The pulse runs on after the entry window has closed; its window would then open over the house
         // with no slot left to close it.
         BoosterButton* slot = self.Get();
-        if (slot && slot->isUnlocking && slot->object().ActiveInHierarchy()) slot->ShowUnlockView();
+        if (!slot || !slot->isUnlocking || !slot->object().ActiveInHierarchy()) return;
+        slot->ShowUnlockView();
+        // With no window to collect from, nothing would ever give the lock back.
+        if (!slot->UnlockViewOpen()) slot->GiveUpUnlock();
       });
   if (unlockParticle) {
     unlockParticle->SetActive(true);
@@ -383,6 +393,15 @@ Routine BoosterButton::UnlockIfNeeded(bool unlockAllowed) {
   }
   UiSound::Play(sfxBoosterUnlock);
   co_await Seconds(kAfterParticle);
+  Refresh();
+}
+
+// The ceremony ends unfinished: the booster stays locked and runs it again at a later opening.
+void BoosterButton::GiveUpUnlock() {
+  isUnlocking = false;
+  isAnyBoosterUnlocking = false;
+  isActive = Game::IsBoosterUnlocked(boosterType);
+  if (unlockParticle) unlockParticle->SetActive(false);
   Refresh();
 }
 

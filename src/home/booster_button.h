@@ -80,6 +80,7 @@ class BoosterButton : public Component {
   void FillWindow(Object& root, const std::string& buttonText);
   Routine LookForStateChange(HomeLock::EState initialState);
   Routine UnlockHandOver();
+  void GiveUpUnlock();
 
   bool isActive = false;
   bool isBuying = false;
@@ -89,6 +90,8 @@ class BoosterButton : public Component {
   bool isUnlocking = false;
   bool unlockInfoReady = false;
   bool isBoosterUnlockingAnimationDone = true;
+  // Counts the ceremonies begun on this slot, so that one left behind by a closed window knows it is over.
+  int ceremonies = 0;
   // This slot opened the shared quick shop, or the shared unlock window, and it is still up.
   bool ownsQuickShop = false;
   Ref<Object> flightRow;

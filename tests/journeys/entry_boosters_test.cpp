@@ -14,6 +14,7 @@
 #include "journey.h"
 #include "services/ads_controller.h"
 #include "state/game_data.h"
+#include "state/game_settings.h"
 #include "state/player.h"
 #include "state/player_state.h"
 #include "state/strings.h"
@@ -143,6 +144,34 @@ TEST_F(EntryWindow, ACeremonyCutShortByTheQuestWindowLeavesNoWindowBehind) {
   ASSERT_TRUE(game->Until("booster_unlock_window/root/button", 6)) << "the ceremony comes again";
   Tap("booster_unlock_window/root/button");
   EXPECT_TRUE(game->WaitFor([] { return Held(EBooster::Fan) == 3; }, 6));
+}
+
+// After a win the window first shows the task's progress, and its ceremony waits behind it. Closed and
+// opened again meanwhile, the first opening's turn still comes, over the second one's running ceremony:
+// that ceremony must go on, show its window and give the lock back, so the window closes by a tap.
+TEST_F(EntryWindow, ASecondOpeningWhileTheFirstStillRunsLetsTheJokerUnlockAndTheWindowClose) {
+  Arrive(34, {true, true, false}, {3, 3, 0});
+  Tap("shop/card_starter_offer(Clone)/exit_button");
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 5));
+  game->Wait(1);
+  LocalState::Instance().showTaskProgress = true;
+  OpenWindow();
+  auto* window = Engine::Current().scenes().FindComponent<Dashboard>()->locationWindow.Get();
+  ASSERT_TRUE(game->WaitFor([window] { return window->IsWindowReady(); }, 3));
+  ASSERT_FALSE(BoosterButton::isAnyBoosterUnlocking) << "the progress is still shown";
+  Tap("location_window/root/close");
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 3));
+  OpenWindow();
+  ASSERT_TRUE(game->Until("booster_unlock_window/root/button", 8)) << "the joker's window opens";
+  Tap("booster_unlock_window/root/button");
+  ASSERT_TRUE(game->WaitFor([] { return Held(EBooster::Joker) == 3; }, 6));
+  EXPECT_TRUE(Player::State().Global().IsBoosterUnlocked(EBooster::Joker));
+  EXPECT_FALSE(BoosterButton::isAnyBoosterUnlocking);
+  ASSERT_TRUE(game->WaitFor([] { return Tutorial::Instance()->IsActive(); }, 6)) << "the activation lesson";
+  game->TapAt(Harness::CentreOf(Slot(3).object()));
+  ASSERT_TRUE(game->WaitFor([window] { return window->IsWindowReady(); }, 3));
+  Tap("location_window/root/close");
+  EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 3)) << "the window closes by a tap";
 }
 
 TEST_F(EntryWindow, AnEmptySlotSellsOnePackHoweverFastTheTaps) {
