@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +29,15 @@ struct ImageResult {
 };
 
 ImageResult DecodePng(std::string_view bytes);
+// Reads a PNG a row at a time, top row first, so that no more of it is held than a row or two beside
+// what the caller keeps: `size` is told its width and height before the first row, and `row` each row's
+// RGBA pixels, which last for that call; `row` may stop the reading by answering false. An error text,
+// empty once every row was read.
+std::string ReadPngRows(std::string_view bytes, const std::function<void(int width, int height)>& size,
+                        const std::function<bool(int y, const uint8_t* rgba)>& row);
 std::string EncodePng(const Image& image);
 void Premultiply(Image& image);
+void Premultiply(uint8_t* rgba, size_t pixels);
 // Flips rows in place: GL reads frames bottom row first.
 void FlipRows(Image& image);
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/component_types.h"
 #include "engine/files.h"
@@ -122,15 +123,8 @@ void Renderer::DrawFrame(Engine& engine, bool whole) {
 }
 
 bool Renderer::SceneCameIn(Engine& engine) {
-  std::vector<std::string> now;
-  Scenes& scenes = engine.scenes();
-  for (int s = 0; s < scenes.Count(); ++s)
-    if (!scenes.At(s).Unloading()) now.push_back(scenes.At(s).Name());
-  bool cameIn = std::any_of(now.begin(), now.end(), [&](const std::string& name) {
-    return std::find(scenesDrawn.begin(), scenesDrawn.end(), name) == scenesDrawn.end();
-  });
-  scenesDrawn = std::move(now);
-  return cameIn;
+  uint64_t loads = engine.scenes().LoadCount();
+  return std::exchange(scenesLoadedDrawn, loads) != loads;
 }
 
 void Renderer::PreparePictures(bool newScene) {
@@ -152,16 +146,32 @@ void Renderer::PreparePictures(bool newScene) {
     }
     return a.x <= high.x && a.y <= high.y && b.x >= low.x && b.y >= low.y;
   };
+  std::vector<Texture*>& wanted = wantedPictures;
+  wanted.clear();
+  for (const DrawList::Item& item : list.Items())
+    if (item.texture && item.quadCount > 0 && near(item.firstVertex, item.quadCount)) wanted.push_back(item.texture);
+  for (const DrawList::Mask& mask : list.Masks())
+    if (mask.texture) wanted.push_back(mask.texture);
+  for (Texture* texture : wanted) texture->wantedIn = frame;
+  // A picture no longer wanted is kept a while, in case it comes back, but not beside a new one: a new
+  // screen's first frame, or any frame that begins decoding a picture, first lets go of what this frame
+  // does not want (the screen before, the room pages swiped past), so that the two are never held
+  // together.
+  bool forgotten = newScene;
+  if (newScene)
+    decoder->ForgetWantedBefore(frame);
+  else if (frame > kKeptFrames)
+    decoder->ForgetWantedBefore(frame - kKeptFrames);
   auto began = std::chrono::steady_clock::now();
-  auto want = [&](Texture* texture) {
-    texture->wantedIn = frame;
-    if (texture->Uploaded()) return;
+  for (Texture* texture : wanted) {
+    if (texture->Uploaded()) continue;
     if (!texture->Prepared()) {
       // Its file is read once the decoder has room, in a later frame if need be.
       if (decoder->Full()) {
         ++picturesPending;
-        return;
+        continue;
       }
+      if (!std::exchange(forgotten, true)) decoder->ForgetWantedBefore(frame);
       texture->Prepare(*decoder);
     }
     auto now = std::chrono::steady_clock::now();
@@ -171,17 +181,7 @@ void Renderer::PreparePictures(bool newScene) {
       texture->UploadIfDecoded(began + kUploadBudget);
     }
     if (!texture->Uploaded()) ++picturesPending;
-  };
-  for (const DrawList::Item& item : list.Items())
-    if (item.texture && item.quadCount > 0 && near(item.firstVertex, item.quadCount)) want(item.texture);
-  for (const DrawList::Mask& mask : list.Masks())
-    if (mask.texture) want(mask.texture);
-  // A new screen's first frame lets go at once of what the screen before it drew, before the new one's
-  // pictures are decoded beside it: the two screens' pictures are never held together.
-  if (newScene)
-    decoder->ForgetWantedBefore(frame);
-  else if (frame > kKeptFrames)
-    decoder->ForgetWantedBefore(frame - kKeptFrames);
+  }
 }
 
 void Renderer::Draw(Engine& engine) {

@@ -21,6 +21,7 @@ namespace ambrel {
 class Font;
 class PictureDecoder;
 class SpriteSource;
+class Texture;
 class Window;
 
 // The scene's camera: where it looks from (its object's position) and what it shows.
@@ -108,7 +109,8 @@ class Renderer : public Drawer {
   std::unique_ptr<PictureDecoder> decoder;  // made by the first frame drawn for the window
   int picturesPending = 0;
   uint64_t frame = 0;                    // frames drawn for the window
-  std::vector<std::string> scenesDrawn;  // in the last frame drawn
+  std::vector<Texture*> wantedPictures;  // near the view in the frame being drawn, kept for its room
+  uint64_t scenesLoadedDrawn = 0;        // the scenes' load count in the last frame drawn
   bool drawEveryFrame = true;
   std::function<void(DebugPanel&)> debugButtons;
   DebugPanel debugPanel;

@@ -631,6 +631,7 @@ std::vector<std::string> Scenes::Names() const {
 
 Scene& Scenes::Create(std::string name) {
   loaded.push_back(std::make_unique<Scene>(std::move(name)));
+  ++loads;
   if (!active) active = loaded.back().get();
   return *loaded.back();
 }
@@ -675,6 +676,7 @@ void Scenes::LoadNow(Pending& p) {
   }
   Scene& s = *scene;
   loaded.push_back(std::move(scene));
+  ++loads;
   if (p.mode != LoadMode::Additive || !active) active = &s;
   // Every creation hook of the scene runs before any of its start hooks, which wait for the start step.
   Lifecycle& hooks = Engine::Current().lifecycle();

@@ -6,6 +6,7 @@
 #include "engine/object.h"
 #include "engine/routine.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,6 +109,8 @@ class Scenes {
   int Count() const { return static_cast<int>(loaded.size()); }
   Scene& At(int index) const { return *loaded.at(static_cast<std::size_t>(index)); }
   std::vector<std::string> Names() const;
+  // How many scenes have come in (loaded or made) so far: a change tells that one came in.
+  uint64_t LoadCount() const { return loads; }
   // The first T in the loaded scenes, in load order.
   template <class T>
   T* FindComponent(bool includeInactive = false) const {
@@ -153,6 +156,7 @@ class Scenes {
   std::vector<std::unique_ptr<Scene>> loaded;
   std::vector<Pending> pending;
   Scene* active = nullptr;
+  uint64_t loads = 0;
 };
 
 }  // namespace ambrel

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <numeric>
 #include <utility>
 
 #include "engine/files.h"
@@ -51,6 +53,21 @@ void Texture::Forget() {
   if (building) glDeleteTextures(1, &building);
   handle = 0;
   building = 0;
+  halvesTaken = false;
+  if (job) {
+    job->abandoned = true;
+    std::shared_ptr<HeldPixels> counted;
+    {
+      std::lock_guard hold(job->lock);
+      counted = job->held;
+    }
+    if (counted) {
+      {
+        std::lock_guard hold(counted->lock);
+      }
+      counted->wake.notify_all();
+    }
+  }
   job.reset();
   LetGoOfLevels();
   uploadedBytes -= bytes;
@@ -61,67 +78,181 @@ void Texture::Forget() {
 
 namespace {
 
-// Each pixel of the half is the mean of the four below it (premultiplied, so the mean is right at the
-// edges of shapes); an odd last row or column is left out, as the halves are sized down.
-Image Half(const Image& from) {
-  Image half(std::max(1, from.width / 2), std::max(1, from.height / 2));
-  for (int y = 0; y < half.height; ++y)
-    for (int x = 0; x < half.width; ++x) {
-      int x0 = std::min(2 * x, from.width - 1), x1 = std::min(2 * x + 1, from.width - 1);
-      int y0 = std::min(2 * y, from.height - 1), y1 = std::min(2 * y + 1, from.height - 1);
-      const uint8_t *a = from.Pixel(x0, y0), *b = from.Pixel(x1, y0), *c = from.Pixel(x0, y1), *d = from.Pixel(x1, y1);
-      uint8_t* out = half.Pixel(x, y);
-      for (int k = 0; k < 4; ++k) out[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
-    }
-  return half;
+// A band's size: small enough that a frame's budget is kept to within a band, large enough that the
+// driver's cost for each call does not add up.
+constexpr int64_t kBandBytes = 1 << 20;
+
+// The sizes of a picture's levels: its own, then each half down to a pixel when mipmapped, an odd last
+// row or column left out.
+std::vector<glm::ivec2> LevelSizes(int width, int height, bool mipmaps) {
+  std::vector<glm::ivec2> sizes{{width, height}};
+  while (mipmaps && (sizes.back().x > 1 || sizes.back().y > 1))
+    sizes.push_back({std::max(1, sizes.back().x / 2), std::max(1, sizes.back().y / 2)});
+  return sizes;
 }
+
+// One row of a half: each pixel the mean of the four below it, from two rows of the level above
+// (premultiplied, so the mean is right at the edges of shapes).
+void HalfRow(const uint8_t* upper, const uint8_t* lower, int fromWidth, uint8_t* out, int width) {
+  for (int x = 0; x < width; ++x) {
+    int x0 = std::min(2 * x, fromWidth - 1) * 4, x1 = std::min(2 * x + 1, fromWidth - 1) * 4;
+    for (int k = 0; k < 4; ++k)
+      out[x * 4 + k] = static_cast<uint8_t>((upper[x0 + k] + upper[x1 + k] + lower[x0 + k] + lower[x1 + k] + 2) / 4);
+  }
+}
+
+// The halves, made row by row as the rows above them come: a half's row is made once the lower of its
+// two rows is there, and in turn feeds the half below it.
+class Halves {
+ public:
+  explicit Halves(std::vector<Image>& levels) : levels(levels) {}
+  // Row `y` of the level above the first half, with the row before it.
+  void Add(int y, const uint8_t* row, const uint8_t* previous, int width, int height) {
+    for (size_t level = 0; level < levels.size(); ++level) {
+      Image& half = levels[level];
+      int made = y / 2;
+      if (made >= half.height || std::min(2 * made + 1, height - 1) != y) return;
+      HalfRow(y % 2 == 1 ? previous : row, row, width, half.Pixel(0, made), half.width);
+      previous = made > 0 ? half.Pixel(0, made - 1) : nullptr;
+      row = half.Pixel(0, made);
+      y = made;
+      width = half.width;
+      height = half.height;
+    }
+  }
+
+ private:
+  std::vector<Image>& levels;
+};
 
 }  // namespace
 
-void DecodeJob::Run() {
-  ImageResult result;
-  bool fromPng = given.Empty();
-  if (!fromPng)
-    result.image = std::move(given);
-  else
-    result = bytes.starts_with("!") ? ImageResult{std::nullopt, bytes.substr(1)} : DecodePng(bytes);
-  std::string().swap(bytes);
-  std::vector<Image> made;
-  if (result.image) {
-    if (fromPng) ++decoded;
-    made.push_back(std::move(*result.image));
-    if (!premultiplied) Premultiply(made.back());
-    while (mipmaps && (made.back().width > 1 || made.back().height > 1)) made.push_back(Half(made.back()));
+void HeldPixels::LetGo(int64_t count) {
+  if (count == 0) return;
+  {
+    std::lock_guard hold(lock);
+    bytes -= count;
   }
-  int64_t madeBytes = 0;
-  for (const Image& level : made) madeBytes += static_cast<int64_t>(level.rgba.size());
+  wake.notify_all();
+}
+
+void DecodeJob::Count(int64_t count) {
+  heldBytes += count;
+  if (!held) return;
+  int64_t within = std::min(count, reserved);
+  reserved -= within;
+  held->bytes += count - within;
+}
+
+void DecodeJob::LetGo(int64_t count) {
   std::lock_guard hold(lock);
-  levels = std::move(made);
-  if (held) {
-    heldBytes = madeBytes;
-    held->bytes += madeBytes;
+  heldBytes -= count;
+  if (held) held->LetGo(count);
+}
+
+void DecodeJob::Run() {
+  bool fromPng = given.Empty();
+  Image picture = std::move(given);
+  std::vector<Image> made;
+  Halves cascade(made);
+  PixelBand band;
+  std::vector<uint8_t> previous;
+  int width = 0, height = 0, bandRows = 1;
+  auto size = [&](int w, int h) {
+    width = w;
+    height = h;
+    auto sizes = LevelSizes(w, h, mipmaps);
+    int64_t halfBytes = 0;
+    for (size_t level = 1; level < sizes.size(); ++level) {
+      made.emplace_back(sizes[level].x, sizes[level].y);
+      halfBytes += static_cast<int64_t>(made.back().rgba.size());
+    }
+    bandRows = static_cast<int>(std::clamp<int64_t>(kBandBytes / (int64_t{w} * 4), 1, h));
+    previous.resize(static_cast<size_t>(w) * 4);
+    std::lock_guard hold(lock);
+    this->width = w;
+    this->height = h;
+    Count(halfBytes);
+  };
+  auto handOver = [&] {
+    if (band.rows == 0) return;
+    auto bandBytes = static_cast<int64_t>(band.rgba.size());
+    std::shared_ptr<HeldPixels> counted;
+    {
+      std::lock_guard hold(lock);
+      bands.push_back(std::move(band));
+      ++bandsWaiting;
+      Count(bandBytes);
+      counted = held;
+    }
+    band = PixelBand();
+    // Run by a decoder's thread, it waits for the upload to take what it made; run by the main thread,
+    // which uploads only once it is done, it goes on.
+    if (!counted) return;
+    std::unique_lock hold(counted->lock);
+    counted->wake.wait(hold, [&] { return counted->stopping || abandoned || bandsWaiting < kBandsAhead; });
+  };
+  auto row = [&](int y, const uint8_t* rgba) {
+    if (abandoned || (held && held->stopping)) return false;
+    size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (band.rows == 0) {
+      band.firstRow = y;
+      band.rgba.resize(rowBytes * std::min(bandRows, height - y));
+    }
+    uint8_t* into = band.rgba.data() + rowBytes * band.rows;
+    std::memcpy(into, rgba, rowBytes);
+    if (!premultiplied) Premultiply(into, static_cast<size_t>(width));
+    cascade.Add(y, into, previous.data(), width, height);
+    std::memcpy(previous.data(), into, rowBytes);
+    if (++band.rows * rowBytes == band.rgba.size()) handOver();
+    return true;
+  };
+  std::string failed;
+  if (!fromPng) {
+    size(picture.width, picture.height);
+    for (int y = 0; y < picture.height && row(y, picture.Pixel(0, y)); ++y) {
+    }
+    picture = Image();
+  } else if (bytes.starts_with("!")) {
+    failed = bytes.substr(1);
+  } else {
+    failed = ReadPngRows(bytes, size, row);
   }
-  error = result.error;
+  std::string().swap(bytes);
+  if (failed == "stopped") failed = "let go";
+  if (failed.empty() && fromPng) ++decoded;
+  handOver();
+  std::lock_guard hold(lock);
+  halves = std::move(made);
+  error = failed;
+  if (held) held->LetGo(std::exchange(reserved, 0));
   done = true;
 }
 
 DecodeJob::~DecodeJob() {
-  if (held) held->bytes -= heldBytes;
+  if (held) held->LetGo(heldBytes + reserved);
 }
 
 namespace {
 
-// What decoding the job's PNG takes at its height, from the size in its header: the inflated rows and
-// the pixels made from them.
+// What decoding the job's picture may hold at once, from its size (in the PNG's header): its halves and
+// the bands ahead of the upload.
 int64_t DecodingBytes(const DecodeJob& job) {
-  const std::string& png = job.bytes;
-  if (png.size() < 24 || png.compare(12, 4, "IHDR") != 0) return 0;
-  auto word = [&](size_t at) {
-    return (static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(png[at + 1])) << 16) |
-           (static_cast<uint32_t>(static_cast<uint8_t>(png[at + 2])) << 8) | static_cast<uint8_t>(png[at + 3]);
-  };
-  return 2 * int64_t{4} * std::min<uint32_t>(word(16), 1 << 14) * std::min<uint32_t>(word(20), 1 << 14);
+  int64_t pixels = 0;
+  if (!job.given.Empty()) {
+    pixels = int64_t{job.given.width} * job.given.height;
+  } else {
+    const std::string& png = job.bytes;
+    if (png.size() < 24 || png.compare(12, 4, "IHDR") != 0) return 0;
+    auto word = [&](size_t at) {
+      return (static_cast<uint32_t>(static_cast<uint8_t>(png[at])) << 24) |
+             (static_cast<uint32_t>(static_cast<uint8_t>(png[at + 1])) << 16) |
+             (static_cast<uint32_t>(static_cast<uint8_t>(png[at + 2])) << 8) | static_cast<uint8_t>(png[at + 3]);
+    };
+    pixels = int64_t{std::min<uint32_t>(word(16), 1 << 14)} * std::min<uint32_t>(word(20), 1 << 14);
+  }
+  int64_t halves = job.mipmaps ? 4 * pixels / 3 : 0;
+  return halves + std::min(4 * pixels, (DecodeJob::kBandsAhead + 1) * kBandBytes);
 }
 
 }  // namespace
@@ -133,10 +264,10 @@ PictureDecoder::PictureDecoder() {
 PictureDecoder::~PictureDecoder() {
   for (Texture* t : textures) t->decoder = nullptr;
   {
-    std::lock_guard hold(lock);
-    stopping = true;
+    std::lock_guard hold(held->lock);
+    held->stopping = true;
   }
-  wake.notify_all();
+  held->wake.notify_all();
   for (std::thread& worker : workers) worker.join();
 }
 
@@ -149,48 +280,44 @@ void PictureDecoder::ForgetWantedBefore(uint64_t frame) {
 
 bool PictureDecoder::Full() {
   if (held->bytes >= kHeldBytes) return true;
-  std::lock_guard hold(lock);
+  std::lock_guard hold(held->lock);
   return static_cast<int>(queue.size()) >= kThreads;
 }
 
 void PictureDecoder::Add(std::shared_ptr<DecodeJob> job) {
   {
-    std::lock_guard hold(lock);
+    std::lock_guard hold(held->lock);
     queue.push_back(std::move(job));
   }
-  wake.notify_one();
+  held->wake.notify_all();
 }
 
 void PictureDecoder::Work() {
   while (true) {
     std::shared_ptr<DecodeJob> next;
-    int64_t decoding = 0;
     {
-      std::unique_lock hold(lock);
-      // Uploads let go of held pixels on the main thread without a word: held back, a thread looks again
-      // shortly.
+      std::unique_lock hold(held->lock);
       auto fits = [&] {
         int64_t now = held->bytes;
-        return now <= 0 || now + DecodingBytes(*queue.front()) <= kHeldBytes;
+        return now <= 0 || now + queue.front()->decodingBytes <= kHeldBytes;
       };
-      while (!stopping && (queue.empty() || !fits())) {
-        if (queue.empty())
-          wake.wait(hold);
-        else
-          wake.wait_for(hold, std::chrono::milliseconds(1));
-      }
-      if (stopping) return;
+      held->wake.wait(hold, [&] { return held->stopping || (!queue.empty() && fits()); });
+      if (held->stopping) return;
       next = std::move(queue.front());
       queue.pop_front();
-      decoding = DecodingBytes(*next);
-      held->bytes += decoding;
+      held->bytes += next->decodingBytes;
     }
     // A texture let go meanwhile holds the job no more.
     if (next.use_count() > 1 && !next->taken.exchange(true)) {
-      next->held = held;
+      {
+        std::lock_guard hold(next->lock);
+        next->held = held;
+        next->reserved = next->decodingBytes;
+      }
       next->Run();
+    } else {
+      held->LetGo(next->decodingBytes);
     }
-    held->bytes -= decoding;
   }
 }
 
@@ -207,6 +334,7 @@ std::shared_ptr<DecodeJob> Texture::MakeJob() {
   } else {
     made->bytes = "!nothing to read";
   }
+  made->decodingBytes = DecodingBytes(*made);
   return made;
 }
 
@@ -220,31 +348,39 @@ void Texture::Prepare(PictureDecoder& by) {
   by.Add(job);
 }
 
-bool Texture::UploadIfDecoded(std::optional<std::chrono::steady_clock::time_point> deadline) {
-  if (handle) return true;
-  if (building) return UploadBands(deadline);
-  if (!job) return false;
-  std::string error;
-  {
-    std::lock_guard hold(job->lock);
-    if (!job->done) return false;
-    levels = std::move(job->levels);
-    error = job->error;
-    held = std::move(job->held);
-    heldBytes = std::exchange(job->heldBytes, 0);
-  }
-  job.reset();
-  if (levels.empty()) {
-    Log::Error("picture {} cannot be read: {}", name, error);
-    levels.push_back(Image(1, 1));  // transparent, so a broken picture shows nothing rather than black
-  }
+void Texture::MakeStorage(int width, int height, int levelCount) {
   glGenTextures(1, &building);
   glBindTexture(GL_TEXTURE_2D, building);
-  for (size_t level = 0; level < levels.size(); ++level)
-    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, levels[level].width, levels[level].height, 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  buildingSize = {width, height};
+  auto sizes = LevelSizes(width, height, levelCount > 1);
+  for (size_t level = 0; level < sizes.size() && static_cast<int>(level) < levelCount; ++level)
+    glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, sizes[level].x, sizes[level].y, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+}
+
+void Texture::UploadBroken(const std::string& error) {
+  Log::Error("picture {} cannot be read: {}", name, error);
+  if (building) glDeleteTextures(1, &building);
+  building = 0;
+  uploadedBytes -= bytes;
+  bytes = 0;
+  LetGoOfLevels();
+  MakeStorage(1, 1, 1);
+  const uint8_t clear[4] = {0, 0, 0, 0};  // transparent, so a broken picture shows nothing rather than black
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+  halvesTaken = true;
+}
+
+bool Texture::UploadIfDecoded(std::optional<std::chrono::steady_clock::time_point> deadline) {
+  if (handle) return true;
+  if (!job) return false;
+  if (!building) {
+    std::lock_guard hold(job->lock);
+    if (job->width <= 0 && !job->done) return false;
+  }
   return UploadBands(deadline);
 }
+
 uint32_t Texture::Handle() {
   if (handle) return handle;
   if (!job) job = MakeJob();
@@ -254,43 +390,84 @@ uint32_t Texture::Handle() {
   return handle;
 }
 
-namespace {
-// A band's size: small enough that a frame's budget is kept to within a band, large enough that the
-// driver's cost for each call does not add up.
-constexpr int64_t kBandBytes = 1 << 20;
-}  // namespace
-
 bool Texture::UploadBands(std::optional<std::chrono::steady_clock::time_point> deadline) {
-  glBindTexture(GL_TEXTURE_2D, building);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // At least one band a call, so that a picture always gets on.
-  for (bool first = true; nextLevel < levels.size(); first = false) {
+  for (bool first = true;; first = false) {
     if (!first && deadline && std::chrono::steady_clock::now() >= *deadline) return false;
+    PixelBand band;
+    bool done = false;
+    std::string error;
+    glm::ivec2 known{0, 0};
+    int levelCount = 0;
+    {
+      std::lock_guard hold(job->lock);
+      if (!job->bands.empty()) {
+        band = std::move(job->bands.front());
+        job->bands.pop_front();
+        --job->bandsWaiting;
+      }
+      done = job->done;
+      error = job->error;
+      known = {job->width, job->height};
+      levelCount = static_cast<int>(LevelSizes(std::max(known.x, 1), std::max(known.y, 1), job->mipmaps).size());
+      if (done && !halvesTaken && error.empty() && job->bands.empty() && band.rows == 0) {
+        levels = std::move(job->halves);
+        held = job->held;
+        heldBytes = std::accumulate(levels.begin(), levels.end(), int64_t{0}, [](int64_t sum, const Image& i) {
+          return sum + static_cast<int64_t>(i.rgba.size());
+        });
+        job->heldBytes -= heldBytes;
+        halvesTaken = true;
+      }
+    }
+    if (!building && error.empty() && known.x > 0) MakeStorage(known.x, known.y, levelCount);
+    if (done && !error.empty() && !halvesTaken) {
+      UploadBroken(error);
+      continue;
+    }
+    glBindTexture(GL_TEXTURE_2D, building);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (band.rows > 0) {
+      auto bandBytes = static_cast<int64_t>(band.rgba.size());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, band.firstRow, buildingSize.x, band.rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                      band.rgba.data());
+      bytes += bandBytes;
+      uploadedBytes += bandBytes;
+      band = PixelBand();  // the driver has its copy
+      job->LetGo(bandBytes);
+      continue;
+    }
+    if (!halvesTaken) return false;  // still decoding
+    if (nextLevel >= levels.size()) break;
     const Image& image = levels[nextLevel];
     int rowBytes = image.width * 4;
     int rows = std::clamp(static_cast<int>(kBandBytes / std::max(rowBytes, 1)), 1, image.height - nextRow);
-    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(nextLevel), 0, nextRow, image.width, rows, GL_RGBA,
+    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(nextLevel + 1), 0, nextRow, image.width, rows, GL_RGBA,
                     GL_UNSIGNED_BYTE, image.rgba.data() + static_cast<size_t>(nextRow) * rowBytes);
     nextRow += rows;
     if (nextRow >= image.height) {
-      bytes += static_cast<int64_t>(image.rgba.size());
-      uploadedBytes += static_cast<int64_t>(image.rgba.size());
-      if (nextLevel == 0) size = {image.width, image.height};
-      levels[nextLevel] = Image();  // the driver has its copy
+      auto levelBytes = static_cast<int64_t>(image.rgba.size());
+      bytes += levelBytes;
+      uploadedBytes += levelBytes;
+      levels[nextLevel] = Image();
+      if (held) held->LetGo(levelBytes);
+      heldBytes -= levelBytes;
       ++nextLevel;
       nextRow = 0;
     }
   }
   handle = std::exchange(building, 0);
+  size = buildingSize;
   GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
   // The nearest of the halves, read bilinearly: as sharp as blending two halves, and half the reads,
   // which a software driver pays on every pixel. The halves still keep a turned card from shimmering.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels.size() > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels.empty() ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
   LetGoOfLevels();
+  job.reset();
   return true;
 }
 
@@ -298,7 +475,8 @@ void Texture::LetGoOfLevels() {
   std::vector<Image>().swap(levels);
   nextLevel = 0;
   nextRow = 0;
-  if (held) held->bytes -= std::exchange(heldBytes, 0);
+  if (held) held->LetGo(std::exchange(heldBytes, 0));
+  heldBytes = 0;
   held.reset();
 }
 

@@ -24,12 +24,27 @@ namespace ambrel {
 
 class Texture;
 
-// The decoded pixels that a decoder's threads have made and no texture has uploaded yet.
+// The decoded pixels that a decoder's threads have made (or keep room for) and no texture has uploaded
+// yet. Its lock and signal are the decoder's too: letting go of bytes wakes a thread held back for room.
 struct HeldPixels {
   std::atomic<int64_t> bytes{0};
+  std::mutex lock;
+  std::condition_variable wake;
+  std::atomic<bool> stopping{false};  // the decoder is ending: what its threads are decoding is let go
+  void LetGo(int64_t count);
 };
 
-// One picture's decoding, handed from the main thread to the decoder and back.
+// Rows of a picture at full size, decoded and not yet uploaded.
+struct PixelBand {
+  int firstRow = 0;
+  int rows = 0;
+  std::vector<uint8_t> rgba;
+};
+
+// One picture's decoding, handed from the main thread to the decoder and back. Its full-size rows come
+// out in bands as they are decoded and are uploaded as they come, so that the whole picture never lies
+// in memory beside the driver's copy: a decoder's thread waits while a few bands wait for the upload.
+// Its halves are made from those rows on the way.
 struct DecodeJob {
   DecodeJob() = default;
   DecodeJob(const DecodeJob&) = delete;
@@ -40,24 +55,43 @@ struct DecodeJob {
   Image given;        // or the picture itself, decoded already
   bool premultiplied = true;
   bool mipmaps = true;
-  std::atomic<bool> taken{false};  // the decoder or the main thread has begun it
+  // Bands that a decoder's thread makes before the upload has taken the first of them.
+  static constexpr int kBandsAhead = 2;
+  // What decoding it may hold at once (its halves and the bands ahead), from its size; worked out once,
+  // when it is made.
+  int64_t decodingBytes = 0;
+  std::atomic<bool> taken{false};      // the decoder or the main thread has begun it
+  std::atomic<bool> abandoned{false};  // no texture waits for it: the rest is not decoded
   std::mutex lock;
+  // Under the lock:
+  int width = 0, height = 0;  // once its header is read
+  std::deque<PixelBand> bands;
+  std::atomic<int> bandsWaiting{0};  // the size of `bands`, read by a decoder's thread as it waits
   bool done = false;
-  std::vector<Image> levels;  // the picture, then its halves when mipmapped
-  // Set by a decoder's thread: the levels are counted there until a texture takes them.
+  std::vector<Image> halves;  // when mipmapped, once done
+  std::string error;
+  // Set by a decoder's thread: what it made is counted there until a texture uploads it, within the room
+  // kept for it first (`reserved`) and beyond that.
   std::shared_ptr<HeldPixels> held;
   int64_t heldBytes = 0;
-  std::string error;
+  int64_t reserved = 0;
   // Decodes on the calling thread.
   void Run();
+  // A band taken off the job and uploaded: its bytes are no longer held.
+  void LetGo(int64_t count);
+
+ private:
+  void Count(int64_t count);
 };
 
 // Threads that decode pictures in the order asked. Only bytes and pixels cross them: the files are
 // read, and the textures made, on the main thread.
 class PictureDecoder {
  public:
-  // Two: a screen's large pictures decode side by side, and no more than two are held half done.
-  static constexpr int kThreads = 2;
+  // One: a screen's pictures decode one after another, each uploaded as it comes, so that no more than
+  // one is held half done beside what is drawn; a second thread, decoding beside it, held more memory
+  // than the time it saved was worth.
+  static constexpr int kThreads = 1;
   PictureDecoder();
   ~PictureDecoder();
   PictureDecoder(const PictureDecoder&) = delete;
@@ -66,7 +100,7 @@ class PictureDecoder {
   // Pixels being decoded, and decoded and not yet uploaded, are held to about this much: a thread
   // begins the next picture only when its decoding fits beside them (or nothing else is held), so that
   // a screen's large pictures, decoded faster than a frame's budget uploads them, do not all lie in
-  // memory at once. Decoding a picture takes about twice its pixels' bytes.
+  // memory at once. A thread held back is woken as uploads let go of bytes.
   static constexpr int64_t kHeldBytes = 24 << 20;
   int64_t HeldBytes() const { return held->bytes; }
   // Whether it has enough in hand: the files of pictures not yet begun, and the decoded pixels not yet
@@ -81,10 +115,7 @@ class PictureDecoder {
   void Work();
   std::vector<Texture*> textures;  // read from a file and prepared by it, until let go
   std::shared_ptr<HeldPixels> held = std::make_shared<HeldPixels>();
-  std::mutex lock;
-  std::condition_variable wake;
   std::deque<std::shared_ptr<DecodeJob>> queue;
-  bool stopping = false;
   std::vector<std::thread> workers;
 };
 
@@ -134,8 +165,13 @@ class Texture {
  private:
   friend class PictureDecoder;
   Texture(std::string name, Options options) : name(std::move(name)), options(options) {}
-  // Sends bands of the decoded levels up to the deadline (all of them without one); true once all are in.
+  // Sends bands of the decoded rows, then of the halves, up to the deadline (all there are without one);
+  // true once all are in.
   bool UploadBands(std::optional<std::chrono::steady_clock::time_point> deadline);
+  // The GL storage of every level, made once the picture's size is known.
+  void MakeStorage(int width, int height, int levelCount);
+  // A picture that cannot be read draws as transparent.
+  void UploadBroken(const std::string& error);
   void Forget();
   // Reads the picture, once, into a job for whoever decodes it.
   std::shared_ptr<DecodeJob> MakeJob();
@@ -148,10 +184,13 @@ class Texture {
   PictureDecoder* decoder = nullptr;  // the one it was handed to, which lists it until it is let go
   std::chrono::steady_clock::time_point preparedAt;
   uint32_t handle = 0;  // once every level is uploaded
-  // A picture going up in bands: its GL name, its decoded levels, and the next band's level and row.
+  // A picture going up in bands: its GL name and size, its rows from the job, then its halves taken off
+  // the job once it is done, and the next half's level and row.
   uint32_t building = 0;
-  std::vector<Image> levels;
-  // The levels' bytes, counted as held by the decoder that made them until they are uploaded.
+  glm::ivec2 buildingSize{0, 0};
+  bool halvesTaken = false;
+  std::vector<Image> levels;  // the halves
+  // The halves' bytes, counted as held by the decoder that made them until they are uploaded.
   std::shared_ptr<HeldPixels> held;
   int64_t heldBytes = 0;
   void LetGoOfLevels();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <glm/gtc/matrix_transform.hpp>
 #include <thread>
+#include <utility>
 
 #include "engine/atlas.h"
 #include "engine/log.h"
@@ -151,14 +152,14 @@ TEST_F(SpriteBatchTest, ALargePictureGoesUpInBandsAndShowsOnlyWhole) {
   PictureDecoder decoder;
   texture->Prepare(decoder);
   auto past = std::chrono::steady_clock::now();
-  int64_t before = Texture::UploadedBytes();
-  int calls = 0;
+  int64_t before = Texture::UploadedBytes(), last = before;
+  int bands = 0;
   while (!texture->UploadIfDecoded(past)) {
-    if (!texture->Decoding()) ++calls;
+    if (Texture::UploadedBytes() != std::exchange(last, Texture::UploadedBytes())) ++bands;
     EXPECT_FALSE(texture->Uploaded());
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  EXPECT_GE(calls, 3) << "a 4 MB picture in 1 MB bands";
+  EXPECT_GE(bands, 3) << "a 4 MB picture in 1 MB bands";
   EXPECT_EQ(texture->Size(), glm::ivec2(kSide, kSide));
   EXPECT_GT(Texture::UploadedBytes() - before, int64_t{kSide} * kSide * 4);
 

@@ -29,7 +29,8 @@ namespace {
 
 constexpr double kHouseStartUp = 2;
 // What the house may show over its play button at a start-up.
-constexpr const char* kInTheWay[] = {"dialogue/shade", "collect_button", "exit_button", "tap_window/shade"};
+constexpr const char* kInTheWay[] = {"dialogue/shade", "collect_button", "exit_button", "tap_window/shade",
+                                     "trophy_info_window/root/button_ok"};
 // What the level's end shows before the house comes back.
 constexpr const char* kLevelEnd[] = {"button_claim", "tap_window/shade", "dialogue/shade", "button_ok"};
 
@@ -137,6 +138,12 @@ bool Run::Tap(const std::string& path, double seconds) {
   return game->Tap(path).empty();
 }
 
+std::string Run::ShownButtons() const {
+  std::string shown;
+  for (const auto& button : game->Buttons()) shown += " " + button.path;
+  return shown;
+}
+
 bool Run::Reachable(const std::string& path) const {
   for (const auto& button : game->Buttons())
     if (button.path == path || button.path.ends_with("/" + path)) return true;
@@ -196,15 +203,13 @@ bool Run::EnterLevelFromHouse() {
   // The pilot's taps: the play button, the level's window, and whatever the house shows on the way.
   Pilot pilot(*game);
   ChooseBoosters(pilot);
-  if (pilot.StepUntil([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 200)) return true;
+  if (pilot.StepUntil(TableReady, 200)) return true;
   std::fprintf(stderr, "bench: no table came; the next tap was %s\n",
                pilot.NextTap() ? pilot.NextTap()->path.c_str() : "none");
   return false;
 }
 
-bool Run::TableReady(double seconds) {
-  return FramesUntil([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, seconds);
-}
+bool Run::TableReady() { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }
 
 bool Run::TableEnded() {
   const TableProbe* probe = FindTableProbe();
@@ -225,9 +230,7 @@ bool Run::WinAndReturn(double seconds) {
   }
   if (FramesUntil([&] { return Reachable("rooms/play_btn") || Reachable("location_window/root/play_btn"); }, 30))
     return true;
-  std::string shown;
-  for (const auto& button : game->Buttons()) shown += " " + button.path;
-  std::fprintf(stderr, "bench: no way back to the house; the buttons shown:%s\n", shown.c_str());
+  std::fprintf(stderr, "bench: no way back to the house; the buttons shown:%s\n", ShownButtons().c_str());
   return false;
 }
 

@@ -48,6 +48,8 @@ class Run {
   // Taps once a tap would reach the button; the frames of waiting and of the tap are timed.
   bool Tap(const std::string& path, double seconds = 15);
   bool Reachable(const std::string& path) const;
+  // The paths of the buttons shown, each after a space, for a message.
+  std::string ShownButtons() const;
 
   // Through the consent window to the start-up screen, where the profile is saved.
   bool Consent();
@@ -69,7 +71,8 @@ class Run {
   bool EnterLevelFromHouse();
   // From the start-up screen through the house and the level entry to a table that is ready.
   bool EnterLevel() { return EnterHouse() && EnterLevelFromHouse(); }
-  bool TableReady(double seconds);
+  // A table is there and in play.
+  static bool TableReady();
   // The table has gone or come to its end: a trophy's, a pet's or a booster's turn leaves it in play.
   static bool TableEnded();
   // The bot plays the table on to its end and the rewards are taken, back to the house.

@@ -40,8 +40,6 @@ struct Moves {
   }
 };
 
-bool InPlay() { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }
-
 // A table in play for `frames` frames: the bot's moves and the player's undos, each frame's game work and
 // its draw list timed.
 void PlayTable(benchmark::State& state, Run& run) {
@@ -77,7 +75,7 @@ void PlayTable(benchmark::State& state, Run& run) {
   state.counters["ms_a_frame"] = total / frames;
   state.counters["draw_calls"] = stats.drawCalls + stats.maskDraws;
   state.counters["quads"] = stats.quads;
-  REQUIRE(InPlay(), "the table ended before the run did");
+  REQUIRE(Run::TableReady(), "the table ended before the run did");
   REQUIRE(moves.matches > 0 && moves.draws > 0 && moves.undos > 0,
           fmt::format("the table did not move every way: {} matches, {} draws, {} undos", moves.matches, moves.draws,
                       moves.undos)

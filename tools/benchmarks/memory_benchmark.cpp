@@ -21,7 +21,6 @@
 #include "pilot.h"
 #include "state/player.h"
 #include "state/player_state.h"
-#include "table/table_probe.h"
 
 namespace ambrel {
 namespace {
@@ -41,15 +40,22 @@ bool LookAtEveryRoom(Run& run) {
   return true;
 }
 
-// From the house into the shop, a look round it, and back by its close button.
+// From the house into the shop, a look round it, and back by its close button. Whatever the house shows
+// by itself meanwhile (with every feature on, the trophy's window) is passed first.
 bool LookAtTheShop(Run& run) {
-  if (!run.Tap("counter_root/plus_btn", 30)) return false;
+  auto say = [&](const char* what) {
+    std::fprintf(stderr, "bench: %s; the buttons shown:%s\n", what, run.ShownButtons().c_str());
+    return false;
+  };
+  run.ClearHouse();
+  if (!run.Tap("counter_root/plus_btn", 30)) return say("no way into the shop");
   run.Frames(3);
   if (run.Reachable("exit"))
     run.game->Tap("exit");
   else
     run.game->Key("back");
-  return run.FramesUntil([&] { return run.Reachable("rooms/play_btn"); }, 10);
+  if (!run.FramesUntil([&] { return run.Reachable("rooms/play_btn"); }, 10)) return say("no way back from the shop");
+  return true;
 }
 
 // The table of the level after `played`, entered by the pilot's taps and played by the bot for a while,
@@ -59,7 +65,7 @@ bool LookAtTable(Run& run, int played) {
   Pilot pilot(*run.game);
   pilot.restoresATable = 3;
   run.ChooseBoosters(pilot);
-  if (!pilot.StepUntil([] { return FindTableProbe() && FindTableProbe()->StateName() == "Ready"; }, 200)) return false;
+  if (!pilot.StepUntil(Run::TableReady, 200)) return false;
   run.game->SetBot(true);
   run.Frames(4);
   // The rest of the play is not drawn, which only saves the run's time: its table was drawn.
