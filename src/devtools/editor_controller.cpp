@@ -865,6 +865,10 @@ static const LayoutData* FindOrReadLayout(const std::string& path) {
     Log::Error("Editor: layout " + path + " cannot be read: " + error->Describe());
     return nullptr;
   }
+  if (!read.DeckCardsValid()) {
+    Log::Error("Editor: layout " + path + " has a deck card that is no card of the four suits");
+    return nullptr;
+  }
   read.name = fs::path(path).filename().string();
   read.path = path;
   return &GameData::StoreLayout(std::move(read));

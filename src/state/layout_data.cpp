@@ -26,6 +26,14 @@ bool LayoutData::AnyCard(O a, O b) const {
 bool LayoutData::HasSupplyCardsPowerup() const {
   return std::any_of(cards.begin(), cards.end(), [](const LayoutCard& c) { return c.powerupType == P::Deck; });
 }
+bool LayoutData::DeckCardsValid() const {
+  using S = CardBase::ESuit;
+  using R = CardBase::ERank;
+  return std::all_of(deckCards.begin(), deckCards.end(), [](const LayoutDeckCard& c) {
+    return c.suit >= S::Clubs && c.suit <= S::Spades && c.rank >= R::Ace && c.rank <= R::King;
+  });
+}
+
 bool LayoutData::HasAnyLocks() const { return AnyCard(O::SingleLocks, O::MultiLocks); }
 bool LayoutData::HasSingleLocks() const { return AnyCard(O::SingleLocks); }
 bool LayoutData::HasMultiLocks() const { return AnyCard(O::MultiLocks); }

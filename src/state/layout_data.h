@@ -119,6 +119,8 @@ class LayoutData {
 
   bool HasSupplyCardsPowerup() const;
   bool HasAnyLocks() const;
+  // Every fixed deck card is one of the 52 ranked cards of the four suits.
+  bool DeckCardsValid() const;
   bool HasSingleLocks() const;
   bool HasMultiLocks() const;
   bool HasFreezeLockHazard() const;

@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Log::Clear();
   std::string_view text(reinterpret_cast<const char*>(data), size);
   LayoutData read;
-  bool readable = !ReadRecord(text, read);
+  // A fixed deck card that is no card of the four suits is refused as a file that is not a layout.
+  bool readable = !ReadRecord(text, read) && read.DeckCardsValid();
   std::string path = OpenFresh(text);
   std::string error = fuzz::UnexpectedError({kRefused, kSkippedSymbol});
   if (!error.empty()) fuzz::Fail(error.c_str());
