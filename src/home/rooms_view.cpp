@@ -189,10 +189,15 @@ void RoomsView::SetupSettingsWindow() {
     settings.Save();
     RefreshSwitches();
   });
+  // Every opening shows the window's own content, whatever was up when it last closed.
   Object& picker = settingsWindow->object().At("language_picker");
   picker.SetActive(false);
+  root.SetActive(true);
   Object& languages = picker.At("root/languages");
-  bind(root.At("language_button/button"), [this] { ShowLanguages(true); });
+  // A closing window takes no more presses: the list would go with it and leave the content hidden.
+  bind(root.At("language_button/button"), [this] {
+    if (settingsWindow && settingsWindow->IsWindowOpen()) ShowLanguages(true);
+  });
   bind(picker.At("root/close"), [this] { ShowLanguages(false); });
   for (ButtonStandard* button : languages.GetAllInChildren<ButtonStandard>()) {
     std::string code = button->object().Parent()->Name();

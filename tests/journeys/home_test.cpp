@@ -290,6 +290,25 @@ TEST_F(Home, TheBackKeyClosesTheSettings) {
   EXPECT_TRUE(game->Until("rooms/play_btn", 5));
 }
 
+// A press that reaches the language button while the settings close leaves nothing of the list behind:
+// the next opening shows the window whole, and its close button gives the lock back.
+TEST_F(Home, TheSettingsOpenWholeAfterAPressOnTheLanguageButtonAsTheyClose) {
+  ArriveWith({{"levelsCompleted", 3}});
+  Tap("rooms/settings_btn");
+  ASSERT_TRUE(game->Until("root/language_button/button", 5));
+  glm::vec2 language(game->FindActive("root/language_button/button")->transform().WorldPosition());
+  game->Key("back");
+  game->TapAt(language);
+  EXPECT_FALSE(Shows("settings_window/language_picker"));
+  ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 5));
+  EXPECT_FALSE(Shows("rooms/settings_window"));
+
+  Tap("rooms/settings_btn");
+  Tap("rooms/settings_window/root/close");
+  EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 5));
+  EXPECT_FALSE(Shows("rooms/settings_window"));
+}
+
 // The first start-up after the 25th level brings the starter pack; it is shown once in the run, its
 // button stays, and every start-up that runs to its end sends one profile sync.
 TEST_F(Home, AnOfferIsShownOnceARunAndEachStartUpSyncsOnce) {
