@@ -66,6 +66,19 @@ class LevelScreen : public Journey {
     game->TapAt({deck.back().x, deck.back().y});
     game->Wait(1);
   }
+  // A story level with a fed dog and a prize of 60 given up from its end window, the run drawn from `seed`,
+  // until the dog has drawn its reward.
+  void GiveUpWithAFedDog(uint64_t seed) {
+    launch.seed = seed;
+    Launch();
+    StartLevel(ESection::Main, 100, true);
+    Level().table.consolationPrize = 60;
+    End().FinishLevelButton();
+    ASSERT_TRUE(game->Until("end_game_window/root/yes", 3));
+    game->Wait(1);
+    Tap("end_game_window/root/yes");
+    ASSERT_TRUE(game->WaitFor([&] { return !End().pets->petRewardResources.empty(); }, 5));
+  }
 };
 
 TEST_F(LevelScreen, ShortOfCoinsTheUndoOpensTheShopOverTheLevelAndAPurchaseIsRevealedBeforePlayResumes) {
@@ -173,16 +186,8 @@ TEST_F(LevelScreen, AStoryLevelGivenUpShowsWhatIsLeftBehindAndPaysOnlyTheConsola
 
 // A fed dog's item on a level given up comes on the consolation prize, with its icon and how many.
 TEST_F(LevelScreen, AStoryLevelGivenUpWithAFedDogShowsItsItemOnTheConsolationPrize) {
-  launch.seed = kDogDrawsAnItem;
-  Launch();
-  StartLevel(ESection::Main, 100, true);
-  Level().table.consolationPrize = 60;
-  End().FinishLevelButton();
-  ASSERT_TRUE(game->Until("end_game_window/root/yes", 3));
-  game->Wait(1);
-  Tap("end_game_window/root/yes");
+  ASSERT_NO_FATAL_FAILURE(GiveUpWithAFedDog(kDogDrawsAnItem));
   const auto& drawn = End().pets->petRewardResources;
-  ASSERT_TRUE(game->WaitFor([&] { return !drawn.empty(); }, 5));
   ASSERT_NE(drawn.front().Type(), EResource::Coins) << "this seed's dog no longer draws an item";
   const std::string item = "consolation_prize_prefab(Clone)/scalable/pet_reward";
   ASSERT_TRUE(game->WaitFor([&] { return Shows(item + "/quantity"); }, 10));
@@ -196,16 +201,8 @@ TEST_F(LevelScreen, AStoryLevelGivenUpWithAFedDogShowsItsItemOnTheConsolationPri
 // A fed dog's coins on a level given up land on the consolation prize, whose amount counts them in: none
 // is left lying on the table.
 TEST_F(LevelScreen, AStoryLevelGivenUpWithAFedDogCountsItsCoinsIntoTheConsolationPrize) {
-  launch.seed = kDogDrawsCoins;
-  Launch();
-  StartLevel(ESection::Main, 100, true);
-  Level().table.consolationPrize = 60;
-  End().FinishLevelButton();
-  ASSERT_TRUE(game->Until("end_game_window/root/yes", 3));
-  game->Wait(1);
-  Tap("end_game_window/root/yes");
+  ASSERT_NO_FATAL_FAILURE(GiveUpWithAFedDog(kDogDrawsCoins));
   const auto& drawn = End().pets->petRewardResources;
-  ASSERT_TRUE(game->WaitFor([&] { return !drawn.empty(); }, 5));
   ASSERT_EQ(drawn.front().Type(), EResource::Coins) << "this seed's dog no longer draws coins";
   const std::string value = "consolation_prize_prefab(Clone)/scalable/value";
   const std::string both = std::to_string(50 + drawn.front().Quantity());
