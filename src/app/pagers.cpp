@@ -282,6 +282,9 @@ void UiSlidePager::Scale(float x, float dt) {
       SetLocalX(*content, side * kContentPush * std::sin(weight * std::numbers::pi_v<float>));
     if (Object* underlay = p.underlay.Get()) underlay->transform().SetLocalPosition(weight * underlayShift);
   };
+  // A page that a fast swipe passed over keeps no part of the bump it had on the way.
+  for (int number = 1; number <= static_cast<int>(pages.size()); ++number)
+    if (number != lo && number != hi) shape(number, 0, 0);
   shape(lo, wl, -1);
   shape(hi, wr, 1);
   OrderAround(wl >= wr ? lo : hi);

@@ -48,6 +48,7 @@ CameraAspect* FindAspect(Object& o) {
 void SnapToScreenEdge::Fields(FieldVisitor& f) {
   f("cameraAspect", cameraAspect);
   f("snapToBottom", snapToBottom);
+  f("snapToSide", snapToSide);
 }
 
 void SnapToScreenEdge::OnEnable() {
@@ -65,8 +66,10 @@ void SnapToScreenEdge::Adjust() {
   CameraAspect* aspect = cameraAspect.Get();
   float visible = aspect ? aspect->VisibleSceneHeight() : CameraAspect::VisibleSceneHeightNow();
   float margin = std::max(0.0f, CameraAspect::SceneHeight - visible);
+  float width = aspect ? aspect->RealSceneWidth() : CameraAspect::RealSceneWidthNow();
   glm::vec3 p = recordedPosition;
   p.y += snapToBottom ? margin / 2 : -margin / 2;
+  p.x += snapToSide * std::max(0.0f, width - CameraAspect::SceneWidth) / 2;
   if (TallLayout* tall = object().Get<TallLayout>()) p += tall->Shift();
   transform().SetLocalPosition(p);
 }

@@ -20,11 +20,13 @@ class Renderable;
 class TallLayout;
 
 // Authored at the scene's top or bottom edge, it stays at the edge of what the screen shows, moved on
-// from there by a TallLayout on the same object.
+// from there by a TallLayout on the same object. With a side (-1 left, 1 right) it also keeps to that
+// side's edge on screens wider than 16:9, which show more than the authored width.
 class SnapToScreenEdge : public Component {
  public:
   Ref<CameraAspect> cameraAspect;
   bool snapToBottom = true;
+  float snapToSide = 0;
   void Fields(FieldVisitor& f) override;
   void Adjust();
 

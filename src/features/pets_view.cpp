@@ -46,7 +46,7 @@ using EState = HomeLock::EState;
 constexpr const char* kUnavailable = "content/unavailable";
 constexpr const char* kAvailable = "content/available";
 constexpr const char* kUnlocked = "content/available/unlocked/";
-// The centred card's full height, over the shorter frame of a card at the side.
+// The centred held pet's full height, over the shorter frame of a card at the side or of a pet not won.
 constexpr const char* kFullFrame = "content/frame_full";
 constexpr float kCrossFade = 0.25f;
 constexpr float kBounce = 1.2f;
@@ -244,6 +244,8 @@ void PetsView::HandlePetThumbnail(const std::string& current, bool instant) {
     if (!ref) continue;
     Object& t = *ref;
     bool isCurrent = t.Name() == current;
+    // A pet not won yet shows its picture alone, on the short frame.
+    bool held = true;
     std::string unlocked = kUnlocked;
     Object* active = t.Find(unlocked + "active");
     Object* inactive = t.Find(unlocked + "inactive");
@@ -263,9 +265,10 @@ void PetsView::HandlePetThumbnail(const std::string& current, bool instant) {
     } else if (Object* info = t.Find("content/unavailable/info"); info && t.At(kUnavailable).ActiveSelf()) {
       if (auto* button = info->Get<ButtonStandard>()) button->SetEnabled(isCurrent);
       isCurrent ? ShowUiElementIfInactive(*info, time) : HideUiElementIfActive(*info, time);
+      held = false;
     }
     if (Object* full = t.Find(kFullFrame))
-      isCurrent ? ShowUiElementIfInactive(*full, time) : HideUiElementIfActive(*full, time);
+      (isCurrent && held) ? ShowUiElementIfInactive(*full, time) : HideUiElementIfActive(*full, time);
   }
 }
 

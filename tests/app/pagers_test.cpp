@@ -122,6 +122,12 @@ TEST_F(PagerTest, ACarouselSpacedByItsPagesCentresEachAndRestsItAtTheCentredScal
   EXPECT_FLOAT_EQ(root->Child(2).transform().LossyScale().x, carousel.CentredPageScale());
   EXPECT_FLOAT_EQ(carousel.CentredPageScale(), 0.5f * UiSlidePager::kCentredScale);
   EXPECT_FLOAT_EQ(root->Child(1).transform().LossyScale().x, 0.5f);
+
+  // Carried past pages at once, as a fast swipe does, it leaves none of them bumped.
+  carousel.SetPage(1, true, false);
+  game.Step(5);
+  EXPECT_FLOAT_EQ(root->Child(0).transform().LossyScale().x, carousel.CentredPageScale());
+  for (int i = 1; i < root->ChildCount(); ++i) EXPECT_FLOAT_EQ(root->Child(i).transform().LossyScale().x, 0.5f) << i;
 }
 
 TEST_F(PagerTest, ACarouselPageSortsWithItsContent) {

@@ -43,6 +43,19 @@ TEST_F(SmallVisualsTest, AnObjectAtTheBottomEdgeStaysAtTheVisibleEdge) {
   game.engine().SetScreenSize({1440, 1080});
   game.Step(2);
   EXPECT_FLOAT_EQ(coins.transform().LocalPosition().y, -7);
+
+  // One kept to a side follows that edge out on a screen wider than 16:9, and back.
+  Object& version = CreateObject("version");
+  version.transform().SetLocalPosition({8, -7, 0});
+  auto& right = version.Add<SnapToScreenEdge>();
+  right.cameraAspect = aspect;
+  right.snapToSide = 1;
+  for (auto [screen, x] : {std::pair{glm::ivec2{2520, 1080}, 11.0f}, std::pair{glm::ivec2{1920, 1080}, 8.0f},
+                           std::pair{glm::ivec2{1440, 1080}, 8.0f}}) {
+    game.engine().SetScreenSize(screen);
+    game.Step(2);
+    EXPECT_FLOAT_EQ(version.transform().LocalPosition().x, x) << screen.x;
+  }
 }
 
 // A counter laid out for 4:3 keeps its authored place at 16:9 and wider, takes its own at 4:3, and goes

@@ -169,19 +169,25 @@ TEST_F(Pets, FreeAndPremiumFoodFeedTheChosenPetAndChoosingAnotherStopsTheFirstEa
 }
 
 // A card at the side is a finished card of its own: a short frame round its name and picture. Only the
-// centred card stands at full height, with its details, and paging hands that height on.
-TEST_F(Pets, OnlyTheCentredCardStandsAtFullHeightAndACardAtTheSideEndsUnderItsPicture) {
-  ArriveWithPets({{"dog", 3600}, {"cat", 3600}}, 2);
+// centred card of a pet held stands at full height, with its details, and paging hands that height on; a
+// pet not won yet has no details, and its card keeps the short frame with the info button on its picture.
+TEST_F(Pets, OnlyTheCentredHeldPetStandsAtFullHeightAndACardAtTheSideEndsUnderItsPicture) {
+  ArriveWithPets({{"dog", 3600}, {"falcon", 3600}}, 2);
   OpenPetsFromTheRooms();
   auto card = [](const std::string& pet) { return std::string("pets/carousel/pages/") + pet + "/content/"; };
   EXPECT_TRUE(Shows(card("dog") + "frame_full"));
   EXPECT_FALSE(Shows(card("falcon") + "frame_full"));
-  EXPECT_FALSE(Shows(card("falcon") + "unavailable/info"));
 
   SwipeToNextPet();
   EXPECT_FALSE(Shows(card("dog") + "frame_full")) << "the dog's card at the side drops its full height";
   EXPECT_FALSE(Shows(card("dog") + "available/unlocked/common/info"));
   EXPECT_TRUE(Shows(card("falcon") + "frame_full"));
+  EXPECT_FALSE(Shows(card("dolphin") + "unavailable/info"));
+
+  SwipeToNextPet();
+  EXPECT_FALSE(Shows(card("falcon") + "frame_full"));
+  EXPECT_FALSE(Shows(card("dolphin") + "frame_full")) << "a pet not won yet keeps the short frame";
+  EXPECT_TRUE(Shows(card("dolphin") + "unavailable/info"));
   // Measured in the card's own units: the side card's frame holds its picture and ends well above the foot
   // of the full card, where the details stand.
   auto bottom = [](const Object& o, float height) { return o.transform().LocalPosition().y - height / 2; };
