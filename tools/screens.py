@@ -161,8 +161,10 @@ SCENES += [
           "tap end_game_window/root/yes", "wait 1.4", "shot l07_lost"]),
     dict(name="streak", edit=rich(1, pets=(), hourly=False, lessons=False, extra=lambda p: p.update(completedTutorials=["tutorial_1"])),
          lines=HOUSE + ["tap rooms/play_btn", "wait 2", "tap location_window/root/play_btn", "wait 6", "shot l08_streak_lesson"]),
-    dict(name="reveal", edit=rich(30), lines=ENTER + ["bot on", "wait 40", "bot off", "wait 4", "tap level_end/congratulations/button_claim",
-         "wait 0.8", "shot l09_reveal", "wait 0.8", "shot l10_reveal", "wait 1.5", "shot l11_reveal"]),
+    # The suitcase open with its rewards and the pet's present, then the rewards on their way after Claim
+    # (by 3 s after it the screen is already changing).
+    dict(name="reveal", edit=rich(30), lines=ENTER + ["bot on", "wait 40", "bot off", "wait 4", "shot l11_reveal",
+         "tap level_end/congratulations/button_claim", "wait 0.8", "shot l09_reveal", "wait 0.8", "shot l10_reveal"]),
     # The README's pictures: a trophy at work on the table, a challenges board on its way, a running
     # collection event.
     dict(name="readme_trophy", edit=rich(80, extra=lambda p: p.update(activeEventTrophy={"trophyId": "family_barbecue",

@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint32_t kReplacement = 0xfffd;
 constexpr float kBoldWidening = 0.03f;  // ems added to each bold letter's advance
+// Ems of room on each side of an inline picture, so that the outlined letters beside it do not run into it.
+constexpr float kSpriteSideRoom = 0.15f;
 constexpr int kShrinkSteps = 12;
 
 struct Run {
@@ -163,7 +165,7 @@ struct Metrics {
     if (a.kind == AtomKind::Break) return 0;
     if (a.kind == AtomKind::Sprite) {
       glm::vec2 s = a.sprite->pixelSize;
-      return s.y > 0 ? size * a.run.scale * s.x / s.y : 0;
+      return s.y > 0 ? size * a.run.scale * (s.x / s.y + 2 * kSpriteSideRoom) : 0;
     }
     const FontGlyph* g = font.Find(a.code);
     if (!g) g = font.Find('?');
@@ -360,9 +362,10 @@ TextLayout LayoutText(std::string_view richText, const FontData& font, const Tex
       if (a.kind == AtomKind::Sprite) {
         float h = m.size * a.run.scale;
         // Sits on the baseline and reaches the letters' height.
-        glm::vec2 min(x, baseline - std::abs(font.descent) / font.size * h * 0.5f);
-        layout.glyphs.push_back(
-            {min, min + glm::vec2(advance, h), a.sprite->uvMin, a.sprite->uvMax, Color{}, false, a.sprite, a.index});
+        float room = kSpriteSideRoom * h;
+        glm::vec2 min(x + room, baseline - std::abs(font.descent) / font.size * h * 0.5f);
+        layout.glyphs.push_back({min, min + glm::vec2(advance - 2 * room, h), a.sprite->uvMin, a.sprite->uvMax, Color{},
+                                 false, a.sprite, a.index});
       } else if (a.kind == AtomKind::Letter) {
         const FontGlyph* g = font.Find(a.code);
         if (!g) g = font.Find('?');

@@ -35,10 +35,12 @@ namespace {
 
 constexpr const char* kShopName = "main_shop";
 constexpr const char* kPageNames[] = {"special_offers", "bundles", "coins", "premium_food"};
-// What keeps to a side of the frame as it widens or narrows (1 the right, -1 the left): the close button,
-// the row's fading ends with the chevron that says it goes on, and the coins the player holds.
-constexpr std::pair<const char*, float> kFrameSides[] = {
-    {"root/exit", 1}, {"root/fade_right", 1}, {"root/more", 1}, {"root/fade_left", -1}};
+// What keeps to a side of the frame as it widens or narrows (1 the right, -1 the left): the close button
+// and the chevron that says the row goes on.
+constexpr std::pair<const char*, float> kFrameSides[] = {{"root/exit", 1}, {"root/more", 1}};
+// The row's fading ends, each at its edge of the view, and shown only while a card runs past that edge.
+constexpr const char* kFadeLeft = "root/fade_left";
+constexpr const char* kFadeRight = "root/fade_right";
 
 Tweens& TweenPool() { return Engine::Current().tweens(); }
 
@@ -159,7 +161,10 @@ void Shop::Fields(FieldVisitor& f) {
 void Shop::InitWith(ShopInitOptions options) { HandOver::Instance().shop = std::move(options); }
 
 void Shop::Start() {
-  if (scrollView) viewWidth = scrollView.Get()->size.x;
+  if (scrollView) {
+    viewWidth = scrollView.Get()->size.x;
+    viewX = scrollView.Get()->object().transform().LocalPosition().x;
+  }
   if (auto* frame = Frame()) frameWidth = frame->size.x;
   for (std::size_t i = 0; i < std::size(kFrameSides); ++i)
     if (Object* o = object().Find(kFrameSides[i].first)) sideX[i] = o->transform().LocalPosition().x;
@@ -172,9 +177,10 @@ SlicedSprite* Shop::Frame() const {
   return frame ? frame->Get<SlicedSprite>() : nullptr;
 }
 
-// The view widens to the screen's edges, and the pages keep clear of a rounded corner. The frame and
-// its close button widen with it, so that no card runs past the frame. On a screen as tall as 4:3 the
-// shop is drawn bigger, and narrows by as much to keep within the screen's width.
+// The view widens to the screen's edges, and the pages keep clear of a rounded corner: the row starts
+// `leftMargin` in, and the strip before it shows nothing of the page before. The frame and its close
+// button widen with it, so that no card runs past the frame. On a screen as tall as 4:3 the shop is
+// drawn bigger, and narrows by as much to keep within the screen's width.
 void Shop::FitScreenWidth(float realSceneWidth) {
   fittedWidth = realSceneWidth;
   fittedHeight = CameraAspect::VisibleSceneHeightNow();
@@ -182,9 +188,20 @@ void Shop::FitScreenWidth(float realSceneWidth) {
   float tall = TallLayout::ScaleNow(kTallScale);
   if (Object* root = object().Find("root")) root->transform().SetLocalScale({tall, tall, 1});
   float grow = 2 * kWideSideOffset * f * kCanvasUnit - CameraAspect::SceneWidth * (1 - 1 / tall);
+  leftMargin = static_cast<int>(kWideLeftPadding * f);
+  float margin = static_cast<float>(leftMargin) * kCanvasUnit;
   if (ScrollView* view = scrollView.Get()) {
-    view->size.x = viewWidth + grow;
+    view->size.x = viewWidth + grow - margin;
+    Transform& at = view->object().transform();
+    glm::vec3 p = at.LocalPosition();
+    at.SetLocalPosition({viewX + margin / 2, p.y, p.z});
     if (auto* mask = view->object().Get<Mask>()) mask->size = view->size;
+    for (auto [path, side] : {std::pair{kFadeLeft, -1.0f}, std::pair{kFadeRight, 1.0f}})
+      if (Object* fade = object().Find(path)) {
+        glm::vec3 q = fade->transform().LocalPosition();
+        float half = fade->Get<SpriteRenderer>() ? fade->Get<SpriteRenderer>()->size.x / 2 : 0;
+        fade->transform().SetLocalPosition({viewX + margin / 2 + side * (view->size.x / 2 - half), q.y, q.z});
+      }
   }
   if (auto* frame = Frame(); frame && frameWidth > 0) frame->size.x = frameWidth + grow;
   for (std::size_t i = 0; i < std::size(kFrameSides); ++i)
@@ -192,7 +209,6 @@ void Shop::FitScreenWidth(float realSceneWidth) {
       glm::vec3 at = o->transform().LocalPosition();
       o->transform().SetLocalPosition({sideX[i] + kFrameSides[i].second * grow / 2, at.y, at.z});
     }
-  leftMargin = static_cast<int>(kWideLeftPadding * f);
   if (!pages.empty()) ComputePages();
 }
 
@@ -401,31 +417,75 @@ void Shop::MoveMarkerUnder(ECategory category, float seconds) {
   TweenPool().MoveAxis(*marker, Axis::X, x, seconds);
 }
 
-// The pages stand side by side, each as wide as its cards; a page's offset is where the row must move
+// The view holds a whole number of slots, as many as fit cards with at least `kMinCardGap` between them,
+// and every card takes a whole number of slots (a wider offer two), in the middle of them. So a page brought
+// to the view's left edge shows whole cards only, and the next card begins where the view ends.
+float Shop::SlotWidth() const {
+  const ScrollView* view = scrollView.Get();
+  Object* page = pagerRoot ? pagerRoot.Get()->Find("bundles") : nullptr;
+  const Layout* layout = page ? page->Get<Layout>() : nullptr;
+  if (!view || !layout) return 0;
+  float slots = std::max(1.0f, std::floor(view->size.x / (layout->cellSize.x + kMinCardGap) + 1e-4f));
+  return view->size.x / slots;
+}
+
+// The pages stand side by side, each as wide as its slots; a page's offset is where the row must move
 // to show it at the view's left edge.
 void Shop::ComputePages() {
   pages.clear();
   pagesPercentage.clear();
   if (!pagerRoot) return;
   float offset = 0, height = 0, lastShown = 0;
-  float padding = static_cast<float>(leftMargin) * kCanvasUnit;
+  float slot = SlotWidth();
   for (const char* name : kPageNames) {
     pages.push_back(offset);
     Object* page = pagerRoot.Get()->Find(name);
     auto* layout = page ? page->Get<Layout>() : nullptr;
     if (!layout || !page->ActiveSelf()) continue;
     lastShown = offset;
+    int cards = 0;
+    for (int i = 0; i < page->ChildCount(); ++i) cards += page->Child(i).ActiveSelf();
+    float width = 0;
+    if (cards > 0 && slot > 0) {
+      float slotsACard = std::ceil((layout->cellSize.x + kMinCardGap) / slot - 1e-4f);
+      width = static_cast<float>(cards) * slotsACard * slot;
+      layout->spacing.x = width / static_cast<float>(cards) - layout->cellSize.x;
+      layout->padding.x = layout->spacing.x / 2;
+    }
     layout->Apply();
-    page->transform().SetLocalPosition({-offset + padding, 0, 0});
-    offset -= std::nearbyint(layout->ContentSize().x * 100) / 100;
+    page->transform().SetLocalPosition({-offset, 0, 0});
+    offset -= std::nearbyint(width * 100) / 100;
     height = std::max(height, layout->ContentSize().y);
   }
   float last = pages.back();
   for (float p : pages) pagesPercentage.push_back(last == 0 ? 0 : p / last);
   // The row runs on past its end far enough that the last page, however short, can come to the view's
   // left edge under its button, rather than stop with the page before it still in view.
-  if (ScrollView* view = scrollView.Get())
-    view->contentSize = {std::max(-offset, -lastShown + view->size.x) + padding, height};
+  if (ScrollView* view = scrollView.Get()) view->contentSize = {std::max(-offset, -lastShown + view->size.x), height};
+}
+
+// A card that runs past an edge of the view melts into the paper there; with none, the edge is clean.
+void Shop::ShowFades() {
+  const ScrollView* view = scrollView.Get();
+  if (!view) return;
+  const Transform& at = view->object().transform();
+  float scale = std::abs(at.LossyScale().x);
+  float left = at.WorldPosition().x - view->size.x * scale / 2, right = left + view->size.x * scale;
+  constexpr float kSlack = 0.02f;
+  bool cutLeft = false, cutRight = false;
+  for (const auto& ref : productPanels) {
+    const ShopProductPanel* panel = ref.Get();
+    if (!panel || !panel->object().ActiveInHierarchy()) continue;
+    const Object* page = panel->object().Parent();
+    const Layout* layout = page ? page->Get<Layout>() : nullptr;
+    if (!layout) continue;
+    const Transform& card = panel->object().transform();
+    float x = card.WorldPosition().x, half = layout->cellSize.x * std::abs(card.LossyScale().x) / 2;
+    cutLeft |= x - half < left - kSlack && x + half > left + kSlack;
+    cutRight |= x - half < right - kSlack && x + half > right + kSlack;
+  }
+  SetShown(object().Find(kFadeLeft), cutLeft);
+  SetShown(object().Find(kFadeRight), cutRight);
 }
 
 void Shop::ShowPage(ECategory category) {
@@ -468,6 +528,7 @@ void Shop::Update(float) {
   // Moving the pages by hand, drag or glide, selects the category in view; a category button's own
   // move does not.
   if (!scrollView || pages.size() != 4 || isClosing) return;
+  ShowFades();
   ScrollView* view = scrollView.Get();
   float position = view->Normalized().x;
   bool moved = position != shownPosition;

@@ -78,6 +78,8 @@ class Shop : public Component {
   // the pages start this far in.
   static constexpr float kWideSideOffset = 240;
   static constexpr float kWideLeftPadding = 100;
+  // World units: the least room between two cards of the row.
+  static constexpr float kMinCardGap = 0.2f;
 
   // How far a screen of that real scene width goes towards the widest fitting: 0 up to 16:9, 1 from
   // about 2.22 on.
@@ -131,6 +133,8 @@ class Shop : public Component {
   void MoveMarkerUnder(ECategory category, float seconds);
   Object* Pair(ECategory category, int index) const;
   void ComputePages();
+  float SlotWidth() const;
+  void ShowFades();
   void FitScreenWidth(float realSceneWidth);
   SlicedSprite* Frame() const;
   Object& WaitDialog(const std::string& textKey, std::shared_ptr<bool> cancelled);
@@ -149,6 +153,7 @@ class Shop : public Component {
   float fittedWidth = 0;
   float fittedHeight = 0;
   float viewWidth = 0;           // the view's width in the scene, before any fitting
+  float viewX = 0;               // and where it stands
   float frameWidth = 0;          // the frame's, and its close button's place, likewise
   std::array<float, 5> sideX{};  // where the objects that keep to the frame's sides stand, likewise
   ECategory selected = ECategory::Bundles;

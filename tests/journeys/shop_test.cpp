@@ -5,6 +5,7 @@
 
 #include "app/counters.h"
 #include "app/ui_font.h"
+#include "engine/layout.h"
 #include "engine/object.h"
 #include "engine/scroll_view.h"
 #include "engine/sprite_renderer.h"
@@ -89,6 +90,50 @@ TEST_F(ShopJourney, ThePetFoodTabBringsItsOwnCardsToTheFront) {
   ASSERT_NE(coins, nullptr);
   for (int i = 0; i < coins->ChildCount(); ++i)
     EXPECT_LT(Harness::CentreOf(coins->Child(i)).x, left) << "a coin pack is still in view";
+}
+
+// At every shape a category's button brings whole cards into view, the next one starting where the view
+// ends, and the row's ends stay clean; a row stopped by hand mid-card fades where the card runs on.
+TEST_F(ShopJourney, EachCategoryShowsWholeCardsAndTheRowFadesOnlyWhereACardRunsOn) {
+  for (int width : {1440, 1920, 2520}) {
+    Quit();
+    launch.width = width;
+    Launch();
+    ASSERT_TRUE(game->WaitFor([&] { return Shows("button_agree_and_play") || Shows("connect_group/play_btn"); }, 5));
+    Player::State().Pets().AddPet(EPet::Dog);
+    Player::State().Pets().SelectPet(Pet::ToName(EPet::Dog));
+    OpenShop();
+    Object* viewObject = game->FindActive("shop/root/scroll_view");
+    ASSERT_NE(viewObject, nullptr);
+    const Transform& at = viewObject->transform();
+    float half = viewObject->Get<ScrollView>()->size.x * at.LossyScale().x / 2;
+    float left = at.WorldPosition().x - half, right = at.WorldPosition().x + half;
+    // How many cards run past an edge of the view.
+    auto cut = [&] {
+      int count = 0;
+      for (const char* name : {"special_offers", "bundles", "coins", "premium_food"}) {
+        Object* page = game->FindActive(std::string("scroll_view/content/") + name);
+        if (!page) continue;
+        float cardHalf = page->Get<Layout>()->cellSize.x * page->transform().LossyScale().x / 2;
+        for (int i = 0; i < page->ChildCount(); ++i) {
+          float x = page->Child(i).transform().WorldPosition().x;
+          for (float edge : {left, right}) count += x - cardHalf < edge - 0.02f && x + cardHalf > edge + 0.02f;
+        }
+      }
+      return count;
+    };
+    for (const char* tab : {"coins_btn", "food_btn", "bundles_btn"}) {
+      Tap(std::string("header_buttons/") + tab);
+      game->Wait(1);
+      EXPECT_EQ(cut(), 0) << width << " " << tab;
+      EXPECT_FALSE(Shows("root/fade_left")) << width << " " << tab;
+      EXPECT_FALSE(Shows("root/fade_right")) << width << " " << tab;
+    }
+    game->Drag({4, -1}, {2.5f, -1}, 0.6);
+    game->Wait(0.05);
+    EXPECT_GT(cut(), 0) << width;
+    EXPECT_TRUE(Shows("root/fade_left") || Shows("root/fade_right")) << width;
+  }
 }
 
 // A short flick hands the pages on to their glide; where the glide stops decides the category.
@@ -335,13 +380,14 @@ TEST_F(ShopJourney, ThePurchaseSheetTakesEveryTap) {
   EXPECT_EQ(Player::State().Global().Coins(), coins + CoinsOfFirstCoinPack());
 }
 
-// On a screen of aspect 2 the view reaches 120 canvas units further out on each side and the pages
-// start 50 in; the frame and its close button move out with it, and the wide view still scrolls its
+// On a screen of aspect 2 the view reaches 120 canvas units further out on each side and the row
+// starts 50 in; the frame and its close button move out with it, and the wide view still scrolls its
 // whole row.
 TEST_F(ShopJourney, OnAWideScreenTheViewReachesFurtherOut) {
   OpenShop();
   auto* view = game->FindActive("shop/root/scroll_view")->Get<ScrollView>();
   float authored = view->size.x;
+  float authoredX = view->object().transform().LocalPosition().x;
   float frame = game->FindActive("shop/root/bkg")->Get<SlicedSprite>()->size.x;
   float exit = game->FindActive("shop/root/exit")->transform().LocalPosition().x;
   Quit();
@@ -349,10 +395,11 @@ TEST_F(ShopJourney, OnAWideScreenTheViewReachesFurtherOut) {
   Launch();
   OpenShop();
   view = game->FindActive("shop/root/scroll_view")->Get<ScrollView>();
-  EXPECT_NEAR(view->size.x, authored + 2.4f, 1e-4f);
+  // The strip before the row's start is left out of the view, so that no card of the page before shows there.
+  EXPECT_NEAR(view->size.x, authored + 2.4f - 0.5f, 1e-4f);
+  EXPECT_NEAR(view->object().transform().LocalPosition().x, authoredX + 0.25f, 1e-4f);
   EXPECT_NEAR(game->FindActive("shop/root/bkg")->Get<SlicedSprite>()->size.x, frame + 2.4f, 1e-4f);
   EXPECT_NEAR(game->FindActive("shop/root/exit")->transform().LocalPosition().x, exit + 1.2f, 1e-4f);
-  EXPECT_NEAR(game->FindActive("scroll_view/content/bundles")->transform().LocalPosition().x, 0.5f, 1e-4f);
   Tap("header_buttons/coins_btn");
   game->Wait(0.5);
   EXPECT_TRUE(Shows("header_buttons/coins_selected"));

@@ -79,9 +79,19 @@ def kinds_of(lay):
     return tuple(k for k in TAUGHT_ORDER if k in found)
 
 
+def upright(a):
+    """The turn between -90 and 90 that gives the card the same place: a half turn more or less moves no
+    edge. A quarter turn keeps its side, so that the two cards of a mirrored pair face each other."""
+    a = round(a)
+    while a > 90:
+        a -= 180
+    while a < -90:
+        a += 180
+    return a
+
+
 def to_slots(poses):
-    # A card reads the same turned half a turn, so angles are written between -90 and 90.
-    return [Slot(round(x * 100), round(y * 100), (round(a) + 89) % 180 - 89) for x, y, a in poses]
+    return [Slot(round(x * 100), round(y * 100), upright(a)) for x, y, a in poses]
 
 
 def open_count(lay):
