@@ -12,7 +12,6 @@
 #include "state/installed.h"
 #include "state/names.h"
 #include "state/state_services.h"
-#include "state/strings.h"
 
 namespace ambrel {
 namespace {
@@ -31,20 +30,6 @@ std::string Replaced(std::string_view text, std::string_view open, std::string_v
 
 // Two digits with the sign in front, as countdowns print a negative component ("-05").
 std::string TwoDigits(int64_t v) { return v < 0 ? fmt::format("-{:02}", -v) : fmt::format("{:02}", v); }
-
-// A duration in the player's language: the table's pattern for it, "{0}" and "{1}" standing for the larger
-// and the smaller unit's number, or the short English form when the table has none.
-std::string Duration(const std::string& key, std::string_view english, const std::string& first,
-                     const std::string& second = "") {
-  std::string text(english);
-  if (Installed<Strings>::Find()) {
-    const auto& table = Strings::AllStrings();
-    if (auto it = table.find(key); it != table.end()) text = it->second;
-  }
-  ReplaceAll(text, "{0}", first);
-  ReplaceAll(text, "{1}", second);
-  return text;
-}
 
 void Failed(const std::string& path, const FileError& error, const WriteFailure& onFail) {
   Log::Error("Save file: error '{}' while saving {}", error.message, path);
@@ -97,19 +82,19 @@ bool Helpers::CheckDailyReward(int lastSessionTimestamp, int& daysPlayedInRow) {
 
 std::string Helpers::TimeSpanToString(int64_t seconds) {
   TimeSpanParts p = TimeSpanParts::FromSeconds(seconds);
-  if (p.days > 0) return Duration("time_days_hours", "{0}d {1}h", std::to_string(p.days), TwoDigits(p.hours));
-  if (p.hours > 0) return Duration("time_hours_minutes", "{0}h {1}m", std::to_string(p.hours), TwoDigits(p.minutes));
-  return Duration("time_minutes_seconds", "{0}m {1}s", std::to_string(p.minutes), TwoDigits(p.seconds));
+  if (p.days > 0) return fmt::format("{}d {}h", p.days, TwoDigits(p.hours));
+  if (p.hours > 0) return fmt::format("{}h {}m", p.hours, TwoDigits(p.minutes));
+  return fmt::format("{}m {}s", p.minutes, TwoDigits(p.seconds));
 }
 
 std::string Helpers::TimeSpanToShortString(int64_t seconds) { return TimeSpanToString(seconds); }
 
 std::string Helpers::TimeSpanToSingleUnitString(int64_t seconds) {
   TimeSpanParts p = TimeSpanParts::FromSeconds(seconds);
-  if (p.days > 0) return Duration("time_days", "{0}d", std::to_string(p.days));
-  if (p.hours > 0) return Duration("time_hours", "{0}h", std::to_string(p.hours));
-  if (p.minutes > 0) return Duration("time_minutes", "{0}m", std::to_string(p.minutes));
-  return Duration("time_seconds", "{0}s", std::to_string(p.seconds));
+  if (p.days > 0) return fmt::format("{}d", p.days);
+  if (p.hours > 0) return fmt::format("{}h", p.hours);
+  if (p.minutes > 0) return fmt::format("{}m", p.minutes);
+  return fmt::format("{}s", p.seconds);
 }
 
 std::string Helpers::PersistentDataPath() { return StateEnvironment::Instance().dataFolder; }

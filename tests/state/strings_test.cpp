@@ -3,7 +3,6 @@
 #include <set>
 #include <sstream>
 
-#include "state/helpers.h"
 #include "state/strings.h"
 #include "state_fixture.h"
 
@@ -43,19 +42,6 @@ TEST_F(StringsTest, AMissingKeyShowsTheKeyAndTheDeviceLanguageNeedsATable) {
   deviceLanguage = "pl";
   Restart();
   EXPECT_EQ(Strings::Get("play"), "Graj");
-}
-
-// A countdown speaks the player's language, and keeps the short English form for a unit its table lacks.
-TEST_F(StringsTest, DurationsUseTheTablesUnits) {
-  WriteContent("lang/pl.txt",
-               "time_days_hours = {0} d. {1} godz.\ntime_hours_minutes = {0} godz. {1} min\ntime_hours = {0} godz.\n");
-  deviceLanguage = "pl";
-  Start();
-  EXPECT_EQ(Helpers::TimeSpanToString(2 * 86400 + 5 * 3600), "2 d. 05 godz.");
-  EXPECT_EQ(Helpers::TimeSpanToString(23 * 3600 + 59 * 60), "23 godz. 59 min");
-  EXPECT_EQ(Helpers::TimeSpanToSingleUnitString(5 * 3600), "5 godz.");
-  EXPECT_EQ(Helpers::TimeSpanToString(65), "1m 05s");
-  EXPECT_EQ(Helpers::TimeSpanToSingleUnitString(65), "1m");
 }
 
 TEST_F(StringsTest, ALanguageChangeRerendersEveryTextAndSurvivesARestart) {
