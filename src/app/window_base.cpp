@@ -10,6 +10,8 @@
 namespace ambrel {
 
 AMBREL_COMPONENT(WindowBase);
+// A window's close button: onClick: WindowBase.CloseWindow
+AMBREL_HANDLER(WindowBase, CloseWindow);
 
 std::span<const EnumName> EnumNames(WindowBase::EWindowState) {
   static constexpr EnumName names[] = {{0, "None"}, {1, "Opening"}, {2, "Open"}, {3, "Closing"}, {4, "Close"}};

@@ -40,6 +40,10 @@ class WindowBase : public Component {
   void ShowWindow();
   void CloseWindow();
   Object* Shade() const { return shade.Get(); }
+  Object& Root() {
+    Setup();
+    return *root;
+  }
 
  protected:
   void Awake() override { Setup(); }

@@ -21,6 +21,7 @@
 #include "engine/text_renderer.h"
 #include "engine/transform.h"
 #include "engine/tween.h"
+#include "home/booster_button.h"
 #include "home/dashboard.h"
 #include "home/home_lock.h"
 #include "home/room_controller.h"
@@ -109,8 +110,9 @@ Tween FlyOnCurve(Object& object, glm::vec3 target, float time) {
 
 }  // namespace
 
+// A booster's unlock ceremony finishes first: it holds the entry window, which this press would close.
 void QuestPresenter::OpenQuestWindowButton() {
-  if (dashboard.entry.RefusedDuringOpening()) return;
+  if (BoosterButton::isAnyBoosterUnlocking || dashboard.entry.RefusedDuringOpening()) return;
   if (dashboard.locationWindow && dashboard.locationWindow->IsWindowOpen()) {
     dashboard.locationWindow->CloseWindow();
     HomeLock::Ready();

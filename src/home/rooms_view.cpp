@@ -6,7 +6,7 @@
 #include "app/localized_label.h"
 #include "app/pagers.h"
 #include "app/sound_controller.h"
-#include "app/window_base_old.h"
+#include "app/window_base.h"
 #include "engine/component_types.h"
 #include "engine/engine.h"
 #include "engine/field_visitor.h"
@@ -196,7 +196,9 @@ void RoomsView::SetupSettingsWindow() {
   Object& languages = picker.At("root/languages");
   // A closing window takes no more presses: the list would go with it and leave the content hidden.
   bind(root.At("language_button/button"), [this] {
-    if (settingsWindow && settingsWindow->IsWindowOpen()) ShowLanguages(true);
+    if (settingsWindow && (settingsWindow->WindowState == WindowBase::EWindowState::Opening ||
+                           settingsWindow->WindowState == WindowBase::EWindowState::Open))
+      ShowLanguages(true);
   });
   bind(picker.At("root/close"), [this] { ShowLanguages(false); });
   for (ButtonStandard* button : languages.GetAllInChildren<ButtonStandard>()) {
@@ -215,7 +217,7 @@ void RoomsView::SetupSettingsWindow() {
   // The deletion acts only on a window that has finished opening.
   if (DeleteAccountButton* deletion = DeletionButton())
     deletion->ExternalReady = [this] {
-      return settingsWindow && settingsWindow->IsWindowOpen() && settingsWindow->IsWindowReady();
+      return settingsWindow && settingsWindow->WindowState == WindowBase::EWindowState::Open;
     };
   RefreshSwitches();
 }
@@ -258,7 +260,7 @@ void RoomsView::Update(float) {
   // A deletion's dialog over the window takes the back key for itself.
   DeleteAccountButton* deletion = settingsWindow ? DeletionButton() : nullptr;
   if (input.BackPressed() && HomeLock::IsState(HomeLock::EState::SettingsWindow) && settingsWindow &&
-      settingsWindow->IsWindowOpen() && !(deletion && deletion->HasOpenDialog())) {
+      settingsWindow->WindowState == WindowBase::EWindowState::Open && !(deletion && deletion->HasOpenDialog())) {
     Object* picker = settingsWindow->object().Find("language_picker");
     if (picker && picker->ActiveSelf())
       ShowLanguages(false);

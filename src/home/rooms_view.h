@@ -16,7 +16,7 @@ namespace ambrel {
 class DeleteAccountButton;
 class Object;
 class UiPager;
-class WindowBaseOld;
+class WindowBase;
 
 class RoomsView : public Component {
  public:
@@ -26,7 +26,7 @@ class RoomsView : public Component {
   Ref<Object> challengesButton;
   Ref<Object> pages;   // "room_root/root": the rooms side by side
   Ref<UiPager> pager;  // on "room_root", whose collider is the drag area behind the buttons
-  Ref<WindowBaseOld> settingsWindow;
+  Ref<WindowBase> settingsWindow;
   // The section's own head-up groups, slid with the overlay's while the view is enabled.
   std::vector<Ref<Object>> dashboardObjects;
   static constexpr const char* kChallengesGroup = "$down_challenges_button";

@@ -1,6 +1,7 @@
 #include "table/level_base.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -153,20 +154,39 @@ void LevelBase::ForceFixedDeckIfNeeded() {
 void LevelBase::ForceFixedChallengeCardsIfNeeded(bool isNeeded) {
   if (!isNeeded || !layout || layout->challengeSequence.empty()) return;
   Challenge challenge(layout->challengeSequence);
+  // Each step takes a table card of its own, the first free one that fits. When none is free, a card
+  // that an earlier, broader step took ("any red") goes to this one if that step can move to another: a
+  // step that took the only card a later step can use still leaves that step served.
   auto missingSteps = [&] {
-    std::vector<Card*> used;
+    const std::vector<Card*>& cards = tableCards.Cards();
+    std::vector<int> owner(cards.size(), 0);
+    auto fits = [&](std::size_t c, int step) {
+      return cards[c]->Rank() != ERank::None && challenge.ValidateCardForStep(*cards[c], step);
+    };
+    std::function<bool(int, std::vector<bool>&)> place = [&](int step, std::vector<bool>& tried) {
+      for (std::size_t c = 0; c < cards.size(); ++c)
+        if (owner[c] == 0 && fits(c, step)) {
+          owner[c] = step;
+          return true;
+        }
+      for (std::size_t c = 0; c < cards.size(); ++c) {
+        if (tried[c] || !fits(c, step)) continue;
+        tried[c] = true;
+        if (place(owner[c], tried)) {
+          owner[c] = step;
+          return true;
+        }
+      }
+      return false;
+    };
     std::vector<int> missing;
     for (int s = 1; s <= challenge.StepCount(); ++s) {
-      auto& cards = tableCards.Cards();
-      auto it = std::find_if(cards.begin(), cards.end(), [&](Card* c) {
-        return c->Rank() != ERank::None && challenge.ValidateCardForStep(*c, s) &&
-               std::find(used.begin(), used.end(), c) == used.end();
-      });
-      if (it == cards.end())
-        missing.push_back(s);
-      else
-        used.push_back(*it);
+      std::vector<bool> tried(cards.size(), false);
+      if (!place(s, tried)) missing.push_back(s);
     }
+    std::vector<Card*> used;
+    for (std::size_t c = 0; c < cards.size(); ++c)
+      if (owner[c] != 0) used.push_back(cards[c]);
     return std::pair(used, missing);
   };
   auto [used, missing] = missingSteps();

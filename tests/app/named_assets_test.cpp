@@ -8,6 +8,7 @@
 
 #include "app/asset_bundles_repo.h"
 #include "app/button_standard.h"
+#include "app/window_base.h"
 #include "app/window_base_old.h"
 #include "engine/object.h"
 #include "engine/renderable.h"
@@ -43,6 +44,7 @@ class NamedAssets : public ShellTest {
       Sound(*b, b->sfxClicked);
     }
     for (auto* w : tree.GetAllInChildren<WindowBaseOld>()) Sound(*w, w->sfxOpenClose);
+    for (auto* w : tree.GetAllInChildren<WindowBase>()) Sound(*w, w->sfxOpenClose);
   }
   void Picture(const Component& where, const std::string& atlas, const std::string& sprite) {
     ++checked;

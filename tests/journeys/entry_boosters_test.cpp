@@ -124,26 +124,27 @@ TEST_F(EntryWindow, TheActivationLessonWithNoSlotUnlockingIsNotStored) {
   for (const ScreenText& text : game->Texts()) EXPECT_NE(text.text, Strings::Get("tutorial_booster_activation"));
 }
 
-// The quest button closes the entry window as the fan's ceremony begins: its window must not open
-// later over the house, where nothing could close it; the next opening runs the ceremony again.
-TEST_F(EntryWindow, ACeremonyCutShortByTheQuestWindowLeavesNoWindowBehind) {
+// The quest button takes no press while the fan's ceremony runs: the ceremony goes on in the entry window,
+// shows its own window and pays its pack once; afterwards the quest button opens its window again.
+TEST_F(EntryWindow, TheQuestButtonWaitsForTheFansCeremony) {
   Arrive(24, {false, false, false}, {0, 0, 0});
   OpenWindow();
-  Tap("rooms/$down_quest_btn/quest_btn");  // as the ceremony is about to begin
-  ASSERT_TRUE(game->Until("quest_window/root/close", 5));
-  game->Wait(3);
-  EXPECT_FALSE(Shows("booster_unlock_window/root")) << "no ceremony window over the quest window";
-  Tap("quest_window/root/close");
-  ASSERT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 5));
-  game->Wait(2);
-  EXPECT_FALSE(Shows("booster_unlock_window/root"));
-  EXPECT_FALSE(BoosterButton::isAnyBoosterUnlocking);
-  EXPECT_EQ(Held(EBooster::Fan), 0);
-
-  OpenWindow();
-  ASSERT_TRUE(game->Until("booster_unlock_window/root/button", 6)) << "the ceremony comes again";
+  ASSERT_TRUE(game->WaitFor([] { return BoosterButton::isAnyBoosterUnlocking; }, 6));
+  Tap("rooms/$down_quest_btn/quest_btn");
+  ASSERT_TRUE(game->Until("booster_unlock_window/root/button", 6)) << "the ceremony goes on";
+  EXPECT_FALSE(Shows("quest_window/root"));
+  EXPECT_TRUE(Shows("location_window/root"));
   Tap("booster_unlock_window/root/button");
-  EXPECT_TRUE(game->WaitFor([] { return Held(EBooster::Fan) == 3; }, 6));
+  ASSERT_TRUE(game->WaitFor([] { return Held(EBooster::Fan) == 3; }, 6));
+  ASSERT_TRUE(game->WaitFor([] { return !BoosterButton::isAnyBoosterUnlocking; }, 6));
+  game->Wait(2);
+  EXPECT_EQ(Held(EBooster::Fan), 3);
+
+  // Whatever lesson the pack brought is passed over; the entry window then gives way to the quest.
+  if (Tutorial::Instance()->IsActive()) game->TapAt(Harness::CentreOf(Slot(1).object()));
+  game->Wait(1);
+  Tap("rooms/$down_quest_btn/quest_btn");
+  EXPECT_TRUE(game->Until("quest_window/root/close", 5));
 }
 
 // After a win the window first shows the task's progress, and its ceremony waits behind it. Closed and

@@ -331,6 +331,48 @@ class ChildGames {
   }
 };
 
+// A game under the harness, and so every trial, ends at a termination signal as any program does: no quit
+// event that nobody reads swallows it.
+class TermSignal : public ::testing::Test, protected ChildGames {
+ protected:
+  void SetUp() override {
+    root = std::filesystem::temp_directory_path() / ("ambrel_term_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+  std::filesystem::path root;
+};
+
+TEST_F(TermSignal, EndsAGameThatIsStillPlaying) {
+  const std::filesystem::path up = root / "up";
+  int report = -1;
+  pid_t child = Fork(root / "data", {}, report, [up](Harness& game) {
+    game.Wait(0.5);
+    std::ofstream(up) << "up";
+    for (;;) game.Wait(0.5);
+    return std::string();
+  });
+  ASSERT_GT(child, 0);
+  ::close(report);
+  auto waitFor = [](const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 20); ++i, ::usleep(50000))
+      if (done()) return true;
+    return false;
+  };
+  int status = 0;
+  bool running = waitFor([&] { return std::filesystem::exists(up); }, 120);
+  if (running) ::kill(child, SIGTERM);
+  bool ended = waitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 20);
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(running) << "the game never got going";
+  ASSERT_TRUE(ended) << "the game played on after the signal";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
 // A finished set's reward is killed at any moment of its presentation: the pet's flight into the slot
 // or the box, the stamp on the board and what follows. The next start keeps what was credited, once:
 // one dog with its 3 premium food, or the box's 8000 coins, and the reward is presented again only when

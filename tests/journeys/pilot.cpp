@@ -107,6 +107,10 @@ std::optional<ScreenButton> Pilot::NextTap() const {
   std::vector<ScreenButton> buttons = game.Buttons();
   // Cards are the bot's to play.
   std::erase_if(buttons, [](const ScreenButton& b) { return b.path.find("CardObjects/") != std::string::npos; });
+  bool onPets =
+      std::any_of(buttons.begin(), buttons.end(), [](const ScreenButton& b) { return b.path.ends_with(kFreeFood); });
+  // A finger reaches only what is on the screen: the head-up groups slide the buttons they hide off it.
+  std::erase_if(buttons, [this](const ScreenButton& b) { return !OnTheScreen(game, b.at); });
   bool windowUp = std::any_of(buttons.begin(), buttons.end(),
                               [](const ScreenButton& b) { return b.path.find("_window/root/") != std::string::npos; });
   auto find = [&](std::string_view tail) -> std::optional<ScreenButton> {
@@ -119,8 +123,8 @@ std::optional<ScreenButton> Pilot::NextTap() const {
       if (auto button = find(jar)) return button;
   // On the pets screen the free food is taken when it is ready (a lesson asks for it), and then the way
   // back. Under a pet that is not held the feed buttons lie off the screen, where no press feeds.
-  if (auto free = find(kFreeFood); free && !windowUp) {
-    if (Player::State().Pets().IsFreePetFoodReady() && OnTheScreen(game, free->at)) return free;
+  if (onPets && !windowUp) {
+    if (auto free = find(kFreeFood); free && Player::State().Pets().IsFreePetFoodReady()) return free;
     if (auto back = find(kPetsBack)) return back;
   }
   for (std::string_view wanted : kForward)

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
+#include "engine/log.h"
 #include "table/table_fixture.h"
 
 namespace ambrel::test {
@@ -59,6 +62,42 @@ TEST_F(TableTest, TwoSlotsOfOneFaceBothGetIt) {
   EXPECT_EQ(TableCard(0).Rank(), R::Seven);
   EXPECT_EQ(TableCard(1).Rank(), R::Seven);
   EXPECT_EQ(TableCard(1).Suit(), S::Spades);
+}
+
+// A challenge's steps each need a table card of their own. A broad first step ("any red") that took the
+// card a later step needs gives it up for another that fits, so the check tells the truth: the deal stays
+// as it is when every step is served, and a card swapped in for a step that lacked one counts.
+class ChallengeDeal : public TableTest {
+ protected:
+  using Face = std::pair<R, S>;
+  void Deal(const char* sequence, const char* first, const char* second) {
+    Log::Clear();
+    layout.cards = {Slot(-3, 0, first), Slot(3, 0, second)};
+    layout.cardsInDeck = 5;
+    layout.challengeSequence = sequence;
+    Play();
+  }
+  static bool Logged(const std::string& line) {
+    const auto& lines = Log::Captured();
+    return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == line; });
+  }
+  Face FaceOf(int i) { return {TableCard(i).Rank(), TableCard(i).Suit()}; }
+  static constexpr const char* kStillMissing = "[CH] Second check: Still challenge cards missing on table!!";
+};
+
+TEST_F(ChallengeDeal, ABroadStepLeavesTheOnlyFittingCardToTheNarrowStepAndTheDealStands) {
+  Deal("R_QH", "QH", "KD");
+  EXPECT_TRUE(Logged("[CH] Cards needed in challenge are on table!!"));
+  EXPECT_EQ(FaceOf(0), Face(R::Queen, S::Hearts));
+  EXPECT_EQ(FaceOf(1), Face(R::King, S::Diamonds));
+}
+
+TEST_F(ChallengeDeal, ACardSwappedInForAMissingStepCountsThoughABroaderStepFitsItToo) {
+  Deal("R_5H", "KS", "QH");
+  EXPECT_EQ(FaceOf(0), Face(R::Five, S::Hearts));
+  EXPECT_EQ(FaceOf(1), Face(R::Queen, S::Hearts));
+  EXPECT_TRUE(Logged("[CH] Second check: Fixed! Cards needed in challenge are on table!!"));
+  EXPECT_FALSE(Logged(kStillMissing));
 }
 
 TEST_F(TableTest, MatchesUncoverStreakPaysAndADrawBreaksIt) {

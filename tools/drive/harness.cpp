@@ -60,6 +60,9 @@ Harness::StartResult Harness::Start(HarnessOptions options) {
   // Drawing needs a GL context but never a display.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
+  // No one here reads the window's quit event, into which the video layer would turn an interrupt or a
+  // termination: the signal keeps its own meaning, and a trial stops when it is told to.
+  setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
   std::unique_ptr<Harness> h(new Harness(std::move(options)));
   h->zone = MakeFixedTimeZone(0);
   h->random = MakeRandom(h->options.seed);
