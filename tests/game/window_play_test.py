@@ -19,6 +19,14 @@ SETTLE = 1  # real seconds from what a click needs coming to the click
 CLICK_WAIT = 8  # how long a click may take to show its effect before it is made again
 CLICK_TRIES = 6
 SCREEN_PAUSE = 3
+WIN_WAIT = 90  # real seconds the saved win may take after the last click
+
+
+def won(path):
+    try:
+        return json.load(open(path))["global"]["levelsCompleted"] >= 1
+    except (OSError, ValueError, KeyError):
+        return False
 
 
 def fail(message):
@@ -91,10 +99,12 @@ def main():
                     break
             else:
                 fail(f"{CLICK_TRIES} clicks at {point} did not lead to '{leads_to}'")
-        time.sleep(SCREEN_PAUSE)
-        profile = json.load(open(os.path.join(data, "player_v1.json")))
-        if profile["global"]["levelsCompleted"] < 1:
-            fail("the clicks did not win the first level; the game's log:\n" + "\n".join(window.lines()[-40:]))
+        # The win is saved once the level's end has played; a busy machine plays it slower than the wall clock.
+        end = time.time() + WIN_WAIT
+        while not won(os.path.join(data, "player_v1.json")):
+            if time.time() > end or window.ended():
+                fail("the clicks did not win the first level; the game's log:\n" + "\n".join(window.lines()[-40:]))
+            time.sleep(SCREEN_PAUSE)
         print(f"window play: {len(taps)} clicks took a new player from the consent through the first level")
     finally:
         if window:
