@@ -59,7 +59,6 @@ constexpr double kChristmasRuns = 1798884000;  // 2027-01-02, ten in the morning
 constexpr int kPlaces = 8;
 constexpr int kPets = 8;
 constexpr int kBoardTurns = 8;  // arrows pressed on a board, to the left and then to the right
-constexpr int kStepsToSettle = 120;
 
 constexpr const char* kHourly = "hud/$top_collecting_button";
 constexpr const char* kHourlyDue = "hud/$top_collecting_button/claim";
@@ -226,24 +225,7 @@ class Career : public Journey {
     ASSERT_TRUE(rested) << "the house never came to rest: " << Screen();
   }
 
-  // With the level's window open over the house, it is closed for the house's own buttons, and what the
-  // house presents meanwhile (a dialogue, a lesson) is taken, until its lock is Ready.
-  void Settle(Pilot& pilot) {
-    // The house opens it by itself a moment after it comes to rest.
-    if (!game->Until(kLevelPlay, 1) && HomeLock::IsReady()) return;
-    for (int step = 0; step < kStepsToSettle; ++step) {
-      // A lesson's level the house started by itself is the level loop's to play.
-      if (FindTableProbe()) return;
-      if (pilot.Rested() && !game->Until(kLevelPlay, 0.5)) return;
-      std::optional<ScreenButton> next = pilot.NextTap();
-      if (pilot.CloseTheLevelWindow(0.1)) continue;
-      if (next && !next->path.ends_with("rooms/play_btn"))
-        pilot.Step();
-      else
-        game->Wait(0.5);
-    }
-    FAIL() << "the house keeps its lock: " << Screen();
-  }
+  void Settle(Pilot& pilot) { ASSERT_TRUE(pilot.Settle()) << "the house keeps its lock: " << Screen(); }
 
   // Every other ad on offer is watched to its end, the rest are skipped.
   bool NextAdWatched() const { return (seen.adsWatched + seen.adsSkipped) % 2 == 0; }
