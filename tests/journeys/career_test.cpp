@@ -55,11 +55,12 @@ constexpr int kRestoresATable = 3;
 // Seconds the counter may take to roll to the coins of a rest.
 constexpr double kCountingTime = 5;
 constexpr double kDay = 86400;
+// Days after an event's end by which the career has seen it close and the next one open.
+constexpr double kDaysPastAnEnd = 2;
 constexpr double kChristmasRuns = 1798884000;  // 2027-01-02, ten in the morning UTC
 constexpr int kPlaces = 8;
 constexpr int kPets = 8;
 constexpr int kBoardTurns = 8;  // arrows pressed on a board, to the left and then to the right
-constexpr int kStepsToSettle = 120;
 
 constexpr const char* kHourly = "hud/$top_collecting_button";
 constexpr const char* kHourlyDue = "hud/$top_collecting_button/claim";
@@ -226,24 +227,7 @@ class Career : public Journey {
     ASSERT_TRUE(rested) << "the house never came to rest: " << Screen();
   }
 
-  // With the level's window open over the house, it is closed for the house's own buttons, and what the
-  // house presents meanwhile (a dialogue, a lesson) is taken, until its lock is Ready.
-  void Settle(Pilot& pilot) {
-    // The house opens it by itself a moment after it comes to rest.
-    if (!game->Until(kLevelPlay, 1) && HomeLock::IsReady()) return;
-    for (int step = 0; step < kStepsToSettle; ++step) {
-      // A lesson's level the house started by itself is the level loop's to play.
-      if (FindTableProbe()) return;
-      if (pilot.Rested() && !game->Until(kLevelPlay, 0.5)) return;
-      std::optional<ScreenButton> next = pilot.NextTap();
-      if (pilot.CloseTheLevelWindow(0.1)) continue;
-      if (next && !next->path.ends_with("rooms/play_btn"))
-        pilot.Step();
-      else
-        game->Wait(0.5);
-    }
-    FAIL() << "the house keeps its lock: " << Screen();
-  }
+  void Settle(Pilot& pilot) { ASSERT_TRUE(pilot.Settle()) << "the house keeps its lock: " << Screen(); }
 
   // Every other ad on offer is watched to its end, the rest are skipped.
   bool NextAdWatched() const { return (seen.adsWatched + seen.adsSkipped) % 2 == 0; }
@@ -491,6 +475,7 @@ class Career : public Journey {
     PlayerState& p = Player::State();
     if (const CollectionEventState* e = p.CollectionEvent()) {
       if (seen.events.insert(e->EventId()).second) lastTiers = 0, lastPrize = false, lastFinished = false;
+      if (firstEventEnd == 0) firstEventEnd = e->DeadlineTimestamp();
       if (e->EventFinished() && !lastFinished) ++seen.eventsEnded;
       lastFinished = e->EventFinished();
       seen.tiersPaid += std::max(0, e->CollectedTierReward() - lastTiers);
@@ -593,6 +578,8 @@ class Career : public Journey {
   int nextDay = 0, levelsADay = 1, daysAStep = 1;
   std::size_t errorsSeen = 0;
   int lastTiers = 0, lastBoxes = 0;
+  // When the first event seen ends; the next one opens the day after.
+  double firstEventEnd = 0;
   bool lastPrize = false, lastFinished = false;
 };
 
@@ -649,8 +636,11 @@ TEST_F(Career, TheWholeStoryLivedAsTheDaysGoByWithEveryFeature) {
   if (from == 0 && Global().LevelsCompleted() >= kStoryLevels)
     EXPECT_TRUE(Game::AreAllQuestsComplete()) << "the story's levels are won and a quest is still open";
   if (Global().LevelsCompleted() >= kStoryLevels) EXPECT_TRUE(Global().IsIdleQuestStarted());
-  EXPECT_GE(seen.events.size(), 2u) << "one event closed and the next opened";
-  EXPECT_GE(seen.eventsEnded, 1);
+  // An event runs some six weeks: a part of the long form may end inside the first one it saw.
+  if (game->clock().UnixNow() >= firstEventEnd + kDaysPastAnEnd * kDay) {
+    EXPECT_GE(seen.events.size(), 2u) << "one event closed and the next opened";
+    EXPECT_GE(seen.eventsEnded, 1);
+  }
   EXPECT_GE(ledger.eventPayouts, 1) << "an event paid its pieces or its prize";
   EXPECT_GE(seen.challengeLevels, 1);
   EXPECT_FALSE(seen.pets.empty()) << "a finished set gives a pet";

@@ -244,9 +244,9 @@ TEST_P(Monkey, RandomTapsDragsAndBackKeysNeverBreakTheGameNorPayTwice) {
                             << (finder.NextTap() ? finder.NextTap()->path : "none") << "; " << Screen();
       if (finder.AtRest()) {
         // What the house presents as it comes to rest (an offer, the cross-promotion) is the pilot's to take;
-        // the next level's window holds the lock until it closes.
-        bool rested = finder.ComeToRest();
-        finder.CloseTheLevelWindow();
+        // the next level's window holds the lock until it closes, and a booster's ceremony keeps it open
+        // until its free pack is collected.
+        bool rested = finder.ComeToRest() && finder.Settle();
         ASSERT_TRUE(rested && game->WaitFor([] { return HomeLock::IsReady(); }, kLockBack))
             << "after action " << action << " the house rests with its lock at " << static_cast<int>(HomeLock::state)
             << "; " << Screen();

@@ -114,8 +114,7 @@ class MovedClock : public Home {
   void ComeToRest() {
     Pilot pilot(*game);
     ASSERT_TRUE(pilot.ComeToRest(kStepsToRest)) << "the house never came to rest: " << Screen();
-    pilot.CloseTheLevelWindow();
-    EXPECT_TRUE(game->WaitFor([] { return HomeLock::IsReady(); }, 10))
+    EXPECT_TRUE(pilot.Settle() && game->WaitFor([] { return HomeLock::IsReady(); }, 10))
         << "the home lock stays " << static_cast<int>(HomeLock::state);
     ExpectNoNegativeCount("at the house");
   }

@@ -210,6 +210,22 @@ bool Pilot::CloseLevelEntry() {
   return gone();
 }
 
+bool Pilot::Settle(int steps) {
+  // The house opens the window by itself a moment after it comes to rest.
+  if (!game.Until(kLevelEntry, 1) && HomeLock::IsReady()) return true;
+  for (int step = 0; step < steps; ++step) {
+    if (FindTableProbe()) return true;
+    if (Rested() && !game.Until(kLevelEntry, 0.5)) return true;
+    std::optional<ScreenButton> next = NextTap();
+    if (CloseTheLevelWindow(0.1)) continue;
+    if (next && !next->path.ends_with("rooms/play_btn"))
+      Step();
+    else
+      game.Wait(kAfterTap);
+  }
+  return false;
+}
+
 bool Pilot::SeeAdThrough(bool watched) {
   if (!game.Until(kTestAdClose, 3)) return false;
   if (watched) game.Wait(TestAdSheet::kCountdown + kAfterTap);

@@ -55,6 +55,11 @@ class Pilot {
   // from a won level, and closes it, pressing again while it still opens: the house with nothing over it. False when it
   // does not close.
   bool CloseLevelEntry();
+  // With the next level's window open over the house, closes it for the house's own buttons and takes
+  // what the house presents meanwhile (a dialogue, a lesson, the first free pack of a booster, whose
+  // ceremony keeps the window open), until the house rests with its lock Ready or a table loads (a lesson's
+  // level that the house starts by itself); false when neither comes within `steps`.
+  bool Settle(int steps = 120);
   // Before each tap on a level entry, coins enough for it are put in the profile; off, the player has
   // only the coins the game gave.
   bool topUpCoins = true;
