@@ -71,17 +71,36 @@ void Collider::OnDisable() { std::erase(Engine::Current().LiveColliders(), this)
 
 namespace {
 
-// Where an object stands in the order of the loaded scenes, depth first: its scene, then the index of
-// each object on the way down from its root.
-std::vector<int> TreePlace(const Object& o) {
-  std::vector<int> place;
-  for (const Object* at = &o; at; at = at->Parent()) place.push_back(at->SiblingIndex());
+int SceneIndex(const Scene* scene) {
   Scenes& scenes = Engine::Current().scenes();
-  int scene = 0;
-  while (scene < scenes.Count() && &scenes.At(scene) != o.GetScene()) ++scene;
-  place.push_back(scene);
-  std::reverse(place.begin(), place.end());
-  return place;
+  int index = 0;
+  while (index < scenes.Count() && &scenes.At(index) != scene) ++index;
+  return index;
+}
+
+int Depth(const Object& o) {
+  int depth = 0;
+  for (const Object* at = o.Parent(); at; at = at->Parent()) ++depth;
+  return depth;
+}
+
+// Where two objects stand in the order of the loaded scenes, depth first (an object before what is
+// under it): negative when `a` comes first. Only the two branches where their ways down from the root
+// part are looked at.
+int CompareTreePlaces(const Object& a, const Object& b) {
+  if (a.GetScene() != b.GetScene())
+    if (int scenes = SceneIndex(a.GetScene()) - SceneIndex(b.GetScene()); scenes != 0) return scenes;
+  int depthA = Depth(a), depthB = Depth(b);
+  const Object* x = &a;
+  const Object* y = &b;
+  for (int d = depthA; d > depthB; --d) x = x->Parent();
+  for (int d = depthB; d > depthA; --d) y = y->Parent();
+  if (x == y) return depthA - depthB;
+  while (x->Parent() != y->Parent()) {
+    x = x->Parent();
+    y = y->Parent();
+  }
+  return x->SiblingIndex() - y->SiblingIndex();
 }
 
 int ComponentIndex(const Collider& c) {
@@ -94,8 +113,6 @@ int ComponentIndex(const Collider& c) {
 struct Hit {
   Collider* collider;
   float z;
-  std::vector<int> place;
-  int component;
 };
 
 }  // namespace
@@ -103,13 +120,14 @@ struct Hit {
 std::vector<Collider*> PointTest(glm::vec2 world) {
   std::vector<Hit> hits;
   for (Collider* c : Engine::Current().LiveColliders())
-    if (c->Contains(world))
-      hits.push_back({c, c->transform().WorldPosition().z, TreePlace(c->object()), ComponentIndex(*c)});
+    if (c->Contains(world)) hits.push_back({c, c->transform().WorldPosition().z});
   // Nearest first; on a tie the later in the scene order, and on one object the earlier component.
   std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
     if (a.z != b.z) return a.z < b.z;
-    if (a.place != b.place) return a.place > b.place;
-    return a.component < b.component;
+    const Object& x = a.collider->object();
+    const Object& y = b.collider->object();
+    if (&x != &y) return CompareTreePlaces(x, y) > 0;
+    return ComponentIndex(*a.collider) < ComponentIndex(*b.collider);
   });
   std::vector<Collider*> found;
   found.reserve(hits.size());
