@@ -247,6 +247,8 @@ void Renderer::DebugButtons(Engine& engine) {
   if (drawEveryFrame) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
+ImDrawData* Renderer::DebugDrawData() const { return debugMade ? ImGui::GetDrawData() : nullptr; }
+
 bool Renderer::DebugButtonAt(glm::vec2 screen) {
   if (!current || !current->debugButtons) return false;
   for (const DebugPanel::Shown& b : current->debugPanel.ShownButtons())
@@ -256,7 +258,7 @@ bool Renderer::DebugButtonAt(glm::vec2 screen) {
 
 Image Renderer::Shot(Engine& engine) {
   DrawFrame(engine, true);
-  if (ImDrawData* debug = debugMade ? ImGui::GetDrawData() : nullptr) ImGui_ImplOpenGL3_RenderDrawData(debug);
+  if (ImDrawData* debug = DebugDrawData()) ImGui_ImplOpenGL3_RenderDrawData(debug);
   return batch->ReadFrame(camera.Screen());
 }
 

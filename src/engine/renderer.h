@@ -16,6 +16,8 @@
 #include "engine/image.h"
 #include "engine/sprite_batch.h"
 
+struct ImDrawData;
+
 namespace ambrel {
 
 class Font;
@@ -75,6 +77,8 @@ class Renderer : public Drawer {
   // tells whether `draw` makes anything this frame; a frame in which it does not makes no debug GUI.
   void SetDebugButtons(std::function<void(DebugPanel&)> draw, std::function<bool()> shown = {});
   const DebugPanel& DebugButtonsShown() const { return debugPanel; }
+  // What the debug GUI drew in the last frame; null when that frame made none.
+  ImDrawData* DebugDrawData() const;
 
   // Draws the frame as it stands and reads it back.
   Image Shot(Engine& engine);
