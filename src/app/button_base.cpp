@@ -17,6 +17,13 @@ int64_t KeyOf(Layer layer, int order) {
 
 int Cmp(int64_t a, int64_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
 
+void GroupsUpTree(const Object& object, std::vector<int64_t>& keys) {
+  keys.clear();
+  for (const Object* node = &object; node; node = node->Parent())
+    if (auto* group = node->Get<SortingGroup>()) keys.push_back(KeyOf(group->layer, group->order));
+  std::reverse(keys.begin(), keys.end());
+}
+
 }  // namespace
 
 void ButtonBase::MouseEnterEvent() {
@@ -78,28 +85,33 @@ int64_t ButtonBase::OwnSortingKey() {
   return sortingOrderCombined;
 }
 
+void ButtonBase::FillSortingPlace(SortingPlace& place) {
+  place.own = OwnSortingKey();
+  GroupsUpTree(object(), place.groups);
+}
+
 std::vector<int64_t> ButtonBase::CacheSortingGroupsUpTree() const {
   std::vector<int64_t> keys;
-  keys.reserve(10);
-  for (const Object* node = &object(); node; node = node->Parent())
-    if (auto* group = node->Get<SortingGroup>()) keys.push_back(KeyOf(group->layer, group->order));
-  std::reverse(keys.begin(), keys.end());
+  GroupsUpTree(object(), keys);
   return keys;
 }
 
 // Ordered by the first enclosing group where the two chains part; within one chain by the own keys.
-int ButtonBase::CompareSortingOrder(ButtonBase& other) {
-  int64_t mine = OwnSortingKey();
-  int64_t theirs = other.OwnSortingKey();
-  std::vector<int64_t> a = CacheSortingGroupsUpTree();
-  std::vector<int64_t> b = other.CacheSortingGroupsUpTree();
+int ButtonBase::CompareSortingPlaces(const SortingPlace& a, const SortingPlace& b) {
   std::size_t i = 0;
-  for (; i < a.size(); ++i) {
-    if (i >= b.size()) return Cmp(a[i], theirs);
-    if (a[i] != b[i]) return Cmp(a[i], b[i]);
+  for (; i < a.groups.size(); ++i) {
+    if (i >= b.groups.size()) return Cmp(a.groups[i], b.own);
+    if (a.groups[i] != b.groups[i]) return Cmp(a.groups[i], b.groups[i]);
   }
-  if (i < b.size()) return Cmp(mine, b[i]);
-  return Cmp(mine, theirs);
+  if (i < b.groups.size()) return Cmp(a.own, b.groups[i]);
+  return Cmp(a.own, b.own);
+}
+
+int ButtonBase::CompareSortingOrder(ButtonBase& other) {
+  SortingPlace mine, theirs;
+  FillSortingPlace(mine);
+  other.FillSortingPlace(theirs);
+  return CompareSortingPlaces(mine, theirs);
 }
 
 }  // namespace ambrel

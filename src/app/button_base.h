@@ -35,6 +35,15 @@ class ButtonBase : public Component {
   std::vector<int64_t> CacheSortingGroupsUpTree() const;
   // 1 when this object is drawn above `other`, -1 below, 0 when the keys cannot tell.
   int CompareSortingOrder(ButtonBase& other);
+  // Where the object stands in the drawing order, worked out once for many comparisons: the enclosing
+  // groups' keys and its own. Filling one again reuses its room.
+  struct SortingPlace {
+    std::vector<int64_t> groups;
+    int64_t own = 0;
+  };
+  void FillSortingPlace(SortingPlace& place);
+  // As CompareSortingOrder, of two places.
+  static int CompareSortingPlaces(const SortingPlace& a, const SortingPlace& b);
 
   virtual void MouseEnter() {}
   virtual void MouseExit() {}

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ambrel {
 
@@ -144,16 +145,17 @@ Collider* InputController::PickAt(glm::vec2 world) const {
   std::vector<Collider*> hits = PointTest(world);
   if (hits.size() > kMaxHits) hits.resize(kMaxHits);
   Collider* pick = nullptr;
-  ButtonBase* pickButton = nullptr;
+  ButtonBase::SortingPlace top, candidate;
   for (Collider* hit : hits) {
     ButtonBase* button = ButtonOf(hit);
     if (!button) {
       Log::Warning("WARNING: Collider is missing a button object: " + hit->object().Name());
       continue;
     }
-    if (!pick || button->CompareSortingOrder(*pickButton) > 0) {
+    button->FillSortingPlace(candidate);
+    if (!pick || ButtonBase::CompareSortingPlaces(candidate, top) > 0) {
       pick = hit;
-      pickButton = button;
+      std::swap(top, candidate);
     }
   }
   if (pick && !whitelist.empty() && !IsWhitelisted(*pick)) return nullptr;

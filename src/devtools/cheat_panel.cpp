@@ -64,9 +64,11 @@ bool ButtonAt(DebugPanel& panel, const Placed& at, const char* label, float x, f
 
 }  // namespace
 
+bool CheatPanel::Shown() { return GameController::Instance() && GameController::CheatsEnabled(); }
+
 void CheatPanel::Draw(DebugPanel& panel) {
+  if (!Shown()) return;
   GameController* root = GameController::Instance();
-  if (!root || !GameController::CheatsEnabled()) return;
   ImVec2 screen = ImGui::GetIO().DisplaySize;
   Placed at{std::min({1.0f, screen.x / kLaidOutWidth, screen.y / kLaidOutHeight})};
   DrawTableOverlay(panel, at.scale);

@@ -22,6 +22,8 @@ class CheatPanel {
 
   // Makes the panel's buttons for this frame and runs the one pressed. Nothing while the switch is off.
   static void Draw(DebugPanel& panel);
+  // Whether Draw makes anything this frame.
+  static bool Shown();
 
  private:
   static void DrawTableOverlay(DebugPanel& panel, float scale);

@@ -419,11 +419,15 @@ void EditorController::SelectionStep(const Input& input) {
   if (input.KeyDown(Key::Delete)) RemoveSelection();
 }
 
-void EditorController::DrawSelectionRectangle() {
+bool EditorController::SelectionRectangleShown() {
   const EditorController* editor = instance;
-  if (!editor || !RunUpdate || !editor->selectMode || !editor->mousePressed) return;
+  return editor && RunUpdate && editor->selectMode && editor->mousePressed && Engine::Current().input().PointerHeld();
+}
+
+void EditorController::DrawSelectionRectangle() {
+  if (!SelectionRectangleShown()) return;
+  const EditorController* editor = instance;
   const Input& input = Engine::Current().input();
-  if (!input.PointerHeld()) return;
   if (editor->aTexture.empty()) {
     Log::Error("Assign a Texture in the inspector.");
     return;

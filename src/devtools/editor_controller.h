@@ -142,6 +142,8 @@ class EditorController : public Component, public CardHost {
   // The debug GUI's part: while the primary button is held in select mode, the rectangle from the press
   // point to the pointer, in the selection picture's colours.
   static void DrawSelectionRectangle();
+  // Whether the rectangle is drawn this frame.
+  static bool SelectionRectangleShown();
   void MoveSelection(glm::vec2 by);
   void TurnSelection(float degrees);
   void TurnSelectionAbout(glm::vec2 centre, float degrees);

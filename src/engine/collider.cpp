@@ -71,17 +71,16 @@ void Collider::OnDisable() { std::erase(Engine::Current().LiveColliders(), this)
 
 namespace {
 
-// Where an object stands in the order of the loaded scenes, depth first: its scene, then the index of
-// each object on the way down from its root.
-std::vector<int> TreePlace(const Object& o) {
-  std::vector<int> place;
+// Where an object stands in the order of the loaded scenes, depth first, appended to `place`: its
+// scene, then the index of each object on the way down from its root.
+void AppendTreePlace(const Object& o, std::vector<int>& place) {
+  std::size_t from = place.size();
   for (const Object* at = &o; at; at = at->Parent()) place.push_back(at->SiblingIndex());
   Scenes& scenes = Engine::Current().scenes();
   int scene = 0;
   while (scene < scenes.Count() && &scenes.At(scene) != o.GetScene()) ++scene;
   place.push_back(scene);
-  std::reverse(place.begin(), place.end());
-  return place;
+  std::reverse(place.begin() + static_cast<std::ptrdiff_t>(from), place.end());
 }
 
 int ComponentIndex(const Collider& c) {
@@ -94,8 +93,8 @@ int ComponentIndex(const Collider& c) {
 struct Hit {
   Collider* collider;
   float z;
-  std::vector<int> place;
-  int component;
+  // Its tree place in the shared list of places, worked out only where another hit lies as near.
+  std::size_t placeFrom = 0, placeTo = 0;
 };
 
 }  // namespace
@@ -103,14 +102,29 @@ struct Hit {
 std::vector<Collider*> PointTest(glm::vec2 world) {
   std::vector<Hit> hits;
   for (Collider* c : Engine::Current().LiveColliders())
-    if (c->Contains(world))
-      hits.push_back({c, c->transform().WorldPosition().z, TreePlace(c->object()), ComponentIndex(*c)});
+    if (c->Contains(world)) hits.push_back({c, c->transform().WorldPosition().z});
   // Nearest first; on a tie the later in the scene order, and on one object the earlier component.
-  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
-    if (a.z != b.z) return a.z < b.z;
-    if (a.place != b.place) return a.place > b.place;
-    return a.component < b.component;
-  });
+  std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.z < b.z; });
+  std::vector<int> places;
+  for (auto tie = hits.begin(); tie != hits.end();) {
+    auto end = std::find_if(tie, hits.end(), [&](const Hit& h) { return h.z != tie->z; });
+    if (end - tie > 1) {
+      for (auto h = tie; h != end; ++h) {
+        h->placeFrom = places.size();
+        AppendTreePlace(h->collider->object(), places);
+        h->placeTo = places.size();
+      }
+      std::sort(tie, end, [&](const Hit& a, const Hit& b) {
+        auto a0 = places.begin() + static_cast<std::ptrdiff_t>(a.placeFrom);
+        auto a1 = places.begin() + static_cast<std::ptrdiff_t>(a.placeTo);
+        auto b0 = places.begin() + static_cast<std::ptrdiff_t>(b.placeFrom);
+        auto b1 = places.begin() + static_cast<std::ptrdiff_t>(b.placeTo);
+        if (!std::equal(a0, a1, b0, b1)) return std::lexicographical_compare(b0, b1, a0, a1);
+        return ComponentIndex(*a.collider) < ComponentIndex(*b.collider);
+      });
+    }
+    tie = end;
+  }
   std::vector<Collider*> found;
   found.reserve(hits.size());
   for (auto& h : hits) found.push_back(h.collider);

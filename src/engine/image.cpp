@@ -5,6 +5,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,28 +21,50 @@ uint32_t Word(std::string_view bytes, size_t at) {
   return (byte(0) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
 }
 
+// The distances of left + up - upLeft from each of the three, worked out without it; chosen without
+// branches, which the picture's noise would make a guess.
 uint8_t Paeth(int left, int up, int upLeft) {
-  int p = left + up - upLeft;
-  int pa = std::abs(p - left), pb = std::abs(p - up), pc = std::abs(p - upLeft);
-  if (pa <= pb && pa <= pc) return static_cast<uint8_t>(left);
-  return static_cast<uint8_t>(pb <= pc ? up : upLeft);
+  int pa = std::abs(up - upLeft), pb = std::abs(left - upLeft), pc = std::abs(left + up - 2 * upLeft);
+  int nearer = pb <= pc ? up : upLeft;
+  return static_cast<uint8_t>(pa <= pb && pa <= pc ? left : nearer);
 }
 
-// Undoes a row's filter in place, against the row above it (zeros above the first).
+// Undoes a row's filter in place, against the row above it (zeros above the first). Each filter has a
+// loop of its own, and the first pixel, which has nothing on its left, is done apart.
 bool Unfilter(uint8_t filter, uint8_t* row, const uint8_t* up, size_t length, size_t step) {
-  for (size_t i = 0; i < length; ++i) {
-    int left = i >= step ? row[i - step] : 0;
-    int upLeft = i >= step ? up[i - step] : 0;
-    switch (filter) {
-      case 0: break;
-      case 1: row[i] = static_cast<uint8_t>(row[i] + left); break;
-      case 2: row[i] = static_cast<uint8_t>(row[i] + up[i]); break;
-      case 3: row[i] = static_cast<uint8_t>(row[i] + ((left + up[i]) >> 1)); break;
-      case 4: row[i] = static_cast<uint8_t>(row[i] + Paeth(left, up[i], upLeft)); break;
-      default: return false;
+  size_t first = std::min(step, length);
+  switch (filter) {
+    case 0: return true;
+    case 1:
+      for (size_t i = step; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - step]);
+      return true;
+    case 2:
+      for (size_t i = 0; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + up[i]);
+      return true;
+    case 3:
+      for (size_t i = 0; i < first; ++i) row[i] = static_cast<uint8_t>(row[i] + (up[i] >> 1));
+      for (size_t i = step; i < length; ++i) row[i] = static_cast<uint8_t>(row[i] + ((row[i - step] + up[i]) >> 1));
+      return true;
+    case 4:
+      // With nothing on the left the predictor is the byte above.
+      for (size_t i = 0; i < first; ++i) row[i] = static_cast<uint8_t>(row[i] + up[i]);
+      for (size_t i = step; i < length; ++i)
+        row[i] = static_cast<uint8_t>(row[i] + Paeth(row[i - step], up[i], up[i - step]));
+      return true;
+    default: return false;
+  }
+}
+
+void ToRgba(uint8_t kind, const uint8_t* in, uint32_t width, const uint8_t (&palette)[256][4], uint8_t* rgba) {
+  for (uint32_t x = 0; x < width; ++x) {
+    uint8_t* out = &rgba[static_cast<size_t>(x) * 4];
+    switch (kind) {
+      case 0: out[0] = out[1] = out[2] = in[x], out[3] = 255; break;
+      case 2: out[0] = in[3 * x], out[1] = in[3 * x + 1], out[2] = in[3 * x + 2], out[3] = 255; break;
+      case 3: std::memcpy(out, palette[in[x]], 4); break;
+      default: out[0] = out[1] = out[2] = in[2 * x], out[3] = in[2 * x + 1]; break;
     }
   }
-  return true;
 }
 
 // The kinds read row by row are 8 bits a channel and not interlaced; any other is decoded whole.
@@ -83,7 +106,7 @@ std::string ReadPngRows(std::string_view bytes, const std::function<void(int wid
   uint8_t palette[256][4] = {};
   for (auto& entry : palette) entry[3] = 255;
   size_t stride = channels * width;
-  std::vector<uint8_t> current(stride + 1), above(stride + 1, 0), rgba(static_cast<size_t>(width) * 4);
+  std::vector<uint8_t> current(stride + 1), above(stride + 1, 0), rgba(kind == 6 ? 0 : static_cast<size_t>(width) * 4);
   z_stream inflater{};
   if (inflateInit(&inflater) != Z_OK) return "cannot start inflating";
   struct End {
@@ -128,17 +151,9 @@ std::string ReadPngRows(std::string_view bytes, const std::function<void(int wid
         if (!Unfilter(current[0], current.data() + 1, above.data() + 1, stride, channels))
           return "the picture's data is broken";
         const uint8_t* in = current.data() + 1;
-        for (uint32_t x = 0; x < width; ++x) {
-          uint8_t* out = &rgba[static_cast<size_t>(x) * 4];
-          switch (kind) {
-            case 0: out[0] = out[1] = out[2] = in[x], out[3] = 255; break;
-            case 2: out[0] = in[3 * x], out[1] = in[3 * x + 1], out[2] = in[3 * x + 2], out[3] = 255; break;
-            case 3: std::memcpy(out, palette[in[x]], 4); break;
-            case 4: out[0] = out[1] = out[2] = in[2 * x], out[3] = in[2 * x + 1]; break;
-            default: std::memcpy(out, in + 4 * static_cast<size_t>(x), 4); break;
-          }
-        }
-        if (!row(static_cast<int>(y), rgba.data())) return "stopped";
+        // A row of RGBA is handed on as it stands; the other kinds are spread out to it.
+        if (kind != 6) ToRgba(kind, in, width, palette, rgba.data());
+        if (!row(static_cast<int>(y), kind == 6 ? in : rgba.data())) return "stopped";
         ++y;
         std::swap(current, above);
         filled = 0;

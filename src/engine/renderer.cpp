@@ -201,13 +201,20 @@ bool DebugPanel::Button(const char* label, glm::vec2 size) {
   return pressed;
 }
 
-void Renderer::SetDebugButtons(std::function<void(DebugPanel&)> draw) {
+void Renderer::SetDebugButtons(std::function<void(DebugPanel&)> draw, std::function<bool()> shown) {
   debugButtons = std::move(draw);
+  debugShown = std::move(shown);
   debugPanel.shown.clear();
+  debugMade = false;
 }
 
 void Renderer::DebugButtons(Engine& engine) {
+  debugMade = false;
   if (!debugButtons) return;
+  if (debugShown && !debugShown()) {
+    debugPanel.shown.clear();
+    return;
+  }
   if (!debugReady) {
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
@@ -236,8 +243,11 @@ void Renderer::DebugButtons(Engine& engine) {
   debugPanel.shown.clear();
   debugButtons(debugPanel);
   ImGui::Render();
+  debugMade = true;
   if (drawEveryFrame) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
+
+ImDrawData* Renderer::DebugDrawData() const { return debugMade ? ImGui::GetDrawData() : nullptr; }
 
 bool Renderer::DebugButtonAt(glm::vec2 screen) {
   if (!current || !current->debugButtons) return false;
@@ -248,8 +258,7 @@ bool Renderer::DebugButtonAt(glm::vec2 screen) {
 
 Image Renderer::Shot(Engine& engine) {
   DrawFrame(engine, true);
-  if (ImDrawData* debug = debugButtons && debugReady ? ImGui::GetDrawData() : nullptr)
-    ImGui_ImplOpenGL3_RenderDrawData(debug);
+  if (ImDrawData* debug = DebugDrawData()) ImGui_ImplOpenGL3_RenderDrawData(debug);
   return batch->ReadFrame(camera.Screen());
 }
 

@@ -16,6 +16,8 @@
 #include "engine/image.h"
 #include "engine/sprite_batch.h"
 
+struct ImDrawData;
+
 namespace ambrel {
 
 class Font;
@@ -71,9 +73,12 @@ class Renderer : public Drawer {
   static bool DebugButtonAt(glm::vec2 screen);
   int PicturesPending() const override { return picturesPending; }
   bool DrawsEveryFrame() const override { return drawEveryFrame; }
-  // Debug buttons that a tool adds: `draw` makes them each frame through the panel.
-  void SetDebugButtons(std::function<void(DebugPanel&)> draw);
+  // Debug buttons that a tool adds: `draw` makes them each frame through the panel. `shown`, when given,
+  // tells whether `draw` makes anything this frame; a frame in which it does not makes no debug GUI.
+  void SetDebugButtons(std::function<void(DebugPanel&)> draw, std::function<bool()> shown = {});
   const DebugPanel& DebugButtonsShown() const { return debugPanel; }
+  // What the debug GUI drew in the last frame; null when that frame made none.
+  ImDrawData* DebugDrawData() const;
 
   // Draws the frame as it stands and reads it back.
   Image Shot(Engine& engine);
@@ -113,8 +118,10 @@ class Renderer : public Drawer {
   uint64_t scenesLoadedDrawn = 0;        // the scenes' load count in the last frame drawn
   bool drawEveryFrame = true;
   std::function<void(DebugPanel&)> debugButtons;
+  std::function<bool()> debugShown;
   DebugPanel debugPanel;
   bool debugReady = false;
+  bool debugMade = false;                     // the last frame made the debug GUI
   static inline Renderer* current = nullptr;  // the one drawing now
 };
 

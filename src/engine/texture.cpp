@@ -186,6 +186,7 @@ void DecodeJob::Run() {
       counted = held;
     }
     band = PixelBand();
+    arrived.notify_all();
     // Run by a decoder's thread, it waits for the upload to take what it made; run by the main thread,
     // which uploads only once it is done, it goes on.
     if (!counted) return;
@@ -222,11 +223,14 @@ void DecodeJob::Run() {
   if (failed == "stopped") failed = "let go";
   if (failed.empty() && fromPng) ++decoded;
   handOver();
-  std::lock_guard hold(lock);
-  halves = std::move(made);
-  error = failed;
-  if (held) held->LetGo(std::exchange(reserved, 0));
-  done = true;
+  {
+    std::lock_guard hold(lock);
+    halves = std::move(made);
+    error = failed;
+    if (held) held->LetGo(std::exchange(reserved, 0));
+    done = true;
+  }
+  arrived.notify_all();
 }
 
 DecodeJob::~DecodeJob() {
@@ -375,10 +379,21 @@ bool Texture::UploadIfDecoded(std::optional<std::chrono::steady_clock::time_poin
   if (handle) return true;
   if (!job) return false;
   if (!building) {
-    std::lock_guard hold(job->lock);
-    if (job->width <= 0 && !job->done) return false;
+    bool known = false;
+    {
+      std::lock_guard hold(job->lock);
+      known = job->width > 0 || job->done;
+    }
+    if (!known && !(deadline && WaitForBand(*deadline))) return false;
   }
   return UploadBands(deadline);
+}
+
+bool Texture::WaitForBand(std::chrono::steady_clock::time_point deadline) {
+  // A job not begun yet may wait behind another picture, whose bands this upload would then not take.
+  if (!job->taken) return false;
+  std::unique_lock hold(job->lock);
+  return job->arrived.wait_until(hold, deadline, [&] { return !job->bands.empty() || job->done; });
 }
 
 uint32_t Texture::Handle() {
@@ -437,7 +452,11 @@ bool Texture::UploadBands(std::optional<std::chrono::steady_clock::time_point> d
       job->LetGo(bandBytes);
       continue;
     }
-    if (!halvesTaken) return false;  // still decoding
+    if (!halvesTaken) {
+      // Still decoding: the rest of the frame's budget goes to waiting for the next band.
+      if (!deadline || !WaitForBand(*deadline)) return false;
+      continue;
+    }
     if (nextLevel >= levels.size()) break;
     const Image& image = levels[nextLevel];
     int rowBytes = image.width * 4;

@@ -63,6 +63,8 @@ struct DecodeJob {
   std::atomic<bool> taken{false};      // the decoder or the main thread has begun it
   std::atomic<bool> abandoned{false};  // no texture waits for it: the rest is not decoded
   std::mutex lock;
+  // Told when a band is handed over and when the job is done, for an upload that waits for them.
+  std::condition_variable arrived;
   // Under the lock:
   int width = 0, height = 0;  // once its header is read
   std::deque<PixelBand> bands;
@@ -147,7 +149,8 @@ class Texture {
   bool Prepared() const { return handle || building || job; }
   // Uploads a prepared picture whose decoding is done; false while it is still decoding. With a
   // deadline, a large picture goes up in bands of rows until the deadline passes (one band at least),
-  // and the rest in later calls; it is uploaded (and drawn) only once its last band is in.
+  // and the rest in later calls; it is uploaded (and drawn) only once its last band is in. While the
+  // decoder is making it, the bands are waited for up to the deadline.
   bool UploadIfDecoded(std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
   // When Prepare handed it over.
   std::chrono::steady_clock::time_point PreparedAt() const { return preparedAt; }
@@ -168,6 +171,9 @@ class Texture {
   // Sends bands of the decoded rows, then of the halves, up to the deadline (all there are without one);
   // true once all are in.
   bool UploadBands(std::optional<std::chrono::steady_clock::time_point> deadline);
+  // Waits up to the deadline for the next band of a picture that the decoder has begun, or its end;
+  // false when none came.
+  bool WaitForBand(std::chrono::steady_clock::time_point deadline);
   // The GL storage of every level, made once the picture's size is known.
   void MakeStorage(int width, int height, int levelCount);
   // A picture that cannot be read draws as transparent.

@@ -302,10 +302,12 @@ std::string Application::Begin(Window* window) {
     drawing->SetDrawEveryFrame(!options.headless);
     // The one debug GUI of the game: the developers' panel and the editor's selection rectangle. A tool
     // that draws its own buttons replaces it.
-    drawing->SetDebugButtons([](DebugPanel& panel) {
-      CheatPanel::Draw(panel);
-      EditorController::DrawSelectionRectangle();
-    });
+    drawing->SetDebugButtons(
+        [](DebugPanel& panel) {
+          CheatPanel::Draw(panel);
+          EditorController::DrawSelectionRectangle();
+        },
+        [] { return CheatPanel::Shown() || EditorController::SelectionRectangleShown(); });
     game->SetDrawer(drawing.get());
   }
   houseSteps = std::make_unique<HouseSteps>();

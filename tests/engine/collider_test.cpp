@@ -52,5 +52,25 @@ TEST_F(ColliderTest, ThePointTestGivesTheNearestFirstAndSkipsWhatIsOff) {
   EXPECT_TRUE(PointTest({5, 5}).empty());
 }
 
+TEST_F(ColliderTest, OnATieTheLaterInTheTreeComesFirst) {
+  // All at one depth: the scene's order, depth first, backwards, and an object's own colliders in theirs.
+  Object& panel = CreateObject("panel");
+  Object& left = CreateObject("left", &panel);
+  Object& leftDeep = CreateObject("left_deep", &left);
+  Object& right = CreateObject("right", &panel);
+  Object& loose = CreateObject("loose");
+  auto& looseBox = loose.Add<BoxCollider>();
+  auto& rightBox = right.Add<BoxCollider>();
+  auto& rightCircle = right.Add<CircleCollider>();
+  auto& deepBox = leftDeep.Add<BoxCollider>();
+  auto& leftBox = left.Add<BoxCollider>();
+  auto& panelBox = panel.Add<BoxCollider>();
+  EXPECT_EQ(PointTest({0.1f, 0.1f}),
+            (std::vector<Collider*>{&looseBox, &rightBox, &rightCircle, &deepBox, &leftBox, &panelBox}));
+  right.SetSiblingIndex(0);
+  EXPECT_EQ(PointTest({0.1f, 0.1f}),
+            (std::vector<Collider*>{&looseBox, &deepBox, &leftBox, &rightBox, &rightCircle, &panelBox}));
+}
+
 }  // namespace
 }  // namespace ambrel

@@ -220,5 +220,39 @@ TEST_F(SceneDrawingTest, DebugButtonsWithoutAWindowArePressedByTheFramesInputAnd
   game.engine().SetDrawer(nullptr);
 }
 
+// A tool whose buttons are hidden makes no debug GUI: nothing is asked of it, listed or shown in a shot.
+TEST_F(SceneDrawingTest, HiddenDebugButtonsMakeNoGuiUntilTheyShowAgain) {
+  int asked = 0;
+  bool shown = true;
+  renderer->SetDrawEveryFrame(false);
+  renderer->SetDebugButtons(
+      [&](DebugPanel& panel) {
+        ++asked;
+        ImGui::SetNextWindowPos({10, 10});
+        ImGui::Begin("cheats");
+        panel.Button("coins");
+        ImGui::End();
+      },
+      [&] { return shown; });
+  game.engine().SetDrawer(renderer.get());
+  game.Step(2);  // a new window of the GUI shows from its second frame
+  ASSERT_EQ(renderer->DebugButtonsShown().ShownButtons().size(), 1u);
+  glm::ivec2 at(renderer->DebugButtonsShown().ShownButtons()[0].screen);
+  const Rgba bare{0x1a, 0x14, 0x29, 255};
+  EXPECT_FALSE(Near(testing::At(renderer->Shot(game.engine()), at.x, at.y), bare));
+
+  shown = false;
+  game.Step(2);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(renderer->DebugButtonsShown().ShownButtons().empty());
+  EXPECT_TRUE(Near(testing::At(renderer->Shot(game.engine()), at.x, at.y), bare));
+
+  shown = true;
+  game.Step(1);
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(renderer->DebugButtonsShown().ShownButtons().size(), 1u);
+  game.engine().SetDrawer(nullptr);
+}
+
 }  // namespace
 }  // namespace ambrel

@@ -309,7 +309,7 @@ TEST_F(EditorJourney, TheSelectionRectangleIsDrawnInTheDebugGuiWhileHeldAndAltTa
   // Where the debug GUI drew this frame, in window pixels; nothing when it drew nothing.
   std::vector<std::optional<std::pair<glm::vec2, glm::vec2>>> drawn;
   game->afterFrame = [&](auto) {
-    ImDrawData* data = ImGui::GetDrawData();
+    ImDrawData* data = game->app().renderer()->DebugDrawData();
     std::optional<std::pair<glm::vec2, glm::vec2>> box;
     for (int n = 0; data && n < data->CmdListsCount; ++n)
       for (const ImDrawVert& v : data->CmdLists[n]->VtxBuffer) {

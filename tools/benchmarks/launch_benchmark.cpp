@@ -54,16 +54,20 @@ bool PlayTakesATap(Engine& engine) {
   return false;
 }
 
-// Runs in the started process: prints the seconds from its start to the first picture and to Play.
+// Runs in the started process: prints the seconds from its start to the first picture and to Play, and
+// where the first picture's wait went: to the program's first line, to a window, to the game made on it.
 int LaunchInThisProcess(const std::string& dataDir, double startedAt) {
+  double running = SecondsSinceBoot() - startedAt;
   WindowOptions windowOptions;
   auto opened = Window::OpenKept(windowOptions);
   if (!opened.window) return 1;
+  double windowed = SecondsSinceBoot() - startedAt;
   ApplicationOptions options;
   options.dataDir = dataDir;
   options.headless = false;
   auto started = Application::Start(options, opened.window);
   if (!started.app) return 2;
+  double made = SecondsSinceBoot() - startedAt;
   double firstPicture = 0, play = 0;
   auto last = std::chrono::steady_clock::now();
   while (play == 0 && SecondsSinceBoot() - startedAt < kGiveUpSeconds) {
@@ -77,7 +81,7 @@ int LaunchInThisProcess(const std::string& dataDir, double startedAt) {
     if (firstPicture == 0 && started.app->renderer()->Stats().quads > 0) firstPicture = SecondsSinceBoot() - startedAt;
     if (PlayTakesATap(started.app->engine())) play = SecondsSinceBoot() - startedAt;
   }
-  std::printf("launch %.4f %.4f\n", firstPicture, play);
+  std::printf("launch %.4f %.4f %.4f %.4f %.4f\n", firstPicture, play, running, windowed, made);
   return play > 0 ? 0 : 3;
 }
 
@@ -86,7 +90,7 @@ void LaunchToPlay(benchmark::State& state) {
   REQUIRE(run.Launch().empty(), "the game does not start");
   REQUIRE(run.Consent(), "no consent window");
   run.game.reset();
-  double picture = 0, play = 0;
+  double picture = 0, play = 0, running = 0, windowed = 0, made = 0;
   int launches = 0;
   for (auto _ : state) {
     std::string command = "AMBREL_BENCH_LAUNCH=" + run.dataDir +
@@ -95,17 +99,25 @@ void LaunchToPlay(benchmark::State& state) {
     FILE* child = ::popen(command.c_str(), "r");
     REQUIRE(child, "cannot start the launched process");
     char line[256] = {};
-    double first = 0, ready = 0;
+    double first = 0, ready = 0, ran = 0, window = 0, game = 0;
     while (std::fgets(line, sizeof line, child))
-      if (std::sscanf(line, "launch %lf %lf", &first, &ready) == 2) break;
+      if (std::sscanf(line, "launch %lf %lf %lf %lf %lf", &first, &ready, &ran, &window, &game) == 5) break;
     ::pclose(child);
     REQUIRE(ready > 0, "the launched game never took a tap on Play");
     picture += first;
     play += ready;
+    running += ran;
+    windowed += window;
+    made += game;
     ++launches;
   }
   state.counters["first_picture_s"] = picture / launches;
   state.counters["play_s"] = play / launches;
+  // Where the wait for the first picture went: the program loaded and running, its window open, the
+  // game made on it; the rest is the frames up to the first picture.
+  state.counters["running_s"] = running / launches;
+  state.counters["window_s"] = windowed / launches;
+  state.counters["game_made_s"] = made / launches;
   state.SetLabel("a returning player, from the process's start: first picture against 0.3 s");
 }
 BENCHMARK(LaunchToPlay)->Iterations(3)->Unit(benchmark::kSecond);
