@@ -417,20 +417,26 @@ void Shop::MoveMarkerUnder(ECategory category, float seconds) {
   TweenPool().MoveAxis(*marker, Axis::X, x, seconds);
 }
 
+// The width of a card that takes one slot, whose gap in a full row the shorter pages keep.
+float Shop::FullRowCellWidth() const {
+  Object* page = pagerRoot ? pagerRoot.Get()->Find("bundles") : nullptr;
+  const Layout* layout = page ? page->Get<Layout>() : nullptr;
+  return layout ? layout->cellSize.x : 0;
+}
+
 // The view holds a whole number of slots, as many as fit cards with at least `kMinCardGap` between them,
 // and every card takes a whole number of slots (a wider offer two), in the middle of them. So a page brought
 // to the view's left edge shows whole cards only, and the next card begins where the view ends.
 float Shop::SlotWidth() const {
   const ScrollView* view = scrollView.Get();
-  Object* page = pagerRoot ? pagerRoot.Get()->Find("bundles") : nullptr;
-  const Layout* layout = page ? page->Get<Layout>() : nullptr;
-  if (!view || !layout) return 0;
-  float slots = std::max(1.0f, std::floor(view->size.x / (layout->cellSize.x + kMinCardGap) + 1e-4f));
+  float cell = FullRowCellWidth();
+  if (!view || cell <= 0) return 0;
+  float slots = std::max(1.0f, std::floor(view->size.x / (cell + kMinCardGap) + 1e-4f));
   return view->size.x / slots;
 }
 
-// The pages stand side by side, each as wide as its slots; a page's offset is where the row must move
-// to show it at the view's left edge.
+// The pages stand side by side, each as wide as its slots or, when shorter, the view; a page's offset is
+// where the row must move to show it at the view's left edge.
 void Shop::ComputePages() {
   pages.clear();
   pagesPercentage.clear();
@@ -448,9 +454,18 @@ void Shop::ComputePages() {
     float width = 0;
     if (cards > 0 && slot > 0) {
       float slotsACard = std::ceil((layout->cellSize.x + kMinCardGap) / slot - 1e-4f);
-      width = static_cast<float>(cards) * slotsACard * slot;
-      layout->spacing.x = width / static_cast<float>(cards) - layout->cellSize.x;
+      float count = static_cast<float>(cards);
+      width = count * slotsACard * slot;
+      layout->spacing.x = width / count - layout->cellSize.x;
       layout->padding.x = layout->spacing.x / 2;
+      // A page with fewer cards than the view holds fills the view on its own, its cards together in
+      // the middle of it with the gap of a full row between them, so that no hole opens between them
+      // and no card of the next page shows beside them.
+      if (const ScrollView* view = scrollView.Get(); width < view->size.x - 1e-3f) {
+        layout->spacing.x = std::max(kMinCardGap, slot - FullRowCellWidth());
+        width = view->size.x;
+        layout->padding.x = (width - count * layout->cellSize.x - (count - 1) * layout->spacing.x) / 2;
+      }
     }
     layout->Apply();
     page->transform().SetLocalPosition({-offset, 0, 0});

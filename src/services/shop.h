@@ -134,6 +134,7 @@ class Shop : public Component {
   Object* Pair(ECategory category, int index) const;
   void ComputePages();
   float SlotWidth() const;
+  float FullRowCellWidth() const;
   void ShowFades();
   void FitScreenWidth(float realSceneWidth);
   SlicedSprite* Frame() const;

@@ -69,8 +69,8 @@ TEST_F(ShopJourney, ShowsPricesScrollsByCategoryAndClosesWithTheBackKey) {
   EXPECT_FALSE(ShopOpen());
 }
 
-// The last category, however short, comes to the front under its button: its first card at the row's
-// left edge, and no card of the page before it left in view.
+// The last category, however short, comes to the front under its button: its cards together in the
+// middle of the view, and no card of the page before it left in view.
 TEST_F(ShopJourney, ThePetFoodTabBringsItsOwnCardsToTheFront) {
   ASSERT_TRUE(game->WaitFor([&] { return Shows("button_agree_and_play") || Shows("connect_group/play_btn"); }, 5));
   Player::State().Pets().AddPet(EPet::Dog);
@@ -81,11 +81,16 @@ TEST_F(ShopJourney, ThePetFoodTabBringsItsOwnCardsToTheFront) {
   EXPECT_TRUE(Shows("header_buttons/food_selected"));
   Object* viewObject = game->FindActive("shop/root/scroll_view");
   ASSERT_NE(viewObject, nullptr);
-  float left = viewObject->transform().WorldPosition().x -
-               viewObject->Get<ScrollView>()->size.x * viewObject->transform().LossyScale().x / 2;
-  Object* firstFood = game->FindActive("premium_food/card_food(Clone)");
-  ASSERT_NE(firstFood, nullptr);
-  EXPECT_LT(Harness::CentreOf(*firstFood).x, left + 3) << "the first pet-food card stands at the left edge";
+  float middle = viewObject->transform().WorldPosition().x;
+  float left = middle - viewObject->Get<ScrollView>()->size.x * viewObject->transform().LossyScale().x / 2;
+  Object* food = game->FindActive("scroll_view/content/premium_food");
+  ASSERT_NE(food, nullptr);
+  ASSERT_EQ(food->ChildCount(), 3);
+  float first = Harness::CentreOf(food->Child(0)).x, last = Harness::CentreOf(food->Child(2)).x;
+  EXPECT_NEAR((first + last) / 2, middle, 0.05f) << "the pet-food cards stand in the middle of the view";
+  float pitch = Harness::CentreOf(food->Child(1)).x - first;
+  EXPECT_NEAR(last - Harness::CentreOf(food->Child(1)).x, pitch, 0.01f) << "evenly spaced";
+  EXPECT_LT(pitch, 4.5f) << "with no hole between them";
   Object* coins = game->FindActive("scroll_view/content/coins");
   ASSERT_NE(coins, nullptr);
   for (int i = 0; i < coins->ChildCount(); ++i)
