@@ -48,7 +48,6 @@ constexpr const char* kAvailable = "content/available";
 constexpr const char* kUnlocked = "content/available/unlocked/";
 // The centred held pet's full height, over the shorter frame of a card at the side or of a pet not won.
 constexpr const char* kFullFrame = "content/frame_full";
-constexpr const char* kUnlockHint = "content/unavailable/unlock_info";
 constexpr float kCrossFade = 0.25f;
 constexpr float kBounce = 1.2f;
 constexpr float kBounceHalf = 0.125f;
@@ -203,7 +202,6 @@ void PetsView::SetupThumbnail(Object& thumbnail, const std::string& selected) {
   if (!held) {
     SetSprite(thumbnail, "content/unavailable/pet_icon", p, p + "_inactive_selector");
     SetKey(thumbnail, "content/unavailable/banner/text", "pet_name_" + p);
-    SetKey(thumbnail, kUnlockHint, "pet_" + p + "_unlock_info");
     return;
   }
   SetKey(thumbnail, unlocked + "common/banner/text", "pet_name_" + p);
@@ -246,7 +244,8 @@ void PetsView::HandlePetThumbnail(const std::string& current, bool instant) {
     if (!ref) continue;
     Object& t = *ref;
     bool isCurrent = t.Name() == current;
-    // Centred, a pet not won yet says under its picture how it is won, on the full frame as a pet held.
+    // A pet not won yet shows its picture alone, on the short frame.
+    bool held = true;
     std::string unlocked = kUnlocked;
     Object* active = t.Find(unlocked + "active");
     Object* inactive = t.Find(unlocked + "inactive");
@@ -266,11 +265,10 @@ void PetsView::HandlePetThumbnail(const std::string& current, bool instant) {
     } else if (Object* info = t.Find("content/unavailable/info"); info && t.At(kUnavailable).ActiveSelf()) {
       if (auto* button = info->Get<ButtonStandard>()) button->SetEnabled(isCurrent);
       isCurrent ? ShowUiElementIfInactive(*info, time) : HideUiElementIfActive(*info, time);
-      if (Object* hint = t.Find(kUnlockHint))
-        isCurrent ? ShowUiElementIfInactive(*hint, time) : HideUiElementIfActive(*hint, time);
+      held = false;
     }
     if (Object* full = t.Find(kFullFrame))
-      isCurrent ? ShowUiElementIfInactive(*full, time) : HideUiElementIfActive(*full, time);
+      (isCurrent && held) ? ShowUiElementIfInactive(*full, time) : HideUiElementIfActive(*full, time);
   }
 }
 

@@ -169,9 +169,9 @@ TEST_F(Pets, FreeAndPremiumFoodFeedTheChosenPetAndChoosingAnotherStopsTheFirstEa
 }
 
 // A card at the side is a finished card of its own: a short frame round its name and picture. Only the
-// centred card stands at full height, with its details, and paging hands that height on; a pet not won
-// yet shows the info button on its picture and, under it, how it is won.
-TEST_F(Pets, OnlyTheCentredCardStandsAtFullHeightAndACardAtTheSideEndsUnderItsPicture) {
+// centred card of a pet held stands at full height, with its details, and paging hands that height on; a
+// pet not won yet has no details, and its card keeps the short frame with the info button on its picture.
+TEST_F(Pets, OnlyTheCentredHeldPetStandsAtFullHeightAndACardAtTheSideEndsUnderItsPicture) {
   ArriveWithPets({{"dog", 3600}, {"falcon", 3600}}, 2);
   OpenPetsFromTheRooms();
   auto card = [](const std::string& pet) { return std::string("pets/carousel/pages/") + pet + "/content/"; };
@@ -183,14 +183,11 @@ TEST_F(Pets, OnlyTheCentredCardStandsAtFullHeightAndACardAtTheSideEndsUnderItsPi
   EXPECT_FALSE(Shows(card("dog") + "available/unlocked/common/info"));
   EXPECT_TRUE(Shows(card("falcon") + "frame_full"));
   EXPECT_FALSE(Shows(card("dolphin") + "unavailable/info"));
-  EXPECT_FALSE(Shows(card("dolphin") + "unavailable/unlock_info"));
 
   SwipeToNextPet();
   EXPECT_FALSE(Shows(card("falcon") + "frame_full"));
-  EXPECT_TRUE(Shows(card("dolphin") + "frame_full"));
+  EXPECT_FALSE(Shows(card("dolphin") + "frame_full")) << "a pet not won yet keeps the short frame";
   EXPECT_TRUE(Shows(card("dolphin") + "unavailable/info"));
-  EXPECT_EQ(TextAt(card("dolphin") + "unavailable/unlock_info"),
-            "Finish the third set of challenges in Greece to bring Delphi home.");
   // Measured in the card's own units: the side card's frame holds its picture and ends well above the foot
   // of the full card, where the details stand.
   auto bottom = [](const Object& o, float height) { return o.transform().LocalPosition().y - height / 2; };
