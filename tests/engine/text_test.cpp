@@ -69,15 +69,15 @@ TEST_F(TextTest, NoBreakSpaceKeepsQuotationMarksWithTheirWord) {
   for (float width = 1.5f; width <= 6.0f; width += 0.25f) {
     style.box = {width, 6};
     TextLayout layout = Layout(text, style);
-    auto baseline = [&](int index) {
+    auto top = [&](int index) {
       auto g = std::find_if(layout.glyphs.begin(), layout.glyphs.end(),
                             [index](const PlacedGlyph& p) { return p.index == index; });
       return g == layout.glyphs.end() ? std::optional<float>() : std::optional<float>(g->max.y);
     };
-    ASSERT_TRUE(baseline(kOpen) && baseline(kWord) && baseline(kClose)) << width;
-    // The marks sit higher on the line than the letters: the same line is within a fifth of the size.
-    EXPECT_NEAR(*baseline(kOpen), *baseline(kWord), 0.2f * layout.size) << width;
-    EXPECT_NEAR(*baseline(kClose), *baseline(kWord), 0.2f * layout.size) << width;
+    ASSERT_TRUE(top(kOpen) && top(kWord) && top(kClose)) << width;
+    // The marks are shorter than the letters; lines lie a whole size or more apart.
+    EXPECT_NEAR(*top(kOpen), *top(kWord), 0.5f * layout.size) << width;
+    EXPECT_NEAR(*top(kClose), *top(kWord), 0.5f * layout.size) << width;
   }
 }
 
