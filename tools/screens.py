@@ -122,7 +122,7 @@ SCENES = [
     dict(name="rooms", edit=rich(1002), lines=HOUSE + CALM + ["shot r04_attic"] + PREV_ROOM + ["shot r03_kitchen"] + PREV_ROOM +
          ["shot r02_dressing"] + PREV_ROOM + ["shot r01_living"]),
     dict(name="table", edit=rich(30, pets=()), lines=HOUSE + CALM + ["tap rooms/play_btn", "wait 1.5", "tap location_window/root/play_btn",
-         "wait 5", "shot l01_table", "key back", "wait 1", "shot l02_pause", "key back", "wait 1", "bot on", "wait 40", "shot l03_win", "wait 4", "shot l04_win"]),
+         "wait 5", "shot l01_table", "key back", "wait 1", "shot l02_pause", "key back", "wait 1", "bot on", "wait 40", "bot off", "shot l03_win", "wait 4", "shot l04_win"]),
     dict(name="challenges", edit=rich(60, pets=("dog", "cat")), lines=HOUSE + CALM + ["tap rooms/$down_challenges_button/challenges_btn", "wait 3",
          "shot c01_selector", "tap new_york/content/available/locked/button", "wait 2", "shot c02_unlock",
          "tap unlock_location_window/root/button_stars", "wait 4", "shot c03_selector", "drag 5 0 -5 0 0.1", "wait 1.5", "shot c04_selector_next",

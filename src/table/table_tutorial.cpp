@@ -332,8 +332,14 @@ void TableTutorial::RegisterChallengeLesson(Tutorial& tutorial) {
       Step::Challenges_2,
       {[](Tutorial& t) {
          t.ShowTaskList(kHelpsText, "tutorial_challenges_2", "tutorial_challenges_2_tasks", false, true);
-         if (auto* display = FindOnScreen<ChallengeSequencer>())
-           t.ShowArrow(Flat(display->object().transform().WorldPosition()) + glm::vec3(0, 0.45f, 0), 180, 0.6f);
+         // The arrow stands between the order and the box, drawn over the box's top edge: on a wide screen the
+         // box stands high and would hide the arrow's tail.
+         constexpr int kOverTaskFrame = 134;
+         if (auto* display = FindOnScreen<ChallengeSequencer>()) {
+           Object& arrow =
+               t.ShowArrow(Flat(display->object().transform().WorldPosition()) + glm::vec3(0, 0.45f, 0), 180, 0.6f);
+           if (auto* sprite = arrow.GetInChildren<SpriteRenderer>(true)) sprite->order = kOverTaskFrame;
+         }
          t.AutoCompleteOnClick();
          t.nextStep = Step::Finish;
        },

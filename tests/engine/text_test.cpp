@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <optional>
 
 #include "engine/files.h"
 #include "engine/font.h"
@@ -55,6 +56,29 @@ TEST_F(TextTest, WrapsAtTheBoxWidthAndAlignsEachLine) {
   EXPECT_EQ(Lines(single).size(), 1u);
   EXPECT_GT(single.max.x - single.min.x, 3.0f);
   EXPECT_FALSE(single.fits);
+}
+
+// A no-break space holds a word to its quotation marks at every width: the line breaks before or after the
+// whole group.
+TEST_F(TextTest, NoBreakSpaceKeepsQuotationMarksWithTheirWord) {
+  const std::string text = "Appuie sur \u00ab\u00a0OK\u00a0\u00bb pour lancer le chrono";
+  constexpr int kOpen = 11, kWord = 13, kClose = 16;  // letters counted from the start
+  TextStyle style;
+  style.size = 0.4f;
+  style.align = TextAlign::Left;
+  for (float width = 1.5f; width <= 6.0f; width += 0.25f) {
+    style.box = {width, 6};
+    TextLayout layout = Layout(text, style);
+    auto top = [&](int index) {
+      auto g = std::find_if(layout.glyphs.begin(), layout.glyphs.end(),
+                            [index](const PlacedGlyph& p) { return p.index == index; });
+      return g == layout.glyphs.end() ? std::optional<float>() : std::optional<float>(g->max.y);
+    };
+    ASSERT_TRUE(top(kOpen) && top(kWord) && top(kClose)) << width;
+    // The marks are shorter than the letters; lines lie a whole size or more apart.
+    EXPECT_NEAR(*top(kOpen), *top(kWord), 0.5f * layout.size) << width;
+    EXPECT_NEAR(*top(kClose), *top(kWord), 0.5f * layout.size) << width;
+  }
 }
 
 TEST_F(TextTest, ShrinksToFitItsBoxAndOnlyThen) {
