@@ -57,8 +57,6 @@ constexpr float kSuitcaseOpenAt = 0.5f, kSuitcaseSwing = 4.0f;
 constexpr float kCoinsBelowItem = 1.75f, kCoinFlightDelay = 1.0f, kItemFade = 0.25f;
 constexpr float kStarFlight = 1.25f, kStarLands = 1.2f, kStarSmall = 0.5f;
 constexpr float kCongratulationsFade = 1.0f, kSuitcaseDrop = 2.0f, kSuitcaseExit = 0.5f, kRest = 2.0f;
-// The title is gone before the coins leave the case, so that no half-faded ribbon hangs over their flight.
-constexpr float kTitleFade = 0.3f;
 constexpr const char* kPrizeParts[] = {"frame", "ribbon", "glow", "coin", "value", "label"};
 // The stage's paper and ribbon are solid from the start of their growth, so that no card shows through them.
 constexpr const char* kPrizeStage[] = {"frame", "ribbon"};
@@ -495,7 +493,7 @@ Routine LevelEndSequence::CollectRewardAndStar(bool storyLevel) {
     });
   }
   if (Object* text = screen.Find(storyLevel ? "normal/congratulation_text" : "challenges/congratulation_text"))
-    TweenEx::AlphaTree(*text, 1, 0, kTitleFade);
+    TweenEx::AlphaTree(*text, 1, 0, kCongratulationsFade);
   // The burst and the shade go with the star and the case: the screen ends on the place, lit again, with the
   // counters that took the rewards. The shade still takes every press.
   for (const char* part : {"rays", "shade"})
