@@ -217,8 +217,8 @@ void DecodeJob::Run() {
     std::shared_ptr<HeldPixels> counted;
     {
       std::lock_guard hold(lock);
+      if (made.level == 0) ++bandsWaiting;
       bands.push_back(std::move(made));
-      ++bandsWaiting;
       Count(bandBytes);
       counted = held;
     }
@@ -447,7 +447,7 @@ bool Texture::UploadBands(std::optional<std::chrono::steady_clock::time_point> d
       if (!job->bands.empty()) {
         band = std::move(job->bands.front());
         job->bands.pop_front();
-        --job->bandsWaiting;
+        if (band.level == 0) --job->bandsWaiting;
       }
       done = job->done;
       error = job->error;

@@ -67,7 +67,9 @@ struct DecodeJob {
   // Under the lock:
   int width = 0, height = 0;  // once its header is read
   std::deque<PixelBand> bands;
-  std::atomic<int> bandsWaiting{0};  // the size of `bands`, read by a decoder's thread as it waits
+  // The full-size bands in `bands`, read by a decoder's thread as it waits; the halves' bands, made at a
+  // third of their pace, go along with them uncounted.
+  std::atomic<int> bandsWaiting{0};
   bool done = false;
   std::string error;
   // Set by a decoder's thread: what it made is counted there until a texture uploads it, within the room
