@@ -324,14 +324,12 @@ std::shared_ptr<Bundle> AssetBundlesRepo::Open(const std::string& path, bool wai
     if (auto bundle = it->second.lock()) return bundle;
     opened.erase(it);
   }
-  auto bytes = Files::ReadBytes(path);
+  // Read from its file as its pictures and sounds are asked for: only its directory stays in memory.
   std::string error;
-  std::shared_ptr<Bundle> bundle;
-  if (bytes.ok()) bundle = Bundle::Open(std::move(*bytes.value), &error);
+  std::shared_ptr<Bundle> bundle = Bundle::OpenFile(path, &error);
   if (!bundle) {
     // A file gone from the cache reads as a bundle not cached yet; only a load that waited for it says so.
-    if (bytes.ok() || waited)
-      Log::Error("AssetBundles: cannot load {}: {}", path, bytes.ok() ? error : bytes.error.message);
+    if (Files::Exists(path) || waited) Log::Error("AssetBundles: cannot load {}: {}", path, error);
     return nullptr;
   }
   opened[path] = bundle;

@@ -2,7 +2,12 @@
 
 #include <zip.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+
+#include "engine/files.h"
 
 namespace ambrel {
 
@@ -18,21 +23,17 @@ Bundle::Bundle(std::vector<uint8_t> bytes, std::unique_ptr<Archive> archive, std
 
 Bundle::~Bundle() = default;
 
-std::unique_ptr<Bundle> Bundle::Open(std::vector<uint8_t> bytes, std::string* error) {
+namespace {
+
+// The archive that `source` reads, and its entries; the source is let go when the archive cannot open.
+std::unique_ptr<Bundle> OpenSource(zip_source_t* source, std::vector<uint8_t> bytes, std::string* error) {
   auto fail = [&](std::string message) -> std::unique_ptr<Bundle> {
     if (error) *error = "bundle: " + message;
     return nullptr;
   };
-  if (bytes.empty()) return fail("no data");
   zip_error_t zipError;
   zip_error_init(&zipError);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
-  if (!source) {
-    std::string message = zip_error_strerror(&zipError);
-    zip_error_fini(&zipError);
-    return fail(message);
-  }
-  auto archive = std::make_unique<Archive>();
+  auto archive = std::make_unique<Bundle::Archive>();
   archive->zip = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
   if (!archive->zip) {
     zip_source_free(source);
@@ -50,6 +51,51 @@ std::unique_ptr<Bundle> Bundle::Open(std::vector<uint8_t> bytes, std::string* er
   }
   // The vector's buffer does not move when the vector itself is moved into the bundle.
   return std::make_unique<Bundle>(std::move(bytes), std::move(archive), std::move(entries));
+}
+
+}  // namespace
+
+std::unique_ptr<Bundle> Bundle::Open(std::vector<uint8_t> bytes, std::string* error) {
+  if (bytes.empty()) {
+    if (error) *error = "bundle: no data";
+    return nullptr;
+  }
+  zip_error_t zipError;
+  zip_error_init(&zipError);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
+  if (!source) {
+    if (error) *error = std::string("bundle: ") + zip_error_strerror(&zipError);
+    zip_error_fini(&zipError);
+    return nullptr;
+  }
+  zip_error_fini(&zipError);
+  return OpenSource(source, std::move(bytes), error);
+}
+
+std::unique_ptr<Bundle> Bundle::OpenFile(const std::string& path, std::string* error) {
+  auto opened = Files::OpenToRead(path);
+  if (!opened.ok()) {
+    if (error) *error = "bundle: " + opened.error.message;
+    return nullptr;
+  }
+  FILE* file = ::fdopen(*opened.value, "rb");
+  if (!file) {
+    ::close(*opened.value);
+    if (error) *error = "bundle: cannot read " + path;
+    return nullptr;
+  }
+  zip_error_t zipError;
+  zip_error_init(&zipError);
+  // The source owns the file from here, and closes it with the archive.
+  zip_source_t* source = zip_source_filep_create(file, 0, -1, &zipError);
+  if (!source) {
+    std::fclose(file);
+    if (error) *error = std::string("bundle: ") + zip_error_strerror(&zipError);
+    zip_error_fini(&zipError);
+    return nullptr;
+  }
+  zip_error_fini(&zipError);
+  return OpenSource(source, {}, error);
 }
 
 bool Bundle::Has(std::string_view entry) const {

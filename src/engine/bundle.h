@@ -1,5 +1,6 @@
-// A content bundle: a zip archive held in memory, whose entries are read by name into memory. Nothing is
-// ever unpacked to the paths that an archive names, and a damaged archive is an error, never a crash.
+// A content bundle: a zip archive, held in memory or read from its file as its entries are asked for,
+// whose entries are read by name into memory. Nothing is ever unpacked to the paths that an archive names,
+// and a damaged archive is an error, never a crash.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,10 @@ class Bundle {
   static constexpr uint64_t kMaxEntryBytes = uint64_t(256) << 20;
 
   static std::unique_ptr<Bundle> Open(std::vector<uint8_t> bytes, std::string* error = nullptr);
-  struct Archive;  // only Open can make one
+  // The archive in a file (one that Files::ReadBytes would take), which is kept open and read from as
+  // entries are read, so that a bundle holds no more than its directory in memory.
+  static std::unique_ptr<Bundle> OpenFile(const std::string& path, std::string* error = nullptr);
+  struct Archive;  // only the openings can make one
   Bundle(std::vector<uint8_t> bytes, std::unique_ptr<Archive> archive, std::vector<std::string> entries);
   ~Bundle();
 
@@ -32,7 +36,7 @@ class Bundle {
   std::optional<std::vector<uint8_t>> Read(std::string_view entry, std::string* error = nullptr) const;
 
  private:
-  std::vector<uint8_t> bytes;  // the archive reads from this buffer; it lives as long as the bundle
+  std::vector<uint8_t> bytes;  // an archive opened in memory reads from this buffer, which lives as long as it
   std::unique_ptr<Archive> archive;
   std::vector<std::string> entries;
   mutable std::mutex reading;  // one archive handle, and loads may come from a worker

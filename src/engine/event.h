@@ -118,6 +118,9 @@ class Event {
   uint64_t Add(std::weak_ptr<void> owner, std::function<void(Args...)> fn) {
     bool hasOwner =
         !owner.expired() || owner.owner_before(std::weak_ptr<void>{}) || std::weak_ptr<void>{}.owner_before(owner);
+    // The handlers of owners gone are let go here too, not only when the event is raised: an event raised
+    // seldom would otherwise keep one for every owner that ever subscribed (a screen built each level).
+    std::erase_if(state->handlers, [](const Handler& h) { return h.hasOwner && h.owner.expired(); });
     uint64_t id = state->nextId++;
     state->handlers.push_back({id, hasOwner, std::move(owner), std::move(fn)});
     return id;

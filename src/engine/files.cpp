@@ -31,11 +31,10 @@ FileError Refused(std::string message) {
 
 FileError TooLarge() { return Refused("larger than " + std::to_string(Files::kMaxReadBytes >> 20) + " MB"); }
 
-// Opened without waiting, so that a pipe with no writer is refused at once rather than awaited.
-// With a tail, only the last tail bytes of a longer file are read, and a longer file is no fault.
-template <class T>
-FileResult<T> ReadAll(const std::string& path, std::int64_t tail = -1, bool* beganInside = nullptr) {
-  FileResult<T> r;
+// Opened without waiting, so that a pipe with no writer is refused at once rather than awaited: a regular
+// file of at most kMaxReadBytes (or any length, with a tail), and its size.
+FileResult<int> OpenRegular(const std::string& path, bool anyLength, std::int64_t* size) {
+  FileResult<int> r;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     r.error = FromErrno(errno);
@@ -49,20 +48,40 @@ FileResult<T> ReadAll(const std::string& path, std::int64_t tail = -1, bool* beg
     problem = FromErrno(EISDIR);
   else if (!S_ISREG(st.st_mode))
     problem = Refused("not a regular file");
-  else if (tail < 0 && st.st_size > Files::kMaxReadBytes)
+  else if (!anyLength && st.st_size > Files::kMaxReadBytes)
     problem = TooLarge();
-  else if (tail >= 0 && st.st_size > tail) {
-    if (::lseek(fd, st.st_size - tail, SEEK_SET) < 0) problem = FromErrno(errno);
-    if (beganInside) *beganInside = true;
-  }
-  const std::int64_t limit = tail >= 0 ? std::min(tail, Files::kMaxReadBytes) : Files::kMaxReadBytes;
   if (problem) {
     r.error = std::move(*problem);
     ::close(fd);
     return r;
   }
+  *size = st.st_size;
+  r.value = fd;
+  return r;
+}
+
+// With a tail, only the last tail bytes of a longer file are read, and a longer file is no fault.
+template <class T>
+FileResult<T> ReadAll(const std::string& path, std::int64_t tail = -1, bool* beganInside = nullptr) {
+  FileResult<T> r;
+  std::int64_t size = 0;
+  auto opened = OpenRegular(path, tail >= 0, &size);
+  if (!opened.ok()) {
+    r.error = std::move(opened.error);
+    return r;
+  }
+  int fd = *opened.value;
+  if (tail >= 0 && size > tail) {
+    if (::lseek(fd, size - tail, SEEK_SET) < 0) {
+      r.error = FromErrno(errno);
+      ::close(fd);
+      return r;
+    }
+    if (beganInside) *beganInside = true;
+  }
+  const std::int64_t limit = tail >= 0 ? std::min(tail, Files::kMaxReadBytes) : Files::kMaxReadBytes;
   T data;
-  data.reserve(static_cast<std::size_t>(std::min<std::int64_t>(st.st_size, limit)));
+  data.reserve(static_cast<std::size_t>(std::min<std::int64_t>(size, limit)));
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -102,6 +121,10 @@ FileResult<std::string> Files::ReadTextTail(const std::string& path, std::int64_
 }
 FileResult<std::vector<uint8_t>> Files::ReadBytes(const std::string& path) {
   return ReadAll<std::vector<uint8_t>>(path);
+}
+FileResult<int> Files::OpenToRead(const std::string& path) {
+  std::int64_t size = 0;
+  return OpenRegular(path, false, &size);
 }
 
 std::optional<FileError> Files::WriteAtomic(const std::string& path, std::string_view data) {

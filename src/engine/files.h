@@ -36,6 +36,8 @@ class Files {
   // The whole lines within the last maxBytes of a text file of any length (maxBytes up to kMaxReadBytes).
   static FileResult<std::string> ReadTextTail(const std::string& path, std::int64_t maxBytes);
   static FileResult<std::vector<uint8_t>> ReadBytes(const std::string& path);
+  // A file that ReadBytes would take, opened for reading: its descriptor, which the caller closes.
+  static FileResult<int> OpenToRead(const std::string& path);
   // Writes PATH + "._new" then renames it over PATH. Returns nullopt on success.
   static std::optional<FileError> WriteAtomic(const std::string& path, std::string_view data);
   static bool Exists(const std::string& path);

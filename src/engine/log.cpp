@@ -12,6 +12,7 @@ struct LogSink {
   int errors = 0;
   LogLevel printLevel = LogLevel::Info;
   bool printing = true;
+  bool capturing = true;
   std::mutex lock;
 };
 
@@ -37,8 +38,10 @@ void Log::Write(LogLevel level, std::string_view text) {
   LogSink& s = Sink();
   std::lock_guard guard(s.lock);
   if (level == LogLevel::Error) ++s.errors;
-  if (s.lines.size() >= kMaxCapturedLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxCapturedLines / 2);
-  s.lines.push_back({level, std::string(text)});
+  if (s.capturing) {
+    if (s.lines.size() >= kMaxCapturedLines) s.lines.erase(s.lines.begin(), s.lines.begin() + kMaxCapturedLines / 2);
+    s.lines.push_back({level, std::string(text)});
+  }
   if (s.printing && level >= s.printLevel) {
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
   }
@@ -51,6 +54,11 @@ void Log::SetPrintLevel(LogLevel level) {
 void Log::SetPrinting(bool on) {
   std::lock_guard guard(Sink().lock);
   Sink().printing = on;
+}
+void Log::SetCapturing(bool on) {
+  std::lock_guard guard(Sink().lock);
+  Sink().capturing = on;
+  if (!on) std::vector<LogLine>().swap(Sink().lines);
 }
 const std::vector<LogLine>& Log::Captured() { return Sink().lines; }
 int Log::ErrorCount() {

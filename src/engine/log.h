@@ -43,6 +43,9 @@ class Log {
   // Lower levels than this are not printed (they are still captured).
   static void SetPrintLevel(LogLevel level);
   static void SetPrinting(bool on);
+  // Whether lines are kept for Captured: on unless turned off, for tests; a player's game keeps none, as
+  // nothing in it reads them back. Errors are counted either way.
+  static void SetCapturing(bool on);
 
   // Everything written since the last Clear, for tests and the driver's exit status. Writing takes a lock,
   // since the watchdog writes from its own thread; read this while no other thread writes.

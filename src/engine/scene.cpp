@@ -247,8 +247,11 @@ class SceneBuilder {
  public:
   SceneBuilder(Templates& templates, std::string contentRoot) : templates(templates), root(std::move(contentRoot)) {}
 
-  // A file is read and parsed once a run: a scene met again is built from the same parse.
+  // The parse of a file, read now unless it was kept or read ahead. The parse of a screen handed to
+  // ParseAhead is kept, and every later build of it starts from that parse.
   YAML::Node Parse(const Source& src);
+  void Forget(const Source& src);
+  void ForgetUnlessKept(const Source& src);
 
   static YAML::Node ParseFile(const Source& src) {
     auto text = Files::ReadText(src.file);
@@ -270,6 +273,8 @@ class SceneBuilder {
       return made->Find(path);
     };
     ApplyPending(resolve);
+    // A template is built once a run and copied from then on: its parse is not needed again.
+    Forget(src);
     return made;
   }
 
@@ -291,6 +296,8 @@ class SceneBuilder {
       return nullptr;
     };
     ApplyPending(resolve);
+    // Only the screens a player goes round keep their parse for the next build; any other is read again.
+    ForgetUnlessKept(src);
     return roots;
   }
 
@@ -444,6 +451,7 @@ struct Templates::Store {
   std::map<std::string, std::unique_ptr<Object>, std::less<>> built;
   std::set<std::string, std::less<>> building;
   std::map<std::string, YAML::Node, std::less<>> parsed;  // by file
+  std::set<std::string, std::less<>> kept;                // the scene files handed to ParseAhead
   // Files that the reading thread has found, by file, until they are asked for; shared with the thread.
   std::mutex aheadLock;
   std::map<std::string, std::shared_ptr<AheadFile>, std::less<>> ahead;
@@ -487,6 +495,11 @@ YAML::Node SceneBuilder::Parse(const Source& src) {
   }
   parsed.emplace(src.file, doc);
   return doc;
+}
+
+void SceneBuilder::Forget(const Source& src) { templates.store->parsed.erase(src.file); }
+void SceneBuilder::ForgetUnlessKept(const Source& src) {
+  if (!templates.store->kept.count(src.file)) Forget(src);
 }
 
 Templates::Templates() : store(std::make_unique<Store>()) {}
@@ -549,6 +562,7 @@ void Templates::ParseAhead(const std::string& contentRoot, std::vector<std::stri
   std::vector<std::string> files;
   for (const std::string& scene : scenes) {
     std::string file = fmt::format("{}/scenes/{}.yaml", contentRoot, scene);
+    store->kept.insert(file);
     if (!store->parsed.count(file)) files.push_back(std::move(file));
   }
   store->reader = std::thread(
@@ -575,6 +589,7 @@ void Templates::Clear() {
   store->StopReading();
   store->built.clear();
   store->parsed.clear();
+  store->kept.clear();
 }
 
 // Scene

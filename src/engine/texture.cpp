@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <numeric>
+#include <optional>
 #include <utility>
 
 #include "engine/files.h"
@@ -53,7 +53,6 @@ void Texture::Forget() {
   if (building) glDeleteTextures(1, &building);
   handle = 0;
   building = 0;
-  halvesTaken = false;
   if (job) {
     job->abandoned = true;
     std::shared_ptr<HeldPixels> counted;
@@ -69,7 +68,6 @@ void Texture::Forget() {
     }
   }
   job.reset();
-  LetGoOfLevels();
   uploadedBytes -= bytes;
   bytes = 0;
   if (decoder) std::erase(decoder->textures, this);
@@ -101,28 +99,74 @@ void HalfRow(const uint8_t* upper, const uint8_t* lower, int fromWidth, uint8_t*
   }
 }
 
+// A half's bands are smaller than the full size's: each half fills one while the rows above it come.
+constexpr int64_t kHalfBandBytes = kBandBytes / 4;
+
 // The halves, made row by row as the rows above them come: a half's row is made once the lower of its
-// two rows is there, and in turn feeds the half below it.
+// two rows is there, and in turn feeds the half below it. Each half's rows go into bands, handed over
+// once full (or at the end).
 class Halves {
  public:
-  explicit Halves(std::vector<Image>& levels) : levels(levels) {}
-  // Row `y` of the level above the first half, with the row before it.
-  void Add(int y, const uint8_t* row, const uint8_t* previous, int width, int height) {
-    for (size_t level = 0; level < levels.size(); ++level) {
-      Image& half = levels[level];
+  // The halves of a picture of `levelSizes` (its own size first).
+  explicit Halves(const std::vector<glm::ivec2>& levelSizes) {
+    for (size_t level = 1; level < levelSizes.size(); ++level) {
+      Half half;
+      half.level = static_cast<int>(level);
+      half.width = levelSizes[level].x;
+      half.height = levelSizes[level].y;
+      half.bandRows = static_cast<int>(std::clamp<int64_t>(kHalfBandBytes / (int64_t{half.width} * 4), 1, half.height));
+      half.previous.resize(static_cast<size_t>(half.width) * 4);
+      halves.push_back(std::move(half));
+    }
+  }
+  // Row `y` of the full size, with the row before it; `handOver` takes each band that is full.
+  template <class HandOver>
+  void Add(int y, const uint8_t* row, const uint8_t* previous, int width, int height, HandOver&& handOver) {
+    size_t reached = 0;
+    for (; reached < halves.size(); ++reached) {
+      Half& half = halves[reached];
       int made = y / 2;
-      if (made >= half.height || std::min(2 * made + 1, height - 1) != y) return;
-      HalfRow(y % 2 == 1 ? previous : row, row, width, half.Pixel(0, made), half.width);
-      previous = made > 0 ? half.Pixel(0, made - 1) : nullptr;
-      row = half.Pixel(0, made);
+      if (made >= half.height || std::min(2 * made + 1, height - 1) != y) break;
+      size_t rowBytes = static_cast<size_t>(half.width) * 4;
+      if (half.band.rows == 0) {
+        half.band.level = half.level;
+        half.band.firstRow = made;
+        half.band.rgba.resize(rowBytes * static_cast<size_t>(std::min(half.bandRows, half.height - made)));
+      }
+      uint8_t* out = half.band.rgba.data() + rowBytes * static_cast<size_t>(half.band.rows);
+      HalfRow(y % 2 == 1 ? previous : row, row, width, out, half.width);
+      ++half.band.rows;
+      previous = made > 0 ? half.previous.data() : nullptr;
+      row = out;
       y = made;
       width = half.width;
       height = half.height;
     }
+    // Each half reached keeps its new row for the next, and hands over a full band, once the halves
+    // below have read it.
+    for (size_t i = 0; i < reached; ++i) {
+      Half& half = halves[i];
+      size_t rowBytes = static_cast<size_t>(half.width) * 4;
+      std::memcpy(half.previous.data(), half.band.rgba.data() + rowBytes * static_cast<size_t>(half.band.rows - 1),
+                  rowBytes);
+      if (static_cast<size_t>(half.band.rows) * rowBytes == half.band.rgba.size())
+        handOver(std::exchange(half.band, PixelBand()));
+    }
+  }
+  // Hands over what is left of each half's band.
+  template <class HandOver>
+  void Finish(HandOver&& handOver) {
+    for (Half& half : halves)
+      if (half.band.rows > 0) handOver(std::exchange(half.band, PixelBand()));
   }
 
  private:
-  std::vector<Image>& levels;
+  struct Half {
+    int level = 0, width = 0, height = 0, bandRows = 1;
+    std::vector<uint8_t> previous;  // its last row made
+    PixelBand band;
+  };
+  std::vector<Half> halves;
 };
 
 }  // namespace
@@ -153,43 +197,38 @@ void DecodeJob::LetGo(int64_t count) {
 void DecodeJob::Run() {
   bool fromPng = given.Empty();
   Image picture = std::move(given);
-  std::vector<Image> made;
-  Halves cascade(made);
+  std::optional<Halves> cascade;
   PixelBand band;
   std::vector<uint8_t> previous;
   int width = 0, height = 0, bandRows = 1;
   auto size = [&](int w, int h) {
     width = w;
     height = h;
-    auto sizes = LevelSizes(w, h, mipmaps);
-    int64_t halfBytes = 0;
-    for (size_t level = 1; level < sizes.size(); ++level) {
-      made.emplace_back(sizes[level].x, sizes[level].y);
-      halfBytes += static_cast<int64_t>(made.back().rgba.size());
-    }
+    cascade.emplace(LevelSizes(w, h, mipmaps));
     bandRows = static_cast<int>(std::clamp<int64_t>(kBandBytes / (int64_t{w} * 4), 1, h));
     previous.resize(static_cast<size_t>(w) * 4);
     std::lock_guard hold(lock);
     this->width = w;
     this->height = h;
-    Count(halfBytes);
   };
-  auto handOver = [&] {
-    if (band.rows == 0) return;
-    auto bandBytes = static_cast<int64_t>(band.rgba.size());
+  auto handOver = [&](PixelBand&& made) {
+    if (made.rows == 0) return;
+    auto bandBytes = static_cast<int64_t>(made.rgba.size());
     std::shared_ptr<HeldPixels> counted;
     {
       std::lock_guard hold(lock);
-      bands.push_back(std::move(band));
-      ++bandsWaiting;
+      if (made.level == 0) ++bandsWaiting;
+      bands.push_back(std::move(made));
       Count(bandBytes);
       counted = held;
     }
-    band = PixelBand();
     arrived.notify_all();
     // Run by a decoder's thread, it waits for the upload to take what it made; run by the main thread,
-    // which uploads only once it is done, it goes on.
-    if (!counted) return;
+    // it has the band uploaded and goes on.
+    if (!counted) {
+      if (bandReady) bandReady();
+      return;
+    }
     std::unique_lock hold(counted->lock);
     counted->wake.wait(hold, [&] { return counted->stopping || abandoned || bandsWaiting < kBandsAhead; });
   };
@@ -203,9 +242,9 @@ void DecodeJob::Run() {
     uint8_t* into = band.rgba.data() + rowBytes * band.rows;
     std::memcpy(into, rgba, rowBytes);
     if (!premultiplied) Premultiply(into, static_cast<size_t>(width));
-    cascade.Add(y, into, previous.data(), width, height);
+    cascade->Add(y, into, previous.data(), width, height, handOver);
     std::memcpy(previous.data(), into, rowBytes);
-    if (++band.rows * rowBytes == band.rgba.size()) handOver();
+    if (++band.rows * rowBytes == band.rgba.size()) handOver(std::exchange(band, PixelBand()));
     return true;
   };
   std::string failed;
@@ -222,10 +261,10 @@ void DecodeJob::Run() {
   std::string().swap(bytes);
   if (failed == "stopped") failed = "let go";
   if (failed.empty() && fromPng) ++decoded;
-  handOver();
+  handOver(std::exchange(band, PixelBand()));
+  if (cascade && failed.empty()) cascade->Finish(handOver);
   {
     std::lock_guard hold(lock);
-    halves = std::move(made);
     error = failed;
     if (held) held->LetGo(std::exchange(reserved, 0));
     done = true;
@@ -239,8 +278,8 @@ DecodeJob::~DecodeJob() {
 
 namespace {
 
-// What decoding the job's picture may hold at once, from its size (in the PNG's header): its halves and
-// the bands ahead of the upload.
+// What decoding the job's picture may hold at once, from its size (in the PNG's header): the bands ahead
+// of the upload, the full size's band being filled and the halves' bands being filled.
 int64_t DecodingBytes(const DecodeJob& job) {
   int64_t pixels = 0;
   if (!job.given.Empty()) {
@@ -256,7 +295,8 @@ int64_t DecodingBytes(const DecodeJob& job) {
     pixels = int64_t{std::min<uint32_t>(word(16), 1 << 14)} * std::min<uint32_t>(word(20), 1 << 14);
   }
   int64_t halves = job.mipmaps ? 4 * pixels / 3 : 0;
-  return halves + std::min(4 * pixels, (DecodeJob::kBandsAhead + 1) * kBandBytes);
+  int64_t halfBands = job.mipmaps ? 8 * kHalfBandBytes : 0;
+  return std::min(4 * pixels, (DecodeJob::kBandsAhead + 1) * kBandBytes) + std::min(halves, halfBands);
 }
 
 }  // namespace
@@ -356,6 +396,7 @@ void Texture::MakeStorage(int width, int height, int levelCount) {
   glGenTextures(1, &building);
   glBindTexture(GL_TEXTURE_2D, building);
   buildingSize = {width, height};
+  buildingLevels = levelCount;
   auto sizes = LevelSizes(width, height, levelCount > 1);
   for (size_t level = 0; level < sizes.size() && static_cast<int>(level) < levelCount; ++level)
     glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, sizes[level].x, sizes[level].y, 0, GL_RGBA,
@@ -368,11 +409,9 @@ void Texture::UploadBroken(const std::string& error) {
   building = 0;
   uploadedBytes -= bytes;
   bytes = 0;
-  LetGoOfLevels();
   MakeStorage(1, 1, 1);
   const uint8_t clear[4] = {0, 0, 0, 0};  // transparent, so a broken picture shows nothing rather than black
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, clear);
-  halvesTaken = true;
 }
 
 bool Texture::UploadIfDecoded(std::optional<std::chrono::steady_clock::time_point> deadline) {
@@ -399,8 +438,12 @@ bool Texture::WaitForBand(std::chrono::steady_clock::time_point deadline) {
 uint32_t Texture::Handle() {
   if (handle) return handle;
   if (!job) job = MakeJob();
-  // Decoded here if the decoder has not begun it, else waited for.
-  if (!job->taken.exchange(true)) job->Run();
+  // Decoded here if the decoder has not begun it, each band uploaded as it comes, else waited for.
+  if (!job->taken.exchange(true)) {
+    job->bandReady = [this] { UploadBands(std::nullopt); };
+    job->Run();
+    job->bandReady = nullptr;
+  }
   while (!UploadIfDecoded()) std::this_thread::sleep_for(std::chrono::microseconds(200));
   return handle;
 }
@@ -419,61 +462,34 @@ bool Texture::UploadBands(std::optional<std::chrono::steady_clock::time_point> d
       if (!job->bands.empty()) {
         band = std::move(job->bands.front());
         job->bands.pop_front();
-        --job->bandsWaiting;
+        if (band.level == 0) --job->bandsWaiting;
       }
       done = job->done;
       error = job->error;
       known = {job->width, job->height};
       levelCount = static_cast<int>(LevelSizes(std::max(known.x, 1), std::max(known.y, 1), job->mipmaps).size());
-      if (done && !halvesTaken && error.empty() && job->bands.empty() && band.rows == 0) {
-        levels = std::move(job->halves);
-        held = job->held;
-        heldBytes = std::accumulate(levels.begin(), levels.end(), int64_t{0}, [](int64_t sum, const Image& i) {
-          return sum + static_cast<int64_t>(i.rgba.size());
-        });
-        job->heldBytes -= heldBytes;
-        halvesTaken = true;
-      }
     }
-    if (!building && error.empty() && known.x > 0) MakeStorage(known.x, known.y, levelCount);
-    if (done && !error.empty() && !halvesTaken) {
+    if (done && !error.empty()) {
       UploadBroken(error);
-      continue;
+      break;
     }
-    glBindTexture(GL_TEXTURE_2D, building);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (band.rows > 0) {
-      auto bandBytes = static_cast<int64_t>(band.rgba.size());
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, band.firstRow, buildingSize.x, band.rows, GL_RGBA, GL_UNSIGNED_BYTE,
-                      band.rgba.data());
-      bytes += bandBytes;
-      uploadedBytes += bandBytes;
-      band = PixelBand();  // the driver has its copy
-      job->LetGo(bandBytes);
-      continue;
-    }
-    if (!halvesTaken) {
+    if (!building && known.x > 0) MakeStorage(known.x, known.y, levelCount);
+    if (band.rows == 0) {
+      if (done) break;
       // Still decoding: the rest of the frame's budget goes to waiting for the next band.
       if (!deadline || !WaitForBand(*deadline)) return false;
       continue;
     }
-    if (nextLevel >= levels.size()) break;
-    const Image& image = levels[nextLevel];
-    int rowBytes = image.width * 4;
-    int rows = std::clamp(static_cast<int>(kBandBytes / std::max(rowBytes, 1)), 1, image.height - nextRow);
-    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(nextLevel + 1), 0, nextRow, image.width, rows, GL_RGBA,
-                    GL_UNSIGNED_BYTE, image.rgba.data() + static_cast<size_t>(nextRow) * rowBytes);
-    nextRow += rows;
-    if (nextRow >= image.height) {
-      auto levelBytes = static_cast<int64_t>(image.rgba.size());
-      bytes += levelBytes;
-      uploadedBytes += levelBytes;
-      levels[nextLevel] = Image();
-      if (held) held->LetGo(levelBytes);
-      heldBytes -= levelBytes;
-      ++nextLevel;
-      nextRow = 0;
-    }
+    glBindTexture(GL_TEXTURE_2D, building);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    auto bandBytes = static_cast<int64_t>(band.rgba.size());
+    glm::ivec2 levelSize = LevelSizes(buildingSize.x, buildingSize.y, true)[static_cast<size_t>(band.level)];
+    glTexSubImage2D(GL_TEXTURE_2D, band.level, 0, band.firstRow, levelSize.x, band.rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                    band.rgba.data());
+    bytes += bandBytes;
+    uploadedBytes += bandBytes;
+    band = PixelBand();  // the driver has its copy
+    job->LetGo(bandBytes);
   }
   handle = std::exchange(building, 0);
   size = buildingSize;
@@ -481,22 +497,12 @@ bool Texture::UploadBands(std::optional<std::chrono::steady_clock::time_point> d
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, buildingLevels - 1);
   // The nearest of the halves, read bilinearly: as sharp as blending two halves, and half the reads,
   // which a software driver pays on every pixel. The halves still keep a turned card from shimmering.
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels.empty() ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
-  LetGoOfLevels();
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, buildingLevels > 1 ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
   job.reset();
   return true;
-}
-
-void Texture::LetGoOfLevels() {
-  std::vector<Image>().swap(levels);
-  nextLevel = 0;
-  nextRow = 0;
-  if (held) held->LetGo(std::exchange(heldBytes, 0));
-  heldBytes = 0;
-  held.reset();
 }
 
 }  // namespace ambrel

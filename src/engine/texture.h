@@ -34,8 +34,9 @@ struct HeldPixels {
   void LetGo(int64_t count);
 };
 
-// Rows of a picture at full size, decoded and not yet uploaded.
+// Rows of one level of a picture (0 its full size, then each half), decoded and not yet uploaded.
 struct PixelBand {
+  int level = 0;
   int firstRow = 0;
   int rows = 0;
   std::vector<uint8_t> rgba;
@@ -44,7 +45,7 @@ struct PixelBand {
 // One picture's decoding, handed from the main thread to the decoder and back. Its full-size rows come
 // out in bands as they are decoded and are uploaded as they come, so that the whole picture never lies
 // in memory beside the driver's copy: a decoder's thread waits while a few bands wait for the upload.
-// Its halves are made from those rows on the way.
+// Its halves are made from those rows on the way, and come out in bands of their own as they are made.
 struct DecodeJob {
   DecodeJob() = default;
   DecodeJob(const DecodeJob&) = delete;
@@ -57,8 +58,8 @@ struct DecodeJob {
   bool mipmaps = true;
   // Bands that a decoder's thread makes before the upload has taken the first of them.
   static constexpr int kBandsAhead = 2;
-  // What decoding it may hold at once (its halves and the bands ahead), from its size; worked out once,
-  // when it is made.
+  // What decoding it may hold at once (the bands ahead and those being filled), from its size; worked
+  // out once, when it is made.
   int64_t decodingBytes = 0;
   std::atomic<bool> taken{false};      // the decoder or the main thread has begun it
   std::atomic<bool> abandoned{false};  // no texture waits for it: the rest is not decoded
@@ -68,16 +69,19 @@ struct DecodeJob {
   // Under the lock:
   int width = 0, height = 0;  // once its header is read
   std::deque<PixelBand> bands;
-  std::atomic<int> bandsWaiting{0};  // the size of `bands`, read by a decoder's thread as it waits
+  // The full-size bands in `bands`, read by a decoder's thread as it waits; the halves' bands, made at a
+  // third of their pace, go along with them uncounted.
+  std::atomic<int> bandsWaiting{0};
   bool done = false;
-  std::vector<Image> halves;  // when mipmapped, once done
   std::string error;
   // Set by a decoder's thread: what it made is counted there until a texture uploads it, within the room
   // kept for it first (`reserved`) and beyond that.
   std::shared_ptr<HeldPixels> held;
   int64_t heldBytes = 0;
   int64_t reserved = 0;
-  // Decodes on the calling thread.
+  // Decodes on the calling thread. Run by the main thread, it calls this after each band it hands over,
+  // so that the bands go up as they come there too.
+  std::function<void()> bandReady;
   void Run();
   // A band taken off the job and uploaded: its bytes are no longer held.
   void LetGo(int64_t count);
@@ -168,8 +172,7 @@ class Texture {
  private:
   friend class PictureDecoder;
   Texture(std::string name, Options options) : name(std::move(name)), options(options) {}
-  // Sends bands of the decoded rows, then of the halves, up to the deadline (all there are without one);
-  // true once all are in.
+  // Sends the bands decoded so far up to the deadline (all there are without one); true once all are in.
   bool UploadBands(std::optional<std::chrono::steady_clock::time_point> deadline);
   // Waits up to the deadline for the next band of a picture that the decoder has begun, or its end;
   // false when none came.
@@ -190,18 +193,10 @@ class Texture {
   PictureDecoder* decoder = nullptr;  // the one it was handed to, which lists it until it is let go
   std::chrono::steady_clock::time_point preparedAt;
   uint32_t handle = 0;  // once every level is uploaded
-  // A picture going up in bands: its GL name and size, its rows from the job, then its halves taken off
-  // the job once it is done, and the next half's level and row.
+  // A picture going up in bands: its GL name, its size and its number of levels.
   uint32_t building = 0;
   glm::ivec2 buildingSize{0, 0};
-  bool halvesTaken = false;
-  std::vector<Image> levels;  // the halves
-  // The halves' bytes, counted as held by the decoder that made them until they are uploaded.
-  std::shared_ptr<HeldPixels> held;
-  int64_t heldBytes = 0;
-  void LetGoOfLevels();
-  size_t nextLevel = 0;
-  int nextRow = 0;
+  int buildingLevels = 0;
   int64_t bytes = 0;  // uploaded
   glm::ivec2 size{0, 0};
 };

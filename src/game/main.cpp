@@ -40,6 +40,7 @@ bool Pump(ambrel::Application& app, ambrel::Window& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ambrel::Log::SetCapturing(false);
   std::vector<std::string> args(argv + 1, argv + argc);
   auto parse = ambrel::ParseLaunchOptions(args, "ambrel");
   if (!parse.options) {

@@ -8,6 +8,21 @@ namespace {
 
 using EventTest = GameTest;
 
+// An event that is never raised keeps no handler of an owner that is gone.
+TEST_F(EventTest, HandlersOfOwnersGoneAreLetGoWithoutARaise) {
+  Event<> seldom;
+  int heard = 0;
+  for (int level = 0; level < 100; ++level) {
+    Lifetime screen;
+    seldom.Subscribe(screen, [&] { ++heard; });
+  }
+  Lifetime kept;
+  seldom.Subscribe(kept, [&] { ++heard; });
+  EXPECT_EQ(seldom.Count(), 1u);
+  seldom.Raise();
+  EXPECT_EQ(heard, 1);
+}
+
 TEST_F(EventTest, HandlersRunInOrderSurviveChangesAndAFailingOneEndsAlone) {
   Event<int> changed;
   std::vector<std::string> heard;

@@ -90,11 +90,17 @@ TEST_F(FilesTest, WhatNoSaveLeavesIsRefusedAtOnceAndALinkToAFileIsRead) {
     EXPECT_EQ(text.error.message, c.message);
     EXPECT_FALSE(bytes.ok());
     EXPECT_TRUE(bytes.error.refused);
+    auto opened = Files::OpenToRead(Path(c.name));
+    EXPECT_FALSE(opened.ok());
+    EXPECT_TRUE(opened.error.refused);
   }
   done = true;
   writer.join();
 
   EXPECT_EQ(Read("link"), "kept");
+  auto opened = Files::OpenToRead(Path("link"));
+  ASSERT_TRUE(opened.ok());
+  ::close(*opened.value);
   auto missing = Files::ReadText(Path("absent"));
   EXPECT_TRUE(missing.error.notFound);
   EXPECT_FALSE(missing.error.refused);

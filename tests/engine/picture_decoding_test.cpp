@@ -85,8 +85,9 @@ TEST(PictureDecoding, TheReaderStopsWhenTheRowsAreNoLongerWanted) {
   EXPECT_FALSE(error.empty());
 }
 
-// The halves made row by row as the bands come equal the mean of each four pixels of the whole picture,
-// odd rows and columns and a half's rows that straddle two bands included.
+// The halves made row by row as the bands come, and handed over in bands of their own, equal the mean of
+// each four pixels of the level above, odd rows and columns and a half's rows that straddle two bands
+// included; every row of every level comes once, in order.
 TEST(PictureDecoding, BandsHoldEveryRowOnceAndTheHalvesAreMeansOfTheWholePicture) {
   struct Case {
     int width, height;
@@ -105,19 +106,26 @@ TEST(PictureDecoding, BandsHoldEveryRowOnceAndTheHalvesAreMeansOfTheWholePicture
     job.Run();
     ASSERT_TRUE(job.done);
     EXPECT_EQ(job.error, "");
-    std::vector<uint8_t> rows;
-    int next = 0;
+    // Each level's rows, from its bands in the order they came.
+    std::vector<Image> levels{Image(c.width, c.height)};
+    while (levels.back().width > 1 || levels.back().height > 1)
+      levels.emplace_back(std::max(1, levels.back().width / 2), std::max(1, levels.back().height / 2));
+    std::vector<int> next(levels.size(), 0);
     for (const PixelBand& band : job.bands) {
-      EXPECT_EQ(band.firstRow, next);
-      next += band.rows;
-      rows.insert(rows.end(), band.rgba.begin(), band.rgba.end());
+      ASSERT_LT(band.level, static_cast<int>(levels.size()));
+      Image& level = levels[static_cast<size_t>(band.level)];
+      EXPECT_EQ(band.firstRow, next[static_cast<size_t>(band.level)]);
+      ASSERT_LE(band.firstRow + band.rows, level.height);
+      ASSERT_EQ(band.rgba.size(), static_cast<size_t>(level.width) * 4 * static_cast<size_t>(band.rows));
+      std::copy(band.rgba.begin(), band.rgba.end(), level.Pixel(0, band.firstRow));
+      next[static_cast<size_t>(band.level)] += band.rows;
     }
-    EXPECT_EQ(next, c.height);
-    EXPECT_TRUE(rows == whole.rgba);
+    for (size_t level = 0; level < levels.size(); ++level)
+      EXPECT_EQ(next[level], levels[level].height) << "level " << level;
+    EXPECT_TRUE(levels[0].rgba == whole.rgba);
     const Image* above = &whole;
-    for (const Image& half : job.halves) {
-      ASSERT_EQ(half.width, std::max(1, above->width / 2));
-      ASSERT_EQ(half.height, std::max(1, above->height / 2));
+    for (size_t level = 1; level < levels.size(); ++level) {
+      const Image& half = levels[level];
       int wrong = 0;
       for (int y = 0; y < half.height; ++y)
         for (int x = 0; x < half.width; ++x)

@@ -203,7 +203,9 @@ size_t HeapInUse() {
 }
 
 TEST_F(SceneTest, ASceneLoadedAgainAndAgainHoldsNoMoreMemory) {
-  // A file is parsed once and every load builds from that parse: nothing a build reads may add to it.
+  // A screen handed to ParseAhead is parsed once and every load builds from that parse: nothing a build
+  // reads may add to it. Any other is parsed again at each load and its parse let go.
+  scenes.templates().ParseAhead(game.engine().ContentRoot(), {"home"});
   auto loadBoth = [&] {
     Load("home");
     Load("other");

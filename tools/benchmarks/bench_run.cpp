@@ -13,6 +13,7 @@
 
 #include "engine/draw_list.h"
 #include "engine/lifecycle.h"
+#include "engine/log.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 #include "every_feature.h"
@@ -58,6 +59,7 @@ LargestTable FindLargestTable() {
 }
 
 Run::Run(const std::string& name, int width, int height) : width(width), height(height) {
+  Log::SetCapturing(false);  // as the player's game: nothing reads the lines back
   dataDir =
       (std::filesystem::temp_directory_path() / ("ambrel_bench_" + std::to_string(::getpid()) + "_" + name)).string();
   std::filesystem::remove_all(dataDir);

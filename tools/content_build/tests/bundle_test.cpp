@@ -52,6 +52,31 @@ TEST_F(BundleTest, EntriesReadBackAndDamageIsAnErrorNotACrash) {
   if (damaged) EXPECT_FALSE(damaged->Read("big.png", &error));
 }
 
+// An archive read from its file as its entries are asked for reads as the same archive held in memory,
+// and refuses what a read of the whole file would.
+TEST_F(BundleTest, AnArchiveReadFromItsFileReadsAsInMemory) {
+  std::filesystem::create_directories(Out(""));
+  std::string big(100000, 'x');
+  WriteBundle(Out("b"), {{"a.json", "{\"a\":1}"}, {"big.png", big}});
+  std::string error;
+  auto bundle = Bundle::OpenFile(Out("b"), &error);
+  ASSERT_TRUE(bundle) << error;
+  EXPECT_EQ(bundle->Entries(), (std::vector<std::string>{"a.json", "big.png"}));
+  auto read = bundle->Read("big.png");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(read->begin(), read->end()), big);
+  EXPECT_FALSE(bundle->Read("missing.png", &error));
+
+  auto bytes = Bytes(Out("b"));
+  bytes.resize(bytes.size() / 2);
+  ASSERT_FALSE(Files::WriteAtomic(Out("cut"), std::string(bytes.begin(), bytes.end())));
+  for (std::string path : {Out("cut"), Out("absent"), Out("")}) {
+    error.clear();
+    EXPECT_FALSE(Bundle::OpenFile(path, &error)) << path;
+    EXPECT_FALSE(error.empty()) << path;
+  }
+}
+
 TEST(BundleDbTest, RecordsReadLeniently) {
   AssetBundleDb db;
   db.gameBuildNumber = 12100;
