@@ -51,10 +51,7 @@ TEST_F(LevelEndSequenceTest, AWinShowsTheSuitcaseAndAfterTheClaimTheCoinsAndTheS
 
 TEST_F(LevelEndSequenceTest, AGivenUpLevelPaysItsConsolationPrizeOnceAndGoesHome) {
   Global().SetCoins(1000);
-  layout.cards = {Slot(0, 0, "KH")};
-  layout.deckCards = {DeckCard("2C")};
-  layout.cardsInDeck = 1;
-  Play();
+  NoMatchOnTheTable();
   level->table.consolationPrize = 130;
   end->FinishLevel();
   end->Exit();
@@ -68,10 +65,7 @@ TEST_F(LevelEndSequenceTest, AGivenUpLevelPaysItsConsolationPrizeOnceAndGoesHome
 TEST_F(LevelEndSequenceTest, TheConsolationStageIsSolidWhileItGrowsOverTheTable) {
   Object& prefab = Instantiate("level/consolation_prize", &level->object());
   sequence->consolationPrize = prefab;
-  layout.cards = {Slot(0, 0, "KH")};
-  layout.deckCards = {DeckCard("2C")};
-  layout.cardsInDeck = 1;
-  Play();
+  NoMatchOnTheTable();
   level->table.consolationPrize = 50;
   end->FinishLevel();
   end->Exit();

@@ -58,10 +58,7 @@ TEST_F(LevelEndTest, TheLevelEndAndTheTableMoveTheSameScreenGroups) {
 TEST_F(LevelEndTest, ABlockedLevelGivenUpCommitsNothingAndEndsOnce) {
   Global().SetCoins(1000);
   int levels = Global().LevelsCompleted();
-  layout.cards = {Slot(0, 0, "KH")};
-  layout.deckCards = {DeckCard("2C")};
-  layout.cardsInDeck = 1;
-  Play();
+  NoMatchOnTheTable();
   end->FinishLevel();
   end->FinishLevel();
   EXPECT_FALSE(level->summary.won);

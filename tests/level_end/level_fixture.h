@@ -73,6 +73,13 @@ class LevelScreenTest : public RewardsTest {
     layout.cardsInDeck = 6;
     Play();
   }
+  // One king on the table and a two of clubs open: no match, the level can only be given up.
+  void NoMatchOnTheTable() {
+    layout.cards = {Slot(0, 0, "KH")};
+    layout.deckCards = {DeckCard("2C")};
+    layout.cardsInDeck = 1;
+    Play();
+  }
 
   ScreenHost host;
   LayoutData layout;

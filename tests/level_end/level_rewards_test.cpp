@@ -273,10 +273,7 @@ TEST_F(LevelRewardsTest, TheDogsDrawsGiveCoinsMostlyAndNameWhatTheyGive) {
 
 TEST_F(LevelRewardsTest, ALostLevelWithAFedDogCreditsItsRewardOnlyWithTheConsolation) {
   FeedPet(EPet::Dog);
-  layout.cards = {Slot(0, 0, "KH")};
-  layout.deckCards = {DeckCard("2C")};
-  layout.cardsInDeck = 1;
-  Play();
+  NoMatchOnTheTable();
   level->table.consolationPrize = 130;
   end->FinishLevel();
   ASSERT_TRUE(game.Until([&] { return !requested.empty(); }, 20));
@@ -363,10 +360,7 @@ TEST_F(LevelRewardsTest, ALostLevelWritesNoSmallEventTokens) {
   Profile().CreateSmallEvent("olivia_eat_cake", Now() + 86400);
   Profile().SmallEvent()->SetTokens(30);
   FeedPet(EPet::Dolphin);
-  layout.cards = {Slot(0, 0, "KH")};
-  layout.deckCards = {DeckCard("2C")};
-  layout.cardsInDeck = 1;
-  Play();
+  NoMatchOnTheTable();
   end->FinishLevel();
   ASSERT_TRUE(game.Until([&] { return !requested.empty(); }, 20));
   EXPECT_EQ(Profile().SmallEvent()->Tokens(), 30);
