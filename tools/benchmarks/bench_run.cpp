@@ -241,8 +241,6 @@ int Run::CardsOnTable() {
   return probe ? static_cast<int>(probe->ProbeTable().size()) : 0;
 }
 
-int Run::LiveComponents() { return game->app().engine().lifecycle().LiveCount(); }
-
 double Run::DrawFrame() {
   Renderer& renderer = *game->app().renderer();
   renderer.SetDrawEveryFrame(true);

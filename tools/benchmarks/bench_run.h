@@ -78,8 +78,6 @@ class Run {
   // The bot plays the table on to its end and the rewards are taken, back to the house.
   bool WinAndReturn(double seconds);
   static int CardsOnTable();
-  // The components live in the engine.
-  int LiveComponents();
 
   // Draws the frame as a window would and waits for the GL to finish it.
   double DrawFrame();
